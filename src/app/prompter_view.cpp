@@ -1,0 +1,82 @@
+#include "app/prompter_view.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace kora {
+
+namespace {
+
+QMessageBox::Icon IconOf(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ButtonsOf(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::Ok:
+      return QMessageBox::Ok;
+    case MessageButtons::OkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+}  // namespace
+
+QWidget* QtPrompter::Owner(const Message& message) const {
+  if (message.ownerless) return nullptr;
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return mainWindow_;
+}
+
+void QtPrompter::Show(const Message& message) { Ask(message, MessageButtons::Ok); }
+
+Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
+  QMessageBox box(IconOf(message.icon), QString::fromStdString(message.title),
+                  QString::fromStdString(message.text), ButtonsOf(buttons), Owner(message));
+  switch (box.exec()) {
+    case QMessageBox::Ok:
+      return Answer::Ok;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
+std::optional<std::string> QtPrompter::ChooseFile(const FileChoice& choice) {
+  QFileDialog dialog(mainWindow_);
+  dialog.setNameFilters({"Frame Files (*.KOR *.kor *.Kor)", "All Files (*.*)"});
+  dialog.setDefaultSuffix("kor");
+  if (!choice.startPath.empty()) dialog.selectFile(QString::fromStdString(choice.startPath));
+  if (choice.save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+}
+
+}  // namespace kora

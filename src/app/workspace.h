@@ -1,0 +1,21 @@
+// What the main window owns for the whole run and hands to the commands.
+#pragma once
+
+#include "image/module_image.h"
+#include "link/cpu_connection.h"
+#include "model/model.h"
+
+namespace kora {
+
+struct Workspace {
+  Project project;
+  Selection selection;
+  HeldImages images;
+  FrameArea frameArea = FrameArea::Primary;
+  ImageTarget imageTarget = ImageTarget::File;
+  CpuConnection cpu;
+  TransferTarget writeTarget;
+  TransferTarget readTarget;
+};
+
+}  // namespace kora

@@ -1,0 +1,58 @@
+// The PARA and FRAME blocks: the one place where the byte layout of the
+// project file and of the module image is fixed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "model/model.h"
+#include "model/prompter.h"
+
+namespace kora {
+
+enum class ImageTarget { File = 0, Module = 1 };
+enum class FrameArea : uint16_t { Alternate = 1, Primary = 2 };
+
+using Block = std::vector<uint8_t>;
+using BlockView = std::span<const uint8_t>;
+
+constexpr int kParaBlockSize = 64;
+constexpr int kBlockHeaderSize = 36;
+constexpr uint32_t kMaxFrameBlockSize = 65535;
+
+// At most one image of each block, held until its consumer releases it.
+struct HeldImages {
+  std::optional<Block> paraImage;
+  std::optional<Block> frameImage;
+  void Release() {
+    paraImage.reset();
+    frameImage.reset();
+  }
+};
+
+// 0 on success (both images replaced), -1 when a block cannot be built; a
+// FRAME block that would reach 65536 bytes is refused with a message.
+int BuildImages(Project& project, ImageTarget target, FrameArea area, HeldImages& images,
+                Prompter& prompter);
+Block BuildParaBlock(const Project& project);
+// Nothing when the block would not fit its 16-bit length.
+std::optional<Block> BuildFrameBlock(Project& project, ImageTarget target, FrameArea area);
+// Length of the FRAME block to build; refreshes the derived fields.
+uint32_t MeasureFrameBlock(Project& project);
+// The length field at offset 34 in host order; 0 for a block shorter than that.
+uint16_t BlockLength(BlockView block, LinkType layout);
+uint8_t BlockChecksum(const uint8_t* bytes, size_t count);
+
+enum class BlockKind { Para = 0, Frame = 1 };
+// 1 for the KORAX name of the kind, 0 for the KORA name, -1 after "This file is invalid!".
+int CheckBlockName(BlockKind kind, BlockView block, Prompter& prompter);
+// 0 when bytes 20 and 21 are 1 and 10, else -1 after "Different file version!".
+int CheckBlockVersion(BlockView block, Prompter& prompter);
+// 0 after copying the parameters, -1 after "File[Para] CheckSum Error!".
+int LoadParaBlock(Project& project, BlockView block, Prompter& prompter);
+// The project must hold no groups. 0 after creating them, -1 after "File CheckSum Error!".
+int LoadFrameBlock(Project& project, Selection& selection, BlockView block, Prompter& prompter);
+
+}  // namespace kora

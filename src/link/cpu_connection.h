@@ -1,0 +1,41 @@
+// The one connection to the PLC CPU, kept for the whole run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/port.h"
+
+namespace kora {
+
+enum class CpuMode { Single = 0, RedundancyA = 1, RedundancyB = 2 };
+
+constexpr int kComPortCount = 4;
+
+// COM1..COM4 are four entries, each bound to a device.
+std::array<std::string, kComPortCount> DefaultComDevices();
+// "COM1".."COM4".
+std::string ComPortName(int index);
+
+struct CpuConnection {
+  std::unique_ptr<Port> port;  // open while connected; null or closed: -1
+  int portIndex = 0;           // 0..3
+  CpuMode mode = CpuMode::Single;
+  CpuMode connectedMode = CpuMode::Single;  // what the status text shows
+  std::array<std::string, kComPortCount> devices = DefaultComDevices();
+
+  bool IsOpen() const { return port && port->IsOpen(); }
+  const std::string& Device() const { return devices[static_cast<size_t>(portIndex)]; }
+};
+
+enum class TransferOption { Basic = 1, Frames = 2, All = 3 };
+
+struct TransferTarget {
+  int slot = 0;         // 0..7
+  int portType = 232;   // always RS-232C
+  TransferOption option = TransferOption::Basic;
+};
+
+}  // namespace kora

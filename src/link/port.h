@@ -1,0 +1,36 @@
+// A serial line as the protocol code sees it. The Qt implementation wraps
+// QSerialPort; tests use a scripted in-memory peer or a pseudo-terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kora {
+
+struct LineSettings {
+  int baudRate = 38400;  // 8 data bits, no parity, 1 stop bit, no flow control
+};
+
+class Port {
+ public:
+  virtual ~Port() = default;
+  // Opens the device; on failure returns false and a reason in error.
+  virtual bool Open(const std::string& device, const LineSettings& settings,
+                    std::string& error) = 0;
+  virtual bool IsOpen() const = 0;
+  virtual std::string Device() const = 0;
+  virtual void Write(const uint8_t* bytes, size_t count) = 0;
+  // Reads what has arrived, at most max bytes, without waiting.
+  virtual size_t Read(uint8_t* bytes, size_t max) = 0;
+  virtual size_t BytesWaiting() = 0;
+  // Blocks until at least one byte is waiting or timeoutMs has passed; never
+  // spins. Returns true when bytes are waiting.
+  virtual bool WaitForBytes(int timeoutMs) = 0;
+  virtual bool DiscardInput() = 0;
+  virtual bool DiscardOutput() = 0;
+  virtual void ClearError() = 0;
+  virtual bool Close() = 0;
+};
+
+}  // namespace kora

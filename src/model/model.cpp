@@ -1,0 +1,155 @@
+#include "model/model.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kora {
+
+std::string TextOf(const FixedText& field) {
+  const auto end = std::find(field.begin(), field.end(), '\0');
+  return std::string(field.begin(), end);
+}
+
+void SetText(FixedText& field, std::string_view text) {
+  field.fill('\0');
+  const size_t n = std::min<size_t>(text.size(), kMaxNameLength);
+  std::copy_n(text.begin(), n, field.begin());
+}
+
+bool TextEquals(const FixedText& field, std::string_view text) { return TextOf(field) == text; }
+
+Group* Project::group(int index) {
+  if (index < 0 || index >= groupCount()) return nullptr;
+  return &groups[static_cast<size_t>(index)];
+}
+
+const Group* Project::group(int index) const {
+  if (index < 0 || index >= groupCount()) return nullptr;
+  return &groups[static_cast<size_t>(index)];
+}
+
+int CountFrames(const Group* group, FrameDirection direction) {
+  if (group == nullptr) return 0;
+  int count = 0;
+  for (int slot = 0; slot < kMaxFramesPerGroup; ++slot) {
+    const auto& frame = group->frames[static_cast<size_t>(slot)];
+    if (frame && frame->direction == direction) ++count;
+  }
+  return count;
+}
+
+int SlotOf(const Group* group, FrameList list, int row) {
+  if (list == FrameList::Send) return CountFrames(group, FrameDirection::Receive) + row;
+  return row;
+}
+
+const Frame* FindFrameByName(const Group* group, std::string_view name) {
+  if (group == nullptr) return nullptr;
+  for (const auto& frame : group->frames) {
+    if (frame && TextEquals(frame->name, name)) return &*frame;
+  }
+  return nullptr;
+}
+
+Frame* FindFrameByName(Group* group, std::string_view name) {
+  return const_cast<Frame*>(FindFrameByName(static_cast<const Group*>(group), name));
+}
+
+bool IsImmediateResponseTarget(const Group* group, std::string_view name) {
+  if (group == nullptr) return false;
+  for (const auto& frame : group->frames) {
+    if (frame && frame->direction == FrameDirection::Receive &&
+        TextEquals(frame->immediateResponse, name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void RenameImmediateResponse(Group* group, std::string_view oldName, std::string_view newName) {
+  if (group == nullptr) return;
+  for (auto& frame : group->frames) {
+    if (frame && TextEquals(frame->immediateResponse, oldName)) {
+      SetText(frame->immediateResponse, newName);
+    }
+  }
+}
+
+void ClearImmediateResponse(Group* group, std::string_view name) {
+  if (group == nullptr) return;
+  for (auto& frame : group->frames) {
+    if (frame && TextEquals(frame->immediateResponse, name)) frame->immediateResponse.fill('\0');
+  }
+}
+
+uint16_t FrameDataSize(const Frame* frame) {
+  if (frame == nullptr) return 0;
+  uint16_t sum = 0;
+  for (const auto& segment : frame->segments) {
+    if (segment.type == SegmentType::None) continue;
+    if (segment.size == kVariableSize) return kVariableSize;
+    sum = static_cast<uint16_t>(sum + segment.size);
+  }
+  return sum;
+}
+
+void RemoveGroup(Project& project, Selection& selection, int index) {
+  if (index < 0 || index >= project.groupCount()) return;
+  project.groups.erase(project.groups.begin() + index);
+  if (selection.selectedGroup > project.groupCount() - 1) {
+    selection.selectedGroup = project.groupCount() - 1;
+  }
+}
+
+void RemoveAllGroups(Project& project, Selection& selection) {
+  while (project.groupCount() > 0) RemoveGroup(project, selection, 0);
+}
+
+void RemoveFrame(Group* group, int slot) {
+  if (group == nullptr || slot < 0 || slot >= kFrameSlots) return;
+  const int last = CountFrames(group, FrameDirection::Receive) +
+                   CountFrames(group, FrameDirection::Send) - 1;
+  auto& frames = group->frames;
+  frames[static_cast<size_t>(slot)].reset();
+  for (int i = slot; i < last && i + 1 < kFrameSlots; ++i) {
+    frames[static_cast<size_t>(i)] = std::move(frames[static_cast<size_t>(i + 1)]);
+  }
+  if (last >= slot && last < kFrameSlots) frames[static_cast<size_t>(last)].reset();
+}
+
+Frame* PlaceFrame(Group* group, EditOperation operation, int slot) {
+  if (group == nullptr || slot < 0 || slot >= kFrameSlots) return nullptr;
+  auto& frames = group->frames;
+  switch (operation) {
+    case EditOperation::InsertReceiveFrame:
+      // Slot 15 is empty whenever an Add row is offered, so nothing is lost.
+      for (int i = kMaxFramesPerGroup - 2; i >= slot; --i) {
+        frames[static_cast<size_t>(i + 1)] = std::move(frames[static_cast<size_t>(i)]);
+      }
+      [[fallthrough]];
+    case EditOperation::NewReceiveFrame:
+    case EditOperation::NewSendFrame:
+      frames[static_cast<size_t>(slot)].emplace();
+      return &*frames[static_cast<size_t>(slot)];
+    case EditOperation::EditReceiveFrame:
+    case EditOperation::EditSendFrame: {
+      auto& frame = frames[static_cast<size_t>(slot)];
+      return frame ? &*frame : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+const char* DirectionWord(uint16_t direction) {
+  switch (direction) {
+    case static_cast<uint16_t>(FrameDirection::Send):
+      return "Send";
+    case static_cast<uint16_t>(FrameDirection::Receive):
+      return "Receive";
+    default:
+      return "";
+  }
+}
+
+}  // namespace kora

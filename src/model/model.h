@@ -1,0 +1,160 @@
+// The in-memory project: fixed-width records, capacities and the small lookup
+// and bookkeeping operations over them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kora {
+
+constexpr int kMaxGroups = 20;
+constexpr int kFrameSlots = 20;          // width of the image's frame table
+constexpr int kMaxFramesPerGroup = 16;   // editing never fills slots 16..19
+constexpr int kMaxReceiveFrames = 8;
+constexpr int kSegmentsPerFrame = 8;
+constexpr int kNameWidth = 18;           // 16 characters and the terminator
+constexpr int kMaxNameLength = 16;
+constexpr int kConstDataBytes = 32;
+constexpr int kMaxSegmentLength = 2048;
+constexpr uint16_t kVariableSize = 0xFFFF;
+
+enum class LinkType : uint16_t { Kora = 0, Korax = 1 };
+enum class FrameDirection : uint16_t { Send = 1, Receive = 2 };
+enum class SegmentType : uint16_t { None = 0, Const = 1, Array = 2, Skip = 3 };
+enum class DataFormat : uint16_t { Hex = 1, Ascii = 2 };
+
+enum class EditOperation {
+  None = 0,
+  AddGroup = 1,
+  DeleteGroup = 2,
+  EditGroup = 3,
+  NewReceiveFrame = 4,
+  EditReceiveFrame = 5,
+  InsertReceiveFrame = 6,
+  NewSendFrame = 7,
+  EditSendFrame = 8,
+};
+
+// Frame lists of the main window, numbered as their FrameDirection.
+enum class FrameList : uint16_t { None = 0, Send = 1, Receive = 2 };
+
+// A zero-terminated text of fixed width, mapped directly into the image.
+using FixedText = std::array<char, kNameWidth>;
+
+// The text up to the first NUL, never past the field.
+std::string TextOf(const FixedText& field);
+// Copies at most 16 characters and zero-fills the rest.
+void SetText(FixedText& field, std::string_view text);
+bool TextEquals(const FixedText& field, std::string_view text);
+
+using Address = std::array<uint8_t, 4>;
+
+struct BasicParameters {
+  Address ipAddress{0, 0, 0, 0};
+  uint16_t hsStationNo = 0;
+  Address subnetMask{255, 255, 255, 0};
+  uint16_t ttl = 50;
+  uint16_t retryLimit = 2;
+  uint16_t connectionWaitTimeout = 20;
+  uint16_t disconnectionWaitTimeout = 10;
+  uint16_t rxWaitTimeout = 5;
+  uint16_t connectionNo = 3;
+  uint16_t media = 0;
+  Address gateway{0, 0, 0, 0};
+  bool operator==(const BasicParameters&) const = default;
+};
+constexpr int kBasicParametersSize = 28;
+
+// KORA media codes; KORAX stores the list position 0..6.
+constexpr uint16_t kKoraMedia10B25 = 0x00;
+constexpr uint16_t kKoraMedia10BT = 0x80;
+
+struct Segment {
+  uint16_t format = 0;  // DataFormat; 0 in an empty segment
+  uint16_t position = 0;
+  SegmentType type = SegmentType::None;
+  uint16_t size = 0;
+  std::array<uint8_t, kConstDataBytes> data{};
+  bool operator==(const Segment&) const = default;
+};
+constexpr int kSegmentRecordSize = 40;
+
+struct Frame {
+  FrameDirection direction = FrameDirection{0};
+  uint16_t immediateResponseSending = 0;
+  uint16_t segmentCount = 0;
+  FixedText name{};
+  FixedText area{};
+  uint16_t dataSize = 0;
+  uint16_t arraySize = 0;
+  FixedText immediateResponse{};
+  uint32_t immediateResponseOffset = 0;
+  std::array<uint32_t, kSegmentsPerFrame> segmentOffsets{};
+  std::array<Segment, kSegmentsPerFrame> segments{};
+  bool operator==(const Frame&) const = default;
+};
+constexpr int kFrameRecordSize = 100;
+
+struct Group {
+  FixedText name{};
+  uint16_t asciiConversion = 0;  // 2 set, 1 (or 0) none
+  uint16_t frameCount = 0;
+  uint16_t reserved = 0;
+  std::array<uint32_t, kFrameSlots> frameOffsets{};
+  std::array<std::optional<Frame>, kFrameSlots> frames{};
+  bool operator==(const Group&) const = default;
+};
+constexpr uint16_t kAsciiConversionNone = 1;
+constexpr uint16_t kAsciiConversionSet = 2;
+
+struct Project {
+  LinkType linkType = LinkType::Kora;
+  BasicParameters parameters;
+  // In ascending name order, the order of the main window's group list; at most
+  // kMaxGroups. groupCount is groups.size().
+  std::vector<Group> groups;
+  bool modified = false;
+  std::string fileName;  // without directory; empty: no file ("NONAME")
+  std::string filePath;  // full path; empty: no file
+
+  int groupCount() const { return static_cast<int>(groups.size()); }
+  Group* group(int index);
+  const Group* group(int index) const;
+};
+
+struct Selection {
+  int selectedGroup = -1;
+  FrameList activeList = FrameList::None;
+  int selectedRow = 0;
+  int selectedSlot = 0;
+  EditOperation operation = EditOperation::None;
+};
+
+// Frames in slots 0..15 whose direction equals the given one; 0 for no group.
+int CountFrames(const Group* group, FrameDirection direction);
+// The slot that a row of a frame list stands for.
+int SlotOf(const Group* group, FrameList list, int row);
+Frame* FindFrameByName(Group* group, std::string_view name);
+const Frame* FindFrameByName(const Group* group, std::string_view name);
+bool IsImmediateResponseTarget(const Group* group, std::string_view name);
+void RenameImmediateResponse(Group* group, std::string_view oldName, std::string_view newName);
+void ClearImmediateResponse(Group* group, std::string_view name);
+uint16_t FrameDataSize(const Frame* frame);
+// Releases the group and closes the gap; keeps selectedGroup within the table.
+void RemoveGroup(Project& project, Selection& selection, int index);
+void RemoveAllGroups(Project& project, Selection& selection);
+// Releases the frame in the slot and moves the frames after it down by one.
+void RemoveFrame(Group* group, int slot);
+// Places a new zero-filled frame for NewReceiveFrame, NewSendFrame or
+// InsertReceiveFrame (which first moves slots selectedSlot..14 up one), or
+// returns the frame in the slot for the two edit operations. Returns nullptr
+// when the operation is not a frame operation or the slot is out of range.
+Frame* PlaceFrame(Group* group, EditOperation operation, int slot);
+
+const char* DirectionWord(uint16_t direction);  // "Send", "Receive" or ""
+
+}  // namespace kora

@@ -1,0 +1,154 @@
+#include "project_builder.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "editor/segment_codec.h"
+
+namespace kora::test {
+
+ProjectBuilder& ProjectBuilder::korax() { return linkType(LinkType::Korax); }
+
+ProjectBuilder& ProjectBuilder::linkType(LinkType type) {
+  project_.linkType = type;
+  return *this;
+}
+
+ProjectBuilder& ProjectBuilder::parameters(const BasicParameters& parameters) {
+  project_.parameters = parameters;
+  return *this;
+}
+
+ProjectBuilder& ProjectBuilder::group(std::string_view name, uint16_t asciiConversion) {
+  Group group;
+  SetText(group.name, name);
+  group.asciiConversion = asciiConversion;
+  project_.groups.push_back(group);
+  frameSlot_ = -1;
+  nextSlot_ = -1;
+  return *this;
+}
+
+Group& ProjectBuilder::currentGroup() {
+  if (project_.groups.empty()) throw std::logic_error("ProjectBuilder: no group");
+  return project_.groups.back();
+}
+
+Frame& ProjectBuilder::currentFrame() {
+  auto& frame = currentGroup().frames[static_cast<size_t>(frameSlot_ < 0 ? 0 : frameSlot_)];
+  if (frameSlot_ < 0 || !frame) throw std::logic_error("ProjectBuilder: no frame");
+  return *frame;
+}
+
+ProjectBuilder& ProjectBuilder::slot(int slot) {
+  nextSlot_ = slot;
+  return *this;
+}
+
+ProjectBuilder& ProjectBuilder::addFrame(std::string_view name, FrameDirection direction) {
+  Group& group = currentGroup();
+  int slot = nextSlot_;
+  if (slot < 0) {
+    slot = 0;
+    while (slot < kFrameSlots && group.frames[static_cast<size_t>(slot)]) ++slot;
+  }
+  if (slot >= kFrameSlots) throw std::logic_error("ProjectBuilder: group full");
+  Frame frame;
+  frame.direction = direction;
+  SetText(frame.name, name);
+  group.frames[static_cast<size_t>(slot)] = frame;
+  frameSlot_ = slot;
+  nextSlot_ = -1;
+  nextSegment_ = 0;
+  return *this;
+}
+
+ProjectBuilder& ProjectBuilder::receive(std::string_view name) {
+  return addFrame(name, FrameDirection::Receive);
+}
+
+ProjectBuilder& ProjectBuilder::send(std::string_view name, bool immediateResponseSending) {
+  addFrame(name, FrameDirection::Send);
+  currentFrame().immediateResponseSending = immediateResponseSending ? 1 : 0;
+  return *this;
+}
+
+ProjectBuilder& ProjectBuilder::area(std::string_view area) {
+  SetText(currentFrame().area, area);
+  return *this;
+}
+
+ProjectBuilder& ProjectBuilder::immediateResponse(std::string_view name) {
+  SetText(currentFrame().immediateResponse, name);
+  return *this;
+}
+
+ProjectBuilder& ProjectBuilder::at(int segmentIndex) {
+  nextSegment_ = segmentIndex;
+  return *this;
+}
+
+Segment& ProjectBuilder::nextSegment() {
+  Frame& frame = currentFrame();
+  if (nextSegment_ >= kSegmentsPerFrame) throw std::logic_error("ProjectBuilder: frame full");
+  return frame.segments[static_cast<size_t>(nextSegment_++)];
+}
+
+ProjectBuilder& ProjectBuilder::constBytes(const std::vector<uint8_t>& bytes, DataFormat format) {
+  if (bytes.empty() || bytes.size() > kConstDataBytes) {
+    throw std::logic_error("ProjectBuilder: CONST data of 1..32 bytes");
+  }
+  Segment& segment = nextSegment();
+  segment = Segment{};
+  segment.type = SegmentType::Const;
+  segment.format = static_cast<uint16_t>(format);
+  segment.size = static_cast<uint16_t>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), segment.data.begin());
+  return *this;
+}
+
+ProjectBuilder& ProjectBuilder::constHex(std::string_view hex) {
+  return constBytes(Hex(hex), DataFormat::Hex);
+}
+
+ProjectBuilder& ProjectBuilder::constAscii(std::string_view text) {
+  std::vector<uint8_t> bytes;
+  if (AsciiTextToBytes(text, bytes) <= 0) throw std::logic_error("ProjectBuilder: bad ASCII");
+  return constBytes(bytes, DataFormat::Ascii);
+}
+
+ProjectBuilder& ProjectBuilder::array(uint16_t size) {
+  Segment& segment = nextSegment();
+  segment = Segment{};
+  segment.type = SegmentType::Array;
+  segment.format = static_cast<uint16_t>(DataFormat::Hex);
+  segment.size = size;
+  return *this;
+}
+
+ProjectBuilder& ProjectBuilder::skip(uint16_t size) {
+  Segment& segment = nextSegment();
+  segment = Segment{};
+  segment.type = SegmentType::Skip;
+  segment.format = static_cast<uint16_t>(DataFormat::Hex);
+  segment.size = size;
+  return *this;
+}
+
+std::vector<uint8_t> Hex(std::string_view hex) {
+  std::string digits;
+  for (char c : hex) {
+    if (!std::isspace(static_cast<unsigned char>(c))) digits += c;
+  }
+  std::vector<uint8_t> bytes;
+  if (!digits.empty() && HexTextToBytes(digits, bytes) == 0) {
+    throw std::logic_error("Hex: not a hex string: " + std::string(hex));
+  }
+  return bytes;
+}
+
+std::string ToHex(const std::vector<uint8_t>& bytes) {
+  return BytesToHexText(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace kora::test
