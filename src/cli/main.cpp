@@ -1,6 +1,69 @@
+// kora: the editor's core without a window.
+#include <QCoreApplication>
 #include <cstdio>
+#include <cstring>
 
-int main() {
-  std::puts("kora: the Kora Editor command line");
-  return 0;
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(const QStringList&);
+  const char* usage;
+};
+
+const Command kCommands[] = {
+    {"export", kora::cli::RunExport, "export FILE.kor [--link KORA|KORAX] [-o OUT.json]"},
+    {"import", kora::cli::RunImport, "import IN.json -o FILE.kor"},
+    {"image", kora::cli::RunImage,
+     "image IN.json --para PARA.bin --frame FRAME.bin [--target file|module] "
+     "[--area primary|alternate]"},
+    {"info", kora::cli::RunInfo, "info FILE.kor"},
+    {"diff", kora::cli::RunDiff, "diff A.kor B.kor"},
+    {"write", kora::cli::RunWrite,
+     "write --port DEV --slot N --what basic|frames|all [--area primary|alternate] "
+     "[--cpu single|A|B] [--trace FILE] FILE"},
+    {"read", kora::cli::RunRead,
+     "read --port DEV --slot N --what basic|frames|all [--cpu single|A|B] [--link KORA|KORAX] "
+     "[--trace FILE] -o FILE"},
+    {"remote", kora::cli::RunRemote,
+     "remote read --port DEV | remote write --port DEV --self N --mother N --interval N "
+     "--emergency latch|user|clear --media 0..6"},
+    {"report", kora::cli::RunReport, "report FILE.kor -o OUT.pdf"},
+};
+
+void PrintUsage(FILE* to) {
+  std::fprintf(to, "Usage: kora COMMAND [ARGUMENTS]\n\nCommands:\n");
+  for (const auto& command : kCommands) std::fprintf(to, "  kora %s\n", command.usage);
+  std::fprintf(to, "\nExit status: 0 success, 1 the operation failed, 2 usage or input error.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("kora");
+  QStringList arguments = app.arguments();
+  arguments.removeFirst();
+  if (arguments.isEmpty() || arguments.first() == "-h" || arguments.first() == "--help" ||
+      arguments.first() == "help") {
+    PrintUsage(arguments.isEmpty() ? stderr : stdout);
+    return arguments.isEmpty() ? kora::cli::kExitUsage : kora::cli::kExitOk;
+  }
+  const QString name = arguments.takeFirst();
+  for (const auto& command : kCommands) {
+    if (name != command.name) continue;
+    try {
+      return command.run(arguments);
+    } catch (const kora::cli::UsageError& error) {
+      std::fprintf(stderr, "kora %s: %s\nUsage: kora %s\n", command.name, error.what(),
+                   command.usage);
+      return kora::cli::kExitUsage;
+    }
+  }
+  std::fprintf(stderr, "kora: unknown command '%s'\n", name.toLocal8Bit().constData());
+  PrintUsage(stderr);
+  return kora::cli::kExitUsage;
 }

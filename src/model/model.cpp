@@ -153,3 +153,23 @@ const char* DirectionWord(uint16_t direction) {
 }
 
 }  // namespace kora
+
+namespace kora {
+
+const std::vector<std::string>& MediaNames(LinkType linkType) {
+  static const std::vector<std::string> kKora = {"10B-2/5", "10B-T"};
+  static const std::vector<std::string> kKorax = {"AUTO",      "10M/HALF(AUI)", "10M/FULL",
+                                                  "100M/HALF", "100M/FULL",     "FX/100M/HALF",
+                                                  "FX/100M/FULL"};
+  return linkType == LinkType::Korax ? kKorax : kKora;
+}
+
+std::string MediaName(LinkType linkType, uint16_t media) {
+  const auto& names = MediaNames(linkType);
+  if (linkType == LinkType::Korax) return media < names.size() ? names[media] : "";
+  if (media == kKoraMedia10B25) return names[0];
+  if (media == kKoraMedia10BT) return names[1];
+  return "";
+}
+
+}  // namespace kora

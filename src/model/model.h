@@ -158,3 +158,13 @@ Frame* PlaceFrame(Group* group, EditOperation operation, int slot);
 const char* DirectionWord(uint16_t direction);  // "Send", "Receive" or ""
 
 }  // namespace kora
+
+namespace kora {
+
+// The media entries of a link type, in list order: KORAX stores the position,
+// KORA stores 0 ("10B-2/5") or 0x80 ("10B-T").
+const std::vector<std::string>& MediaNames(LinkType linkType);
+// The name of a stored media code, or "" when it has none in that link type.
+std::string MediaName(LinkType linkType, uint16_t media);
+
+}  // namespace kora

@@ -1,0 +1,140 @@
+#include "app/frame_info.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/segment_codec.h"
+
+namespace kora {
+
+const char kAddRowText[] = "            -  Add  -";
+
+namespace {
+
+bool HasAddRow(const Group* group, FrameList list) {
+  const int r = CountFrames(group, FrameDirection::Receive);
+  const int s = CountFrames(group, FrameDirection::Send);
+  if (list == FrameList::Receive) return r < kMaxReceiveFrames && r + s < kMaxFramesPerGroup;
+  return r + s < kMaxFramesPerGroup;
+}
+
+std::string Format(const char* format, int number, const std::string& text) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, number, text.c_str());
+  return buffer;
+}
+
+void AppendLatin1(std::string& text, uint8_t byte) {
+  text += static_cast<char>(0xC0 | (byte >> 6));
+  text += static_cast<char>(0x80 | (byte & 0x3F));
+}
+
+}  // namespace
+
+std::vector<std::string> FrameListRows(const Group* group, FrameList list) {
+  std::vector<std::string> rows;
+  if (group == nullptr || (list != FrameList::Receive && list != FrameList::Send)) return rows;
+  const int r = CountFrames(group, FrameDirection::Receive);
+  const int s = CountFrames(group, FrameDirection::Send);
+  const int first = list == FrameList::Receive ? 0 : r;
+  const int count = list == FrameList::Receive ? r : s;
+  for (int slot = first; slot < first + count; ++slot) {
+    const auto& frame = group->frames[static_cast<size_t>(slot)];
+    rows.push_back(Format("%02d %s", slot, frame ? TextOf(frame->name) : std::string()));
+  }
+  if (HasAddRow(group, list)) rows.push_back(kAddRowText);
+  return rows;
+}
+
+bool IsAddRow(const Group* group, FrameList list, int row) {
+  if (list != FrameList::Receive && list != FrameList::Send) return false;
+  if (!HasAddRow(group, list)) return false;
+  const int count = CountFrames(group, list == FrameList::Receive ? FrameDirection::Receive
+                                                                  : FrameDirection::Send);
+  return row == count;
+}
+
+std::string ConstDataText(const Segment& segment) {
+  const int count = std::min<int>(segment.size, kConstDataBytes);
+  if (segment.format == static_cast<uint16_t>(DataFormat::Ascii)) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      const uint8_t byte = segment.data[static_cast<size_t>(i)];
+      std::string piece;
+      if (byte >= 0x80) {
+        AppendLatin1(text, byte);
+      } else if (BytesToAsciiText(&byte, 1, piece)) {
+        text += piece;
+      }
+    }
+    return text;
+  }
+  return BytesToHexText(segment.data.data(), count);
+}
+
+std::string SegmentLine(const Segment& segment) {
+  std::string label;
+  std::string value;
+  switch (segment.type) {
+    case SegmentType::Const:
+      label = segment.format == static_cast<uint16_t>(DataFormat::Hex) ? "HEX" : "ASCII";
+      value = ConstDataText(segment);
+      break;
+    case SegmentType::Array:
+    case SegmentType::Skip:
+    default:
+      if (segment.type == SegmentType::Array) {
+        label = "ARRAY";
+      } else if (segment.type == SegmentType::Skip) {
+        label = "SKIP";
+      } else {
+        label = std::to_string(static_cast<unsigned>(segment.type));
+      }
+      value = segment.size == kVariableSize ? "FFFF" : std::to_string(segment.size) + " byte";
+      break;
+  }
+  return label + "\t: " + value;
+}
+
+std::string FrameSummary(const Frame& frame) {
+  std::string summary = DirectionWord(static_cast<uint16_t>(frame.direction));
+  const uint16_t size = FrameDataSize(&frame);
+  summary += size == kVariableSize ? ", FFFF" : ", " + std::to_string(size) + "byte";
+  const std::string area = TextOf(frame.area);
+  if (frame.direction == FrameDirection::Send) {
+    if (frame.immediateResponseSending != 0) {
+      summary += ", Immediate Response Sending";
+      if (!area.empty()) summary += ", Sending Area:" + area;
+    }
+  } else {
+    const std::string response = TextOf(frame.immediateResponse);
+    if (!response.empty()) summary += " ,Immediate Response:" + response;
+    if (!area.empty()) summary += ", Receiving Area:" + area;
+  }
+  return summary;
+}
+
+FrameInfoText DescribeFrame(const Frame& frame, int slot) {
+  FrameInfoText info;
+  info.caption = Format("Frame Information[%02d:%s]", slot, TextOf(frame.name));
+  info.summary = FrameSummary(frame);
+  for (const auto& segment : frame.segments) {
+    if (segment.type == SegmentType::None) continue;
+    info.segments += SegmentLine(segment) + "\r\n";
+  }
+  return info;
+}
+
+FrameInfoText DescribeSelection(const Project& project, const Selection& selection) {
+  const Group* group = project.group(selection.selectedGroup);
+  if (group == nullptr) return {};
+  if (IsAddRow(group, selection.activeList, selection.selectedRow)) return {};
+  if (selection.activeList != FrameList::Receive && selection.activeList != FrameList::Send) {
+    return {};
+  }
+  const int slot = SlotOf(group, selection.activeList, selection.selectedRow);
+  if (slot < 0 || slot >= kFrameSlots || !group->frames[static_cast<size_t>(slot)]) return {};
+  return DescribeFrame(*group->frames[static_cast<size_t>(slot)], slot);
+}
+
+}  // namespace kora

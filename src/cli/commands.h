@@ -1,0 +1,19 @@
+// The kora commands. Each takes the arguments after its name and returns the
+// exit status; a UsageError thrown from one exits with 2.
+#pragma once
+
+#include <QStringList>
+
+namespace kora::cli {
+
+int RunExport(const QStringList& arguments);
+int RunImport(const QStringList& arguments);
+int RunImage(const QStringList& arguments);
+int RunInfo(const QStringList& arguments);
+int RunDiff(const QStringList& arguments);
+int RunWrite(const QStringList& arguments);
+int RunRead(const QStringList& arguments);
+int RunRemote(const QStringList& arguments);
+int RunReport(const QStringList& arguments);
+
+}  // namespace kora::cli
