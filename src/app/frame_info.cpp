@@ -49,8 +49,8 @@ std::vector<std::string> FrameListRows(const Group* group, FrameList list) {
 bool IsAddRow(const Group* group, FrameList list, int row) {
   if (list != FrameList::Receive && list != FrameList::Send) return false;
   if (!HasAddRow(group, list)) return false;
-  const int count = CountFrames(group, list == FrameList::Receive ? FrameDirection::Receive
-                                                                  : FrameDirection::Send);
+  const int count = CountFrames(
+      group, list == FrameList::Receive ? FrameDirection::Receive : FrameDirection::Send);
   return row == count;
 }
 

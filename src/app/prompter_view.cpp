@@ -46,7 +46,9 @@ QWidget* QtPrompter::Owner(const Message& message) const {
   return mainWindow_;
 }
 
-void QtPrompter::Show(const Message& message) { Ask(message, MessageButtons::Ok); }
+void QtPrompter::Show(const Message& message) {
+  Ask(message, MessageButtons::Ok);
+}
 
 Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
   QMessageBox box(IconOf(message.icon), QString::fromStdString(message.title),

@@ -3,10 +3,20 @@
 
 namespace kora::cli {
 
-int RunExport(const QStringList&) { throw UsageError("not available yet"); }
-int RunImport(const QStringList&) { throw UsageError("not available yet"); }
-int RunImage(const QStringList&) { throw UsageError("not available yet"); }
-int RunInfo(const QStringList&) { throw UsageError("not available yet"); }
-int RunDiff(const QStringList&) { throw UsageError("not available yet"); }
+int RunExport(const QStringList&) {
+  throw UsageError("not available yet");
+}
+int RunImport(const QStringList&) {
+  throw UsageError("not available yet");
+}
+int RunImage(const QStringList&) {
+  throw UsageError("not available yet");
+}
+int RunInfo(const QStringList&) {
+  throw UsageError("not available yet");
+}
+int RunDiff(const QStringList&) {
+  throw UsageError("not available yet");
+}
 
 }  // namespace kora::cli

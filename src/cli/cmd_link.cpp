@@ -3,7 +3,11 @@
 
 namespace kora::cli {
 
-int RunWrite(const QStringList&) { throw UsageError("not available yet"); }
-int RunRead(const QStringList&) { throw UsageError("not available yet"); }
+int RunWrite(const QStringList&) {
+  throw UsageError("not available yet");
+}
+int RunRead(const QStringList&) {
+  throw UsageError("not available yet");
+}
 
 }  // namespace kora::cli

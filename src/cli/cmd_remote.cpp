@@ -3,6 +3,8 @@
 
 namespace kora::cli {
 
-int RunRemote(const QStringList&) { throw UsageError("not available yet"); }
+int RunRemote(const QStringList&) {
+  throw UsageError("not available yet");
+}
 
 }  // namespace kora::cli

@@ -3,6 +3,8 @@
 
 namespace kora::cli {
 
-int RunReport(const QStringList&) { throw UsageError("not available yet"); }
+int RunReport(const QStringList&) {
+  throw UsageError("not available yet");
+}
 
 }  // namespace kora::cli

@@ -4,6 +4,8 @@
 
 namespace kora {
 
-bool RunFrameEditor(QWidget*, Workspace&, Prompter&) { return false; }
+bool RunFrameEditor(QWidget*, Workspace&, Prompter&) {
+  return false;
+}
 
 }  // namespace kora

@@ -10,6 +10,8 @@ std::array<std::string, kComPortCount> DefaultComDevices() {
 #endif
 }
 
-std::string ComPortName(int index) { return "COM" + std::to_string(index + 1); }
+std::string ComPortName(int index) {
+  return "COM" + std::to_string(index + 1);
+}
 
 }  // namespace kora

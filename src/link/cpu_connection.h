@@ -33,8 +33,8 @@ struct CpuConnection {
 enum class TransferOption { Basic = 1, Frames = 2, All = 3 };
 
 struct TransferTarget {
-  int slot = 0;         // 0..7
-  int portType = 232;   // always RS-232C
+  int slot = 0;        // 0..7
+  int portType = 232;  // always RS-232C
   TransferOption option = TransferOption::Basic;
 };
 

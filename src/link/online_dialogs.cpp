@@ -4,7 +4,9 @@
 
 namespace kora {
 
-bool RunConnect(QWidget*, Workspace&, Prompter&) { return false; }
+bool RunConnect(QWidget*, Workspace&, Prompter&) {
+  return false;
+}
 void RunDisconnect(QWidget*, Workspace&, Prompter&) {}
 void RunPortDialog(QWidget*, Workspace&, Prompter&) {}
 void RunWriteDialog(QWidget*, Workspace&, Prompter&) {}

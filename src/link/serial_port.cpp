@@ -2,6 +2,8 @@
 
 namespace kora {
 
-std::unique_ptr<Port> MakeSerialPort(WaitMode) { return nullptr; }
+std::unique_ptr<Port> MakeSerialPort(WaitMode) {
+  return nullptr;
+}
 
 }  // namespace kora

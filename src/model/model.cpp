@@ -16,7 +16,9 @@ void SetText(FixedText& field, std::string_view text) {
   std::copy_n(text.begin(), n, field.begin());
 }
 
-bool TextEquals(const FixedText& field, std::string_view text) { return TextOf(field) == text; }
+bool TextEquals(const FixedText& field, std::string_view text) {
+  return TextOf(field) == text;
+}
 
 Group* Project::group(int index) {
   if (index < 0 || index >= groupCount()) return nullptr;
@@ -107,8 +109,8 @@ void RemoveAllGroups(Project& project, Selection& selection) {
 
 void RemoveFrame(Group* group, int slot) {
   if (group == nullptr || slot < 0 || slot >= kFrameSlots) return;
-  const int last = CountFrames(group, FrameDirection::Receive) +
-                   CountFrames(group, FrameDirection::Send) - 1;
+  const int last =
+      CountFrames(group, FrameDirection::Receive) + CountFrames(group, FrameDirection::Send) - 1;
   auto& frames = group->frames;
   frames[static_cast<size_t>(slot)].reset();
   for (int i = slot; i < last && i + 1 < kFrameSlots; ++i) {
@@ -158,8 +160,8 @@ namespace kora {
 
 const std::vector<std::string>& MediaNames(LinkType linkType) {
   static const std::vector<std::string> kKora = {"10B-2/5", "10B-T"};
-  static const std::vector<std::string> kKorax = {"AUTO",      "10M/HALF(AUI)", "10M/FULL",
-                                                  "100M/HALF", "100M/FULL",     "FX/100M/HALF",
+  static const std::vector<std::string> kKorax = {"AUTO",        "10M/HALF(AUI)", "10M/FULL",
+                                                  "100M/HALF",   "100M/FULL",     "FX/100M/HALF",
                                                   "FX/100M/FULL"};
   return linkType == LinkType::Korax ? kKorax : kKora;
 }

@@ -12,11 +12,11 @@
 namespace kora {
 
 constexpr int kMaxGroups = 20;
-constexpr int kFrameSlots = 20;          // width of the image's frame table
-constexpr int kMaxFramesPerGroup = 16;   // editing never fills slots 16..19
+constexpr int kFrameSlots = 20;         // width of the image's frame table
+constexpr int kMaxFramesPerGroup = 16;  // editing never fills slots 16..19
 constexpr int kMaxReceiveFrames = 8;
 constexpr int kSegmentsPerFrame = 8;
-constexpr int kNameWidth = 18;           // 16 characters and the terminator
+constexpr int kNameWidth = 18;  // 16 characters and the terminator
 constexpr int kMaxNameLength = 16;
 constexpr int kConstDataBytes = 32;
 constexpr int kMaxSegmentLength = 2048;

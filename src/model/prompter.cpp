@@ -7,7 +7,9 @@ Answer FirstAnswer(MessageButtons buttons) {
                                                                               : Answer::Yes;
 }
 
-void RecordingPrompter::Show(const Message& message) { shown.push_back(message); }
+void RecordingPrompter::Show(const Message& message) {
+  shown.push_back(message);
+}
 
 Answer RecordingPrompter::Ask(const Message& message, MessageButtons buttons) {
   shown.push_back(message);

@@ -46,8 +46,8 @@ class RecordingPrompter : public Prompter {
   Answer Ask(const Message& message, MessageButtons buttons) override;
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
 
-  std::vector<Message> shown;   // messages and questions, in order
-  std::deque<Answer> answers;   // next answers; empty: the first button
+  std::vector<Message> shown;                    // messages and questions, in order
+  std::deque<Answer> answers;                    // next answers; empty: the first button
   std::deque<std::optional<std::string>> files;  // next file choices; empty: cancel
   std::vector<FileChoice> fileRequests;
 };

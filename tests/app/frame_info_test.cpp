@@ -16,14 +16,26 @@ TEST(FrameInfoTest, SummaryLines) {
     const char* summary;
   } cases[] = {
       {"send with immediate response sending and area",
-       ProjectBuilder().group("G").send("S", true).area("%MB100").constHex("0102").array(10).build(),
+       ProjectBuilder()
+           .group("G")
+           .send("S", true)
+           .area("%MB100")
+           .constHex("0102")
+           .array(10)
+           .build(),
        "Send, 12byte, Immediate Response Sending, Sending Area:%MB100"},
       {"send without the flag shows no area",
        ProjectBuilder().group("G").send("S").area("%MB100").constHex("01").build(), "Send, 1byte"},
       {"receive with variable array",
        ProjectBuilder().group("G").receive("R").array(0xFFFF).build(), "Receive, FFFF"},
       {"receive with immediate response and area",
-       ProjectBuilder().group("G").receive("R").immediateResponse("S1").area("%MB7").skip(3).build(),
+       ProjectBuilder()
+           .group("G")
+           .receive("R")
+           .immediateResponse("S1")
+           .area("%MB7")
+           .skip(3)
+           .build(),
        "Receive, 3byte ,Immediate Response:S1, Receiving Area:%MB7"},
   };
   for (const auto& c : cases) {
@@ -49,16 +61,22 @@ TEST(FrameInfoTest, CaptionAndSegmentLines) {
 }
 
 TEST(FrameInfoTest, HighBytesInAsciiFormStayReadable) {
-  Project project =
-      ProjectBuilder().group("G").receive("R").constBytes({0x41, 0xE9, 0x0D}, DataFormat::Ascii).build();
+  Project project = ProjectBuilder()
+                        .group("G")
+                        .receive("R")
+                        .constBytes({0x41, 0xE9, 0x0D}, DataFormat::Ascii)
+                        .build();
   EXPECT_EQ(SegmentLine(project.groups[0].frames[0]->segments[0]), "ASCII\t: A\xC3\xA9[CR]");
 }
 
 TEST(FrameInfoTest, ListRowsAndAddRows) {
   Project project = ProjectBuilder()
                         .group("G")
-                        .receive("R0").receive("R1").receive("R2")
-                        .send("S3").send("S4")
+                        .receive("R0")
+                        .receive("R1")
+                        .receive("R2")
+                        .send("S3")
+                        .send("S4")
                         .build();
   const Group* group = project.group(0);
   EXPECT_EQ(FrameListRows(group, FrameList::Send),

@@ -51,8 +51,7 @@ TEST(ModelTest, FrameDataSize) {
     uint16_t expected;
   } cases[] = {
       {"const, array and skip add up",
-       ProjectBuilder().group("G").receive("R").constHex("01020304").array(10).skip(2).build(),
-       16},
+       ProjectBuilder().group("G").receive("R").constHex("01020304").array(10).skip(2).build(), 16},
       {"variable array wins whatever follows",
        ProjectBuilder().group("G").receive("R").constHex("01020304").array(0xFFFF).skip(2).build(),
        0xFFFF},
@@ -70,8 +69,11 @@ TEST(ModelTest, CountFramesAndSlotOf) {
   EXPECT_EQ(CountFrames(nullptr, FrameDirection::Receive), 0);
   Project project = ProjectBuilder()
                         .group("G")
-                        .receive("R0").receive("R1").receive("R2")
-                        .send("S3").send("S4")
+                        .receive("R0")
+                        .receive("R1")
+                        .receive("R2")
+                        .send("S3")
+                        .send("S4")
                         .build();
   const Group* group = project.group(0);
   EXPECT_EQ(CountFrames(group, FrameDirection::Receive), 3);
@@ -88,8 +90,14 @@ TEST(ModelTest, CountFramesLooksAtTheFirstSixteenSlotsOnly) {
 }
 
 TEST(ModelTest, InsertReceiveFrameShiftsTheSendFrames) {
-  Project project =
-      ProjectBuilder().group("G").receive("R0").receive("R1").send("S2").send("S3").send("S4").build();
+  Project project = ProjectBuilder()
+                        .group("G")
+                        .receive("R0")
+                        .receive("R1")
+                        .send("S2")
+                        .send("S3")
+                        .send("S4")
+                        .build();
   Group* group = project.group(0);
   Frame* placed = PlaceFrame(group, EditOperation::InsertReceiveFrame, 2);
   ASSERT_NE(placed, nullptr);
@@ -111,8 +119,11 @@ TEST(ModelTest, PlaceFrameForNewAndEdit) {
 TEST(ModelTest, RemoveFrameClosesTheGap) {
   Project project = ProjectBuilder()
                         .group("G")
-                        .receive("A").receive("B").receive("C")
-                        .send("D").send("E")
+                        .receive("A")
+                        .receive("B")
+                        .receive("C")
+                        .send("D")
+                        .send("E")
                         .build();
   Group* group = project.group(0);
   RemoveFrame(group, 1);
@@ -137,9 +148,12 @@ TEST(ModelTest, RemoveGroupKeepsTheSelectionInsideTheTable) {
 TEST(ModelTest, ImmediateResponseReferences) {
   Project project = ProjectBuilder()
                         .group("G")
-                        .receive("R0").immediateResponse("S")
-                        .receive("R1").immediateResponse("S")
-                        .receive("R2").immediateResponse("s")  // another name: case matters
+                        .receive("R0")
+                        .immediateResponse("S")
+                        .receive("R1")
+                        .immediateResponse("S")
+                        .receive("R2")
+                        .immediateResponse("s")  // another name: case matters
                         .send("S", true)
                         .build();
   Group* group = project.group(0);

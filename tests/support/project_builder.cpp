@@ -7,7 +7,9 @@
 
 namespace kora::test {
 
-ProjectBuilder& ProjectBuilder::korax() { return linkType(LinkType::Korax); }
+ProjectBuilder& ProjectBuilder::korax() {
+  return linkType(LinkType::Korax);
+}
 
 ProjectBuilder& ProjectBuilder::linkType(LinkType type) {
   project_.linkType = type;

@@ -26,7 +26,8 @@ class ProjectBuilder {
   ProjectBuilder& at(int segmentIndex);  // the next segment goes to this index
   ProjectBuilder& constHex(std::string_view hex);
   ProjectBuilder& constAscii(std::string_view text);
-  ProjectBuilder& constBytes(const std::vector<uint8_t>& bytes, DataFormat format = DataFormat::Hex);
+  ProjectBuilder& constBytes(const std::vector<uint8_t>& bytes,
+                             DataFormat format = DataFormat::Hex);
   ProjectBuilder& array(uint16_t size);
   ProjectBuilder& skip(uint16_t size);
   Project build() const { return project_; }
@@ -43,7 +44,7 @@ class ProjectBuilder {
   int nextSegment_ = 0;
 };
 
-std::vector<uint8_t> Hex(std::string_view hex);      // "01 02" or "0102"
+std::vector<uint8_t> Hex(std::string_view hex);        // "01 02" or "0102"
 std::string ToHex(const std::vector<uint8_t>& bytes);  // "0102"
 
 }  // namespace kora::test
