@@ -1,7 +1,9 @@
 #include "link/serial_port.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 #include <QTimer>
 
 #ifndef _WIN32
@@ -134,6 +136,16 @@ class SerialPort : public Port {
 
 std::unique_ptr<Port> MakeSerialPort(WaitMode mode) {
   return std::make_unique<SerialPort>(mode);
+}
+
+std::vector<std::string> DetectedSerialDevices() {
+  std::vector<std::string> devices;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+    devices.push_back(info.systemLocation().toStdString());
+  const QDir byId("/dev/serial/by-id");
+  for (const QFileInfo& entry : byId.entryInfoList(QDir::System | QDir::Files, QDir::Name))
+    devices.push_back(entry.absoluteFilePath().toStdString());
+  return devices;
 }
 
 }  // namespace kora
