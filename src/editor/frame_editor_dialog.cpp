@@ -94,6 +94,7 @@ FrameEditorDialog::FrameEditorDialog(Workspace& workspace, Prompter& prompter, Q
     for (QWidget* widget :
          {static_cast<QWidget*>(data_[i]), static_cast<QWidget*>(lengths_[i]),
           static_cast<QWidget*>(sizeLabels_[i]), static_cast<QWidget*>(ascii_[i])}) {
+      KeepPlaceWhenHidden(widget);
       widget->hide();
     }
   }
