@@ -4,9 +4,9 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QStringList>
 #include <deque>
 #include <functional>
-#include <vector>
 
 namespace kora {
 
@@ -36,7 +36,7 @@ class DialogScript {
   DialogScript& Then(Step step);
   int Run(QDialog& dialog);
 
-  std::vector<QString> opened;  // the object names of the dialogs run, in order
+  QStringList opened;  // the object names of the dialogs run, in order
   int unexpected = 0;
   size_t Pending() const { return steps_.size(); }
 

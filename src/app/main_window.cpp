@@ -102,6 +102,20 @@ class KeyCommandFilter : public QObject {
 
 }  // namespace
 
+WindowCommands DefaultWindowCommands() {
+  WindowCommands c;
+  c.frameEditor = RunFrameEditor;
+  c.connect = RunConnect;
+  c.disconnect = RunDisconnect;
+  c.port = RunPortDialog;
+  c.write = RunWriteDialog;
+  c.read = RunReadDialog;
+  c.remoteSetting = RunRemoteSetting;
+  c.print = PrintJob;
+  c.preview = ShowPreview;
+  return c;
+}
+
 MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -170,7 +184,7 @@ void MainWindow::StartUp() {
   // The last project is reopened under the link type it names, before the
   // TYPE dialog asks for the type of this run.
   if (LoadSettings(settingsPath_, workspace_, prompter_)) {
-    RefreshAfterLoad();
+    RefreshViews();
     RefreshLinkLabel();
   }
   if (ChooseLinkType(this, workspace_.project)) RefreshLinkLabel();
@@ -234,7 +248,7 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       break;
     case kOpen:
       if (OpenProject(project, workspace_.selection, workspace_.images, prompter_, false) == 0) {
-        RefreshAfterLoad();
+        RefreshViews();
         RefreshLinkLabel();
       }
       break;
@@ -245,35 +259,35 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       }
       break;
     case kPrint:
-      PrintJob(this, workspace_);
+      commands_.print(this, workspace_);
       break;
     case kExit:
       close();
       break;
     case kConnect:
-      if (!RunConnect(this, workspace_, prompter_) && workspace_.cpu.IsOpen()) {
+      if (!commands_.connect(this, workspace_, prompter_) && workspace_.cpu.IsOpen()) {
         workspace_.cpu.port->Close();
         workspace_.cpu.port.reset();
       }
       RefreshOnlineState();
       break;
     case kDisconnect:
-      RunDisconnect(this, workspace_, prompter_);
+      commands_.disconnect(this, workspace_, prompter_);
       RefreshOnlineState();
       break;
     case kRead:
       if (NewProject() != 0) break;
-      RunReadDialog(this, workspace_, prompter_);
-      RefreshAfterLoad();
+      commands_.read(this, workspace_, prompter_);
+      RefreshViews();
       RefreshOnlineState();
       break;
     case kWrite:
-      RunWriteDialog(this, workspace_, prompter_);
+      commands_.write(this, workspace_, prompter_);
       RefreshOnlineState();
       break;
     case kWriteAlternate:
       workspace_.frameArea = FrameArea::Alternate;
-      RunWriteDialog(this, workspace_, prompter_);
+      commands_.write(this, workspace_, prompter_);
       workspace_.frameArea = FrameArea::Primary;
       RefreshOnlineState();
       break;
@@ -281,7 +295,7 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       ShowBasicParameters(this, project, prompter_);
       break;
     case kPort:
-      RunPortDialog(this, workspace_, prompter_);
+      commands_.port(this, workspace_, prompter_);
       RefreshOnlineState();
       break;
     case kAbout:
@@ -291,11 +305,11 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       if (NewProject() == 0 && ChooseLinkType(this, project)) RefreshLinkLabel();
       break;
     case kRemoteSetting:
-      RunRemoteSetting(this, workspace_, prompter_);
+      commands_.remoteSetting(this, workspace_, prompter_);
       RefreshOnlineState();
       break;
     case kPreview:
-      ShowPreview(this, workspace_);
+      commands_.preview(this, workspace_);
       break;
     default:
       break;
@@ -355,7 +369,7 @@ void MainWindow::ResetProject(bool grayMenu) {
   }
 }
 
-void MainWindow::RefreshAfterLoad() {
+void MainWindow::RefreshViews() {
   RefreshFrameInfo();
   RefreshTitle();
   RefreshGroupList();
@@ -410,6 +424,8 @@ void MainWindow::RefreshFrameInfo() {
   const FrameInfoText info = DescribeSelection(workspace_.project, workspace_.selection);
   ui.frameInfoBox->setTitle(QString::fromStdString(info.caption));
   ui.summaryLabel->setText(QString::fromStdString(info.summary));
+  // The line may be longer than the window is wide.
+  ui.summaryLabel->setToolTip(ui.summaryLabel->text());
   ui.segmentText->setPlainText(QString::fromStdString(info.segments).replace("\r\n", "\n"));
 }
 
@@ -491,7 +507,7 @@ void MainWindow::OpenFrameEditor(FrameList list) {
   selection.selectedRow = row;
   selection.selectedSlot = SlotOf(workspace_.project.group(selection.selectedGroup), list, row);
   selection.operation = operation;
-  const bool stored = RunFrameEditor(this, workspace_, prompter_);
+  const bool stored = commands_.frameEditor(this, workspace_, prompter_);
   selection.operation = EditOperation::None;
   if (stored) RefreshFrameLists();
   RefreshFrameInfo();

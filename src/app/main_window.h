@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -45,6 +46,22 @@ constexpr int kRemoteSetting = 421;
 constexpr int kPreview = 450;
 }  // namespace command
 
+// The commands of the other subsystems as the main window calls them; the
+// defaults are the real ones, and a test may put others in their place.
+struct WindowCommands {
+  using Run = std::function<void(QWidget*, Workspace&, Prompter&)>;
+  std::function<bool(QWidget*, Workspace&, Prompter&)> frameEditor;
+  std::function<bool(QWidget*, Workspace&, Prompter&)> connect;
+  Run disconnect;
+  Run port;
+  Run write;
+  Run read;
+  Run remoteSetting;
+  std::function<int(QWidget*, const Workspace&)> print;
+  std::function<void(QWidget*, const Workspace&)> preview;
+};
+WindowCommands DefaultWindowCommands();
+
 // What a control reports with its command.
 enum class Notify { Command, SelectionChange, DoubleClick, FocusGained };
 
@@ -60,6 +77,7 @@ class MainWindow : public QMainWindow {
   void Dispatch(int command, Notify notify = Notify::Command);
 
   Workspace& workspace() { return workspace_; }
+  WindowCommands& commands() { return commands_; }
   QAction* Action(int command) const;
 
   int NewProject();
@@ -72,6 +90,8 @@ class MainWindow : public QMainWindow {
   void RefreshFrameLists();
   void RefreshFrameInfo();
   void RefreshOnlineState();
+  // Everything that shows the project: after Open, Read and start-up.
+  void RefreshViews();
 
   Ui::MainWindowForm ui;
 
@@ -90,11 +110,11 @@ class MainWindow : public QMainWindow {
   void OnFrameList(FrameList list, Notify notify);
   void OpenFrameEditor(FrameList list);
   void RunGroupCommand(EditOperation operation);
-  void RefreshAfterLoad();
 
   Prompter& prompter_;
   std::string settingsPath_;
   Workspace workspace_;
+  WindowCommands commands_ = DefaultWindowCommands();
   std::map<int, QAction*> actions_;
   QObject* keyFilter_ = nullptr;
 };
