@@ -1,13 +1,209 @@
+// kora write and kora read: a whole session with the PLC CPU, from connect to
+// disconnect.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "app/workspace.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "image/project_file.h"
+#include "link/connection.h"
+#include "link/serial_port.h"
+#include "link/trace.h"
+#include "link/transfer.h"
 
 namespace kora::cli {
+namespace {
 
-int RunWrite(const QStringList&) {
-  throw UsageError("not available yet");
+// Options of the form --name VALUE or --name=VALUE, and the plain arguments.
+struct Arguments {
+  std::map<std::string, std::string> options;
+  std::vector<std::string> plain;
+
+  std::string Value(const std::string& name) const {
+    const auto found = options.find(name);
+    return found == options.end() ? std::string() : found->second;
+  }
+  bool Has(const std::string& name) const { return options.count(name) > 0; }
+  std::string Required(const std::string& name) const {
+    if (!Has(name) || Value(name).empty()) throw UsageError(name + " is required");
+    return Value(name);
+  }
+};
+
+Arguments Parse(const QStringList& list, const std::set<std::string>& known) {
+  Arguments arguments;
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    std::string word = list[i].toStdString();
+    if (word.size() < 2 || word[0] != '-') {
+      arguments.plain.push_back(word);
+      continue;
+    }
+    std::string value;
+    bool hasValue = false;
+    if (const size_t equals = word.find('='); equals != std::string::npos) {
+      value = word.substr(equals + 1);
+      word = word.substr(0, equals);
+      hasValue = true;
+    }
+    if (!known.count(word)) throw UsageError("unknown option " + word);
+    if (!hasValue) {
+      if (i + 1 >= list.size()) throw UsageError(word + " needs a value");
+      value = list[++i].toStdString();
+    }
+    arguments.options[word] = value;
+  }
+  return arguments;
 }
-int RunRead(const QStringList&) {
-  throw UsageError("not available yet");
+
+std::string Device(const std::string& port) {
+  const auto defaults = DefaultComDevices();
+  for (int i = 0; i < kComPortCount; ++i) {
+    if (port == ComPortName(i)) return defaults[static_cast<size_t>(i)];
+  }
+  return port;
+}
+
+int Slot(const std::string& text) {
+  if (text.size() != 1 || text[0] < '0' || text[0] > '7')
+    throw UsageError("--slot takes 0 to 7, not '" + text + "'");
+  return text[0] - '0';
+}
+
+TransferOption What(const std::string& text) {
+  if (text == "basic") return TransferOption::Basic;
+  if (text == "frames") return TransferOption::Frames;
+  if (text == "all") return TransferOption::All;
+  throw UsageError("--what takes basic, frames or all, not '" + text + "'");
+}
+
+CpuMode Cpu(const std::string& text) {
+  if (text.empty() || text == "single") return CpuMode::Single;
+  if (text == "A" || text == "a") return CpuMode::RedundancyA;
+  if (text == "B" || text == "b") return CpuMode::RedundancyB;
+  throw UsageError("--cpu takes single, A or B, not '" + text + "'");
+}
+
+// Success notes go to stdout; everything else is the system's message on stderr.
+class LinkPrompter : public StderrPrompter {
+ public:
+  void Show(const Message& message) override {
+    if (message.text == "Connection is completed." || message.text == "Completed.") {
+      std::printf("%s: %s\n", message.title.c_str(), message.text.c_str());
+      return;
+    }
+    StderrPrompter::Show(message);
+  }
+};
+
+// The session's line: port, CPU mode, trace; connects first and always
+// disconnects at the end.
+struct Session {
+  Session(const Arguments& arguments, Workspace& workspace) : workspace(workspace) {
+    CpuConnection& cpu = workspace.cpu;
+    cpu.devices[0] = Device(arguments.Required("--port"));
+    cpu.portIndex = 0;
+    cpu.mode = Cpu(arguments.Value("--cpu"));
+    cpu.makePort = [] { return MakeSerialPort(WaitMode::Blocking); };
+    if (arguments.Has("--trace")) {
+      trace = std::make_unique<FileTrace>(arguments.Value("--trace"));
+      if (!trace->IsOpen())
+        throw UsageError("cannot write the trace " + arguments.Value("--trace"));
+      cpu.trace = trace.get();
+    }
+  }
+  bool Connect() {
+    const CpuMode chosen = workspace.cpu.mode;
+    return ConnectCpu(workspace.cpu, prompter, [chosen](CpuMode& mode) {
+             mode = chosen;
+             return true;
+           }) == 0;
+  }
+  bool Disconnect() {
+    const int shownBefore = prompter.shownCount;
+    DisconnectCpu(workspace.cpu, prompter);
+    // A disconnect that drew a message did not go as it should.
+    return prompter.shownCount == shownBefore;
+  }
+
+  Workspace& workspace;
+  LinkPrompter prompter;
+  TransferWatcher watcher;
+  std::unique_ptr<FileTrace> trace;
+};
+
+// A project file: the PARA block, then the FRAME block.
+std::optional<Project> LoadProjectFile(const std::string& path, Prompter& prompter) {
+  Block bytes;
+  std::string error;
+  if (!ReadFileBytes(path, bytes, error)) throw UsageError("cannot read " + path + ": " + error);
+  Project project;
+  Selection selection;
+  if (LoadProjectBytes(bytes, project, selection, prompter) != 0) return std::nullopt;
+  return project;
+}
+
+bool SaveProjectFile(const std::string& path, Project& project, Prompter& prompter) {
+  const std::optional<Block> bytes = ProjectFileBytes(project, prompter);
+  if (!bytes) return false;
+  std::string error;
+  if (!WriteFileAtomically(path, *bytes, error))
+    throw UsageError("cannot write " + path + ": " + error);
+  return true;
+}
+
+}  // namespace
+
+int RunWrite(const QStringList& list) {
+  const Arguments arguments =
+      Parse(list, {"--port", "--slot", "--what", "--area", "--cpu", "--trace"});
+  if (arguments.plain.size() != 1) throw UsageError("one project file is required");
+  TransferTarget target;
+  target.slot = Slot(arguments.Required("--slot"));
+  target.option = What(arguments.Required("--what"));
+  Workspace workspace;
+  const std::string area = arguments.Value("--area");
+  if (area == "alternate")
+    workspace.frameArea = FrameArea::Alternate;
+  else if (!area.empty() && area != "primary")
+    throw UsageError("--area takes primary or alternate, not '" + area + "'");
+  Session session(arguments, workspace);
+  std::optional<Project> project = LoadProjectFile(arguments.plain[0], session.prompter);
+  if (!project) return kExitUsage;
+  workspace.project = std::move(*project);
+
+  if (!session.Connect()) return kExitFailed;
+  const bool written = WriteToModule(workspace, target, session.prompter, session.watcher);
+  const bool disconnected = session.Disconnect();
+  return written && disconnected ? kExitOk : kExitFailed;
+}
+
+int RunRead(const QStringList& list) {
+  const Arguments arguments =
+      Parse(list, {"--port", "--slot", "--what", "--cpu", "--link", "--trace", "-o"});
+  if (!arguments.plain.empty()) throw UsageError("unexpected argument " + arguments.plain[0]);
+  TransferTarget target;
+  target.slot = Slot(arguments.Required("--slot"));
+  target.option = What(arguments.Required("--what"));
+  const std::string output = arguments.Required("-o");
+  Workspace workspace;
+  const std::string link = arguments.Value("--link");
+  const bool adoptLayout = link.empty();
+  if (link == "KORAX" || link == "korax")
+    workspace.project.linkType = LinkType::Korax;
+  else if (!link.empty() && link != "KORA" && link != "kora")
+    throw UsageError("--link takes KORA or KORAX, not '" + link + "'");
+  Session session(arguments, workspace);
+
+  if (!session.Connect()) return kExitFailed;
+  const bool read =
+      ReadFromModule(workspace, target, session.prompter, session.watcher, adoptLayout);
+  const bool disconnected = session.Disconnect();
+  if (!read) return kExitFailed;
+  if (!SaveProjectFile(output, workspace.project, session.prompter)) return kExitFailed;
+  return disconnected ? kExitOk : kExitFailed;
 }
 
 }  // namespace kora::cli

@@ -1,0 +1,111 @@
+// Writes the largest project's frame data to kora-sim paced at 38400 baud over
+// a pseudo-terminal, and compares the time taken with what the line allows:
+// every character both ways at 10 bits per character.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <chrono>
+
+#include "../tests/e2e/sim_process.h"
+#include "../tests/support/project_builder.h"
+#include "image/module_image.h"
+#include "link/connection.h"
+#include "link/exchange.h"
+#include "link/serial_port.h"
+#include "link/transfer.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Groups of full frames until the FRAME block is just below 65536 bytes.
+kora::Project LargestProject() {
+  kora::test::ProjectBuilder builder;
+  const std::vector<uint8_t> data(32, 0x5A);
+  for (int g = 0; g < 20; ++g) {
+    builder.group("G" + std::to_string(g));
+    for (int f = 0; f < 16; ++f) {
+      builder.send("F" + std::to_string(f));
+      for (int s = 0; s < 8; ++s) builder.constBytes(data);
+    }
+  }
+  kora::Project project = builder.build();
+  // Drop frames from the end until the block fits.
+  while (kora::MeasureFrameBlock(project) >= 65536) {
+    kora::Group& group = project.groups.back();
+    int last = -1;
+    for (int slot = 0; slot < 20; ++slot)
+      if (group.frames[static_cast<size_t>(slot)]) last = slot;
+    if (last < 0) {
+      project.groups.pop_back();
+      continue;
+    }
+    group.frames[static_cast<size_t>(last)].reset();
+  }
+  return project;
+}
+
+// Characters on the line for one write of the block: each request (STX, 12
+// fields, the data, check, ETX) and its five-character answer.
+size_t LineCharacters(size_t length) {
+  size_t characters = 0;
+  for (size_t sent = 0; sent < length; sent += 60) {
+    const size_t count = std::min<size_t>(60, length - sent);
+    characters += 1 + 12 + 2 * count + 2 + 1 + 5;
+  }
+  return characters;
+}
+
+void BM_WriteLargestFrameBlock(benchmark::State& state) {
+  int argc = 1;
+  char name[] = "link_bench";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+
+  kora::Project project = LargestProject();
+  const auto block =
+      kora::BuildFrameBlock(project, kora::ImageTarget::Module, kora::FrameArea::Primary);
+  if (!block) {
+    state.SkipWithError("the project does not fit a FRAME block");
+    return;
+  }
+  kora::test::SimProcess sim({"--baud", "38400"});
+  kora::CpuConnection cpu;
+  cpu.devices[0] = sim.Device();
+  cpu.makePort = [] { return kora::MakeSerialPort(kora::WaitMode::Blocking); };
+  kora::RecordingPrompter prompter;
+  kora::TransferWatcher watcher;
+  if (kora::ConnectCpu(cpu, prompter, nullptr) != 0) {
+    state.SkipWithError("cannot connect to kora-sim");
+    return;
+  }
+  double wall = 0, cpuTime = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
+    const int ok = kora::SendImage(cpu, prompter, watcher, 0, kora::DataKind::FrameData, *block);
+    cpuTime = CpuSeconds() - cpuStart;
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ok) state.SkipWithError("the write failed");
+    state.SetIterationTime(wall);
+  }
+  kora::DisconnectCpu(cpu, prompter);
+  const double limit = LineCharacters(block->size()) * 10.0 / 38400.0;
+  state.counters["block_bytes"] = static_cast<double>(block->size());
+  state.counters["line_limit_s"] = limit;
+  state.counters["wall_s"] = wall;
+  state.counters["over_limit_pct"] = (wall / limit - 1.0) * 100.0;
+  state.counters["cpu_s"] = cpuTime;
+  state.counters["cpu_share_pct"] = cpuTime / wall * 100.0;
+}
+BENCHMARK(BM_WriteLargestFrameBlock)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

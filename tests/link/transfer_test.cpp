@@ -1,0 +1,334 @@
+#include "link/transfer.h"
+
+#include <gtest/gtest.h>
+
+#include "image/module_image.h"
+#include "link/exchange.h"
+#include "link_fixture.h"
+#include "project_builder.h"
+
+namespace kora {
+
+void PrintTo(const Message& m, std::ostream* os) {
+  *os << m.title << ": " << m.text;
+}
+
+namespace {
+
+using test::kAckZ;
+
+// Records the progress and asks to cancel at the n-th point between blocks.
+struct RecordingWatcher : TransferWatcher {
+  void Begin(bool receiving) override { begun.push_back(receiving); }
+  bool CancelRequested() override { return ++asked == cancelAt; }
+  void Progress(int percent) override { rates.push_back(percent); }
+  void End() override { ++ended; }
+  std::vector<bool> begun;
+  std::vector<int> rates;
+  int asked = 0;
+  int cancelAt = -1;
+  int ended = 0;
+};
+
+std::vector<uint8_t> Bytes(size_t count) {
+  std::vector<uint8_t> bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i + 1);
+  return bytes;
+}
+
+std::string HexOf(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
+  std::string text;
+  for (size_t i = from; i < from + count; ++i) text += EncodeHexByte(bytes[i]);
+  return text;
+}
+
+std::string Framed(const std::string& body) {
+  return FrameRequest(body);
+}
+
+struct SendFixture : test::LinkFixture {
+  SendFixture() {
+    OpenPort();
+    peer.responder = [](const std::string&) { return ScriptedPort::Reply{{0, kAckZ}}; };
+  }
+  RecordingWatcher watcher;
+};
+
+TEST(SendImage, ParaBlockGoesInTwoWriteBlocks) {
+  SendFixture f;
+  const auto para = Bytes(64);
+  ASSERT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 3, DataKind::BasicParameters, para), 1);
+  ASSERT_EQ(f.peer.requests.size(), 2u);
+  EXPECT_EQ(f.peer.requests[0], Framed("z2031111003C" + HexOf(para, 0, 60)));
+  EXPECT_EQ(f.peer.requests[1], Framed("z20311000104" + HexOf(para, 60, 4)));
+  EXPECT_EQ(f.watcher.rates, (std::vector<int>{93, 100}));
+  EXPECT_EQ(f.watcher.begun, std::vector<bool>{false});
+  EXPECT_EQ(f.watcher.ended, 1);
+  EXPECT_TRUE(f.prompter.shown.empty());
+}
+
+TEST(SendImage, BlockBoundaries) {
+  struct Case {
+    const char* name;
+    size_t length;
+    DataKind kind;
+    std::vector<std::string> heads;  // each request's fields before the data
+  } const cases[] = {
+      {"exactly60", 60, DataKind::FrameData, {"z2004400003C"}},
+      {"sixtyOne", 61, DataKind::FrameData, {"z2004411003C", "z20044000101"}},
+      {"alternateArea", 10, DataKind::AlternateFrameData, {"z2002200000A"}},
+  };
+  for (const auto& c : cases) {
+    SendFixture f;
+    const auto image = Bytes(c.length);
+    EXPECT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 0, c.kind, image), 1) << c.name;
+    ASSERT_EQ(f.peer.requests.size(), c.heads.size()) << c.name;
+    for (size_t i = 0; i < c.heads.size(); ++i) {
+      const size_t count = std::min<size_t>(60, c.length - 60 * i);
+      EXPECT_EQ(f.peer.requests[i], Framed(c.heads[i] + HexOf(image, 60 * i, count)))
+          << c.name << " #" << i;
+    }
+  }
+}
+
+TEST(SendImage, SequenceWrapsAfter99) {
+  SendFixture f;
+  const auto image = Bytes(60 * 102);
+  ASSERT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 0, DataKind::FrameData, image), 1);
+  ASSERT_EQ(f.peer.requests.size(), 102u);
+  std::vector<std::string> sequences;
+  for (size_t i = 98; i < 102; ++i) sequences.push_back(f.peer.requests[i].substr(9, 2));
+  EXPECT_EQ(sequences, (std::vector<std::string>{"62", "63", "00", "01"}));
+  EXPECT_EQ(f.peer.requests[101].substr(7, 2), "00") << "the last block says no more";
+}
+
+TEST(SendImage, CancelSendsOneAbortRequest) {
+  for (const DataKind kind : {DataKind::FrameData, DataKind::BasicParameters}) {
+    SendFixture f;
+    f.watcher.cancelAt = 3;  // pressed while the second block's answer was awaited
+    const auto image = Bytes(200);
+    EXPECT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 1, kind, image), 0);
+    ASSERT_EQ(f.peer.requests.size(), 3u);
+    const std::string abort = kind == DataKind::FrameData ? "z*0144" : "z)0111";
+    EXPECT_EQ(f.peer.requests[2], Framed(abort + "11023C" + HexOf(image, 120, 60)));
+    EXPECT_TRUE(f.prompter.shown.empty());
+    EXPECT_EQ(f.watcher.rates, (std::vector<int>{30, 60}));
+  }
+}
+
+TEST(SendImage, AFailedAcknowledgementEndsTheTransfer) {
+  struct Case {
+    const char* name;
+    std::string answer;  // to the first block; empty: none
+    Message message;
+  } const cases[] = {
+      {"silent", "", {MessageIcon::Information, "No Response", "Time Out Error."}},
+      {"nak",
+       "\x15"
+       "03FF\x04",
+       {MessageIcon::Information, "Response NAK", "Error Message 0x03 occured "}},
+      {"checkOfOtherCase",
+       "\x06z5A\x04",
+       {MessageIcon::Information, "Response ACK", "BCC isn't coincident!!"}},
+      {"garbage", "?\x04", {MessageIcon::Information, "Response Error", "Unknown Response !!"}},
+  };
+  for (const auto& c : cases) {
+    SendFixture f;
+    if (c.answer.empty())
+      f.peer.Silent();
+    else
+      f.peer.Answer(c.answer);
+    EXPECT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 0, DataKind::FrameData, Bytes(130)), 0)
+        << c.name;
+    EXPECT_EQ(f.peer.requests.size(), 1u) << c.name << ": no block is sent twice";
+    EXPECT_EQ(f.prompter.shown, std::vector<Message>{c.message}) << c.name;
+    EXPECT_EQ(f.watcher.ended, 1) << c.name;
+  }
+}
+
+TEST(SendImage, LowerCaseCheckOfZStillMatches) {
+  // Under the upper-case rule "7a" gives 0x70 | 0x2A, which is the code of "z".
+  SendFixture f;
+  f.peer.Answer("\x06z7a\x04");
+  EXPECT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 0, DataKind::FrameData, Bytes(3)), 1);
+}
+
+TEST(SendImage, WriteBlockAnswerMayTakeTenSeconds) {
+  for (const uint32_t at : {10000u, 10001u}) {
+    test::LinkFixture f;
+    f.OpenPort();
+    f.peer.Answer(kAckZ, at);
+    RecordingWatcher watcher;
+    EXPECT_EQ(SendImage(f.cpu, f.prompter, watcher, 0, DataKind::FrameData, Bytes(3)),
+              at == 10000 ? 1 : 0)
+        << at;
+  }
+}
+
+TEST(StopModule, PinsTheRequestAndItsTimeOutText) {
+  test::LinkFixture f;
+  f.OpenPort();
+  f.peer.Silent();
+  EXPECT_EQ(StopModule(f.cpu, f.prompter, TransferTarget{7}), 0);
+  EXPECT_EQ(f.peer.written, "\x02z1070072\x03");
+  EXPECT_EQ(f.prompter.shown,
+            (std::vector<Message>{{MessageIcon::Information, "No Response", "Time Out Error"}}));
+}
+
+// Read answers: ACK, letter, more flag, two characters, count, data, check, EOT.
+std::string ReadAnswer(bool more, const std::string& data, int countField = -1,
+                       int checkDelta = 0) {
+  const int count = countField >= 0 ? countField : static_cast<int>(data.size() / 2);
+  const std::string text = std::string("z") + (more ? "11" : "00") + "00" +
+                           EncodeHexByte(static_cast<uint8_t>(count)) + data;
+  return "\x06" + text + EncodeHexByte(static_cast<uint8_t>(BlockCheck(text) + checkDelta)) +
+         "\x04";
+}
+
+struct ReceiveFixture : test::LinkFixture {
+  ReceiveFixture() { OpenPort(); }
+  ReceiveResult Receive(DataKind kind) {
+    return ReceiveImage(cpu, prompter, watcher, project, selection, 2, kind);
+  }
+  RecordingWatcher watcher;
+  Project project;
+  Selection selection;
+};
+
+Project Parameters() {
+  BasicParameters parameters;
+  parameters.ttl = 77;
+  parameters.connectionNo = 5;
+  return test::ProjectBuilder().parameters(parameters).build();
+}
+
+TEST(ReceiveImage, ParaBlockInTwoAnswers) {
+  ReceiveFixture f;
+  const Block para = BuildParaBlock(Parameters());
+  f.peer.Answer(ReadAnswer(true, HexOf(para, 0, 60)));
+  f.peer.Answer(ReadAnswer(false, HexOf(para, 60, 4)));
+  const ReceiveResult result = f.Receive(DataKind::BasicParameters);
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.layout, 0);
+  EXPECT_EQ(f.peer.requests,
+            (std::vector<std::string>{Framed("z40211003C"), Framed("z40211013C")}));
+  EXPECT_EQ(f.watcher.rates, (std::vector<int>{93, 100}));
+  EXPECT_EQ(f.project.parameters.ttl, 77);
+  EXPECT_EQ(f.project.parameters.connectionNo, 5);
+  EXPECT_FALSE(f.project.modified);
+  EXPECT_TRUE(f.prompter.shown.empty());
+}
+
+TEST(ReceiveImage, RefusedAnswersLeaveTheProjectAlone) {
+  const Block para = BuildParaBlock(Parameters());
+  const std::string first = HexOf(para, 0, 60);
+  std::string lowerFirst = first;
+  for (char& ch : lowerFirst) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  std::string sixtyOne = first + "00";
+  struct Case {
+    const char* name;
+    std::vector<std::string> answers;
+    size_t requests;
+    Message message;
+  } const cases[] = {
+      {"moreThanExpected",
+       {ReadAnswer(true, first), ReadAnswer(false, HexOf(para, 0, 10))},
+       2,
+       {MessageIcon::Information, "Communication Error", "Unknown Response"}},
+      {"checkOffByOne",
+       {ReadAnswer(true, first, -1, 1)},
+       1,
+       {MessageIcon::Information, "Communication Error", "BCC is incorrect. "}},
+      {"countAbove60",
+       {ReadAnswer(false, sixtyOne)},
+       1,
+       {MessageIcon::Information, "Communication Error", "BCC is incorrect. "}},
+      {"lowerCaseData",
+       {ReadAnswer(true, lowerFirst)},
+       1,
+       {MessageIcon::Error, "Kora Editor", "This file is invalid!"}},
+      {"notAck",
+       {"?z\x04"},
+       1,
+       {MessageIcon::Information, "Communication Error", "Unknown Response"}},
+      {"nak02",
+       {"\x15"
+        "02FF\x04"},
+       1,
+       {MessageIcon::Information, "Response NAK", "Error Message 0x02 occured "}},
+      {"nak09",
+       {"\x15"
+        "09FF\x04"},
+       1,
+       {MessageIcon::Information, "Response NAK", "NAK occured !!"}},
+      {"nak09Short",
+       {"\x15"
+        "09\x04"},
+       1,
+       {MessageIcon::Information, "Response NAK", "EOT : No response !!"}},
+      {"silent", {""}, 1, {MessageIcon::Information, "No Response", "Time Out Error."}},
+  };
+  for (const auto& c : cases) {
+    ReceiveFixture f;
+    for (const auto& answer : c.answers) {
+      if (answer.empty())
+        f.peer.Silent();
+      else
+        f.peer.Answer(answer);
+    }
+    EXPECT_FALSE(f.Receive(DataKind::BasicParameters).ok) << c.name;
+    EXPECT_EQ(f.peer.requests.size(), c.requests) << c.name;
+    EXPECT_EQ(f.prompter.shown, std::vector<Message>{c.message}) << c.name;
+    EXPECT_EQ(f.project.parameters.ttl, BasicParameters{}.ttl) << c.name;
+  }
+}
+
+TEST(ReceiveImage, CountFieldInLowerCaseIsRead) {
+  ReceiveFixture f;
+  const Block para = BuildParaBlock(Parameters());
+  std::string answer = ReadAnswer(true, HexOf(para, 0, 60));
+  answer[6] = '3';
+  answer[7] = 'c';
+  // The check covers the characters as sent.
+  const std::string text = answer.substr(1, answer.size() - 4);
+  answer.replace(answer.size() - 3, 2, EncodeHexByte(BlockCheck(text)));
+  f.peer.Answer(answer);
+  f.peer.Answer(ReadAnswer(false, HexOf(para, 60, 4)));
+  EXPECT_TRUE(f.Receive(DataKind::BasicParameters).ok);
+  EXPECT_EQ(f.project.parameters.ttl, 77);
+}
+
+TEST(ReceiveImage, FrameDataTakesItsLengthFromTheBlock) {
+  Project source = test::ProjectBuilder().group("G1").receive("R1").constHex("0102").build();
+  const auto frame = BuildFrameBlock(source, ImageTarget::Module, FrameArea::Primary);
+  ASSERT_TRUE(frame.has_value());
+  ASSERT_EQ(frame->size(), 360u);
+  ReceiveFixture f;
+  for (size_t at = 0; at < frame->size(); at += 60) {
+    const size_t count = std::min<size_t>(60, frame->size() - at);
+    f.peer.Answer(ReadAnswer(at + count < frame->size(), HexOf(*frame, at, count)));
+  }
+  EXPECT_TRUE(f.Receive(DataKind::FrameData).ok);
+  EXPECT_EQ(f.peer.requests.size(), 6u);
+  EXPECT_EQ(f.peer.requests[0], Framed("z40244003C"));
+  EXPECT_EQ(f.peer.requests[5], Framed("z40244053C"));
+  EXPECT_EQ(f.watcher.rates, (std::vector<int>{16, 33, 50, 66, 83, 100}));
+  ASSERT_EQ(f.project.groupCount(), 1);
+  EXPECT_TRUE(TextEquals(f.project.groups[0].name, "G1"));
+}
+
+TEST(ReceiveImage, CancelSendsOneAbortRequest) {
+  Project source = test::ProjectBuilder().group("G1").receive("R1").constHex("0102").build();
+  const auto frame = BuildFrameBlock(source, ImageTarget::File, FrameArea::Primary);
+  ReceiveFixture f;
+  f.peer.Answer(ReadAnswer(true, HexOf(*frame, 0, 60)));
+  f.watcher.cancelAt = 2;
+  EXPECT_FALSE(f.Receive(DataKind::FrameData).ok);
+  EXPECT_EQ(f.peer.requests,
+            (std::vector<std::string>{Framed("z40244003C"), Framed("z*0244013C")}));
+  EXPECT_TRUE(f.prompter.shown.empty());
+  EXPECT_EQ(f.project.groupCount(), 0);
+}
+
+}  // namespace
+}  // namespace kora
