@@ -2,3 +2,6 @@
 kora_test(NAME link_line_test LABEL e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_line_test.cpp
   TIMEOUT 120)
 add_dependencies(link_line_test kora-sim)
+kora_test(NAME link_cli_test LABEL e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_cli_test.cpp
+  TIMEOUT 120)
+add_dependencies(link_cli_test kora-sim kora)
