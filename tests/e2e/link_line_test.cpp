@@ -59,6 +59,46 @@ TEST(LinkLine, RedundantCpuIsSelectedFirst) {
             (std::vector<std::string>{"<STX>v1A7<ETX>", "<STX>yCFF48<ETX>", "<STX>yDFF49<ETX>"}));
 }
 
+// Asks to cancel at the n-th point between blocks.
+struct CancelAt : TransferWatcher {
+  explicit CancelAt(int n) : n(n) {}
+  bool CancelRequested() override { return ++asked == n; }
+  int n;
+  int asked = 0;
+};
+
+TEST(LinkLine, CancelSendsTheAbortAndTheNextExchangeIsClean) {
+  test::SimProcess sim;
+  Line line(sim);
+  ASSERT_EQ(ConnectCpu(line.cpu, line.prompter, nullptr), 0);
+  std::vector<uint8_t> image(200, 0x11);
+  CancelAt watcher(3);
+  EXPECT_EQ(SendImage(line.cpu, line.prompter, watcher, 4, DataKind::FrameData, image), 0);
+  // As when the user disconnects a moment later: the abort's answer waits in
+  // the receive queue and must not be taken for the answer to the disconnect.
+  ASSERT_TRUE(line.cpu.port->WaitForBytes(3000));
+  EXPECT_EQ(DisconnectCpu(line.cpu, line.prompter), 0);
+  EXPECT_EQ(Texts(line.prompter), std::vector<std::string>{"Connect: Connection is completed."});
+  const auto requests = sim.Requests();
+  ASSERT_EQ(requests.size(), 5u);
+  EXPECT_EQ(requests[1].substr(0, 17), "<STX>z2044411003C");
+  EXPECT_EQ(requests[2].substr(0, 17), "<STX>z2044411013C");
+  EXPECT_EQ(requests[3].substr(0, 17), "<STX>z*044411023C");
+  EXPECT_EQ(requests[4], "<STX>yDFF49<ETX>");
+}
+
+TEST(LinkLine, EventLoopWaitsAnswerToo) {
+  test::SimProcess sim({"--baud", "38400"});
+  Line line(sim);
+  line.cpu.makePort = [] { return MakeSerialPort(WaitMode::EventLoop); };
+  ASSERT_EQ(ConnectCpu(line.cpu, line.prompter, nullptr), 0);
+  std::vector<uint8_t> image(130, 0x22);
+  TransferWatcher watcher;
+  EXPECT_EQ(SendImage(line.cpu, line.prompter, watcher, 0, DataKind::BasicParameters, image), 1);
+  EXPECT_EQ(DisconnectCpu(line.cpu, line.prompter), 0);
+  EXPECT_EQ(Texts(line.prompter), std::vector<std::string>{"Connect: Connection is completed."});
+}
+
 TEST(LinkLine, MissingDeviceIsReported) {
   CpuConnection cpu;
   cpu.devices[0] = "/dev/kora-no-such-device";
