@@ -177,7 +177,7 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
   std::string error;
   if (device.empty() || heldByCpuLink || !port.Open(device, LineSettings{kRemoteBaudRate}, error)) {
     port.Close();
-    prompter.Show(PortError(kOpenFailedText));
+    ShowRemoteOpenFailure(prompter);
     return false;
   }
   // Stale bytes must not be taken for the answer to this request.
@@ -187,6 +187,10 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
     return false;
   }
   return true;
+}
+
+void ShowRemoteOpenFailure(Prompter& prompter) {
+  prompter.Show(PortError(kOpenFailedText));
 }
 
 int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs) {

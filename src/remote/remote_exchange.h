@@ -80,6 +80,9 @@ std::string RemoteDevice(const CpuConnection& cpu);
 bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& cpu,
                     Prompter& prompter);
 
+// "통신 포트 열기 실패", for a port that could not even be made.
+void ShowRemoteOpenFailure(Prompter& prompter);
+
 // 0 once n bytes are in the buffer; -1 when more than timeoutMs passed first.
 // Blocks on the port between arrivals.
 int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs);
