@@ -84,9 +84,8 @@ TEST_F(PrintJobTest, PrintsTheReportWithPagesBrokenAtLinesPerPage) {
   // Page k holds exactly report lines k*linesPerPage onwards.
   for (size_t k = 0; k < pageCount; ++k) {
     const auto first = report.begin() + static_cast<std::ptrdiff_t>(k * state.linesPerPage);
-    const auto last =
-        report.begin() + static_cast<std::ptrdiff_t>(
-                             std::min(report.size(), (k + 1) * state.linesPerPage));
+    const auto last = report.begin() + static_cast<std::ptrdiff_t>(
+                                           std::min(report.size(), (k + 1) * state.linesPerPage));
     EXPECT_EQ(pages[k], test::ReportLines({first, last})) << "page " << k;
   }
 }
@@ -126,6 +125,30 @@ TEST_F(PrintJobTest, NoDefaultPrinterShowsNothing) {
   EXPECT_EQ(PrintJob(&mainWindow, workspace), 1);
   EXPECT_TRUE(mainWindow.isEnabled());
   EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty());
+}
+
+TEST(ReportLineTest, TabsAlignAndLongLinesWrapWithinTheWidth) {
+  EXPECT_EQ(ExpandTabs("    HEX\t: 0D0A"), "    HEX     : 0D0A");
+  EXPECT_EQ(ExpandTabs("    ARRAY\t: 10 byte"), "    ARRAY   : 10 byte");
+  EXPECT_EQ(ExpandTabs("no tab"), "no tab");
+
+  const QFontMetrics metrics(ReportFont());
+  const QString line = "    ASCII   : " + QString(200, 'X');
+  const int width = metrics.horizontalAdvance(QString(60, 'X'));
+  const auto pieces = WrapLine(line, metrics, width);
+  ASSERT_GT(pieces.size(), 3u);
+  QString joined = pieces[0];
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_LE(metrics.horizontalAdvance(pieces[i]), width) << i;
+    if (i > 0) {
+      EXPECT_TRUE(pieces[i].startsWith("      X")) << i;
+      joined += pieces[i].mid(6);
+    }
+  }
+  EXPECT_EQ(joined, line) << "nothing lost in the wrapping";
+  EXPECT_EQ(WrapLine("short", metrics, width), std::vector<QString>{"short"});
+  // Nothing fits: the line is kept whole rather than lost.
+  EXPECT_EQ(WrapLine("XYZ", metrics, 1).back().right(1), "Z");
 }
 
 TEST(PreviewTest, DrawsItsClientSizeAndThePages) {
