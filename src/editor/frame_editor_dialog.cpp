@@ -1,11 +1,230 @@
 #include "editor/frame_editor_dialog.h"
 
+#include <QValidator>
+#include <algorithm>
+
 #include "app/workspace.h"
+#include "ui_frame_editor.h"
 
 namespace kora {
 
-bool RunFrameEditor(QWidget*, Workspace&, Prompter&) {
-  return false;
+namespace {
+
+// The area field turns what is typed into upper case, as the module's
+// device names are written.
+class UpperCaseValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    for (QChar& c : input) {
+      if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return Acceptable;
+  }
+};
+
+constexpr char kLimitProperty[] = "koraTextLimit";
+
+// Like the old edit limit: typing stops at the limit, but text already longer
+// (from a wider limit before) stays until the user shortens it.
+void ApplyLimit(QLineEdit* edit) {
+  const int limit = edit->property(kLimitProperty).toInt();
+  edit->setMaxLength(std::max<int>(limit, static_cast<int>(edit->text().size())));
+}
+
+void SetLimit(QLineEdit* edit, int limit) {
+  edit->setProperty(kLimitProperty, limit);
+  ApplyLimit(edit);
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToUtf8(const QString& text) {
+  return text.toUtf8().toStdString();
+}
+
+// Hidden controls keep their place, so the dialog does not jump.
+void KeepPlaceWhenHidden(QWidget* widget) {
+  QSizePolicy policy = widget->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  widget->setSizePolicy(policy);
+}
+
+}  // namespace
+
+bool RunFrameEditor(QWidget* owner, Workspace& workspace, Prompter& prompter) {
+  if (!CanOpenFrameEditor(workspace.project, workspace.selection)) return false;
+  FrameEditorDialog dialog(workspace, prompter, owner);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+FrameEditorDialog::FrameEditorDialog(Workspace& workspace, Prompter& prompter, QWidget* owner)
+    : QDialog(owner),
+      ui_(std::make_unique<Ui::FrameEditorDialog>()),
+      workspace_(workspace),
+      prompter_(prompter) {
+  ui_->setupUi(this);
+  direction_ = DirectionOf(workspace.selection.operation);
+
+  ui_->combo302->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Send)));
+  ui_->combo302->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Receive)));
+  ui_->edit301->setMaxLength(kTextFieldLimit);
+  ui_->edit303->setMaxLength(kTextFieldLimit);
+  ui_->edit305->setMaxLength(kTextFieldLimit);
+  ui_->edit303->setValidator(new UpperCaseValidator(ui_->edit303));
+  for (QWidget* widget : {static_cast<QWidget*>(ui_->edit303), static_cast<QWidget*>(ui_->label304),
+                          static_cast<QWidget*>(ui_->edit305), static_cast<QWidget*>(ui_->label306),
+                          static_cast<QWidget*>(ui_->check307)}) {
+    KeepPlaceWhenHidden(widget);
+  }
+
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) {
+    const size_t i = static_cast<size_t>(n - 1);
+    types_[i] = findChild<QComboBox*>(QStringLiteral("combo%1").arg(TypeBoxId(n)));
+    data_[i] = findChild<QLineEdit*>(QStringLiteral("edit%1").arg(DataFieldId(n)));
+    lengths_[i] = findChild<QLineEdit*>(QStringLiteral("edit%1").arg(LengthFieldId(n)));
+    sizeLabels_[i] = findChild<QLabel*>(QStringLiteral("label%1").arg(SizeLabelId(n)));
+    ascii_[i] = findChild<QCheckBox*>(QStringLiteral("check%1").arg(AsciiBoxId(n)));
+    for (const char* name : kSegmentTypeNames) types_[i]->addItem(name);
+    types_[i]->setCurrentIndex(0);
+    SetLimit(lengths_[i], kLengthFieldLimit);
+    SetLimit(data_[i], kHexDataLimit);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(data_[i]), static_cast<QWidget*>(lengths_[i]),
+          static_cast<QWidget*>(sizeLabels_[i]), static_cast<QWidget*>(ascii_[i])}) {
+      KeepPlaceWhenHidden(widget);
+      widget->hide();
+    }
+  }
+
+  Load(LoadFrameForm(workspace.project, workspace.selection));
+  ApplyAreaRule();
+  ApplyDirectionLayout();
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) ApplySegmentLayout(n);
+
+  connect(ui_->check307, &QCheckBox::toggled, this, [this] { ApplyAreaRule(); });
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) {
+    const size_t i = static_cast<size_t>(n - 1);
+    connect(types_[i], &QComboBox::currentIndexChanged, this, [this, n] { ApplySegmentLayout(n); });
+    connect(ascii_[i], &QCheckBox::toggled, this, [this, n] { ApplyDataLimit(n); });
+    connect(data_[i], &QLineEdit::textChanged, this, [edit = data_[i]] { ApplyLimit(edit); });
+  }
+  connect(ui_->button1, &QPushButton::clicked, this, &FrameEditorDialog::accept);
+  connect(ui_->button2, &QPushButton::clicked, this, &FrameEditorDialog::reject);
+  ui_->edit301->setFocus();
+}
+
+FrameEditorDialog::~FrameEditorDialog() = default;
+
+void FrameEditorDialog::Load(const FrameForm& form) {
+  ui_->combo302->setCurrentIndex(form.direction == FrameDirection::Send ? 0 : 1);
+  ui_->edit301->setText(FromUtf8(form.name));
+  ui_->edit303->setText(FromUtf8(form.area));
+  ui_->edit305->setText(FromUtf8(form.immediateResponse));
+  ui_->check307->setChecked(form.immediateResponseSending);
+  for (size_t i = 0; i < kSegmentsPerFrame; ++i) {
+    const SegmentForm& segment = form.segments[i];
+    types_[i]->setCurrentIndex(segment.type);
+    ascii_[i]->setChecked(segment.ascii);
+    data_[i]->setText(FromUtf8(segment.data));
+    lengths_[i]->setText(FromUtf8(segment.length));
+  }
+}
+
+FrameForm FrameEditorDialog::ReadForm() const {
+  FrameForm form;
+  form.name = ToUtf8(ui_->edit301->text().left(kTextFieldLimit));
+  form.direction =
+      ui_->combo302->currentIndex() == 0 ? FrameDirection::Send : FrameDirection::Receive;
+  form.area = ToUtf8(ui_->edit303->text().left(kTextFieldLimit));
+  form.immediateResponse = ToUtf8(ui_->edit305->text().left(kTextFieldLimit));
+  form.immediateResponseSending = ui_->check307->isChecked();
+  form.areaVisible = !ui_->edit303->isHidden();
+  for (size_t i = 0; i < kSegmentsPerFrame; ++i) {
+    SegmentForm& segment = form.segments[i];
+    segment.type = types_[i]->currentIndex();
+    segment.data = ToUtf8(data_[i]->text());
+    segment.length = ToUtf8(lengths_[i]->text());
+    segment.ascii = ascii_[i]->isChecked();
+  }
+  return form;
+}
+
+QWidget* FrameEditorDialog::Control(int id) const {
+  QString kind;
+  if (id == 1 || id == 2) {
+    kind = "button";
+  } else if (id == kNameField || id == kAreaField || id == kImmediateResponseField ||
+             (id >= DataFieldId(1) && id <= LengthFieldId(kSegmentsPerFrame))) {
+    kind = "edit";
+  } else if (id == kDirectionBox || (id >= TypeBoxId(1) && id <= TypeBoxId(kSegmentsPerFrame))) {
+    kind = "combo";
+  } else if (id == kAreaLabel || id == kImmediateResponseLabel ||
+             (id >= SizeLabelId(1) && id <= SizeLabelId(kSegmentsPerFrame))) {
+    kind = "label";
+  } else if (id == kImmediateResponseSendingBox ||
+             (id >= AsciiBoxId(1) && id <= AsciiBoxId(kSegmentsPerFrame))) {
+    kind = "check";
+  } else if (id >= kFirstSegmentBox && id < kFirstSegmentBox + kSegmentsPerFrame) {
+    kind = "group";
+  } else {
+    return nullptr;
+  }
+  return findChild<QWidget*>(kind + QString::number(id));
+}
+
+void FrameEditorDialog::accept() {
+  const FrameEditResult result =
+      AcceptFrameForm(ReadForm(), workspace_.project, workspace_.selection, prompter_);
+  if (result.accepted) {
+    QDialog::accept();
+    return;
+  }
+  QWidget* control = Control(result.focus);
+  if (control == nullptr) return;
+  control->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(control); edit != nullptr && result.selectText) {
+    edit->selectAll();
+  }
+}
+
+void FrameEditorDialog::ApplyDirectionLayout() {
+  ui_->label304->setText(AreaLabelText(direction_));
+  const bool receive = direction_ == FrameDirection::Receive;
+  if (receive) {
+    ui_->edit303->show();
+    ui_->label304->show();
+  }
+  ui_->edit305->setVisible(receive);
+  ui_->label306->setVisible(receive);
+  ui_->check307->setVisible(!receive);
+}
+
+void FrameEditorDialog::ApplyAreaRule() {
+  const bool shown = ui_->check307->isChecked();
+  ui_->edit303->setVisible(shown);
+  ui_->label304->setVisible(shown);
+}
+
+void FrameEditorDialog::ApplySegmentLayout(int n) {
+  const size_t i = static_cast<size_t>(n - 1);
+  SegmentForm segment;
+  segment.type = types_[i]->currentIndex();
+  segment.ascii = ascii_[i]->isChecked();
+  const SegmentLayout layout = LayoutOfSegment(segment);
+  data_[i]->setVisible(layout.dataShown);
+  ascii_[i]->setVisible(layout.asciiShown);
+  lengths_[i]->setVisible(layout.lengthShown);
+  sizeLabels_[i]->setVisible(layout.lengthShown);
+  if (layout.dataShown) SetLimit(data_[i], layout.dataLimit);
+  if (layout.lengthShown) SetLimit(lengths_[i], kLengthFieldLimit);
+}
+
+void FrameEditorDialog::ApplyDataLimit(int n) {
+  const size_t i = static_cast<size_t>(n - 1);
+  SetLimit(data_[i], ascii_[i]->isChecked() ? kAsciiDataLimit : kHexDataLimit);
 }
 
 }  // namespace kora
