@@ -120,6 +120,14 @@ TEST_F(PrintJobTest, DocumentNameIsTheFileName) {
   EXPECT_EQ(printer.docName(), "plant.kor");
 }
 
+TEST_F(PrintJobTest, FailedStartGivesTheWindowBack) {
+  printer.setOutputFileName(dir.filePath("missing/dir/job.pdf"));
+  EXPECT_EQ(RunPrintJob(&mainWindow, workspace, printer), 0);
+  EXPECT_TRUE(mainWindow.isEnabled());
+  EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty());
+  EXPECT_EQ(LastPrintJob().lineOnPage, 0) << "no line was output";
+}
+
 TEST_F(PrintJobTest, NoDefaultPrinterShowsNothing) {
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
   EXPECT_EQ(PrintJob(&mainWindow, workspace), 1);
