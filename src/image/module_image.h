@@ -56,3 +56,11 @@ int LoadParaBlock(Project& project, BlockView block, Prompter& prompter);
 int LoadFrameBlock(Project& project, Selection& selection, BlockView block, Prompter& prompter);
 
 }  // namespace kora
+
+namespace kora {
+
+// Reverses the byte order of a KORAX FRAME block in place, reaching every
+// record through the tables (toBigEndian: the block is in host order now).
+void ConvertKoraxFrameBlock(Block& block, bool toBigEndian);
+
+}  // namespace kora

@@ -1,0 +1,72 @@
+#include "image/project_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "image/byte_order.h"
+
+namespace kora {
+
+std::optional<Block> ProjectFileBytes(Project& project, Prompter& prompter) {
+  HeldImages images;
+  if (BuildImages(project, ImageTarget::File, FrameArea::Primary, images, prompter) != 0) {
+    return std::nullopt;
+  }
+  Block bytes = std::move(*images.paraImage);
+  bytes.insert(bytes.end(), images.frameImage->begin(), images.frameImage->end());
+  return bytes;
+}
+
+bool WriteFileAtomically(const std::string& path, BlockView bytes, std::string& error) {
+  QSaveFile file(QString::fromStdString(path));
+  const auto size = static_cast<qint64>(bytes.size());
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(reinterpret_cast<const char*>(bytes.data()), size) != size || !file.commit()) {
+    error = file.errorString().toStdString();
+    file.cancelWriting();
+    return false;
+  }
+  return true;
+}
+
+bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString().toStdString();
+    return false;
+  }
+  const QByteArray data = file.read(static_cast<qint64>(kMaxProjectFileSize));
+  if (file.error() != QFileDevice::NoError) {
+    error = file.errorString().toStdString();
+    return false;
+  }
+  bytes.assign(data.begin(), data.end());
+  return true;
+}
+
+int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter) {
+  const int name = CheckBlockName(BlockKind::Para, file, prompter);
+  if (name < 0) return -1;
+  CheckBlockVersion(file, prompter);
+  // The block names its layout; reading it in the other one would misplace
+  // every length and offset.
+  project.linkType = name == 1 ? LinkType::Korax : LinkType::Kora;
+
+  // A length that runs past the bytes read hands the loader a short block,
+  // which it refuses with its checksum message.
+  const size_t paraLength = BlockLength(file, project.linkType);
+  const BlockView para = file.first(std::min(paraLength, file.size()));
+  BlockView frame;
+  if (paraLength < file.size()) {
+    const BlockView rest = file.subspan(paraLength);
+    frame = rest.first(std::min<size_t>(BlockLength(rest, project.linkType), rest.size()));
+  }
+
+  RemoveAllGroups(project, selection);
+  selection.selectedGroup = -1;
+  LoadParaBlock(project, para, prompter);
+  LoadFrameBlock(project, selection, frame, prompter);
+  return 0;
+}
+
+}  // namespace kora
