@@ -1,10 +1,12 @@
 // kora report: the project report as a PDF, the same pages the editor prints.
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "image/project_file.h"
 #include "print/report_painter.h"
 
 namespace kora::cli {
@@ -17,16 +19,24 @@ std::unique_ptr<QCoreApplication> MakeGuiApplication(int& argc, char** argv) {
 
 namespace {
 
-// The project of a .kor or .json file; a failure's message is on stderr.
-std::optional<Project> LoadReportProject(const std::string& path, Prompter&) {
-  throw UsageError("cannot read " + path + ": project files are not readable in this build");
+// The project of a .kor file; a refused file's message is on stderr.
+std::optional<Project> LoadReportProject(const std::string& path, Prompter& prompter) {
+  Block bytes;
+  std::string error;
+  if (!ReadFileBytes(path, bytes, error)) throw UsageError("cannot read " + path + ": " + error);
+  Project project;
+  Selection selection;
+  if (LoadProjectBytes(bytes, project, selection, prompter) != 0) return std::nullopt;
+  project.filePath = path;
+  project.fileName = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+  return project;
 }
 
 }  // namespace
 
 int RunReport(const QStringList& arguments) {
   QCommandLineParser parser;
-  parser.addPositionalArgument("file", "The project, .kor or .json.");
+  parser.addPositionalArgument("file", "The project file.");
   parser.addOption({{"o", "output"}, "The PDF to write.", "OUT.pdf"});
   if (!parser.parse(QStringList{"report"} + arguments)) {
     throw UsageError(parser.errorText().toStdString());
