@@ -9,7 +9,9 @@
 #include "app/edit_group_dialog.h"
 #include "app/frame_info.h"
 #include "app/main_window.h"
+#include "app/settings.h"
 #include "app_gui_support.h"
+#include "image/file_commands.h"
 #include "project_builder.h"
 
 namespace kora {
@@ -623,6 +625,70 @@ TEST(MainWindowTest, SaveShowsTheFileNameInTheTitle) {
   ASSERT_EQ(t.prompter.fileRequests.size(), 1u);
   EXPECT_TRUE(t.prompter.fileRequests[0].save);
   EXPECT_FALSE(t.window->workspace().project.modified);
+}
+
+TEST(MainWindowTest, StartUpReopensTheLastProjectBeforeTheTypeDialog) {
+  TestWindow t;
+  const std::string path = (t.dir.path() + "/PLANT.kor").toStdString();
+  {
+    Workspace saved;
+    saved.project = ProjectBuilder().korax().group("LINE").receive("R0").constHex("01").build();
+    saved.project.filePath = path;
+    saved.project.fileName = "PLANT.kor";
+    ASSERT_EQ(SaveProject(saved.project, saved.images, t.prompter, false), 0);
+    saved.cpu.portIndex = 2;
+    ASSERT_TRUE(SaveSettings(t.SettingsPath(), saved));
+  }
+  DialogScript script;
+  script.Then([&](QDialog& dialog) {
+    // The project is there already, read in the layout that its file names.
+    EXPECT_EQ(t.window->windowTitle(), "Kora Editor[PLANT.kor]");
+    EXPECT_EQ(GroupEntries(t.window->ui.groupList), QStringList{"LINE"});
+    EXPECT_EQ(Rows(t.window->ui.receiveList), (QStringList{"00 R0", kAddRowText}));
+    EXPECT_EQ(t.window->ui.linkLabel->text(), "LINK : KORAX");
+    EXPECT_EQ(static_cast<LinkTypeDialog&>(dialog).ui.typeList->currentText(), "KORAX");
+    QTest::mouseClick(static_cast<LinkTypeDialog&>(dialog).ui.cancelButton, Qt::LeftButton);
+  });
+  t.window->StartUp();
+  EXPECT_EQ(script.opened, QStringList{"LinkTypeDialog"});
+  EXPECT_TRUE(t.prompter.shown.empty());
+  EXPECT_TRUE(t.prompter.fileRequests.empty());
+  EXPECT_EQ(t.window->workspace().cpu.portIndex, 2);
+  EXPECT_FALSE(t.window->workspace().project.modified);
+}
+
+TEST(MainWindowTest, MissingLastProjectIsForgottenAtTheNextClose) {
+  TestWindow t;
+  StoredSettings settings;
+  settings.fileName = "GONE.kor";
+  settings.filePath = (t.dir.path() + "/GONE.kor").toStdString();
+  ASSERT_TRUE(WriteSettings(t.SettingsPath(), settings));
+  DialogScript script;
+  script.Then(PressCancel());
+  t.window->StartUp();
+  EXPECT_EQ(t.Messages(), std::vector<std::string>{"[" + settings.filePath + "] Can't Open File!"});
+  EXPECT_EQ(t.window->windowTitle(), "Kora Editor[NONAME]");
+  t.window->Dispatch(command::kExit);
+  EXPECT_EQ(ReadSettings(t.SettingsPath()), StoredSettings{});
+}
+
+TEST(MainWindowTest, SavedProjectIsRememberedAndOpenedAgain) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("G").receive("R").build());
+  const std::string path = (t.dir.path() + "/PLANT.kor").toStdString();
+  t.prompter.files = {path};
+  t.window->Dispatch(command::kSaveAs);
+  t.window->Dispatch(command::kExit);
+  ASSERT_FALSE(t.window->isVisible());
+  EXPECT_EQ(ReadSettings(t.SettingsPath()).filePath, path);
+
+  TestWindow again;
+  again.prompter.files = {path};
+  again.window->Dispatch(command::kOpen);
+  EXPECT_EQ(again.window->windowTitle(), "Kora Editor[PLANT.kor]");
+  EXPECT_EQ(GroupEntries(again.window->ui.groupList), QStringList{"G"});
+  EXPECT_EQ(Rows(again.window->ui.receiveList), (QStringList{"00 R", kAddRowText}));
+  EXPECT_EQ(again.window->ui.linkLabel->text(), "LINK : KORA");
 }
 
 }  // namespace
