@@ -154,7 +154,7 @@ int PtyLine::Run(LineReader& reader) {
     if (got <= 0) continue;
     const Clock::time_point readAt = Clock::now();
     for (ssize_t i = 0; i < got; ++i) {
-      rxFree = std::max(rxFree + charTime, readAt);
+      rxFree = std::max(rxFree, readAt) + charTime;
       std::optional<std::string> answer = reader.Feed(static_cast<uint8_t>(buffer[i]));
       if (!answer) continue;
       if (log) {

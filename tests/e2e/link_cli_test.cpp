@@ -79,9 +79,17 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LinkCli, ::testing::Values(LinkType::Kora, Lin
 TEST(LinkCliLine, RedundantCpuAndAlternateArea) {
   test::SimProcess sim;
   const std::string in = WriteProject(sim.Dir(), Sample(LinkType::Kora), "in.kor");
-  const auto written = test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "0", "--what",
-                                  "frames", "--area", "alternate", "--cpu", "B", in});
+  const auto written =
+      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "0", "--what", "frames",
+                 "--area", "alternate", "--cpu", "B", "--trace", sim.Dir() + "/trace.txt", in});
   ASSERT_EQ(written.exitCode, 0) << written.err;
+  std::ifstream traceFile(sim.Dir() + "/trace.txt");
+  std::vector<std::string> trace;
+  for (std::string traceLine; std::getline(traceFile, traceLine);) trace.push_back(traceLine);
+  ASSERT_GE(trace.size(), 4u);
+  // A timestamp, the direction, the bytes in hexadecimal and as text.
+  EXPECT_NE(trace[0].find(" -> 02 76 31 41 37 03  |.v1A7.|"), std::string::npos) << trace[0];
+  EXPECT_NE(trace[1].find(" <- 06 76 37 36 04  |.v76.|"), std::string::npos) << trace[1];
   const auto requests = sim.Requests();
   ASSERT_GE(requests.size(), 5u);
   EXPECT_EQ(requests[0], "<STX>v1A7<ETX>");
