@@ -68,9 +68,13 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
   const uint32_t start = clock.NowMs();
   Response response;
   response.chars.assign(capacity, 0);
+  if (!cpu.port) {
+    response.timedOut = true;
+    return response;
+  }
   std::vector<uint8_t> seen;  // every character read, for the trace
   bool ended = false;
-  while (!ended && cpu.port) {
+  while (!ended) {
     uint8_t c = 0;
     const bool got = cpu.port->Read(&c, 1) == 1;
     if (got) {
@@ -87,8 +91,12 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
     }
     // Block until the next character or one millisecond past the limit.
     if (!got && !ended) cpu.port->WaitForBytes(static_cast<int>(limitMs - elapsed + 1));
+    // A line that is gone gives no answer.
+    if (!ended && !cpu.port->IsOpen()) {
+      response.timedOut = true;
+      break;
+    }
   }
-  if (!cpu.port) response.timedOut = !ended;
   if (cpu.trace) cpu.trace->Record(false, seen, response.timedOut ? "time-out" : "");
   return response;
 }

@@ -64,6 +64,7 @@ size_t ScriptedPort::BytesWaiting() {
 }
 
 bool ScriptedPort::WaitForBytes(int timeoutMs) {
+  if (!open_) return false;
   Deliver();
   if (!inbox_.empty()) return true;
   const uint32_t wait = timeoutMs < 0 ? 0 : static_cast<uint32_t>(timeoutMs);

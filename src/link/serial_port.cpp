@@ -98,7 +98,11 @@ class SerialPort : public Port {
     if (!port_.isOpen()) return false;
     if (port_.bytesAvailable() > 0) return true;
     if (timeoutMs < 0) timeoutMs = 0;
-    if (mode_ == WaitMode::Blocking) return port_.waitForReadyRead(timeoutMs);
+    if (mode_ == WaitMode::Blocking) {
+      if (port_.waitForReadyRead(timeoutMs)) return true;
+      CloseIfGone();
+      return port_.bytesAvailable() > 0;
+    }
 
     QEventLoop loop;
     QTimer timer;
@@ -112,7 +116,9 @@ class SerialPort : public Port {
     timer.start(timeoutMs);
     // Paints and timers go on; clicks and keys wait for the point between blocks.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return port_.bytesAvailable() > 0;
+    if (port_.bytesAvailable() > 0) return true;
+    CloseIfGone();
+    return false;
   }
 
   bool DiscardInput() override { return port_.isOpen() && port_.clear(QSerialPort::Input); }
@@ -127,6 +133,13 @@ class SerialPort : public Port {
   }
 
  private:
+  // A device that went away (an unplugged adapter, a simulator that ended)
+  // would end every wait at once; closing it ends the exchange instead of
+  // polling a dead line until the time limit.
+  void CloseIfGone() {
+    if (port_.error() == QSerialPort::ResourceError) port_.close();
+  }
+
   WaitMode mode_;
   QSerialPort port_;
   std::string device_;

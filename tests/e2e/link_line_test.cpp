@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <chrono>
 
 #include "link/connection.h"
 #include "link/exchange.h"
@@ -97,6 +98,19 @@ TEST(LinkLine, EventLoopWaitsAnswerToo) {
   EXPECT_EQ(SendImage(line.cpu, line.prompter, watcher, 0, DataKind::BasicParameters, image), 1);
   EXPECT_EQ(DisconnectCpu(line.cpu, line.prompter), 0);
   EXPECT_EQ(Texts(line.prompter), std::vector<std::string>{"Connect: Connection is completed."});
+}
+
+TEST(LinkLine, ALineThatGoesAwayEndsTheExchange) {
+  test::SimProcess sim;
+  Line line(sim);
+  ASSERT_EQ(ConnectCpu(line.cpu, line.prompter, nullptr), 0);
+  sim.Stop();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(DisconnectCpu(line.cpu, line.prompter), 0);
+  // Ends at once rather than polling the dead line until the limit.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(line.cpu.IsOpen());
+  EXPECT_EQ(Texts(line.prompter).back(), "No Response: Time Out Error.");
 }
 
 TEST(LinkLine, MissingDeviceIsReported) {

@@ -138,6 +138,18 @@ TEST(Exchange, StaleInputIsDiscardedBeforeEachRequest) {
   EXPECT_EQ(f.prompter.shown.size(), 1u);
 }
 
+TEST(Exchange, ALineThatGoesAwayEndsTheWait) {
+  test::LinkFixture f;
+  f.OpenPort();
+  f.peer.responder = [&](const std::string&) {
+    f.peer.Close();  // the adapter is unplugged
+    return ScriptedPort::Reply{};
+  };
+  EXPECT_EQ(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText), 0);
+  EXPECT_EQ(f.clock.now, 0u) << "no waiting on a closed port";
+  EXPECT_EQ(f.prompter.shown.size(), 1u);
+}
+
 TEST(Exchange, OpenFailureNamesTheDeviceAndReason) {
   test::LinkFixture f;
   f.peer.failOpen = true;
