@@ -134,8 +134,13 @@ struct Session {
   std::unique_ptr<FileTrace> trace;
 };
 
+bool IsJson(const std::string& path) {
+  return QString::fromStdString(path).endsWith(".json", Qt::CaseInsensitive);
+}
+
 // A project file: the PARA block, then the FRAME block.
 std::optional<Project> LoadProjectFile(const std::string& path, Prompter& prompter) {
+  if (IsJson(path)) throw UsageError("a project file (.kor) is required: " + path);
   Block bytes;
   std::string error;
   if (!ReadFileBytes(path, bytes, error)) throw UsageError("cannot read " + path + ": " + error);
@@ -146,6 +151,7 @@ std::optional<Project> LoadProjectFile(const std::string& path, Prompter& prompt
 }
 
 bool SaveProjectFile(const std::string& path, Project& project, Prompter& prompter) {
+  if (IsJson(path)) throw UsageError("a project file (.kor) is required: " + path);
   const std::optional<Block> bytes = ProjectFileBytes(project, prompter);
   if (!bytes) return false;
   std::string error;
@@ -188,6 +194,7 @@ int RunRead(const QStringList& list) {
   target.slot = Slot(arguments.Required("--slot"));
   target.option = What(arguments.Required("--what"));
   const std::string output = arguments.Required("-o");
+  if (IsJson(output)) throw UsageError("a project file (.kor) is required: " + output);
   Workspace workspace;
   const std::string link = arguments.Value("--link");
   const bool adoptLayout = link.empty();
