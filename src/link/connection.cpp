@@ -54,19 +54,6 @@ int DisconnectCpu(CpuConnection& cpu, Prompter& prompter) {
   return -1;
 }
 
-std::string CpuStatusText(const CpuConnection& cpu) {
-  if (!cpu.IsOpen()) return {};
-  switch (cpu.connectedMode) {
-    case CpuMode::Single:
-      return "CPU : Single";
-    case CpuMode::RedundancyA:
-      return "CPU : Redundancy-A";
-    case CpuMode::RedundancyB:
-      return "CPU : Redundancy-B";
-  }
-  return {};
-}
-
 PortChoice PortChoiceOf(const CpuConnection& cpu) {
   return {cpu.portIndex >= 0 && cpu.portIndex < kComPortCount ? cpu.portIndex : 0,
           cpu.mode != CpuMode::Single, cpu.Device()};

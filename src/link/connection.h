@@ -19,9 +19,6 @@ int SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode);
 // 0 or -1; the port is closed whenever it lets itself be closed.
 int DisconnectCpu(CpuConnection& cpu, Prompter& prompter);
 
-// "CPU : Single", "CPU : Redundancy-A", "CPU : Redundancy-B"; empty while disconnected.
-std::string CpuStatusText(const CpuConnection& cpu);
-
 // What the COM Port dialog shows and returns.
 struct PortChoice {
   int portIndex = 0;

@@ -54,7 +54,7 @@ TEST(LinkLine, RedundantCpuIsSelectedFirst) {
                          return true;
                        }),
             0);
-  EXPECT_EQ(CpuStatusText(line.cpu), "CPU : Redundancy-B");
+  EXPECT_EQ(line.cpu.connectedMode, CpuMode::RedundancyB);
   DisconnectCpu(line.cpu, line.prompter);
   EXPECT_EQ(sim.Requests(),
             (std::vector<std::string>{"<STX>v1A7<ETX>", "<STX>yCFF48<ETX>", "<STX>yDFF49<ETX>"}));

@@ -22,7 +22,7 @@ TEST(Connect, SingleSendsTheConnectRequestFirst) {
   EXPECT_EQ(f.prompter.shown[0],
             (Message{MessageIcon::Information, "Connect", "Connection is completed."}));
   EXPECT_TRUE(f.cpu.IsOpen());
-  EXPECT_EQ(CpuStatusText(f.cpu), "CPU : Single");
+  EXPECT_EQ(f.cpu.connectedMode, CpuMode::Single);
 }
 
 TEST(Connect, RedundantSelectsTheCpuFirst) {
@@ -30,10 +30,9 @@ TEST(Connect, RedundantSelectsTheCpuFirst) {
     const char* name;
     CpuMode chosen;
     const char* line;
-    const char* status;
   } const cases[] = {
-      {"cpuA", CpuMode::RedundancyA, "\x02v0A6\x03\x02yCFF48\x03", "CPU : Redundancy-A"},
-      {"cpuB", CpuMode::RedundancyB, "\x02v1A7\x03\x02yCFF48\x03", "CPU : Redundancy-B"},
+      {"cpuA", CpuMode::RedundancyA, "\x02v0A6\x03\x02yCFF48\x03"},
+      {"cpuB", CpuMode::RedundancyB, "\x02v1A7\x03\x02yCFF48\x03"},
   };
   for (const auto& c : cases) {
     test::LinkFixture f;
@@ -51,7 +50,7 @@ TEST(Connect, RedundantSelectsTheCpuFirst) {
         << c.name;
     EXPECT_EQ(offered, CpuMode::RedundancyA) << c.name;
     EXPECT_EQ(f.peer.written, c.line) << c.name;
-    EXPECT_EQ(CpuStatusText(f.cpu), c.status) << c.name;
+    EXPECT_EQ(f.cpu.connectedMode, c.chosen) << c.name;
     EXPECT_EQ(f.cpu.mode, c.chosen) << c.name;
   }
 }
@@ -100,7 +99,6 @@ TEST(Connect, FailuresLeaveThePortClosed) {
     if (c.cancelSelect) {
       EXPECT_EQ(f.peer.written, "") << c.name;
     }
-    EXPECT_EQ(CpuStatusText(f.cpu), "") << c.name;
   }
 }
 
