@@ -29,14 +29,14 @@ bool IsDataKind(const std::string& kind) {
 
 }  // namespace
 
-bool ParseFault(const std::string& spec, Fault& fault, std::string& error) {
-  const size_t colon = spec.find(':');
+bool ParseFault(const std::string& text, Fault& fault, std::string& error) {
+  const size_t colon = text.find(':');
   if (colon == std::string::npos) {
-    error = "a fault is KIND:FAULT[@N]: " + spec;
+    error = "a fault is KIND:FAULT[@N]: " + text;
     return false;
   }
-  const std::string kind = spec.substr(0, colon);
-  std::string what = spec.substr(colon + 1);
+  const std::string kind = text.substr(0, colon);
+  std::string what = text.substr(colon + 1);
   fault = Fault{};
   static const std::map<std::string, RequestKind> kKinds = {{"select", RequestKind::Select},
                                                             {"connect", RequestKind::Connect},

@@ -25,7 +25,7 @@ struct Fault {
 
 // "KIND:FAULT[@N]": KIND select, connect, disconnect, stop, write, read, abort;
 // FAULT silent, nak=HH, bcc, lower, extra. False with a reason on bad input.
-bool ParseFault(const std::string& spec, Fault& fault, std::string& error);
+bool ParseFault(const std::string& text, Fault& fault, std::string& error);
 
 // Negative answers of the simulator: NAK, code, "FF", EOT.
 constexpr int kNakBlockCheck = 1;  // the request's block check is wrong

@@ -22,15 +22,15 @@ int main(int argc, char** argv) {
                     "Misbehaves: KIND:FAULT[@N], KIND select|connect|disconnect|stop|write|read|"
                     "abort, FAULT silent|nak=HH|bcc|lower|extra, on the N-th request of the "
                     "kind (default: every one). May be repeated.",
-                    "SPEC"});
+                    "FAULT"});
   kora::sim::RemoteResponder::AddOptions(parser);
   parser.process(app);
 
   kora::sim::CpuSimulator cpu;
-  for (const QString& spec : parser.values("fault")) {
+  for (const QString& faultText : parser.values("fault")) {
     kora::sim::Fault fault;
     std::string error;
-    if (!kora::sim::ParseFault(spec.toStdString(), fault, error)) {
+    if (!kora::sim::ParseFault(faultText.toStdString(), fault, error)) {
       std::fprintf(stderr, "kora-sim: %s\n", error.c_str());
       return 2;
     }

@@ -71,7 +71,7 @@ TEST(Simulator, RefusedRequests) {
 TEST(Simulator, FaultsOnTheNthRequest) {
   struct Case {
     const char* name;
-    const char* spec;
+    const char* fault;
     std::vector<std::string> answers;  // to three connect requests; "-" none
   } const cases[] = {
       {"silentSecond", "connect:silent@2", {Ack("y"), "-", Ack("y")}},
@@ -82,7 +82,7 @@ TEST(Simulator, FaultsOnTheNthRequest) {
   for (const auto& c : cases) {
     Fault fault;
     std::string error;
-    ASSERT_TRUE(ParseFault(c.spec, fault, error)) << c.name << ": " << error;
+    ASSERT_TRUE(ParseFault(c.fault, fault, error)) << c.name << ": " << error;
     CpuSimulator cpu;
     cpu.AddFault(fault);
     for (size_t i = 0; i < 3; ++i) {
@@ -102,12 +102,12 @@ TEST(Simulator, LowerCaseHexKeepsItsOwnBlockCheck) {
 }
 
 TEST(Simulator, BadFaultSpecs) {
-  for (const char* spec :
+  for (const char* text :
        {"connect", "jump:silent", "read:boom", "read:nak=7", "read:bcc@0", "read:bcc@x"}) {
     Fault fault;
     std::string error;
-    EXPECT_FALSE(ParseFault(spec, fault, error)) << spec;
-    EXPECT_FALSE(error.empty()) << spec;
+    EXPECT_FALSE(ParseFault(text, fault, error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
   }
 }
 
