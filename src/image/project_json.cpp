@@ -88,8 +88,8 @@ std::string SegmentJson(const Segment& segment, int index) {
 }
 
 void AppendFrame(std::string& out, const Frame& frame, int slot) {
-  const std::string in = "        ";
-  out += "      {\n";
+  const std::string in = "          ";
+  out += "        {\n";
   out += in + "\"slot\": " + std::to_string(slot) + ",\n";
   out += in + "\"name\": " + Quoted(TextOf(frame.name)) + ",\n";
   out += in + "\"direction\": " + DirectionText(frame.direction) + ",\n";
@@ -107,7 +107,7 @@ void AppendFrame(std::string& out, const Frame& frame, int slot) {
     first = false;
   }
   out += first ? "]\n" : "\n" + in + "]\n";
-  out += "      }";
+  out += "        }";
 }
 
 void AppendGroup(std::string& out, const Group& group) {
@@ -396,10 +396,11 @@ bool ProjectFromJson(const QByteArray& json, Project& project, std::string& erro
         ObjectAt(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), "",
                  {"linkType", "parameters", "groups"});
     Project loaded;
-    loaded.linkType =
-        static_cast<LinkType>(EnumAt(root, "linkType", "", {{0, "KORA"}, {1, "KORAX"}}, 0));
-    if (static_cast<uint16_t>(loaded.linkType) > 1)
-      Fail("linkType", "not one of \"KORA\", \"KORAX\"");
+    if (root.contains("linkType")) {
+      const uint16_t link = EnumAt(root, "linkType", "", {{0, "KORA"}, {1, "KORAX"}}, 0);
+      if (link > 1) Fail("linkType", "not one of \"KORA\", \"KORAX\"");
+      loaded.linkType = static_cast<LinkType>(link);
+    }
     if (root.contains("parameters"))
       loaded.parameters = ParametersFrom(root.value("parameters"), "parameters");
     if (root.contains("groups")) {
