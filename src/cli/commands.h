@@ -2,7 +2,9 @@
 // exit status; a UsageError thrown from one exits with 2.
 #pragma once
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <memory>
 
 namespace kora::cli {
 
@@ -15,5 +17,8 @@ int RunWrite(const QStringList& arguments);
 int RunRead(const QStringList& arguments);
 int RunRemote(const QStringList& arguments);
 int RunReport(const QStringList& arguments);
+
+// The application for kora report: a GUI one, offscreen unless told otherwise.
+std::unique_ptr<QCoreApplication> MakeGuiApplication(int& argc, char** argv);
 
 }  // namespace kora::cli

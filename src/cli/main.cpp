@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
@@ -43,9 +44,13 @@ void PrintUsage(FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Drawing the report's text takes a GUI application; the others need none.
+  const bool gui = argc > 1 && std::strcmp(argv[1], "report") == 0;
+  const std::unique_ptr<QCoreApplication> app =
+      gui ? kora::cli::MakeGuiApplication(argc, argv)
+          : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication::setApplicationName("kora");
-  QStringList arguments = app.arguments();
+  QStringList arguments = app->arguments();
   arguments.removeFirst();
   if (arguments.isEmpty() || arguments.first() == "-h" || arguments.first() == "--help" ||
       arguments.first() == "help") {

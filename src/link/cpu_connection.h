@@ -3,10 +3,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "link/clock.h"
 #include "link/port.h"
+#include "link/trace.h"
 
 namespace kora {
 
@@ -26,8 +29,17 @@ struct CpuConnection {
   CpuMode connectedMode = CpuMode::Single;  // what the status text shows
   std::array<std::string, kComPortCount> devices = DefaultComDevices();
 
+  // How Connect makes its port; empty: the serial adapter with blocking waits.
+  std::function<std::unique_ptr<Port>()> makePort;
+  Clock* clock = nullptr;      // null: a steady clock
+  LinkTrace* trace = nullptr;  // null: no trace
+
   bool IsOpen() const { return port && port->IsOpen(); }
-  const std::string& Device() const { return devices[static_cast<size_t>(portIndex)]; }
+  // A port index out of range (a hand-edited settings file) falls back to COM1.
+  const std::string& Device() const {
+    return devices[portIndex >= 0 && portIndex < kComPortCount ? static_cast<size_t>(portIndex)
+                                                               : 0];
+  }
 };
 
 enum class TransferOption { Basic = 1, Frames = 2, All = 3 };

@@ -1,9 +1,151 @@
 #include "link/serial_port.h"
 
-namespace kora {
+#include <QDir>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QTimer>
 
-std::unique_ptr<Port> MakeSerialPort(WaitMode) {
-  return nullptr;
+#ifndef _WIN32
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kora {
+namespace {
+
+// Why a device could not be opened, in words that say how to fix it.
+std::string DescribeOpenError(const QSerialPort& port, const std::string& device) {
+  std::string reason = port.errorString().toStdString();
+  switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+      reason = "no such device";
+      break;
+    case QSerialPort::PermissionError: {
+      reason = "permission denied";
+#ifndef _WIN32
+      struct stat info {};
+      if (::stat(device.c_str(), &info) == 0) {
+        const group* owner = ::getgrgid(info.st_gid);
+        const std::string name = owner ? owner->gr_name : std::to_string(info.st_gid);
+        reason += " (the user must belong to the group '" + name +
+                  "' that owns the device, usually dialout; log in again after joining it)";
+      } else {
+        reason += " (the device may be in use by another program)";
+      }
+#endif
+      break;
+    }
+    default:
+      break;
+  }
+  return device + ": " + reason;
+}
+
+class SerialPort : public Port {
+ public:
+  explicit SerialPort(WaitMode mode) : mode_(mode) {}
+  ~SerialPort() override {
+    if (port_.isOpen()) port_.close();
+  }
+
+  bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
+    if (port_.isOpen()) port_.close();
+    device_ = device;
+    port_.setPortName(QString::fromStdString(device));
+    port_.setBaudRate(settings.baudRate);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+      error = DescribeOpenError(port_, device);
+      return false;
+    }
+    // A custom rate (the remote setting's 56000) is applied once the port is open.
+    if (port_.baudRate() != settings.baudRate && !port_.setBaudRate(settings.baudRate)) {
+      error = device + ": the line speed " + std::to_string(settings.baudRate) +
+              " cannot be set (" + port_.errorString().toStdString() + ")";
+      port_.close();
+      return false;
+    }
+    return true;
+  }
+
+  bool IsOpen() const override { return port_.isOpen(); }
+  std::string Device() const override { return device_; }
+
+  void Write(const uint8_t* bytes, size_t count) override {
+    if (!port_.isOpen() || count == 0) return;
+    port_.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(count));
+    // Hand the request to the driver now rather than at the next event loop turn,
+    // so that the time limit counts from bytes that are on their way.
+    port_.flush();
+  }
+
+  size_t Read(uint8_t* bytes, size_t max) override {
+    if (!port_.isOpen() || max == 0) return 0;
+    const qint64 got = port_.read(reinterpret_cast<char*>(bytes), static_cast<qint64>(max));
+    return got > 0 ? static_cast<size_t>(got) : 0;
+  }
+
+  size_t BytesWaiting() override {
+    return port_.isOpen() ? static_cast<size_t>(port_.bytesAvailable()) : 0;
+  }
+
+  bool WaitForBytes(int timeoutMs) override {
+    if (!port_.isOpen()) return false;
+    if (port_.bytesAvailable() > 0) return true;
+    if (timeoutMs < 0) timeoutMs = 0;
+    if (mode_ == WaitMode::Blocking) return port_.waitForReadyRead(timeoutMs);
+
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&port_, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&port_, &QSerialPort::errorOccurred, &loop,
+                     [&loop](QSerialPort::SerialPortError code) {
+                       if (code != QSerialPort::NoError) loop.quit();
+                     });
+    timer.start(timeoutMs);
+    // Paints and timers go on; clicks and keys wait for the point between blocks.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return port_.bytesAvailable() > 0;
+  }
+
+  bool DiscardInput() override { return port_.isOpen() && port_.clear(QSerialPort::Input); }
+  bool DiscardOutput() override { return port_.isOpen() && port_.clear(QSerialPort::Output); }
+  void ClearError() override { port_.clearError(); }
+
+  bool Close() override {
+    if (!port_.isOpen()) return true;
+    port_.setDataTerminalReady(false);
+    port_.close();
+    return !port_.isOpen();
+  }
+
+ private:
+  WaitMode mode_;
+  QSerialPort port_;
+  std::string device_;
+};
+
+}  // namespace
+
+std::unique_ptr<Port> MakeSerialPort(WaitMode mode) {
+  return std::make_unique<SerialPort>(mode);
+}
+
+std::vector<std::string> DetectedSerialDevices() {
+  std::vector<std::string> devices;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+    devices.push_back(info.systemLocation().toStdString());
+  const QDir byId("/dev/serial/by-id");
+  for (const QFileInfo& entry : byId.entryInfoList(QDir::System | QDir::Files, QDir::Name))
+    devices.push_back(entry.absoluteFilePath().toStdString());
+  return devices;
 }
 
 }  // namespace kora

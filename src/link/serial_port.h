@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "link/port.h"
 
@@ -13,5 +15,9 @@ enum class WaitMode {
 };
 
 std::unique_ptr<Port> MakeSerialPort(WaitMode mode);
+
+// Serial devices found on this machine (/dev/ttyUSB0, /dev/ttyACM0, ...) and
+// their stable /dev/serial/by-id names, for binding COM1..COM4.
+std::vector<std::string> DetectedSerialDevices();
 
 }  // namespace kora

@@ -1,10 +1,133 @@
 #include "print/print_view.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QResizeEvent>
+
 #include "app/workspace.h"
+#include "print/project_report.h"
+#include "ui_preview.h"
+#include "ui_printing.h"
 
 namespace kora {
 
-int PrintJob(QWidget*, const Workspace&) { return 1; }
-void ShowPreview(QWidget*, const Workspace&) {}
+namespace {
+
+// One job at a time for the whole application.
+PrintJobState job;
+QPointer<QDialog> abortDialog;
+
+// Dialog 620, modeless while the job runs. Its Cancel ends the job and gives
+// the main window back at once.
+QDialog* OpenAbortDialog(QWidget* mainWindow) {
+  auto* dialog = new QDialog(mainWindow);
+  Ui::PrintingDialog ui;
+  ui.setupUi(dialog);
+  QObject::connect(ui.cancelButton, &QPushButton::clicked, dialog, [dialog, mainWindow] {
+    job.userAborted = true;
+    if (mainWindow) mainWindow->setEnabled(true);
+    abortDialog = nullptr;
+    dialog->hide();
+    dialog->deleteLater();
+  });
+  dialog->show();
+  return dialog;
+}
+
+void PaintReport(QPrinter& printer, const std::vector<std::string>& lines) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return;
+  const QFont font = ReportFont();
+  painter.setFont(font);
+  PrintJobState state;
+  MeasureLines(printer, font, state);
+  LinePrinter output(painter, printer, state);
+  PrintReportBody(painter, output, lines, state);
+}
+
+}  // namespace
+
+const PrintJobState& LastPrintJob() {
+  return job;
+}
+
+int PrintJob(QWidget* mainWindow, const Workspace& workspace) {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return 1;
+  QPrinter printer(info, QPrinter::HighResolution);
+  return RunPrintJob(mainWindow, workspace, printer);
+}
+
+int RunPrintJob(QWidget* mainWindow, const Workspace& workspace, QPrinter& printer) {
+  job = PrintJobState{};
+  const QFont font = ReportFont();
+  MeasureLines(printer, font, job);
+  if (mainWindow) mainWindow->setEnabled(false);
+  abortDialog = OpenAbortDialog(mainWindow);
+
+  printer.setDocName(QString::fromStdString(workspace.project.fileName));
+  QPainter painter;
+  if (painter.begin(&printer)) {
+    painter.setFont(font);
+    LinePrinter output(painter, printer, job);
+    // Events go on between lines, so that Cancel is seen.
+    PrintReportBody(painter, output, ProjectReport(workspace.project), job,
+                    [] { QCoreApplication::processEvents(); });
+    painter.end();
+  }
+
+  // After a cancel the dialog has already given the window back and gone.
+  if (!job.userAborted) {
+    if (mainWindow) mainWindow->setEnabled(true);
+    delete abortDialog.data();
+    abortDialog = nullptr;
+  }
+  return 0;
+}
+
+PreviewDialog::PreviewDialog(QWidget* owner, const Project& project)
+    : QDialog(owner),
+      ui_(std::make_unique<Ui::PreviewDialog>()),
+      lines_(ProjectReport(project)),
+      printer_(QPrinter::HighResolution) {
+  ui_->setupUi(this);
+  printer_.setOutputFormat(QPrinter::PdfFormat);
+  printer_.setPageSize(QPageSize(QPageSize::A4));
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (!info.isNull()) printer_.setPageSize(info.defaultPageSize());
+  pages_ = new QPrintPreviewWidget(&printer_, this);
+  pages_->setObjectName("pages");
+  for (auto* area : pages_->findChildren<QAbstractScrollArea*>()) {
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  }
+  connect(pages_, &QPrintPreviewWidget::paintRequested, this,
+          [this](QPrinter* printer) { PaintReport(*printer, lines_); });
+  ui_->pagesLayout->addWidget(pages_);
+  pages_->fitToWidth();
+}
+
+PreviewDialog::~PreviewDialog() = default;
+
+void PreviewDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  sizeText_ = QString::asprintf("X : %u, Y : %u", static_cast<unsigned>(event->size().width()),
+                                static_cast<unsigned>(event->size().height()));
+  update();
+}
+
+void PreviewDialog::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  QPainter painter(this);
+  painter.drawText(10, 10 + painter.fontMetrics().ascent(), sizeText_);
+}
+
+void ShowPreview(QWidget* owner, const Workspace& workspace) {
+  PreviewDialog dialog(owner, workspace.project);
+  dialog.exec();
+}
 
 }  // namespace kora

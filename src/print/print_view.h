@@ -1,6 +1,18 @@
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
+#include <QPrinter>
+#include <memory>
+
+#include "print/report_painter.h"
+
 class QWidget;
+class QPrintPreviewWidget;
+
+namespace Ui {
+class PreviewDialog;
+}
 
 namespace kora {
 
@@ -8,7 +20,34 @@ struct Workspace;
 
 // Command 406: 1 when there is no default printer, else 0.
 int PrintJob(QWidget* mainWindow, const Workspace& workspace);
+// The job on a given printer (a PDF printer in the tests).
+int RunPrintJob(QWidget* mainWindow, const Workspace& workspace, QPrinter& printer);
+// The state of the last job, kept until the next one starts.
+const PrintJobState& LastPrintJob();
+
 // Command 450.
 void ShowPreview(QWidget* owner, const Workspace& workspace);
+
+// Dialog 630: its client size at 10, 10, and the report's pages as they print.
+class PreviewDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  PreviewDialog(QWidget* owner, const Project& project);
+  ~PreviewDialog() override;
+  const QString& SizeText() const { return sizeText_; }
+  QPrintPreviewWidget* Pages() const { return pages_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::PreviewDialog> ui_;
+  std::vector<std::string> lines_;
+  QPrinter printer_;
+  QPrintPreviewWidget* pages_ = nullptr;
+  QString sizeText_;
+};
 
 }  // namespace kora

@@ -1,9 +1,91 @@
 #include "remote/remote_setting_dialog.h"
 
+#include <QLineEdit>
+
 #include "app/workspace.h"
+#include "link/serial_port.h"
+#include "model/model.h"
+#include "ui_remote_setting.h"
 
 namespace kora {
 
-void RunRemoteSetting(QWidget*, Workspace&, Prompter&) {}
+RemoteSettingDialog::RemoteSettingDialog(QWidget* owner, const CpuConnection& cpu,
+                                         Prompter& prompter, RemotePortFactory makePort,
+                                         Clock& clock)
+    : QDialog(owner),
+      ui_(std::make_unique<Ui::RemoteSettingDialog>()),
+      cpu_(cpu),
+      prompter_(prompter),
+      makePort_(std::move(makePort)),
+      clock_(clock) {
+  ui_->setupUi(this);
+  for (const auto& name : EmergencyNames()) ui_->emergency->addItem(QString::fromStdString(name));
+  for (const auto& name : MediaNames(LinkType::Korax)) {
+    ui_->media->addItem(QString::fromStdString(name));
+  }
+  // The settings are not kept between openings: every dialog starts from these.
+  ShowSettings(RemoteSettings{});
+  connect(ui_->readButton, &QPushButton::clicked, this, &RemoteSettingDialog::Read);
+  connect(ui_->writeButton, &QPushButton::clicked, this, &RemoteSettingDialog::Write);
+  connect(ui_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+RemoteSettingDialog::~RemoteSettingDialog() = default;
+
+RemoteFields RemoteSettingDialog::Fields() const {
+  RemoteFields fields;
+  fields.selfStation = ui_->selfStation->text().toStdString();
+  fields.motherStation = ui_->motherStation->text().toStdString();
+  fields.txInterval = ui_->txInterval->text().toStdString();
+  fields.emergency = ui_->emergency->currentIndex();
+  fields.media = ui_->media->currentIndex();
+  return fields;
+}
+
+void RemoteSettingDialog::ShowSettings(const RemoteSettings& settings) {
+  ui_->selfStation->setText(QString::number(settings.selfStation));
+  ui_->motherStation->setText(QString::number(settings.motherStation));
+  ui_->txInterval->setText(QString::number(settings.txInterval));
+  ui_->emergency->setCurrentIndex(settings.emergency < ui_->emergency->count() ? settings.emergency
+                                                                               : -1);
+  ui_->media->setCurrentIndex(settings.media < ui_->media->count() ? settings.media : -1);
+}
+
+void RemoteSettingDialog::Read() {
+  std::unique_ptr<Port> port = makePort_ ? makePort_() : nullptr;
+  if (!port) {
+    ShowRemoteOpenFailure(prompter_);
+    return;
+  }
+  RemoteLink link{*port, clock_, RemoteDevice(cpu_), cpu_, prompter_};
+  RemoteRead(link, [this](const RemoteSettings& settings) { ShowSettings(settings); });
+}
+
+void RemoteSettingDialog::Write() {
+  const RemoteFieldCheck check = CheckRemoteFields(Fields());
+  if (check.refused != RemoteField::None) {
+    prompter_.Show(check.message);
+    QLineEdit* field = check.refused == RemoteField::SelfStation     ? ui_->selfStation
+                       : check.refused == RemoteField::MotherStation ? ui_->motherStation
+                                                                     : ui_->txInterval;
+    field->setFocus();
+    field->selectAll();
+    return;
+  }
+  std::unique_ptr<Port> port = makePort_ ? makePort_() : nullptr;
+  if (!port) {
+    ShowRemoteOpenFailure(prompter_);
+    return;
+  }
+  RemoteLink link{*port, clock_, RemoteDevice(cpu_), cpu_, prompter_};
+  RemoteWrite(link, check.settings);
+}
+
+void RunRemoteSetting(QWidget* owner, Workspace& workspace, Prompter& prompter) {
+  SteadyClock clock;
+  RemoteSettingDialog dialog(
+      owner, workspace.cpu, prompter, [] { return MakeSerialPort(WaitMode::EventLoop); }, clock);
+  dialog.exec();
+}
 
 }  // namespace kora

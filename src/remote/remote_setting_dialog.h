@@ -1,6 +1,18 @@
 #pragma once
 
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "link/clock.h"
+#include "link/port.h"
+#include "remote/remote_exchange.h"
+
 class QWidget;
+
+namespace Ui {
+class RemoteSettingDialog;
+}
 
 namespace kora {
 
@@ -9,5 +21,31 @@ class Prompter;
 
 // Command 421, the Remote Setting dialog.
 void RunRemoteSetting(QWidget* owner, Workspace& workspace, Prompter& prompter);
+
+// A fresh, closed port for each Read or Write.
+using RemotePortFactory = std::function<std::unique_ptr<Port>()>;
+
+class RemoteSettingDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  RemoteSettingDialog(QWidget* owner, const CpuConnection& cpu, Prompter& prompter,
+                      RemotePortFactory makePort, Clock& clock);
+  ~RemoteSettingDialog() override;
+
+  RemoteFields Fields() const;
+  void ShowSettings(const RemoteSettings& settings);
+  void Read();
+  void Write();
+
+  Ui::RemoteSettingDialog* ui() const { return ui_.get(); }
+
+ private:
+  std::unique_ptr<Ui::RemoteSettingDialog> ui_;
+  const CpuConnection& cpu_;
+  Prompter& prompter_;
+  RemotePortFactory makePort_;
+  Clock& clock_;
+};
 
 }  // namespace kora

@@ -1,6 +1,63 @@
+// kora-sim: a PLC CPU with communication modules on a pseudo-terminal.
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <cstdio>
 
-int main() {
-  std::puts("kora-sim: module simulator");
-  return 0;
+#include "sim/cpu_simulator.h"
+#include "sim/pty_line.h"
+#include "sim/remote_responder.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("kora-sim");
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Answers as a PLC CPU with communication modules in slots 0 to 7, on a pseudo-terminal.\n"
+      "Prints the device to open on the first line of its output.");
+  parser.addHelpOption();
+  parser.addOption({"link", "Makes a symbolic link PATH to the device.", "PATH"});
+  parser.addOption({"baud", "Paces the line at N baud, 10 bits per character.", "N"});
+  parser.addOption({"log", "Writes every request received to FILE.", "FILE"});
+  parser.addOption({"fault",
+                    "Misbehaves: KIND:FAULT[@N], KIND select|connect|disconnect|stop|write|read|"
+                    "abort, FAULT silent|nak=HH|bcc|lower|extra, on the N-th request of the "
+                    "kind (default: every one). May be repeated.",
+                    "SPEC"});
+  kora::sim::RemoteResponder::AddOptions(parser);
+  parser.process(app);
+
+  kora::sim::CpuSimulator cpu;
+  for (const QString& spec : parser.values("fault")) {
+    kora::sim::Fault fault;
+    std::string error;
+    if (!kora::sim::ParseFault(spec.toStdString(), fault, error)) {
+      std::fprintf(stderr, "kora-sim: %s\n", error.c_str());
+      return 2;
+    }
+    cpu.AddFault(fault);
+  }
+  kora::sim::PtyOptions options;
+  options.linkPath = parser.value("link").toStdString();
+  options.logPath = parser.value("log").toStdString();
+  if (parser.isSet("baud")) {
+    bool ok = false;
+    options.baudRate = parser.value("baud").toInt(&ok);
+    if (!ok || options.baudRate < 50 || options.baudRate > 4'000'000) {
+      std::fprintf(stderr, "kora-sim: --baud takes a rate from 50 to 4000000\n");
+      return 2;
+    }
+  }
+  kora::sim::RemoteResponder remote;
+  remote.Configure(parser);
+
+  kora::sim::PtyLine line;
+  std::string error;
+  if (!line.Open(options, error)) {
+    std::fprintf(stderr, "kora-sim: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("%s\n", line.SlavePath().c_str());
+  std::fflush(stdout);
+  kora::sim::LineReader reader(cpu, remote);
+  return line.Run(reader);
 }

@@ -1,11 +1,128 @@
 #include "sim/remote_responder.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace kora::sim {
 
-void RemoteResponder::AddOptions(QCommandLineParser&) {}
-void RemoteResponder::Configure(const QCommandLineParser&) {}
-std::vector<uint8_t> RemoteResponder::Answer(const std::vector<uint8_t>&) {
-  return {};
+namespace {
+
+const char kFaultOption[] = "remote-fault";
+
+uint16_t GetWord(const std::vector<uint8_t>& bytes, size_t at) {
+  return static_cast<uint16_t>((bytes[at] << 8) | bytes[at + 1]);
+}
+
+void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+  bytes[at] = static_cast<uint8_t>(value >> 8);
+  bytes[at + 1] = static_cast<uint8_t>(value & 0xFF);
+}
+
+void Seal(std::vector<uint8_t>& answer) {
+  answer.back() = RemoteBcc(answer.data(), answer.size() - 1);
+}
+
+std::vector<uint8_t> Plain(size_t size, uint8_t command, uint8_t errorCode) {
+  std::vector<uint8_t> answer(size, 0);
+  answer[0] = kRemoteAck;
+  answer[1] = command;
+  PutWord(answer, 2, static_cast<uint16_t>(size));
+  answer[4] = errorCode;
+  return answer;
+}
+
+}  // namespace
+
+std::optional<RemoteFault> ParseRemoteFault(const std::string& text) {
+  using Kind = RemoteFault::Kind;
+  if (text == "none") return RemoteFault{Kind::None, 0};
+  if (text == "silent") return RemoteFault{Kind::Silent, 0};
+  if (text == "bad-start") return RemoteFault{Kind::BadStart, 0};
+  if (text == "bad-bcc") return RemoteFault{Kind::BadBcc, 0};
+  if (text == "short") return RemoteFault{Kind::Short, 0};
+  if (text.rfind("error=", 0) == 0 && text.size() > 6) {
+    const std::string number = text.substr(6);
+    char* end = nullptr;
+    const unsigned long code = std::strtoul(number.c_str(), &end, 0);
+    if (*end == '\0' && number[0] != '-' && number[0] != '+' && code >= 1 && code <= 0xFF) {
+      return RemoteFault{Kind::ErrorCode, static_cast<uint8_t>(code)};
+    }
+  }
+  return std::nullopt;
+}
+
+void RemoteResponder::AddOptions(QCommandLineParser& parser) {
+  parser.addOption(QCommandLineOption(
+      kFaultOption,
+      "Remote-setting answers: none, silent, bad-start, bad-bcc, error=N (1..255) or short.",
+      "fault", "none"));
+}
+
+void RemoteResponder::Configure(const QCommandLineParser& parser) {
+  const std::string text = parser.value(kFaultOption).toStdString();
+  const auto parsed = ParseRemoteFault(text);
+  if (!parsed) {
+    std::fprintf(stderr, "kora-sim: bad --%s value '%s'\n", kFaultOption, text.c_str());
+    std::exit(2);
+  }
+  fault = *parsed;
+}
+
+void RemoteResponder::Store(const std::vector<uint8_t>& request) {
+  settings.selfStation = GetWord(request, 4);
+  settings.motherStation = GetWord(request, 6);
+  settings.txInterval = GetWord(request, 8);
+  settings.emergency = GetWord(request, 10);
+  settings.media = GetWord(request, 12);
+}
+
+std::vector<uint8_t> RemoteResponder::Answer(const std::vector<uint8_t>& request) {
+  if (request.size() < 8 || request[0] != kRemoteEnq || GetWord(request, 2) != request.size()) {
+    return {};  // not a remote-setting request: the module stays silent
+  }
+  const uint8_t command = request[1];
+  std::vector<uint8_t> answer;
+  if (request.back() != RemoteBcc(request.data(), request.size() - 1)) {
+    answer = Plain(command == kRemoteReadCommand ? kRemoteReadAnswerSize : kRemoteWriteAnswerSize,
+                   command, kRemoteErrorBadBcc);
+  } else if (command == kRemoteWriteCommand && request.size() == kRemoteWriteRequestSize) {
+    answer = Plain(kRemoteWriteAnswerSize, command, 0);
+    // A module that reports an error keeps what it had.
+    if (fault.kind != RemoteFault::Kind::ErrorCode) Store(request);
+  } else if (command == kRemoteReadCommand && request.size() == kRemoteReadRequestSize) {
+    answer = Plain(kRemoteReadAnswerSize, command, 0);
+    PutWord(answer, 8, settings.selfStation);
+    PutWord(answer, 10, settings.motherStation);
+    PutWord(answer, 12, settings.txInterval);
+    PutWord(answer, 14, settings.emergency);
+    PutWord(answer, 16, settings.media);
+  } else {
+    answer = Plain(kRemoteWriteAnswerSize, command, kRemoteErrorUnknownCommand);
+  }
+  Seal(answer);
+
+  using Kind = RemoteFault::Kind;
+  switch (fault.kind) {
+    case Kind::None:
+      break;
+    case Kind::Silent:
+      return {};
+    case Kind::BadStart:
+      answer[0] = 0x15;
+      Seal(answer);
+      break;
+    case Kind::BadBcc:
+      answer.back() ^= 0xFF;
+      break;
+    case Kind::ErrorCode:
+      answer[4] = fault.errorCode;
+      Seal(answer);
+      break;
+    case Kind::Short:
+      answer.resize(answer.size() / 2);
+      break;
+  }
+  return answer;
 }
 
 }  // namespace kora::sim

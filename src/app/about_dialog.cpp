@@ -1,0 +1,45 @@
+#include "app/about_dialog.h"
+
+#include "app/dialog_view.h"
+#include "app/window_texts.h"
+
+namespace kora {
+
+AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
+  ui.setupUi(this);
+  ApplyDialogUnits(this);
+  ui.iconLabel->setPixmap(EditorIcon().pixmap(ui.iconLabel->size()));
+  ui.versionLabel->setText(QString::fromStdString(VersionText()));
+  ui.dateLabel->setText(QString::fromStdString(DateText()));
+  connect(ui.okButton, &QPushButton::clicked, this, &AboutDialog::accept);
+}
+
+void ShowAbout(QWidget* owner) {
+  AboutDialog dialog(owner);
+  ExecDialog(dialog);
+}
+
+LinkTypeDialog::LinkTypeDialog(QWidget* owner, LinkType current) : QDialog(owner) {
+  ui.setupUi(this);
+  ApplyDialogUnits(this);
+  // The position in the list is the link type.
+  ui.typeList->addItem(QStringLiteral("KORA"));
+  ui.typeList->addItem(QStringLiteral("KORAX"));
+  ui.typeList->setCurrentIndex(current == LinkType::Korax ? 1 : 0);
+  ui.typeList->setFocus();
+  connect(ui.okButton, &QPushButton::clicked, this, &LinkTypeDialog::accept);
+  connect(ui.cancelButton, &QPushButton::clicked, this, &LinkTypeDialog::reject);
+}
+
+LinkType LinkTypeDialog::Chosen() const {
+  return ui.typeList->currentIndex() == 1 ? LinkType::Korax : LinkType::Kora;
+}
+
+bool ChooseLinkType(QWidget* owner, Project& project) {
+  LinkTypeDialog dialog(owner, project.linkType);
+  if (ExecDialog(dialog) != QDialog::Accepted) return false;
+  project.linkType = dialog.Chosen();
+  return true;
+}
+
+}  // namespace kora

@@ -1,0 +1,556 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QSignalBlocker>
+
+#include "app/about_dialog.h"
+#include "app/basic_parameters_dialog.h"
+#include "app/dialog_view.h"
+#include "app/edit_group_dialog.h"
+#include "app/frame_info.h"
+#include "app/group_commands.h"
+#include "app/settings.h"
+#include "app/window_texts.h"
+#include "editor/frame_editor_dialog.h"
+#include "image/file_commands.h"
+#include "link/online_dialogs.h"
+#include "print/print_view.h"
+#include "remote/remote_setting_dialog.h"
+
+namespace kora {
+
+namespace {
+
+struct MenuItem {
+  int command;  // 0: separator
+  const char* text;
+};
+
+struct MenuPopup {
+  const char* title;
+  std::vector<MenuItem> items;
+};
+
+const std::vector<MenuPopup>& Menu() {
+  using namespace command;
+  static const std::vector<MenuPopup> kMenu = {
+      {"&File",
+       {{kNew, "&New"},
+        {kOpen, "&Open..."},
+        {0, nullptr},
+        {kSave, "&Save"},
+        {kSaveAs, "Save &As..."},
+        {0, nullptr},
+        {kSelectType, "Select &TYPE"},
+        {0, nullptr},
+        {kExit, "E&xit"}}},
+      {"&Edit", {{kBasicParameters, "&Basic Parameters..."}}},
+      {"O&nline",
+       {{kConnect, "&Connect"},
+        {kDisconnect, "&Disconnect"},
+        {kRead, "&Read..."},
+        {kWrite, "&Write..."},
+        {0, nullptr},
+        {kRemoteSetting, "Setting Remote"}}},
+      {"&Option", {{kPort, "&Port..."}}},
+      {"&Help", {{kAbout, "&About Kora Editor..."}}},
+  };
+  return kMenu;
+}
+
+const QEvent::Type kCommandEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A command posted to the main window, handled in turn by its event loop.
+class CommandEvent : public QEvent {
+ public:
+  explicit CommandEvent(int command) : QEvent(kCommandEvent), command(command) {}
+  int command;
+};
+
+// Turns Insert and Delete into commands 150 and 151 wherever they are pressed,
+// and always lets the key go on to its control; the main window decides from
+// the focus whether to act.
+class KeyCommandFilter : public QObject {
+ public:
+  KeyCommandFilter(QObject* parent, QWidget* target) : QObject(parent), target_(target) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    // A key that a control passes on reaches its parents too; post it once,
+    // for the widget that first received it.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* focus = QApplication::focusWidget();
+    if (widget == nullptr || (focus != nullptr ? widget != focus : !widget->isWindow())) {
+      return false;
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Insert) {
+      QCoreApplication::postEvent(target_, new CommandEvent(command::kInsertKey));
+    } else if (key == Qt::Key_Delete) {
+      QCoreApplication::postEvent(target_, new CommandEvent(command::kDeleteKey));
+    }
+    return false;
+  }
+
+ private:
+  QWidget* target_;
+};
+
+}  // namespace
+
+WindowCommands DefaultWindowCommands() {
+  WindowCommands c;
+  c.frameEditor = RunFrameEditor;
+  c.connect = RunConnect;
+  c.disconnect = RunDisconnect;
+  c.port = RunPortDialog;
+  c.write = RunWriteDialog;
+  c.read = RunReadDialog;
+  c.remoteSetting = RunRemoteSetting;
+  c.print = PrintJob;
+  c.preview = ShowPreview;
+  return c;
+}
+
+MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      prompter_(prompter),
+      settingsPath_(std::move(settingsPath)) {
+  setObjectName(QStringLiteral("MainWindow"));
+  auto* central = new QWidget(this);
+  ui.setupUi(central);
+  ApplyDialogUnits(central);
+  setCentralWidget(central);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  setWindowIcon(EditorIcon());
+  BuildMenu();
+
+  connect(ui.groupList, &QComboBox::currentIndexChanged, this,
+          [this] { Dispatch(command::kGroupList, Notify::SelectionChange); });
+  connect(ui.addButton, &QPushButton::clicked, this, [this] { Dispatch(command::kAddGroup); });
+  connect(ui.deleteButton, &QPushButton::clicked, this,
+          [this] { Dispatch(command::kDeleteGroup); });
+  connect(ui.editButton, &QPushButton::clicked, this, [this] { Dispatch(command::kEditGroup); });
+  connect(ui.receiveList, &QListWidget::itemSelectionChanged, this,
+          [this] { Dispatch(command::kReceiveList, Notify::SelectionChange); });
+  connect(ui.sendList, &QListWidget::itemSelectionChanged, this,
+          [this] { Dispatch(command::kSendList, Notify::SelectionChange); });
+  connect(ui.receiveList, &QListWidget::itemDoubleClicked, this,
+          [this] { Dispatch(command::kReceiveList, Notify::DoubleClick); });
+  connect(ui.sendList, &QListWidget::itemDoubleClicked, this,
+          [this] { Dispatch(command::kSendList, Notify::DoubleClick); });
+  ui.receiveList->installEventFilter(this);
+  ui.sendList->installEventFilter(this);
+
+  keyFilter_ = new KeyCommandFilter(this, this);
+  QCoreApplication::instance()->installEventFilter(keyFilter_);
+  RefreshTitle();
+}
+
+MainWindow::~MainWindow() {
+  QCoreApplication::instance()->removeEventFilter(keyFilter_);
+}
+
+void MainWindow::BuildMenu() {
+  for (const MenuPopup& popup : Menu()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
+    for (const MenuItem& item : popup.items) {
+      if (item.command == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(QString::fromLatin1(item.text));
+      const int id = item.command;
+      connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
+      actions_[id] = action;
+    }
+  }
+}
+
+QAction* MainWindow::Action(int command) const {
+  const auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::StartUp() {
+  workspace_.frameArea = FrameArea::Primary;
+  ResetProject(true);
+  // The last project is reopened under the link type it names, before the
+  // TYPE dialog asks for the type of this run.
+  if (LoadSettings(settingsPath_, workspace_, prompter_)) {
+    RefreshViews();
+    RefreshLinkLabel();
+  }
+  if (ChooseLinkType(this, workspace_.project)) RefreshLinkLabel();
+}
+
+void MainWindow::Dispatch(int commandId, Notify notify) {
+  using namespace command;
+  Project& project = workspace_.project;
+  switch (commandId) {
+    case kEnter:
+      if (const FrameList list = FocusedList(); list != FrameList::None) OpenFrameEditor(list);
+      break;
+    case kInsertKey:
+      if (QApplication::focusWidget() == ui.groupList) {
+        Dispatch(kAddGroup);
+      } else if (const FrameList list = FocusedList(); list != FrameList::None) {
+        OpenFrameEditor(list);
+      }
+      break;
+    case kEscape:
+      break;
+    case kGroupList:
+      if (notify != Notify::SelectionChange) break;
+      workspace_.selection.selectedGroup = ui.groupList->currentIndex();
+      RefreshFrameLists();
+      RefreshAsciiLabel();
+      RefreshFrameInfo();
+      break;
+    case kAddGroup:
+      RunGroupCommand(EditOperation::AddGroup);
+      break;
+    case kDeleteGroup:
+      RunGroupCommand(EditOperation::DeleteGroup);
+      break;
+    case kEditGroup:
+      RunGroupCommand(EditOperation::EditGroup);
+      break;
+    case kReceiveList:
+      OnFrameList(FrameList::Receive, notify);
+      break;
+    case kSendList:
+      OnFrameList(FrameList::Send, notify);
+      break;
+    case kDeleteKey: {
+      const FrameList list = FocusedList();
+      if (list == FrameList::None) break;
+      const int slot = DeleteFrame(project, workspace_.selection, list,
+                                   ListWidget(list)->currentRow(), prompter_);
+      if (slot < 0) break;
+      project.modified = true;
+      RefreshFrameLists();
+      RefreshFrameInfo();
+      break;
+    }
+    case kNew:
+      // The link type is taken even when the save prompt then stops the New.
+      if (ChooseLinkType(this, project)) {
+        RefreshLinkLabel();
+        NewProject();
+      }
+      break;
+    case kOpen:
+      if (OpenProject(project, workspace_.selection, workspace_.images, prompter_, false) == 0) {
+        RefreshViews();
+        RefreshLinkLabel();
+      }
+      break;
+    case kSave:
+    case kSaveAs:
+      if (SaveProject(project, workspace_.images, prompter_, commandId == kSaveAs) == 0) {
+        RefreshTitle();
+      }
+      break;
+    case kPrint:
+      commands_.print(this, workspace_);
+      break;
+    case kExit:
+      close();
+      break;
+    case kConnect:
+      if (!commands_.connect(this, workspace_, prompter_) && workspace_.cpu.IsOpen()) {
+        workspace_.cpu.port->Close();
+        workspace_.cpu.port.reset();
+      }
+      RefreshOnlineState();
+      break;
+    case kDisconnect:
+      commands_.disconnect(this, workspace_, prompter_);
+      RefreshOnlineState();
+      break;
+    case kRead:
+      if (NewProject() != 0) break;
+      commands_.read(this, workspace_, prompter_);
+      RefreshViews();
+      RefreshOnlineState();
+      break;
+    case kWrite:
+      commands_.write(this, workspace_, prompter_);
+      RefreshOnlineState();
+      break;
+    case kWriteAlternate:
+      workspace_.frameArea = FrameArea::Alternate;
+      commands_.write(this, workspace_, prompter_);
+      workspace_.frameArea = FrameArea::Primary;
+      RefreshOnlineState();
+      break;
+    case kBasicParameters:
+      ShowBasicParameters(this, project, prompter_);
+      break;
+    case kPort:
+      commands_.port(this, workspace_, prompter_);
+      RefreshOnlineState();
+      break;
+    case kAbout:
+      ShowAbout(this);
+      break;
+    case kSelectType:
+      if (NewProject() == 0 && ChooseLinkType(this, project)) RefreshLinkLabel();
+      break;
+    case kRemoteSetting:
+      commands_.remoteSetting(this, workspace_, prompter_);
+      RefreshOnlineState();
+      break;
+    case kPreview:
+      commands_.preview(this, workspace_);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::RunGroupCommand(EditOperation operation) {
+  workspace_.selection.operation = operation;
+  const bool changed = RunGroupOperation();
+  workspace_.selection.operation = EditOperation::None;
+  if (!changed) return;
+  if (operation == EditOperation::DeleteGroup) workspace_.project.modified = true;
+  RefreshGroupList();
+  RefreshFrameLists();
+  RefreshAsciiLabel();
+  RefreshFrameInfo();
+}
+
+bool MainWindow::RunGroupOperation() {
+  Project& project = workspace_.project;
+  Selection& selection = workspace_.selection;
+  switch (selection.operation) {
+    case EditOperation::DeleteGroup:
+      return DeleteSelectedGroup(project, selection, prompter_);
+    case EditOperation::AddGroup:
+    case EditOperation::EditGroup:
+      if (!MayOpenGroupDialog(project, selection, prompter_)) return false;
+      return RunEditGroupDialog(this, project, selection, prompter_);
+    default:
+      return false;
+  }
+}
+
+int MainWindow::NewProject() {
+  if (QuerySaveModified(workspace_.project, workspace_.images, prompter_) != 0) return -1;
+  RemoveAllGroups(workspace_.project, workspace_.selection);
+  ResetProject(false);
+  RefreshFrameInfo();
+  RefreshFrameLists();
+  RefreshAsciiLabel();
+  return 0;
+}
+
+void MainWindow::ResetProject(bool grayMenu) {
+  ResetFileState(workspace_.project);
+  RemoveAllGroups(workspace_.project, workspace_.selection);
+  workspace_.selection.selectedGroup = -1;
+  RefreshGroupList();
+  RefreshFrameLists();
+  RefreshAsciiLabel();
+  RefreshTitle();
+  if (grayMenu) {
+    Action(command::kConnect)->setEnabled(true);
+    for (int id : {command::kDisconnect, command::kRead, command::kWrite}) {
+      Action(id)->setEnabled(false);
+    }
+  }
+}
+
+void MainWindow::RefreshViews() {
+  RefreshFrameInfo();
+  RefreshTitle();
+  RefreshGroupList();
+  RefreshFrameLists();
+  RefreshAsciiLabel();
+}
+
+void MainWindow::RefreshTitle() {
+  setWindowTitle(QString::fromStdString(TitleText(workspace_.project)));
+}
+
+void MainWindow::RefreshLinkLabel() {
+  ui.linkLabel->setText(QString::fromStdString(LinkLabelText(workspace_.project.linkType)));
+}
+
+void MainWindow::RefreshAsciiLabel() {
+  ui.asciiLabel->setText(
+      QString::fromStdString(AsciiLabelText(workspace_.project, workspace_.selection)));
+}
+
+void MainWindow::RefreshGroupList() {
+  const QSignalBlocker blocker(ui.groupList);
+  ui.groupList->clear();
+  for (const Group& group : workspace_.project.groups) {
+    ui.groupList->addItem(QString::fromStdString(TextOf(group.name)));
+  }
+  ui.groupList->setCurrentIndex(workspace_.selection.selectedGroup);
+}
+
+void MainWindow::RefreshFrameLists() {
+  const Group* group = workspace_.project.group(workspace_.selection.selectedGroup);
+  for (FrameList list : {FrameList::Receive, FrameList::Send}) {
+    QListWidget* widget = ListWidget(list);
+    const QSignalBlocker blocker(widget);
+    widget->clear();
+    for (const std::string& row : FrameListRows(group, list)) {
+      widget->addItem(QString::fromStdString(row));
+    }
+    const int row = workspace_.selection.selectedRow;
+    if (workspace_.selection.activeList == list && row >= 0 && row < widget->count()) {
+      widget->setCurrentRow(row);
+    }
+  }
+  // The shown row of the newly selected group stands for its own slot.
+  if (group != nullptr && workspace_.selection.activeList != FrameList::None) {
+    workspace_.selection.selectedSlot =
+        SlotOf(group, workspace_.selection.activeList, workspace_.selection.selectedRow);
+  }
+}
+
+void MainWindow::RefreshFrameInfo() {
+  const FrameInfoText info = DescribeSelection(workspace_.project, workspace_.selection);
+  ui.frameInfoBox->setTitle(QString::fromStdString(info.caption));
+  ui.summaryLabel->setText(QString::fromStdString(info.summary));
+  // The line may be longer than the window is wide.
+  ui.summaryLabel->setToolTip(ui.summaryLabel->text());
+  ui.segmentText->setPlainText(QString::fromStdString(info.segments).replace("\r\n", "\n"));
+}
+
+void MainWindow::RefreshOnlineState() {
+  const bool connected = workspace_.cpu.IsOpen();
+  Action(command::kConnect)->setEnabled(!connected);
+  for (int id : {command::kDisconnect, command::kRead, command::kWrite}) {
+    Action(id)->setEnabled(connected);
+  }
+  ui.cpuLabel->setText(QString::fromStdString(CpuLabelText(workspace_.cpu)));
+}
+
+QListWidget* MainWindow::ListWidget(FrameList list) const {
+  return list == FrameList::Receive ? ui.receiveList : ui.sendList;
+}
+
+FrameList MainWindow::FocusedList() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) return FrameList::None;
+  if (focus == ui.receiveList) return FrameList::Receive;
+  if (focus == ui.sendList) return FrameList::Send;
+  return FrameList::None;
+}
+
+void MainWindow::OnFrameList(FrameList list, Notify notify) {
+  switch (notify) {
+    case Notify::SelectionChange:
+      SelectRow(list);
+      break;
+    case Notify::DoubleClick:
+      OpenFrameEditor(list);
+      break;
+    case Notify::FocusGained:
+      ListFocusGained(list);
+      break;
+    case Notify::Command:
+      break;
+  }
+}
+
+void MainWindow::SelectRow(FrameList list) {
+  QListWidget* widget = ListWidget(list);
+  const QList<QListWidgetItem*> selected = widget->selectedItems();
+  if (selected.isEmpty()) return;
+  Selection& selection = workspace_.selection;
+  selection.activeList = list;
+  selection.selectedRow = widget->row(selected.first());
+  selection.selectedSlot =
+      SlotOf(workspace_.project.group(selection.selectedGroup), list, selection.selectedRow);
+  QListWidget* other =
+      ListWidget(list == FrameList::Receive ? FrameList::Send : FrameList::Receive);
+  if (!other->selectedItems().isEmpty()) {
+    const QSignalBlocker blocker(other);
+    other->clearSelection();
+  }
+  RefreshFrameInfo();
+}
+
+void MainWindow::ListFocusGained(FrameList list) {
+  QListWidget* widget = ListWidget(list);
+  if (widget->count() == 0) return;
+  const int caret = widget->currentRow() < 0 ? 0 : widget->currentRow();
+  {
+    const QSignalBlocker blocker(widget);
+    widget->setCurrentRow(caret);
+  }
+  SelectRow(list);
+}
+
+void MainWindow::OpenFrameEditor(FrameList list) {
+  QListWidget* widget = ListWidget(list);
+  const QList<QListWidgetItem*> selected = widget->selectedItems();
+  if (selected.isEmpty()) return;
+  const int row = widget->row(selected.first());
+  Selection& selection = workspace_.selection;
+  const EditOperation operation = FrameEditorOperation(workspace_.project, selection, list, row);
+  if (operation == EditOperation::None) return;
+  selection.activeList = list;
+  selection.selectedRow = row;
+  selection.selectedSlot = SlotOf(workspace_.project.group(selection.selectedGroup), list, row);
+  selection.operation = operation;
+  const bool stored = commands_.frameEditor(this, workspace_, prompter_);
+  selection.operation = EditOperation::None;
+  if (stored) RefreshFrameLists();
+  RefreshFrameInfo();
+}
+
+bool MainWindow::event(QEvent* event) {
+  if (event->type() == kCommandEvent) {
+    Dispatch(static_cast<CommandEvent*>(event)->command);
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (QuerySaveModified(workspace_.project, workspace_.images, prompter_) != 0) {
+    event->ignore();
+    return;
+  }
+  RemoveAllGroups(workspace_.project, workspace_.selection);
+  event->accept();
+  SaveSettings(settingsPath_, workspace_);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      Dispatch(command::kEnter);
+      return;
+    case Qt::Key_Escape:
+      Dispatch(command::kEscape);
+      return;
+    default:
+      QMainWindow::keyPressEvent(event);
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    if (watched == ui.receiveList) Dispatch(command::kReceiveList, Notify::FocusGained);
+    if (watched == ui.sendList) Dispatch(command::kSendList, Notify::FocusGained);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace kora

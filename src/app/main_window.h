@@ -1,0 +1,122 @@
+// The main window: owner of the one workspace for the whole run, and the one
+// road into every command, by number.
+#pragma once
+
+#include <QAction>
+#include <QListWidget>
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/workspace.h"
+#include "model/prompter.h"
+#include "ui_main_window.h"
+
+namespace kora {
+
+// Commands of the main window: menu items, keys and controls.
+namespace command {
+constexpr int kEnter = 1;
+constexpr int kEscape = 2;
+constexpr int kGroupList = 112;
+constexpr int kAddGroup = 113;
+constexpr int kDeleteGroup = 114;
+constexpr int kEditGroup = 115;
+constexpr int kReceiveList = 116;
+constexpr int kSendList = 117;
+constexpr int kInsertKey = 150;
+constexpr int kDeleteKey = 151;
+constexpr int kNew = 401;
+constexpr int kOpen = 402;
+constexpr int kSave = 404;
+constexpr int kSaveAs = 405;
+constexpr int kPrint = 406;
+constexpr int kExit = 407;
+constexpr int kConnect = 411;
+constexpr int kDisconnect = 412;
+constexpr int kRead = 413;
+constexpr int kWrite = 414;
+constexpr int kWriteAlternate = 416;
+constexpr int kBasicParameters = 417;
+constexpr int kPort = 418;
+constexpr int kAbout = 419;
+constexpr int kSelectType = 420;
+constexpr int kRemoteSetting = 421;
+constexpr int kPreview = 450;
+}  // namespace command
+
+// The commands of the other subsystems as the main window calls them; the
+// defaults are the real ones, and a test may put others in their place.
+struct WindowCommands {
+  using Run = std::function<void(QWidget*, Workspace&, Prompter&)>;
+  std::function<bool(QWidget*, Workspace&, Prompter&)> frameEditor;
+  std::function<bool(QWidget*, Workspace&, Prompter&)> connect;
+  Run disconnect;
+  Run port;
+  Run write;
+  Run read;
+  Run remoteSetting;
+  std::function<int(QWidget*, const Workspace&)> print;
+  std::function<void(QWidget*, const Workspace&)> preview;
+};
+WindowCommands DefaultWindowCommands();
+
+// What a control reports with its command.
+enum class Notify { Command, SelectionChange, DoubleClick, FocusGained };
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // The settings file is read at StartUp and written at a normal close.
+  MainWindow(Prompter& prompter, std::string settingsPath, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Reset, settings and the last project, then the TYPE dialog.
+  void StartUp();
+  void Dispatch(int command, Notify notify = Notify::Command);
+
+  Workspace& workspace() { return workspace_; }
+  WindowCommands& commands() { return commands_; }
+  QAction* Action(int command) const;
+
+  int NewProject();
+  void ResetProject(bool grayMenu);
+  bool RunGroupOperation();
+  void RefreshTitle();
+  void RefreshLinkLabel();
+  void RefreshAsciiLabel();
+  void RefreshGroupList();
+  void RefreshFrameLists();
+  void RefreshFrameInfo();
+  void RefreshOnlineState();
+  // Everything that shows the project: after Open, Read and start-up.
+  void RefreshViews();
+
+  Ui::MainWindowForm ui;
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenu();
+  QListWidget* ListWidget(FrameList list) const;
+  FrameList FocusedList() const;
+  void SelectRow(FrameList list);
+  void ListFocusGained(FrameList list);
+  void OnFrameList(FrameList list, Notify notify);
+  void OpenFrameEditor(FrameList list);
+  void RunGroupCommand(EditOperation operation);
+
+  Prompter& prompter_;
+  std::string settingsPath_;
+  Workspace workspace_;
+  WindowCommands commands_ = DefaultWindowCommands();
+  std::map<int, QAction*> actions_;
+  QObject* keyFilter_ = nullptr;
+};
+
+}  // namespace kora

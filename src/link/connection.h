@@ -1,0 +1,36 @@
+// Connect, CPU selection and disconnect.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "link/cpu_connection.h"
+#include "model/prompter.h"
+
+namespace kora {
+
+// Runs the Select CPU dialog over the mode: true for OK (mode set), false for Cancel.
+using SelectCpu = std::function<bool(CpuMode& mode)>;
+
+// 0 when connected, -1 otherwise; a failed connect never leaves the port open.
+int ConnectCpu(CpuConnection& cpu, Prompter& prompter, const SelectCpu& selectCpu);
+// 1 when the CPU acknowledged the choice of CPU-A or CPU-B, else 0 after a message.
+int SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode);
+// 0 or -1; the port is closed whenever it lets itself be closed.
+int DisconnectCpu(CpuConnection& cpu, Prompter& prompter);
+
+// "CPU : Single", "CPU : Redundancy-A", "CPU : Redundancy-B"; empty while disconnected.
+std::string CpuStatusText(const CpuConnection& cpu);
+
+// What the COM Port dialog shows and returns.
+struct PortChoice {
+  int portIndex = 0;
+  bool redundancy = false;
+  std::string device;  // the device bound to the chosen entry
+};
+PortChoice PortChoiceOf(const CpuConnection& cpu);
+// OK in the COM Port dialog: "Redundancy" always starts again at CPU-A. An empty
+// device keeps the entry's binding.
+void ApplyPortChoice(CpuConnection& cpu, const PortChoice& choice);
+
+}  // namespace kora

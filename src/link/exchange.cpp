@@ -1,0 +1,151 @@
+#include "link/exchange.h"
+
+#include "link/framing.h"
+#include "link/serial_port.h"
+
+namespace kora {
+
+const char kNoResponseTitle[] = "No Response";
+const char kTimeOutText[] = "Time Out Error.";
+const char kCommunicationErrorTitle[] = "Communication Error";
+
+namespace {
+
+void ShowInfo(Prompter& prompter, const char* title, const char* text) {
+  prompter.Show({MessageIcon::Information, title, text});
+}
+
+}  // namespace
+
+Clock& ClockOf(CpuConnection& cpu) {
+  static SteadyClock steady;
+  return cpu.clock ? *cpu.clock : steady;
+}
+
+int OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
+  if (cpu.IsOpen()) return 0;
+  cpu.port = cpu.makePort ? cpu.makePort() : MakeSerialPort(WaitMode::Blocking);
+  std::string reason;
+  if (!cpu.port || !cpu.port->Open(cpu.Device(), LineSettings{kCpuBaudRate}, reason)) {
+    cpu.port.reset();
+    std::string text = "Can't open port";
+    if (!reason.empty()) text += "\n" + reason;
+    prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, text});
+    return -1;
+  }
+  if (!cpu.port->DiscardOutput() || !cpu.port->DiscardInput()) {
+    prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, "System Error"});
+    return -1;
+  }
+  return 0;
+}
+
+int CloseCpuPort(CpuConnection& cpu) {
+  if (!cpu.port) return 0;
+  if (!cpu.port->Close()) return 1;
+  cpu.port.reset();
+  return 0;
+}
+
+void DropCpuPort(CpuConnection& cpu) {
+  if (cpu.port) cpu.port->Close();
+  cpu.port.reset();
+}
+
+void SendRequest(CpuConnection& cpu, std::string_view body) {
+  if (!cpu.port) return;
+  // Discard stale input first: a late answer, or the unread answer to an abort
+  // request, must not be taken for the answer to this request.
+  cpu.port->DiscardInput();
+  const std::string frame = FrameRequest(body);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(frame.data());
+  cpu.port->Write(bytes, frame.size());
+  if (cpu.trace) cpu.trace->Record(true, {bytes, frame.size()}, "");
+}
+
+Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, bool clearErrors) {
+  Clock& clock = ClockOf(cpu);
+  const uint32_t start = clock.NowMs();
+  Response response;
+  response.chars.assign(capacity, 0);
+  std::vector<uint8_t> seen;  // every character read, for the trace
+  bool ended = false;
+  while (!ended && cpu.port) {
+    uint8_t c = 0;
+    const bool got = cpu.port->Read(&c, 1) == 1;
+    if (got) {
+      seen.push_back(c);
+      if (response.count < capacity) response.chars[response.count++] = c;
+      ended = c == kEot;
+    } else if (clearErrors) {
+      cpu.port->ClearError();
+    }
+    const uint32_t elapsed = clock.NowMs() - start;
+    if (elapsed > limitMs) {
+      response.timedOut = true;
+      break;
+    }
+    // Block until the next character or one millisecond past the limit.
+    if (!got && !ended) cpu.port->WaitForBytes(static_cast<int>(limitMs - elapsed + 1));
+  }
+  if (!cpu.port) response.timedOut = !ended;
+  if (cpu.trace) cpu.trace->Record(false, seen, response.timedOut ? "time-out" : "");
+  return response;
+}
+
+int CheckAck(const Response& response, char letter, Prompter& prompter) {
+  const uint8_t upper = static_cast<uint8_t>(letter - 'a' + 'A');
+  const uint8_t first = response.At(1);
+  if (first != static_cast<uint8_t>(letter) && first != upper) {
+    ShowInfo(prompter, "Response ACK",
+             letter == 'y' ? "'Y(y)': no response!!" : "'Z(z)': no response!!");
+    return 0;
+  }
+  if (DecodeHexPair(response.At(2), response.At(3)) != first) {
+    ShowInfo(prompter, "Response ACK", "BCC isn't coincident!!");
+    return 0;
+  }
+  if (response.At(4) != kEot) {
+    ShowInfo(prompter, "Response ACK", "EOT : No response!!");
+    return 0;
+  }
+  return 1;
+}
+
+int ReportNegative(const Response& response, Prompter& prompter) {
+  if (response.At(0) != kNak) {
+    ShowInfo(prompter, "Response Error", "Unknown Response !!");
+    return 0;
+  }
+  switch (DecodeHexPair(response.At(1), response.At(2))) {
+    case 1:
+      ShowInfo(prompter, "Response NAK", "Error Message 0x01 occured ");
+      break;
+    case 2:
+      ShowInfo(prompter, "Response NAK", "Error Message 0x02 occured ");
+      break;
+    case 3:
+      ShowInfo(prompter, "Response NAK", "Error Message 0x03 occured ");
+      break;
+    default:
+      ShowInfo(prompter, "Response NAK",
+               response.At(5) == kEot ? "NAK occured !!" : "EOT : No response !!");
+      break;
+  }
+  return 0;
+}
+
+int AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body, char letter,
+                uint32_t limitMs, const char* timeOutText, bool clearErrors) {
+  if (clearErrors && cpu.port) cpu.port->ClearError();
+  SendRequest(cpu, body);
+  const Response response = CollectResponse(cpu, 6, limitMs, clearErrors);
+  if (response.timedOut) {
+    ShowInfo(prompter, kNoResponseTitle, timeOutText);
+    return 0;
+  }
+  if (response.At(0) != kAck) return ReportNegative(response, prompter);
+  return CheckAck(response, letter, prompter);
+}
+
+}  // namespace kora

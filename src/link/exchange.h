@@ -1,0 +1,61 @@
+// The CPU port and the exchanges on it: open and close, send a request,
+// gather its answer within the time limit, judge the answer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/cpu_connection.h"
+#include "model/prompter.h"
+
+namespace kora {
+
+constexpr int kCpuBaudRate = 38400;
+constexpr uint32_t kExchangeLimitMs = 3000;
+constexpr uint32_t kWriteBlockLimitMs = 10000;
+
+// Texts shared by every exchange.
+extern const char kNoResponseTitle[];  // "No Response"
+extern const char kTimeOutText[];      // "Time Out Error."
+extern const char kCommunicationErrorTitle[];
+
+// The stored characters of an answer: a zero-filled buffer of the capacity,
+// so that a short answer reads as zeros past its end.
+struct Response {
+  std::vector<uint8_t> chars;
+  size_t count = 0;
+  bool timedOut = false;
+  // The character at a position, 0 beyond the buffer.
+  uint8_t At(size_t index) const { return index < chars.size() ? chars[index] : 0; }
+};
+
+// 0 when the port is open (an open port is kept as it is), -1 after a message.
+int OpenCpuPort(CpuConnection& cpu, Prompter& prompter);
+// 0 when closed; nonzero when the port refused to close and stays open.
+int CloseCpuPort(CpuConnection& cpu);
+// Closes without further steps, whatever happens: a failed connect.
+void DropCpuPort(CpuConnection& cpu);
+
+// Discards whatever waits in the receive queue, then sends STX, body, block
+// check, ETX.
+void SendRequest(CpuConnection& cpu, std::string_view body);
+// Gathers the answer to the request just sent: up to capacity characters, ending
+// at EOT; a time-out once more than limitMs have passed since the request, even
+// when the answer is complete. clearErrors clears the port's error state after
+// every read that yields nothing (the disconnect exchange).
+Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs,
+                         bool clearErrors = false);
+
+// A positive answer to a "y" or "z" request: 1 when valid, else 0 after a message.
+int CheckAck(const Response& response, char letter, Prompter& prompter);
+// The message for an answer that is not positive; always 0.
+int ReportNegative(const Response& response, Prompter& prompter);
+// The exchange of a "y" or "z" request: 1 when acknowledged, else 0 after a message.
+int AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body, char letter,
+                uint32_t limitMs, const char* timeOutText, bool clearErrors = false);
+
+Clock& ClockOf(CpuConnection& cpu);
+
+}  // namespace kora

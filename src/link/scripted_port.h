@@ -1,0 +1,75 @@
+// An in-memory far side for tests: answers each request (the bytes up to ETX)
+// from a script or a responder, on a fake clock, so that time limits can be
+// checked to the millisecond without waiting.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/clock.h"
+#include "link/port.h"
+
+namespace kora {
+
+class ScriptedPort : public Port {
+ public:
+  // Bytes that become readable delayMs after the previous piece of the same
+  // answer (the first piece: after the request).
+  struct Piece {
+    uint32_t delayMs = 0;
+    std::string bytes;
+  };
+  using Reply = std::vector<Piece>;
+
+  explicit ScriptedPort(FakeClock& clock) : clock_(clock) {}
+
+  // The next request is answered with these bytes after delayMs.
+  void Answer(std::string bytes, uint32_t delayMs = 0) { script.push_back({{delayMs, bytes}}); }
+  // One character every perCharMs.
+  void Trickle(const std::string& bytes, uint32_t perCharMs);
+  // The next request draws no answer.
+  void Silent() { script.push_back({}); }
+  // Answers requests once the script is used up; none: silence.
+  std::function<Reply(const std::string& request)> responder;
+
+  std::deque<Reply> script;
+  std::string written;                // every byte written
+  std::vector<std::string> requests;  // written, split after each ETX
+  std::string openedDevice;
+  bool failOpen = false;
+  bool failClose = false;
+  int discardInputCount = 0;
+  int clearErrorCount = 0;
+
+  bool Open(const std::string& device, const LineSettings& settings, std::string& error) override;
+  bool IsOpen() const override { return open_; }
+  std::string Device() const override { return openedDevice; }
+  void Write(const uint8_t* bytes, size_t count) override;
+  size_t Read(uint8_t* bytes, size_t max) override;
+  size_t BytesWaiting() override;
+  bool WaitForBytes(int timeoutMs) override;
+  bool DiscardInput() override;
+  bool DiscardOutput() override { return true; }
+  void ClearError() override { ++clearErrorCount; }
+  bool Close() override;
+
+  // Makes bytes readable at once, as if they had arrived late.
+  void Inject(const std::string& bytes) { inbox_ += bytes; }
+
+ private:
+  struct Pending {
+    uint32_t at;
+    std::string bytes;
+  };
+  void Deliver();
+
+  FakeClock& clock_;
+  bool open_ = false;
+  std::string partial_;
+  std::deque<Pending> pending_;
+  std::string inbox_;
+};
+
+}  // namespace kora

@@ -1,0 +1,38 @@
+// A record of every request and answer on the CPU line, with a timestamp, in
+// hexadecimal and as text: the first thing to look at when a module will not
+// answer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace kora {
+
+class LinkTrace {
+ public:
+  virtual ~LinkTrace() = default;
+  // note: "" for complete bytes, or a remark such as "time-out".
+  virtual void Record(bool sent, std::span<const uint8_t> bytes, const std::string& note) = 0;
+};
+
+// One line per record: "2024-05-01T10:00:00.123 -> 02 79 43 46 46 34 38 03  |.yCFF48.|".
+std::string FormatTraceLine(const std::string& timestamp, bool sent, std::span<const uint8_t> bytes,
+                            const std::string& note);
+
+class FileTrace : public LinkTrace {
+ public:
+  // Appends to the file; IsOpen() tells whether it could be opened.
+  explicit FileTrace(const std::string& path);
+  ~FileTrace() override;
+  FileTrace(const FileTrace&) = delete;
+  FileTrace& operator=(const FileTrace&) = delete;
+  bool IsOpen() const { return file_ != nullptr; }
+  void Record(bool sent, std::span<const uint8_t> bytes, const std::string& note) override;
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace kora

@@ -1,0 +1,223 @@
+#include "link/transfer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "link/exchange.h"
+
+namespace kora {
+namespace {
+
+void ShowInfo(Prompter& prompter, const char* title, const char* text) {
+  prompter.Show({MessageIcon::Information, title, text});
+}
+
+constexpr char kCompletedText[] = "Completed.";
+
+// The transfer's own end: the progress display goes with it.
+struct WatchScope {
+  explicit WatchScope(TransferWatcher& watcher, bool receiving) : watcher(watcher) {
+    watcher.Begin(receiving);
+  }
+  ~WatchScope() { watcher.End(); }
+  TransferWatcher& watcher;
+};
+
+}  // namespace
+
+int RatePercent(uint32_t done, uint32_t total) {
+  if (total == 0) return done == 0 ? 0 : 100;
+  return static_cast<int>(std::trunc(static_cast<double>(done) / total * 100.0));
+}
+
+DataKind FrameKindOf(FrameArea area) {
+  return area == FrameArea::Alternate ? DataKind::AlternateFrameData : DataKind::FrameData;
+}
+
+int StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target) {
+  // The stop exchange words its time-out without the full stop.
+  return AckExchange(cpu, prompter, StopBody(target.slot), 'z', kExchangeLimitMs, "Time Out Error");
+}
+
+int SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher, int slot,
+              DataKind kind, BlockView image) {
+  WatchScope scope(watcher, false);
+  const size_t length = image.size();
+  size_t position = 0;
+  int sequence = 0;
+  while (position < length) {
+    const bool cancelled = watcher.CancelRequested();
+    const size_t remaining = length - position;
+    const size_t count = std::min<size_t>(remaining, kBlockBytes);
+    SendRequest(cpu,
+                WriteBlockBody(cancelled ? AbortSubCommand(kind) : kSubWrite, slot, kind,
+                               remaining > kBlockBytes, sequence, image.subspan(position, count)));
+    sequence = NextSequence(sequence);
+    position += count;
+    if (cancelled) return 0;
+    watcher.Progress(RatePercent(static_cast<uint32_t>(position), static_cast<uint32_t>(length)));
+    const Response response = CollectResponse(cpu, 6, kWriteBlockLimitMs);
+    if (response.timedOut) {
+      ShowInfo(prompter, kNoResponseTitle, kTimeOutText);
+      return 0;
+    }
+    if (response.At(0) != kAck) return ReportNegative(response, prompter);
+    if (!CheckAck(response, 'z', prompter)) return 0;
+  }
+  return 1;
+}
+
+ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
+                           Project& project, Selection& selection, int slot, DataKind kind,
+                           bool adoptLayout) {
+  ReceiveResult result;
+  const bool basic = kind == DataKind::BasicParameters;
+  std::vector<uint8_t> image(kImageBufferSize, 0);
+  uint32_t received = 0;  // may pass the buffer: the rate check below then ends the read
+  size_t stored = 0;      // never beyond the buffer
+  uint32_t expected = basic ? kParaBlockSize : 0;
+  int sequence = 0;
+  bool more = true;
+  bool first = true;
+  LinkType layout = project.linkType;
+  {
+    WatchScope scope(watcher, true);
+    while (more) {
+      const bool cancelled = watcher.CancelRequested();
+      SendRequest(
+          cpu, ReadBlockBody(cancelled ? AbortSubCommand(kind) : kSubRead, slot, kind, sequence));
+      sequence = NextSequence(sequence);
+      if (cancelled) return result;
+
+      const Response r = CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs);
+      if (r.timedOut) {
+        ShowInfo(prompter, kNoResponseTitle, kTimeOutText);
+        return result;
+      }
+      if (r.At(0) == kNak) {
+        ReportNegative(r, prompter);  // the same texts and title as every negative answer
+        return result;
+      }
+      if (r.At(0) != kAck) {
+        ShowInfo(prompter, kCommunicationErrorTitle, "Unknown Response");
+        return result;
+      }
+      more = DecodeHexPair(r.At(2), r.At(3)) != 0;
+      const size_t n = DecodeHexPairAnyCase(r.At(6), r.At(7));
+      // Sixty bytes fill the answer buffer; a longer count cannot be checked.
+      if (n > kBlockBytes) {
+        ShowInfo(prompter, kCommunicationErrorTitle, "BCC is incorrect. ");
+        return result;
+      }
+      received += static_cast<uint32_t>(n);
+      for (size_t i = 0; i < n && stored < image.size(); ++i)
+        image[stored++] = DecodeHexPair(r.At(8 + 2 * i), r.At(9 + 2 * i));
+
+      if (first) {
+        const int name = CheckBlockName(basic ? BlockKind::Para : BlockKind::Frame,
+                                        BlockView(image.data(), 20), prompter);
+        if (name == -1) return result;
+        result.layout = name;
+        if (adoptLayout) layout = name == 1 ? LinkType::Korax : LinkType::Kora;
+        if (!basic) expected = BlockLength(BlockView(image.data(), stored), layout);
+        first = false;
+      }
+      watcher.Progress(std::min(RatePercent(received, expected), 100));
+      if (received > expected) {
+        ShowInfo(prompter, kCommunicationErrorTitle, "Unknown Response");
+        return result;
+      }
+      const uint8_t check = BlockCheck(std::span<const uint8_t>(r.chars).subspan(1, 7 + 2 * n));
+      if (check != DecodeHexPair(r.At(8 + 2 * n), r.At(9 + 2 * n))) {
+        ShowInfo(prompter, kCommunicationErrorTitle, "BCC is incorrect. ");
+        return result;
+      }
+    }
+  }
+  const LinkType previous = project.linkType;
+  project.linkType = layout;
+  const BlockView block(image.data(), stored);
+  const int loaded = basic ? LoadParaBlock(project, block, prompter)
+                           : LoadFrameBlock(project, selection, block, prompter);
+  if (loaded != 0) {
+    project.linkType = previous;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+bool WriteToModule(Workspace& workspace, const TransferTarget& chosen, Prompter& prompter,
+                   TransferWatcher& watcher) {
+  workspace.imageTarget = ImageTarget::Module;
+  if (BuildImages(workspace.project, ImageTarget::Module, workspace.frameArea, workspace.images,
+                  prompter) != 0)
+    return false;
+  workspace.writeTarget = chosen;
+  workspace.writeTarget.portType = 232;
+  const TransferOption option = chosen.option;
+  const char* question = option == TransferOption::Basic ? "Write basic parameters?"
+                         : option == TransferOption::Frames
+                             ? "Write frame data?"
+                             : "Write basic parameters and frame data?";
+  if (prompter.Ask({MessageIcon::Question, "Write", question}, MessageButtons::OkCancel) !=
+      Answer::Ok)
+    return false;
+  CpuConnection& cpu = workspace.cpu;
+  if (!StopModule(cpu, prompter, chosen)) return false;
+
+  const bool basic = option != TransferOption::Frames;
+  const bool frames = option != TransferOption::Basic;
+  if (basic) {
+    const Block& para = workspace.images.paraImage.value();
+    const size_t length =
+        std::min<size_t>(BlockLength(para, workspace.project.linkType), para.size());
+    if (!SendImage(cpu, prompter, watcher, chosen.slot, DataKind::BasicParameters,
+                   BlockView(para.data(), length)))
+      return false;
+    ShowInfo(prompter, "Transfer Basic Parameters", kCompletedText);
+  }
+  if (frames) {
+    const Block& frame = workspace.images.frameImage.value();
+    const size_t length =
+        std::min<size_t>(BlockLength(frame, workspace.project.linkType), frame.size());
+    if (!SendImage(cpu, prompter, watcher, chosen.slot, FrameKindOf(workspace.frameArea),
+                   BlockView(frame.data(), length)))
+      return false;
+    ShowInfo(prompter, "Transfer Frame Data", kCompletedText);
+  }
+  return true;
+}
+
+bool ReadFromModule(Workspace& workspace, const TransferTarget& chosen, Prompter& prompter,
+                    TransferWatcher& watcher, bool adoptLayout) {
+  workspace.readTarget = chosen;
+  workspace.readTarget.portType = 232;
+  const TransferOption option = chosen.option;
+  const char* question = option == TransferOption::Basic ? "Read basic parameters?"
+                         : option == TransferOption::Frames
+                             ? "Read frame data?"
+                             : "Read basic parameters and frame data?";
+  if (prompter.Ask({MessageIcon::Question, "Read", question}, MessageButtons::OkCancel) !=
+      Answer::Ok)
+    return false;
+  CpuConnection& cpu = workspace.cpu;
+  if (option != TransferOption::Frames) {
+    if (!ReceiveImage(cpu, prompter, watcher, workspace.project, workspace.selection, chosen.slot,
+                      DataKind::BasicParameters, adoptLayout)
+             .ok)
+      return false;
+    ShowInfo(prompter, "Receive Basic Parameters", kCompletedText);
+  }
+  if (option != TransferOption::Basic) {
+    if (!ReceiveImage(cpu, prompter, watcher, workspace.project, workspace.selection, chosen.slot,
+                      FrameKindOf(workspace.frameArea), adoptLayout)
+             .ok)
+      return false;
+    workspace.project.modified = true;
+    ShowInfo(prompter, "Receive Frame Data", kCompletedText);
+  }
+  return true;
+}
+
+}  // namespace kora

@@ -1,0 +1,136 @@
+#include "print/report_painter.h"
+
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "print/project_report.h"
+
+namespace kora {
+
+QFont ReportFont() {
+  QFont font("DejaVu Sans Mono", 9);
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
+
+void MeasureLines(const QPaintDevice& device, const QFont& font, PrintJobState& state) {
+  const QFontMetrics metrics(font, &device);
+  state.lineHeight = std::max(1, metrics.height() + metrics.leading());
+  // At least one line, so that a page break always makes progress.
+  state.linesPerPage = std::max(1, device.height() / state.lineHeight);
+}
+
+LinePrinter::LinePrinter(QPainter& painter, QPagedPaintDevice& device, PrintJobState& state)
+    : painter_(painter), device_(device), state_(state) {}
+
+int LinePrinter::PrintLine(const QString& text) {
+  if (state_.lineOnPage >= state_.linesPerPage) {
+    if (!device_.newPage()) return -1;
+    ++state_.pagesStarted;
+    state_.lineOnPage = 0;
+    if (state_.userAborted) return 1;
+  }
+  const int top = state_.lineHeight * state_.lineOnPage;
+  painter_.drawText(0, top + painter_.fontMetrics().ascent(), text);
+  ++state_.lineOnPage;
+  return 0;
+}
+
+QString ExpandTabs(const QString& line) {
+  qsizetype indent = 0;
+  while (indent < line.size() && line[indent] == ' ') ++indent;
+  QString out = line.left(indent);
+  qsizetype column = 0;
+  for (qsizetype i = indent; i < line.size(); ++i) {
+    if (line[i] == '\t') {
+      do {
+        out += ' ';
+        ++column;
+      } while (column % 8 != 0);
+    } else {
+      out += line[i];
+      ++column;
+    }
+  }
+  return out;
+}
+
+std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, int width) {
+  std::vector<QString> pieces;
+  qsizetype indent = 0;
+  while (indent < line.size() && line[indent] == ' ') ++indent;
+  const QString carry = QString(indent + 2, ' ');
+  QString rest = line;
+  while (metrics.horizontalAdvance(rest) > width) {
+    const qsizetype lead = pieces.empty() ? 0 : carry.size();
+    qsizetype fit = rest.size() - 1;
+    while (fit > lead + 1 && metrics.horizontalAdvance(rest.left(fit)) > width) --fit;
+    if (fit <= lead) break;  // not even one character fits: print it as it is
+    pieces.push_back(rest.left(fit));
+    rest = carry + rest.mid(fit);
+  }
+  pieces.push_back(rest);
+  return pieces;
+}
+
+int PrintReportBody(QPainter& painter, LinePrinter& printer, const std::vector<std::string>& lines,
+                    const PrintJobState& state, const std::function<void()>& betweenLines) {
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int width = painter.device()->width();
+  for (const std::string& line : lines) {
+    for (const QString& piece :
+         WrapLine(ExpandTabs(QString::fromStdString(line)), metrics, width)) {
+      const int result = printer.PrintLine(piece);
+      if (result != 0) return result;
+      if (betweenLines) betweenLines();
+      // A cancel ends the job at once: nothing more goes on the page.
+      if (state.userAborted) return 1;
+    }
+  }
+  return 0;
+}
+
+bool WriteReportPdf(const Project& project, const QString& path, std::string& error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = file.errorString().toStdString();
+    return false;
+  }
+  {
+    QPdfWriter writer(&file);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    writer.setResolution(300);
+    writer.setTitle(QString::fromStdString(project.fileName));
+    writer.setCreator("Kora Editor");
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+      error = "cannot start the PDF";
+      file.cancelWriting();
+      return false;
+    }
+    const QFont font = ReportFont();
+    painter.setFont(font);
+    PrintJobState state;
+    MeasureLines(writer, font, state);
+    LinePrinter printer(painter, writer, state);
+    const int result = PrintReportBody(painter, printer, ProjectReport(project), state);
+    painter.end();
+    if (result != 0) {
+      error = "cannot start a new page";
+      file.cancelWriting();
+      return false;
+    }
+  }
+  if (!file.commit()) {
+    error = file.errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kora

@@ -1,0 +1,60 @@
+// Report lines on a paged device, one line at a time: shared by the print job,
+// the preview and kora report.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+
+class QPainter;
+class QPagedPaintDevice;
+class QPaintDevice;
+
+namespace kora {
+
+// The print job's state, reset by each job.
+struct PrintJobState {
+  bool userAborted = false;
+  int lineHeight = 0;    // font height and external leading, in device units
+  int linesPerPage = 0;  // printable height / lineHeight, whole lines
+  int lineOnPage = 0;
+  int pagesStarted = 0;  // new pages begun after the first
+};
+
+QFont ReportFont();
+// lineHeight and linesPerPage from the font's metrics on the device.
+void MeasureLines(const QPaintDevice& device, const QFont& font, PrintJobState& state);
+
+// The line output of the job.
+class LinePrinter {
+ public:
+  LinePrinter(QPainter& painter, QPagedPaintDevice& device, PrintJobState& state);
+  // 0 printed; 1 the user aborted (seen at a page break); -1 a new page
+  // could not be started.
+  int PrintLine(const QString& text);
+
+ private:
+  QPainter& painter_;
+  QPagedPaintDevice& device_;
+  PrintJobState& state_;
+};
+
+// A tab moves on to the next column of eight, counted after the indent.
+QString ExpandTabs(const QString& line);
+// The pieces of a line that fit the width; later pieces keep the indent.
+std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, int width);
+
+// The page body: every line of the report, wrapped to the page. betweenLines
+// runs after each line (the job lets events through there). 0 done, 1 the
+// user aborted, -1 a page failed.
+int PrintReportBody(QPainter& painter, LinePrinter& printer, const std::vector<std::string>& lines,
+                    const PrintJobState& state, const std::function<void()>& betweenLines = {});
+
+// The whole report into an A4 PDF; the file appears only when complete.
+bool WriteReportPdf(const Project& project, const QString& path, std::string& error);
+
+}  // namespace kora

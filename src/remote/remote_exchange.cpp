@@ -1,0 +1,241 @@
+#include "remote/remote_exchange.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kora {
+
+namespace {
+
+const char kCommErrorTitle[] = "통신 에러";
+const char kEditErrorTitle[] = "편집오류";
+const char kOpenFailedText[] = "통신 포트 열기 실패";
+const char kFlushFailedText[] = "통신 버퍼 비우기 실패";
+const char kSelfStationText[] = "편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.";
+const char kMotherStationText[] = "편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.";
+const char kTxIntervalText[] = "편집오류 : 송신주기 설정이 유효하지 않습니다.";
+const char kNoResponseTitle[] = "No Response";
+const char kNoResponseText[] = "시간내 응답이 없습니다.";
+const char kDamagedText[] = "손상된 데이타입니다!";
+const char kBccText[] = "BCC is incorrect. ";
+const char kNakTitle[] = "Response NAK";
+const char kWriteDoneTitle[] = "쓰기 완료";
+const char kWriteDoneText[] = "리모트 설정 쓰기를 완료하였습니다.";
+const char kReadDoneTitle[] = "읽기 완료";
+const char kReadDoneText[] = "리모트 설정 읽기를 완료하였습니다.";
+
+void PutWord(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value >> 8);
+  at[1] = static_cast<uint8_t>(value & 0xFF);
+}
+
+uint16_t GetWord(const uint8_t* at) {
+  return static_cast<uint16_t>((at[0] << 8) | at[1]);
+}
+
+// A whole decimal integer: leading blanks, one sign, digits, nothing after;
+// an empty text reads as 0. Values far out of any range saturate.
+std::optional<int64_t> ParseDecimal(const std::string& text) {
+  if (text.empty()) return 0;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const size_t digitsStart = i;
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{1} << 40);
+  }
+  if (i == digitsStart || i != text.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+std::optional<uint16_t> ParseInRange(const std::string& text, int64_t high) {
+  const auto value = ParseDecimal(text);
+  if (!value || *value < 0 || *value > high) return std::nullopt;
+  return static_cast<uint16_t>(*value);
+}
+
+Message EditError(const char* text) {
+  return {MessageIcon::Warning, kEditErrorTitle, text, false};
+}
+
+Message PortError(const char* text) {
+  return {MessageIcon::Warning, kCommErrorTitle, text, true};
+}
+
+Message Info(const char* title, std::string text) {
+  return {MessageIcon::Information, title, std::move(text), false};
+}
+
+// Sends the request and waits for the answer of n bytes; the port is closed
+// on return. Shows the failure and returns false when there is no good answer.
+bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint8_t* answer,
+              size_t n) {
+  if (!OpenRemotePort(link.port, link.device, link.cpu, link.prompter)) return false;
+  link.port.Write(request, requestSize);
+  const int waited = ReadWithTimeout(link.port, link.clock, answer, n, kRemoteTimeoutMs);
+  link.port.Close();
+  if (waited != 0) {
+    link.prompter.Show(Info(kNoResponseTitle, kNoResponseText));
+    return false;
+  }
+  if (auto refusal = CheckRemoteAnswer(answer, n)) {
+    link.prompter.Show(*refusal);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& EmergencyNames() {
+  static const std::vector<std::string> names = {"Latch", "User Define", "Clear"};
+  return names;
+}
+
+uint8_t RemoteBcc(const uint8_t* bytes, size_t count) {
+  unsigned sum = 0;
+  for (size_t i = 0; i < count; ++i) sum += bytes[i];
+  return static_cast<uint8_t>(sum & 0xFF);
+}
+
+std::array<uint8_t, kRemoteWriteRequestSize> BuildRemoteWriteRequest(
+    const RemoteSettings& settings) {
+  std::array<uint8_t, kRemoteWriteRequestSize> request{};
+  request[0] = kRemoteEnq;
+  request[1] = kRemoteWriteCommand;
+  PutWord(&request[2], static_cast<uint16_t>(kRemoteWriteRequestSize));
+  PutWord(&request[4], settings.selfStation);
+  PutWord(&request[6], settings.motherStation);
+  PutWord(&request[8], settings.txInterval);
+  PutWord(&request[10], settings.emergency);
+  PutWord(&request[12], settings.media);
+  PutWord(&request[14], 0xFFFF);
+  request[kRemoteWriteRequestSize - 1] = RemoteBcc(request.data(), kRemoteWriteRequestSize - 1);
+  return request;
+}
+
+std::array<uint8_t, kRemoteReadRequestSize> BuildRemoteReadRequest() {
+  std::array<uint8_t, kRemoteReadRequestSize> request{};
+  request[0] = kRemoteEnq;
+  request[1] = kRemoteReadCommand;
+  PutWord(&request[2], static_cast<uint16_t>(kRemoteReadRequestSize));
+  request[kRemoteReadRequestSize - 1] = RemoteBcc(request.data(), kRemoteReadRequestSize - 1);
+  return request;
+}
+
+RemoteSettings ParseRemoteReadAnswer(const uint8_t* answer, size_t count) {
+  RemoteSettings settings;
+  if (count < 18) return settings;
+  settings.selfStation = GetWord(answer + 8);
+  settings.motherStation = GetWord(answer + 10);
+  settings.txInterval = GetWord(answer + 12);
+  settings.emergency = GetWord(answer + 14);
+  settings.media = GetWord(answer + 16);
+  return settings;
+}
+
+RemoteFieldCheck CheckRemoteFields(const RemoteFields& fields) {
+  RemoteFieldCheck check;
+  const auto self = ParseInRange(fields.selfStation, 63);
+  if (!self) {
+    check.refused = RemoteField::SelfStation;
+    check.message = EditError(kSelfStationText);
+    return check;
+  }
+  const auto mother = ParseInRange(fields.motherStation, 63);
+  if (!mother) {
+    check.refused = RemoteField::MotherStation;
+    check.message = EditError(kMotherStationText);
+    return check;
+  }
+  // A number outside 16 bits would go out as 0: refused like any bad interval.
+  const auto interval = ParseInRange(fields.txInterval, 0xFFFF);
+  if (!interval) {
+    check.refused = RemoteField::TxInterval;
+    check.message = EditError(kTxIntervalText);
+    return check;
+  }
+  check.settings.selfStation = *self;
+  check.settings.motherStation = *mother;
+  check.settings.txInterval = *interval;
+  check.settings.emergency = static_cast<uint16_t>(std::clamp(fields.emergency, 0, 2));
+  check.settings.media = static_cast<uint16_t>(std::clamp(fields.media, 0, 6));
+  return check;
+}
+
+std::string RemoteDevice(const CpuConnection& cpu) {
+  if (cpu.portIndex < 0 || cpu.portIndex >= kComPortCount) return {};
+  return cpu.Device();
+}
+
+bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& cpu,
+                    Prompter& prompter) {
+  // The CPU link holding the same device makes this a second open of it.
+  const bool heldByCpuLink = cpu.IsOpen() && cpu.port->Device() == device;
+  std::string error;
+  if (device.empty() || heldByCpuLink || !port.Open(device, LineSettings{kRemoteBaudRate}, error)) {
+    port.Close();
+    ShowRemoteOpenFailure(prompter);
+    return false;
+  }
+  // Stale bytes must not be taken for the answer to this request.
+  if (!port.DiscardOutput() || !port.DiscardInput()) {
+    port.Close();
+    prompter.Show(PortError(kFlushFailedText));
+    return false;
+  }
+  return true;
+}
+
+void ShowRemoteOpenFailure(Prompter& prompter) {
+  prompter.Show(PortError(kOpenFailedText));
+}
+
+int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs) {
+  const uint32_t start = clock.NowMs();
+  size_t got = 0;
+  for (;;) {
+    // Taking what has arrived keeps the queue empty, so the wait below blocks.
+    got += port.Read(buffer + got, n - got);
+    if (got >= n) return 0;
+    const uint32_t elapsed = clock.NowMs() - start;
+    if (elapsed > timeoutMs) return -1;
+    port.WaitForBytes(static_cast<int>(timeoutMs - elapsed + 1));
+  }
+}
+
+std::optional<Message> CheckRemoteAnswer(const uint8_t* answer, size_t count) {
+  if (count < 5 || answer[0] != kRemoteAck) return Info(kCommErrorTitle, kDamagedText);
+  if (answer[count - 1] != RemoteBcc(answer, count - 1)) return Info(kCommErrorTitle, kBccText);
+  if (answer[4] != 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Error Code 0x%02X가 수신 되었습니다.", answer[4]);
+    return Info(kNakTitle, text);
+  }
+  return std::nullopt;
+}
+
+bool RemoteWrite(RemoteLink& link, const RemoteSettings& settings) {
+  const auto request = BuildRemoteWriteRequest(settings);
+  std::array<uint8_t, kRemoteWriteAnswerSize> answer{};
+  if (!Exchange(link, request.data(), request.size(), answer.data(), answer.size())) return false;
+  link.prompter.Show(Info(kWriteDoneTitle, kWriteDoneText));
+  return true;
+}
+
+std::optional<RemoteSettings> RemoteRead(RemoteLink& link,
+                                         const std::function<void(const RemoteSettings&)>& show) {
+  const auto request = BuildRemoteReadRequest();
+  std::array<uint8_t, kRemoteReadAnswerSize> answer{};
+  if (!Exchange(link, request.data(), request.size(), answer.data(), answer.size())) {
+    return std::nullopt;
+  }
+  const RemoteSettings settings = ParseRemoteReadAnswer(answer.data(), answer.size());
+  if (show) show(settings);
+  link.prompter.Show(Info(kReadDoneTitle, kReadDoneText));
+  return settings;
+}
+
+}  // namespace kora

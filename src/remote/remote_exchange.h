@@ -1,0 +1,110 @@
+// The remote-setting exchange: five settings of a module, read and written
+// over the serial line in one raw request and one fixed-length answer, apart
+// from the CPU link.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/clock.h"
+#include "link/cpu_connection.h"
+#include "link/port.h"
+#include "model/prompter.h"
+
+namespace kora {
+
+struct RemoteSettings {
+  uint16_t selfStation = 0;
+  uint16_t motherStation = 0;
+  uint16_t txInterval = 200;
+  uint16_t emergency = 2;  // list position: Latch, User Define, Clear
+  uint16_t media = 0;      // list position of the KORAX media
+  bool operator==(const RemoteSettings&) const = default;
+};
+
+constexpr int kRemoteBaudRate = 56000;
+constexpr uint32_t kRemoteTimeoutMs = 3000;
+constexpr size_t kRemoteWriteRequestSize = 60;
+constexpr size_t kRemoteReadRequestSize = 8;
+constexpr size_t kRemoteWriteAnswerSize = 8;
+constexpr size_t kRemoteReadAnswerSize = 64;
+constexpr uint8_t kRemoteEnq = 0x05;
+constexpr uint8_t kRemoteAck = 0x06;
+constexpr uint8_t kRemoteWriteCommand = 0x90;
+constexpr uint8_t kRemoteReadCommand = 0x91;
+
+// "Latch", "User Define", "Clear".
+const std::vector<std::string>& EmergencyNames();
+
+// The 8-bit sum of the bytes.
+uint8_t RemoteBcc(const uint8_t* bytes, size_t count);
+
+std::array<uint8_t, kRemoteWriteRequestSize> BuildRemoteWriteRequest(
+    const RemoteSettings& settings);
+// Nothing in it varies: 05 91 00 08 00 00 00 9E.
+std::array<uint8_t, kRemoteReadRequestSize> BuildRemoteReadRequest();
+// The five values at offsets 8..17 of a read answer (at least 18 bytes).
+RemoteSettings ParseRemoteReadAnswer(const uint8_t* answer, size_t count);
+
+// What the three edit fields and the two lists hold.
+struct RemoteFields {
+  std::string selfStation = "0";
+  std::string motherStation = "0";
+  std::string txInterval = "200";
+  int emergency = 2;
+  int media = 0;
+};
+
+enum class RemoteField { None, SelfStation, MotherStation, TxInterval };
+
+struct RemoteFieldCheck {
+  RemoteField refused = RemoteField::None;  // None: every field passed
+  Message message;
+  RemoteSettings settings;  // the values to send when every field passed
+};
+
+// The Write checks, in their order; the first failure wins.
+RemoteFieldCheck CheckRemoteFields(const RemoteFields& fields);
+
+// The device of the CPU link's port entry, or "" when the entry is out of range.
+std::string RemoteDevice(const CpuConnection& cpu);
+
+// Opens the device at 56000 baud with both queues emptied. On failure it shows
+// its message without an owner and leaves the port closed. Refused at once when
+// the CPU link holds the same device open: the device is already in use.
+bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& cpu,
+                    Prompter& prompter);
+
+// "통신 포트 열기 실패", for a port that could not even be made.
+void ShowRemoteOpenFailure(Prompter& prompter);
+
+// 0 once n bytes are in the buffer; -1 when more than timeoutMs passed first.
+// Blocks on the port between arrivals.
+int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs);
+
+// The answer checks in their order: the start byte, the block check, the error
+// code. Returns the message to show, or nothing when the answer is good.
+std::optional<Message> CheckRemoteAnswer(const uint8_t* answer, size_t count);
+
+// One Write or Read: opens the port, sends the request, waits for the answer,
+// checks it, closes the port on every way out and shows the outcome.
+struct RemoteLink {
+  Port& port;
+  Clock& clock;
+  std::string device;
+  const CpuConnection& cpu;
+  Prompter& prompter;
+};
+
+bool RemoteWrite(RemoteLink& link, const RemoteSettings& settings);
+// The values read, or nothing after a failure (its message shown). show puts
+// the values in the fields before the completion message appears.
+std::optional<RemoteSettings> RemoteRead(
+    RemoteLink& link, const std::function<void(const RemoteSettings&)>& show = {});
+
+}  // namespace kora

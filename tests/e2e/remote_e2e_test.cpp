@@ -1,0 +1,147 @@
+// The remote exchange through a real pseudo-terminal, with kora-sim on the
+// far side: the serial port adapter, the exchange and kora remote.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include "link/serial_port.h"
+#include "remote/remote_exchange.h"
+
+namespace kora {
+namespace {
+
+QString BinDir() {
+  return qEnvironmentVariable("KORA_BIN_DIR");
+}
+
+// kora-sim on its own pseudo-terminal, stopped by the test that started it.
+class Simulator {
+ public:
+  explicit Simulator(const QStringList& arguments) {
+    process_.start(BinDir() + "/kora-sim", arguments);
+    if (!process_.waitForStarted(10000)) return;
+    while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
+    }
+    device_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
+  }
+  ~Simulator() {
+    process_.kill();
+    process_.waitForFinished(10000);
+  }
+  const std::string& Device() const { return device_; }
+
+ private:
+  QProcess process_;
+  std::string device_;
+};
+
+struct CliResult {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+CliResult RunKora(const QStringList& arguments) {
+  QProcess process;
+  process.start(BinDir() + "/kora", arguments);
+  process.waitForFinished(30000);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(RemoteEndToEnd, WriteThenReadBack) {
+  Simulator sim({});
+  ASSERT_FALSE(sim.Device().empty());
+  auto port = MakeSerialPort(WaitMode::Blocking);
+  ASSERT_NE(port, nullptr);
+  SteadyClock clock;
+  CpuConnection cpu;
+  RecordingPrompter prompter;
+  RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
+  const RemoteSettings written{21, 5, 750, 0, 3};
+  ASSERT_TRUE(RemoteWrite(link, written));
+  const auto read = RemoteRead(link);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, written);
+  ASSERT_EQ(prompter.shown.size(), 2u);
+  EXPECT_EQ(prompter.shown[0].title, "쓰기 완료");
+  EXPECT_EQ(prompter.shown[1].title, "읽기 완료");
+  EXPECT_FALSE(port->IsOpen());
+}
+
+TEST(RemoteEndToEnd, EachFaultMeetsItsMessage) {
+  struct Case {
+    const char* name;
+    const char* fault;
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"no answer", "silent", "No Response", "시간내 응답이 없습니다."},
+      {"wrong start", "bad-start", "통신 에러", "손상된 데이타입니다!"},
+      {"wrong block check", "bad-bcc", "통신 에러", "BCC is incorrect. "},
+      {"error code", "error=3", "Response NAK", "Error Code 0x03가 수신 되었습니다."},
+      {"short answer", "short", "No Response", "시간내 응답이 없습니다."},
+  };
+  for (const auto& c : cases) {
+    Simulator sim({"--remote-fault", c.fault});
+    ASSERT_FALSE(sim.Device().empty()) << c.name;
+    auto port = MakeSerialPort(WaitMode::Blocking);
+    SteadyClock clock;
+    CpuConnection cpu;
+    RecordingPrompter prompter;
+    RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
+    EXPECT_FALSE(RemoteRead(link)) << c.name;
+    ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
+    EXPECT_EQ(prompter.shown[0].title, c.title) << c.name;
+    EXPECT_EQ(prompter.shown[0].text, c.text) << c.name;
+  }
+}
+
+TEST(RemoteEndToEnd, RefusedWhileCpuLinkHoldsTheDevice) {
+  Simulator sim({});
+  CpuConnection cpu;
+  cpu.port = MakeSerialPort(WaitMode::Blocking);
+  std::string error;
+  ASSERT_TRUE(cpu.port->Open(sim.Device(), LineSettings{}, error)) << error;
+  auto port = MakeSerialPort(WaitMode::Blocking);
+  SteadyClock clock;
+  RecordingPrompter prompter;
+  RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
+  const uint32_t start = clock.NowMs();
+  EXPECT_FALSE(RemoteWrite(link, RemoteSettings{}));
+  EXPECT_LT(clock.NowMs() - start, 1000u) << "refused at once";
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, "통신 포트 열기 실패");
+  EXPECT_TRUE(prompter.shown[0].ownerless);
+}
+
+TEST(RemoteEndToEnd, KoraRemoteCommand) {
+  Simulator sim({});
+  const QString device = QString::fromStdString(sim.Device());
+  const auto written = RunKora({"remote", "write", "--port", device, "--self", "9", "--mother", "2",
+                                "--interval", "1000", "--emergency", "user", "--media", "6"});
+  EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+  EXPECT_EQ(written.err, "쓰기 완료: 리모트 설정 쓰기를 완료하였습니다.\n");
+  const auto read = RunKora({"remote", "read", "--port", device});
+  EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+  EXPECT_EQ(read.out,
+            "Self Station: 9\nMother Station: 2\nTx Interval (msec): 1000\n"
+            "Emergency Data: User Define\nMedia: FX/100M/FULL\n");
+
+  const auto refused = RunKora({"remote", "write", "--port", device, "--self", "5 ", "--mother",
+                                "0", "--interval", "200", "--emergency", "clear", "--media", "0"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.err, "편집오류: 편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.\n");
+}
+
+TEST(RemoteEndToEnd, KoraRemoteFailureExitsWithOne) {
+  Simulator sim({"--remote-fault", "error=0x11"});
+  const auto read = RunKora({"remote", "read", "--port", QString::fromStdString(sim.Device())});
+  EXPECT_EQ(read.exitCode, 1);
+  EXPECT_EQ(read.err, "Response NAK: Error Code 0x11가 수신 되었습니다.\n");
+  EXPECT_TRUE(read.out.isEmpty());
+}
+
+}  // namespace
+}  // namespace kora

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/about_dialog.h"
+#include "app/basic_parameters_dialog.h"
+#include "app/dialog_view.h"
+#include "app_gui_support.h"
+#include "project_builder.h"
+
+namespace kora {
+namespace {
+
+using test::TypeInto;
+
+QStringList Entries(const QComboBox* list) {
+  QStringList entries;
+  for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
+  return entries;
+}
+
+TEST(BasicParametersDialogTest, ShowsTheParameters) {
+  Project project;
+  project.parameters.ipAddress = {192, 168, 0, 10};
+  project.parameters.media = kKoraMedia10BT;
+  RecordingPrompter prompter;
+  BasicParametersDialog dialog(nullptr, project, prompter);
+  EXPECT_EQ(dialog.windowTitle(), "Basic Parameters");
+  EXPECT_EQ(dialog.ui.ipAddressEdit->text(), "192.168.0.10");
+  EXPECT_EQ(dialog.ui.subnetMaskEdit->text(), "255.255.255.0");
+  EXPECT_EQ(dialog.ui.gatewayEdit->text(), "0.0.0.0");
+  EXPECT_EQ(dialog.ui.ttlEdit->text(), "50");
+  EXPECT_EQ(dialog.ui.rxWaitTimeoutEdit->text(), "5");
+  EXPECT_EQ(Entries(dialog.ui.mediaList), (QStringList{"10B-2/5", "10B-T"}));
+  EXPECT_EQ(dialog.ui.mediaList->currentText(), "10B-T");
+
+  // The same code under KORAX has no entry.
+  project.linkType = LinkType::Korax;
+  BasicParametersDialog korax(nullptr, project, prompter);
+  EXPECT_EQ(Entries(korax.ui.mediaList),
+            (QStringList{"AUTO", "10M/HALF(AUI)", "10M/FULL", "100M/HALF", "100M/FULL",
+                         "FX/100M/HALF", "FX/100M/FULL"}));
+  EXPECT_EQ(korax.ui.mediaList->currentIndex(), -1);
+}
+
+TEST(BasicParametersDialogTest, RefusalSelectsAndFocusesTheField) {
+  struct Case {
+    const char* name;
+    QLineEdit* Ui::BasicParametersDialog::*field;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {"ip address", &Ui::BasicParametersDialog::ipAddressEdit, "192.168.0.256",
+       "Editig Error : IP Address is invalid!"},
+      {"gateway", &Ui::BasicParametersDialog::gatewayEdit, "1.2.3",
+       "Editig Error : Gateway is invalid!"},
+      {"hs station", &Ui::BasicParametersDialog::hsStationNoEdit, "64",
+       "Editig Error : High Speed Station Number must be an integer between 0 and 63."},
+      {"disconnection time-out", &Ui::BasicParametersDialog::disconnectionWaitTimeoutEdit, "0",
+       "Editing Error : Disconnection Waiting Time-Out must be an integer between 1 and 320."},
+      {"connection number", &Ui::BasicParametersDialog::connectionNoEdit, "-1",
+       "Editing Error : Connection number must be an integer between 0 and 16."},
+  };
+  for (const auto& c : cases) {
+    Project project;
+    const BasicParameters before = project.parameters;
+    RecordingPrompter prompter;
+    BasicParametersDialog dialog(nullptr, project, prompter);
+    dialog.show();
+    QLineEdit* field = dialog.ui.*c.field;
+    TypeInto(field, c.typed);
+    QTest::mouseClick(dialog.ui.okButton, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible()) << c.name;
+    ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
+    EXPECT_EQ(prompter.shown[0], (Message{MessageIcon::Error, "Kora Editor", c.message})) << c.name;
+    EXPECT_EQ(dialog.focusWidget(), field) << c.name;
+    EXPECT_EQ(field->selectedText(), c.typed) << c.name;
+    EXPECT_EQ(project.parameters, before) << c.name;
+    EXPECT_FALSE(project.modified) << c.name;
+  }
+}
+
+TEST(BasicParametersDialogTest, OkStoresWhatWasTyped) {
+  Project project;
+  project.linkType = LinkType::Korax;
+  RecordingPrompter prompter;
+  DialogScript script;
+  script.Then([](QDialog& d) {
+    auto& dialog = static_cast<BasicParametersDialog&>(d);
+    TypeInto(dialog.ui.ipAddressEdit, "192.168.100.2001");
+    TypeInto(dialog.ui.gatewayEdit, "10..0.1");
+    TypeInto(dialog.ui.ttlEdit, "128");
+    dialog.ui.mediaList->setCurrentIndex(5);
+    QTest::mouseClick(dialog.ui.okButton, Qt::LeftButton);
+  });
+  EXPECT_TRUE(ShowBasicParameters(nullptr, project, prompter));
+  EXPECT_EQ(project.parameters.ipAddress, (Address{192, 168, 100, 200}));
+  EXPECT_EQ(project.parameters.gateway, (Address{10, 0, 0, 1}));
+  EXPECT_EQ(project.parameters.ttl, 128);
+  EXPECT_EQ(project.parameters.media, 5);
+  EXPECT_TRUE(project.modified);
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST(BasicParametersDialogTest, CancelChangesNothing) {
+  Project project;
+  const BasicParameters before = project.parameters;
+  RecordingPrompter prompter;
+  DialogScript script;
+  script.Then([](QDialog& d) {
+    auto& dialog = static_cast<BasicParametersDialog&>(d);
+    TypeInto(dialog.ui.ttlEdit, "0");
+    QTest::mouseClick(dialog.ui.cancelButton, Qt::LeftButton);
+  });
+  EXPECT_FALSE(ShowBasicParameters(nullptr, project, prompter));
+  EXPECT_EQ(project.parameters, before);
+  EXPECT_FALSE(project.modified);
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST(SmallDialogsTest, AboutShowsVersionAndDate) {
+  AboutDialog about(nullptr);
+  EXPECT_EQ(about.windowTitle(), "Kora Editor");
+  EXPECT_EQ(about.ui.programCaption->text(), "Kora Editor");
+  EXPECT_EQ(about.ui.versionLabel->text(), "1.10");
+  EXPECT_EQ(about.ui.dateLabel->text(), "2002.6.8");
+  EXPECT_EQ(about.ui.makerCaption->text(), "Novaline");
+  EXPECT_FALSE(about.ui.iconLabel->pixmap().isNull());
+}
+
+TEST(SmallDialogsTest, TypeDialog) {
+  struct Case {
+    const char* name;
+    LinkType current;
+    bool ok;
+    int choice;
+    LinkType after;
+  } cases[] = {
+      {"ok with KORAX", LinkType::Kora, true, 1, LinkType::Korax},
+      {"cancel keeps KORAX", LinkType::Korax, false, 0, LinkType::Korax},
+      {"ok with KORA", LinkType::Korax, true, 0, LinkType::Kora},
+  };
+  for (const auto& c : cases) {
+    Project project;
+    project.linkType = c.current;
+    DialogScript script;
+    script.Then([&](QDialog& d) {
+      auto& dialog = static_cast<LinkTypeDialog&>(d);
+      EXPECT_EQ(dialog.windowTitle(), "Kora Editor") << c.name;
+      EXPECT_EQ(dialog.ui.typeCaption->text(), "TYPE") << c.name;
+      EXPECT_EQ(Entries(dialog.ui.typeList), (QStringList{"KORA", "KORAX"})) << c.name;
+      EXPECT_EQ(dialog.ui.typeList->currentIndex(), static_cast<int>(c.current)) << c.name;
+      dialog.ui.typeList->setCurrentIndex(c.choice);
+      QTest::mouseClick(c.ok ? dialog.ui.okButton : dialog.ui.cancelButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(ChooseLinkType(nullptr, project), c.ok) << c.name;
+    EXPECT_EQ(project.linkType, c.after) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kora

@@ -1,0 +1,695 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+
+#include "app/about_dialog.h"
+#include "app/dialog_view.h"
+#include "app/edit_group_dialog.h"
+#include "app/frame_info.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "app_gui_support.h"
+#include "image/file_commands.h"
+#include "project_builder.h"
+
+namespace kora {
+namespace {
+
+using test::FocusOn;
+using test::ProjectBuilder;
+using test::TestWindow;
+using test::TypeInto;
+
+QStringList Rows(const QListWidget* list) {
+  QStringList rows;
+  for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+  return rows;
+}
+
+QStringList GroupEntries(const QComboBox* list) {
+  QStringList entries;
+  for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
+  return entries;
+}
+
+int SelectedRow(const QListWidget* list) {
+  const auto items = list->selectedItems();
+  return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+// Edit Group steps: type a name, set the check box, press OK.
+DialogScript::Step EnterGroup(const QString& name, bool ascii = false) {
+  return [name, ascii](QDialog& dialog) {
+    auto& d = static_cast<EditGroupDialog&>(dialog);
+    TypeInto(d.ui.nameEdit, name);
+    d.ui.asciiCheck->setChecked(ascii);
+    QTest::mouseClick(d.ui.okButton, Qt::LeftButton);
+  };
+}
+
+DialogScript::Step PressCancel() {
+  return [](QDialog& dialog) {
+    auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  };
+}
+
+DialogScript::Step ChooseType(LinkType type) {
+  return [type](QDialog& dialog) {
+    auto& d = static_cast<LinkTypeDialog&>(dialog);
+    d.ui.typeList->setCurrentIndex(type == LinkType::Korax ? 1 : 0);
+    QTest::mouseClick(d.ui.okButton, Qt::LeftButton);
+  };
+}
+
+Message SaveQuestion() {
+  return {MessageIcon::Question, "Kora Editor", "This file is Modified. Save this file?"};
+}
+
+TEST(MainWindowTest, MenuBarItemsAndSeparators) {
+  TestWindow t;
+  QStringList menus;
+  for (QAction* popup : t.window->menuBar()->actions()) {
+    QStringList items;
+    for (QAction* item : popup->menu()->actions()) {
+      items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    menus << popup->text() + ": " + items.join(", ");
+  }
+  EXPECT_EQ(menus, (QStringList{
+                       "&File: &New, &Open..., -, &Save, Save &As..., -, Select &TYPE, -, E&xit",
+                       "&Edit: &Basic Parameters...",
+                       "O&nline: &Connect, &Disconnect, &Read..., &Write..., -, Setting Remote",
+                       "&Option: &Port...",
+                       "&Help: &About Kora Editor...",
+                   }));
+}
+
+TEST(MainWindowTest, StartUpWithoutSettings) {
+  struct Case {
+    const char* name;
+    std::optional<LinkType> chosen;  // nothing: TYPE cancelled
+    const char* linkLabel;
+  } cases[] = {
+      {"type cancelled", std::nullopt, ""},
+      {"KORAX chosen", LinkType::Korax, "LINK : KORAX"},
+      {"KORA chosen", LinkType::Kora, "LINK : KORA"},
+  };
+  for (const auto& c : cases) {
+    TestWindow t;
+    DialogScript script;
+    script.Then(c.chosen ? ChooseType(*c.chosen) : PressCancel());
+    t.window->StartUp();
+    EXPECT_EQ(script.opened, QStringList{"LinkTypeDialog"}) << c.name;
+    EXPECT_EQ(t.window->windowTitle(), "Kora Editor[NONAME]") << c.name;
+    EXPECT_EQ(t.window->ui.linkLabel->text(), c.linkLabel) << c.name;
+    EXPECT_EQ(t.window->workspace().project.linkType, c.chosen.value_or(LinkType::Kora)) << c.name;
+    EXPECT_TRUE(t.window->Action(command::kConnect)->isEnabled()) << c.name;
+    for (int id : {command::kDisconnect, command::kRead, command::kWrite}) {
+      EXPECT_FALSE(t.window->Action(id)->isEnabled()) << c.name << " " << id;
+    }
+    EXPECT_EQ(t.window->ui.groupList->count(), 0) << c.name;
+    EXPECT_EQ(t.window->ui.cpuLabel->text(), "") << c.name;
+    EXPECT_TRUE(t.prompter.shown.empty()) << c.name;
+  }
+}
+
+TEST(MainWindowTest, AddedGroupsAreListedInNameOrder) {
+  TestWindow t;
+  DialogScript script;
+  script.Then(EnterGroup("Beta")).Then(EnterGroup("Alpha", true)).Then(EnterGroup("Gamma"));
+  for (int i = 0; i < 3; ++i) QTest::mouseClick(t.window->ui.addButton, Qt::LeftButton);
+  EXPECT_EQ(GroupEntries(t.window->ui.groupList), (QStringList{"Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(t.window->ui.groupList->currentText(), "Gamma");
+  EXPECT_EQ(t.window->ui.asciiLabel->text(), "ASCII Conversion : none");
+  EXPECT_EQ(Rows(t.window->ui.receiveList), QStringList{kAddRowText});
+  EXPECT_EQ(Rows(t.window->ui.sendList), QStringList{kAddRowText});
+  EXPECT_TRUE(t.window->workspace().project.modified);
+
+  // Renaming Alpha to Zulu moves it to the end of the list and of the table.
+  t.window->ui.groupList->setCurrentIndex(0);
+  EXPECT_EQ(t.window->ui.asciiLabel->text(), "ASCII Conversion : set");
+  script.Then([](QDialog& dialog) {
+    auto& d = static_cast<EditGroupDialog&>(dialog);
+    EXPECT_EQ(d.ui.nameEdit->text(), "Alpha");
+    EXPECT_TRUE(d.ui.asciiCheck->isChecked());
+    TypeInto(d.ui.nameEdit, "Zulu");
+    QTest::mouseClick(d.ui.okButton, Qt::LeftButton);
+  });
+  QTest::mouseClick(t.window->ui.editButton, Qt::LeftButton);
+  EXPECT_EQ(GroupEntries(t.window->ui.groupList), (QStringList{"Beta", "Gamma", "Zulu"}));
+  EXPECT_EQ(TextOf(t.window->workspace().project.groups[2].name), "Zulu");
+  EXPECT_EQ(t.window->ui.groupList->currentIndex(), 2);
+  EXPECT_EQ(script.unexpected, 0);
+  EXPECT_TRUE(t.prompter.shown.empty());
+}
+
+TEST(MainWindowTest, RefusedGroupNameKeepsTheDialogOpenWithTheNameSelected) {
+  struct Case {
+    const char* name;
+    QString typed;
+    const char* message;
+  } cases[] = {
+      {"duplicate", "Alpha", "Editig Error : This Group Name is already exist!"},
+      {"empty", "", "Editig Error : Group Name is invalid!"},
+      {"above 0x7F", QString::fromUtf8("Gr\xC3\xBCn"), "Editig Error : Group Name is invalid!"},
+  };
+  for (const auto& c : cases) {
+    TestWindow t;
+    t.Load(ProjectBuilder().group("Alpha").build());
+    DialogScript script;
+    bool stillOpen = false;
+    script.Then([&](QDialog& dialog) {
+      auto& d = static_cast<EditGroupDialog&>(dialog);
+      TypeInto(d.ui.nameEdit, c.typed);
+      QTest::mouseClick(d.ui.okButton, Qt::LeftButton);
+      stillOpen = d.isVisible();
+      EXPECT_EQ(d.focusWidget(), d.ui.nameEdit) << c.name;
+      EXPECT_EQ(d.ui.nameEdit->selectedText(), c.typed) << c.name;
+      QTest::mouseClick(d.ui.cancelButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(t.window->ui.addButton, Qt::LeftButton);
+    EXPECT_TRUE(stillOpen) << c.name;
+    EXPECT_EQ(t.Messages(), std::vector<std::string>{c.message}) << c.name;
+    EXPECT_EQ(GroupEntries(t.window->ui.groupList), QStringList{"Alpha"}) << c.name;
+    EXPECT_EQ(t.window->workspace().selection.selectedGroup, 0) << c.name;
+    EXPECT_FALSE(t.window->workspace().project.modified) << c.name;
+  }
+}
+
+TEST(MainWindowTest, GroupNameTakesAtMostSixteenCharacters) {
+  TestWindow t;
+  DialogScript script;
+  script.Then([](QDialog& dialog) {
+    auto& d = static_cast<EditGroupDialog&>(dialog);
+    QTest::keyClicks(d.ui.nameEdit, "ABCDEFGHIJKLMNOPQ");
+    EXPECT_EQ(d.ui.nameEdit->text(), "ABCDEFGHIJKLMNOP");
+    QTest::mouseClick(d.ui.okButton, Qt::LeftButton);
+  });
+  QTest::mouseClick(t.window->ui.addButton, Qt::LeftButton);
+  EXPECT_EQ(GroupEntries(t.window->ui.groupList), QStringList{"ABCDEFGHIJKLMNOP"});
+}
+
+TEST(MainWindowTest, TwentyFirstGroupIsRefusedWithoutDialog) {
+  ProjectBuilder builder;
+  for (int i = 0; i < kMaxGroups; ++i) builder.group("G" + std::to_string(10 + i));
+  TestWindow t;
+  t.Load(builder.build());
+  DialogScript script;
+  QTest::mouseClick(t.window->ui.addButton, Qt::LeftButton);
+  EXPECT_TRUE(script.opened.isEmpty());
+  EXPECT_EQ(t.Messages(), std::vector<std::string>{"Editing Error : Can't add group!"});
+  EXPECT_EQ(t.window->ui.groupList->count(), kMaxGroups);
+}
+
+TEST(MainWindowTest, DeleteGroup) {
+  struct Case {
+    const char* name;
+    Answer answer;
+    QStringList left;
+    bool modified;
+  } cases[] = {
+      {"ok", Answer::Ok, {"A"}, true},
+      {"cancel", Answer::Cancel, {"A", "B"}, false},
+  };
+  for (const auto& c : cases) {
+    TestWindow t;
+    t.Load(ProjectBuilder().group("A").group("B").receive("R").build(), 1);
+    t.prompter.answers = {c.answer};
+    QTest::mouseClick(t.window->ui.deleteButton, Qt::LeftButton);
+    EXPECT_EQ(t.Messages(), std::vector<std::string>{"Delete selected group[B]?"}) << c.name;
+    EXPECT_EQ(GroupEntries(t.window->ui.groupList), c.left) << c.name;
+    EXPECT_EQ(t.window->workspace().project.modified, c.modified) << c.name;
+  }
+}
+
+TEST(MainWindowTest, DeletingTheOnlyGroupEmptiesTheViews) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("A", kAsciiConversionSet).receive("R").constHex("01").build());
+  t.window->ui.receiveList->setCurrentRow(0);
+  EXPECT_EQ(t.window->ui.frameInfoBox->title(), "Frame Information[00:R]");
+  QTest::mouseClick(t.window->ui.deleteButton, Qt::LeftButton);
+  EXPECT_EQ(t.window->ui.groupList->count(), 0);
+  EXPECT_EQ(t.window->ui.receiveList->count(), 0);
+  EXPECT_EQ(t.window->ui.sendList->count(), 0);
+  EXPECT_EQ(t.window->ui.asciiLabel->text(), "");
+  EXPECT_EQ(t.window->ui.frameInfoBox->title(), "Frame Information");
+  EXPECT_EQ(t.window->ui.summaryLabel->text(), "");
+  EXPECT_EQ(t.window->ui.segmentText->toPlainText(), "");
+}
+
+TEST(MainWindowTest, FrameListRows) {
+  ProjectBuilder full;
+  full.group("FULL");
+  for (int i = 0; i < 8; ++i) full.receive("R" + std::to_string(i));
+  for (int i = 0; i < 8; ++i) full.send("S" + std::to_string(i));
+  ProjectBuilder eightReceive;
+  eightReceive.group("EIGHT");
+  for (int i = 0; i < 8; ++i) eightReceive.receive("R" + std::to_string(i));
+  eightReceive.send("S");
+  struct Case {
+    const char* name;
+    Project project;
+    QStringList receive;
+    QStringList send;
+  } cases[] = {
+      {"three receive and two send",
+       ProjectBuilder()
+           .group("G")
+           .receive("A")
+           .receive("B")
+           .receive("C")
+           .send("D")
+           .send("E")
+           .build(),
+       {"00 A", "01 B", "02 C", kAddRowText},
+       {"03 D", "04 E", kAddRowText}},
+      {"eight receive frames",
+       eightReceive.build(),
+       {"00 R0", "01 R1", "02 R2", "03 R3", "04 R4", "05 R5", "06 R6", "07 R7"},
+       {"08 S", kAddRowText}},
+      {"sixteen frames",
+       full.build(),
+       {"00 R0", "01 R1", "02 R2", "03 R3", "04 R4", "05 R5", "06 R6", "07 R7"},
+       {"08 S0", "09 S1", "10 S2", "11 S3", "12 S4", "13 S5", "14 S6", "15 S7"}},
+  };
+  for (const auto& c : cases) {
+    TestWindow t;
+    t.Load(c.project);
+    EXPECT_EQ(Rows(t.window->ui.receiveList), c.receive) << c.name;
+    EXPECT_EQ(Rows(t.window->ui.sendList), c.send) << c.name;
+  }
+}
+
+TEST(MainWindowTest, SelectingRowsShowsTheFrameAndKeepsOneRowSelected) {
+  TestWindow t;
+  t.Load(ProjectBuilder()
+             .group("G")
+             .receive("R0")
+             .immediateResponse("S1")
+             .constHex("0102")
+             .send("S1", true)
+             .area("%MB100")
+             .array(10)
+             .build());
+  MainWindow& w = *t.window;
+  w.ui.receiveList->setCurrentRow(0);
+  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[00:R0]");
+  EXPECT_EQ(w.ui.summaryLabel->text(), "Receive, 2byte ,Immediate Response:S1");
+  EXPECT_EQ(w.ui.segmentText->toPlainText(), "HEX\t: 0102\n");
+
+  w.ui.sendList->setCurrentRow(0);
+  EXPECT_EQ(SelectedRow(w.ui.receiveList), -1);
+  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[01:S1]");
+  EXPECT_EQ(w.ui.summaryLabel->text(),
+            "Send, 10byte, Immediate Response Sending, Sending Area:%MB100");
+  EXPECT_EQ(w.workspace().selection.activeList, FrameList::Send);
+  EXPECT_EQ(w.workspace().selection.selectedSlot, 1);
+
+  w.ui.sendList->setCurrentRow(1);  // the Add row
+  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information");
+  EXPECT_EQ(w.ui.summaryLabel->text(), "");
+  EXPECT_EQ(w.ui.segmentText->toPlainText(), "");
+  EXPECT_EQ(w.workspace().selection.selectedSlot, 2);
+}
+
+TEST(MainWindowTest, ChangingGroupKeepsTheRowAndShowsItsSlotInTheNewGroup) {
+  TestWindow t;
+  t.Load(ProjectBuilder()
+             .group("A")
+             .receive("RA")
+             .send("SA")
+             .group("B")
+             .receive("RB0")
+             .receive("RB1")
+             .send("SB")
+             .build());
+  MainWindow& w = *t.window;
+  w.ui.sendList->setCurrentRow(0);
+  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[01:SA]");
+  w.ui.groupList->setCurrentIndex(1);
+  EXPECT_EQ(SelectedRow(w.ui.sendList), 0);
+  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[02:SB]");
+  EXPECT_EQ(w.workspace().selection.selectedSlot, 2);
+}
+
+TEST(MainWindowTest, EnterInsertAndDoubleClickOpenTheFrameEditor) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("G").receive("R0").send("S1").build());
+  MainWindow& w = *t.window;
+  struct Case {
+    const char* name;
+    QListWidget* list;
+    int row;
+    std::function<void(QListWidget*)> press;
+    EditOperation operation;
+    int slot;
+  } cases[] = {
+      {"enter on a receive frame", w.ui.receiveList, 0,
+       [](QListWidget* l) { QTest::keyClick(l, Qt::Key_Return); }, EditOperation::EditReceiveFrame,
+       0},
+      {"enter on the receive add row", w.ui.receiveList, 1,
+       [](QListWidget* l) { QTest::keyClick(l, Qt::Key_Enter); }, EditOperation::InsertReceiveFrame,
+       1},
+      {"insert on the send add row", w.ui.sendList, 1,
+       [](QListWidget* l) {
+         QTest::keyClick(l, Qt::Key_Insert);
+         QApplication::processEvents();
+       },
+       EditOperation::NewSendFrame, 2},
+      {"double click on a send frame", w.ui.sendList, 0,
+       [](QListWidget* l) {
+         const QRect rect = l->visualItemRect(l->item(0));
+         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, rect.center());
+         QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, rect.center());
+       },
+       EditOperation::EditSendFrame, 1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(FocusOn(c.list)) << c.name;
+    c.list->setCurrentRow(c.row);
+    const int runs = t.frameEditorRuns;
+    c.press(c.list);
+    EXPECT_EQ(t.frameEditorRuns, runs + 1) << c.name;
+    EXPECT_EQ(t.lastEditorOperation, c.operation) << c.name;
+    EXPECT_EQ(t.lastEditorSlot, c.slot) << c.name;
+    EXPECT_EQ(w.workspace().selection.operation, EditOperation::None) << c.name;
+  }
+}
+
+TEST(MainWindowTest, KeysOnTheGroupListAndEscape) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("G").receive("R0").build());
+  MainWindow& w = *t.window;
+  ASSERT_TRUE(FocusOn(w.ui.groupList));
+  DialogScript script;
+  script.Then([](QDialog& dialog) {
+    EXPECT_EQ(static_cast<EditGroupDialog&>(dialog).ui.nameEdit->text(), "");
+  });
+  QTest::keyClick(w.ui.groupList, Qt::Key_Insert);
+  QApplication::processEvents();
+  EXPECT_EQ(script.opened, QStringList{"EditGroupDialog"});
+
+  ASSERT_TRUE(FocusOn(w.ui.groupList));
+  QTest::keyClick(w.ui.groupList, Qt::Key_Return);
+  QTest::keyClick(w.ui.groupList, Qt::Key_Delete);
+  QApplication::processEvents();
+  QTest::keyClick(w.ui.groupList, Qt::Key_Escape);
+  EXPECT_EQ(t.frameEditorRuns, 0);
+  EXPECT_TRUE(t.prompter.shown.empty());
+  EXPECT_EQ(script.opened.size(), 1);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.ui.groupList->count(), 1);
+}
+
+TEST(MainWindowTest, EnterWithoutSelectedGroupOpensNothing) {
+  TestWindow t;
+  ASSERT_TRUE(FocusOn(t.window->ui.receiveList));
+  QTest::keyClick(t.window->ui.receiveList, Qt::Key_Return);
+  t.window->Dispatch(command::kEnter);
+  EXPECT_EQ(t.frameEditorRuns, 0);
+}
+
+TEST(MainWindowTest, DeleteKeyDeletesTheCaretFrame) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("G").receive("R0").receive("R1").receive("R2").build());
+  MainWindow& w = *t.window;
+  ASSERT_TRUE(FocusOn(w.ui.receiveList));
+  w.ui.receiveList->setCurrentRow(1);
+  QTest::keyClick(w.ui.receiveList, Qt::Key_Delete);
+  QApplication::processEvents();
+  EXPECT_EQ(t.Messages(), std::vector<std::string>{"Delete selected frame[R1]?"});
+  EXPECT_EQ(Rows(w.ui.receiveList), (QStringList{"00 R0", "01 R2", kAddRowText}));
+  EXPECT_EQ(SelectedRow(w.ui.receiveList), 1);
+  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[01:R2]");
+  EXPECT_TRUE(w.workspace().project.modified);
+
+  // On the Add row the key does nothing and says nothing.
+  w.ui.receiveList->setCurrentRow(2);
+  QTest::keyClick(w.ui.receiveList, Qt::Key_Delete);
+  QApplication::processEvents();
+  EXPECT_EQ(t.prompter.shown.size(), 1u);
+  EXPECT_EQ(w.ui.receiveList->count(), 3);
+}
+
+TEST(MainWindowTest, FocusGainedSelectsTheCaretRow) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("G").receive("R0").send("S1").build());
+  MainWindow& w = *t.window;
+  w.ui.receiveList->setCurrentRow(0);
+  ASSERT_TRUE(FocusOn(w.ui.sendList));
+  EXPECT_EQ(SelectedRow(w.ui.sendList), 0);
+  EXPECT_EQ(SelectedRow(w.ui.receiveList), -1);
+  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[01:S1]");
+}
+
+TEST(MainWindowTest, KeysInAnotherDialogChangeNothingInTheMainWindow) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("G").receive("R0").build());
+  MainWindow& w = *t.window;
+  ASSERT_TRUE(FocusOn(w.ui.receiveList));
+  w.ui.receiveList->setCurrentRow(0);
+  DialogScript script;
+  script.Then([](QDialog& dialog) {
+    auto& d = static_cast<AboutDialog&>(dialog);
+    ASSERT_TRUE(FocusOn(d.ui.okButton));
+    QTest::keyClick(d.ui.okButton, Qt::Key_Delete);
+    QTest::keyClick(d.ui.okButton, Qt::Key_Insert);
+    QApplication::processEvents();
+  });
+  w.Dispatch(command::kAbout);
+  EXPECT_EQ(script.opened, QStringList{"AboutDialog"});
+  EXPECT_TRUE(t.prompter.shown.empty());
+  EXPECT_EQ(t.frameEditorRuns, 0);
+  EXPECT_EQ(w.ui.receiveList->count(), 2);
+}
+
+TEST(MainWindowTest, CloseAsksToSaveAndCancelKeepsItOpen) {
+  struct Case {
+    const char* name;
+    Answer answer;
+    bool closed;
+  } cases[] = {
+      {"cancel keeps the window", Answer::Cancel, false},
+      {"no closes without saving", Answer::No, true},
+  };
+  for (const auto& c : cases) {
+    TestWindow t;
+    t.Load(ProjectBuilder().group("G").build());
+    t.window->workspace().project.modified = true;
+    t.prompter.answers = {c.answer};
+    t.window->Dispatch(command::kExit);
+    EXPECT_EQ(t.prompter.shown, std::vector<Message>{SaveQuestion()}) << c.name;
+    EXPECT_EQ(!t.window->isVisible(), c.closed) << c.name;
+    EXPECT_EQ(t.window->workspace().project.groupCount(), c.closed ? 0 : 1) << c.name;
+    EXPECT_TRUE(t.prompter.fileRequests.empty()) << c.name;
+    EXPECT_EQ(QFile::exists(QString::fromStdString(t.SettingsPath())), c.closed) << c.name;
+  }
+}
+
+TEST(MainWindowTest, NewAndSelectTypeWithCancelAtTheSavePrompt) {
+  {
+    TestWindow t;
+    t.Load(ProjectBuilder().group("G").build());
+    t.window->workspace().project.modified = true;
+    t.prompter.answers = {Answer::Cancel};
+    DialogScript script;
+    script.Then(ChooseType(LinkType::Korax));
+    t.window->Dispatch(command::kNew);
+    EXPECT_EQ(script.opened, QStringList{"LinkTypeDialog"});
+    EXPECT_EQ(t.window->workspace().project.linkType, LinkType::Korax);
+    EXPECT_EQ(t.window->ui.linkLabel->text(), "LINK : KORAX");
+    EXPECT_EQ(t.window->ui.groupList->count(), 1);
+    EXPECT_TRUE(t.window->workspace().project.modified);
+  }
+  {
+    TestWindow t;
+    t.Load(ProjectBuilder().group("G").build());
+    t.window->workspace().project.modified = true;
+    t.prompter.answers = {Answer::Cancel};
+    DialogScript script;
+    t.window->Dispatch(command::kSelectType);
+    EXPECT_TRUE(script.opened.isEmpty());
+    EXPECT_EQ(t.window->ui.groupList->count(), 1);
+  }
+}
+
+TEST(MainWindowTest, NewClearsTheProjectButKeepsTheParameters) {
+  TestWindow t;
+  Project project = ProjectBuilder().group("G").receive("R").build();
+  project.parameters.ipAddress = {10, 1, 2, 3};
+  project.fileName = "OLD.kor";
+  project.filePath = "/tmp/OLD.kor";
+  t.Load(project);
+  DialogScript script;
+  script.Then(ChooseType(LinkType::Kora));
+  t.window->Dispatch(command::kNew);
+  EXPECT_EQ(t.window->windowTitle(), "Kora Editor[NONAME]");
+  EXPECT_EQ(t.window->ui.groupList->count(), 0);
+  EXPECT_EQ(t.window->ui.receiveList->count(), 0);
+  EXPECT_EQ(t.window->workspace().selection.selectedGroup, -1);
+  EXPECT_EQ(t.window->workspace().project.parameters.ipAddress, (Address{10, 1, 2, 3}));
+}
+
+TEST(MainWindowTest, ReadWithCancelAtTheSavePromptOpensNoReadDialog) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("G").build());
+  t.window->workspace().project.modified = true;
+  int reads = 0;
+  t.window->commands().read = [&](QWidget*, Workspace&, Prompter&) { ++reads; };
+  t.prompter.answers = {Answer::Cancel};
+  t.window->Dispatch(command::kRead);
+  EXPECT_EQ(reads, 0);
+  EXPECT_EQ(t.window->ui.groupList->count(), 1);
+
+  t.prompter.answers = {Answer::No};
+  t.window->commands().read = [&](QWidget*, Workspace& workspace, Prompter&) {
+    ++reads;
+    EXPECT_EQ(workspace.project.groupCount(), 0);
+    workspace.project = ProjectBuilder().group("READ").build();
+    workspace.project.modified = true;
+    workspace.selection.selectedGroup = 0;
+  };
+  t.window->Dispatch(command::kRead);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(GroupEntries(t.window->ui.groupList), QStringList{"READ"});
+}
+
+TEST(MainWindowTest, OnlineCommandsRefreshTheMenuAndTheCpuLabel) {
+  TestWindow t;
+  t.window->ResetProject(true);
+  MainWindow& w = *t.window;
+  w.commands().connect = [](QWidget*, Workspace& workspace, Prompter&) {
+    workspace.cpu.port = std::make_unique<test::OpenPort>();
+    workspace.cpu.connectedMode = CpuMode::RedundancyA;
+    return true;
+  };
+  w.Dispatch(command::kConnect);
+  EXPECT_EQ(w.ui.cpuLabel->text(), "CPU : Redundancy-A");
+  EXPECT_FALSE(w.Action(command::kConnect)->isEnabled());
+  for (int id : {command::kDisconnect, command::kRead, command::kWrite}) {
+    EXPECT_TRUE(w.Action(id)->isEnabled()) << id;
+  }
+
+  w.commands().disconnect = [](QWidget*, Workspace& workspace, Prompter&) {
+    workspace.cpu.port->Close();
+  };
+  w.Dispatch(command::kDisconnect);
+  EXPECT_EQ(w.ui.cpuLabel->text(), "");
+  EXPECT_TRUE(w.Action(command::kConnect)->isEnabled());
+  EXPECT_FALSE(w.Action(command::kWrite)->isEnabled());
+}
+
+TEST(MainWindowTest, FailedConnectThatLeftThePortOpenClosesIt) {
+  TestWindow t;
+  t.window->commands().connect = [](QWidget*, Workspace& workspace, Prompter&) {
+    workspace.cpu.port = std::make_unique<test::OpenPort>();
+    return false;
+  };
+  t.window->Dispatch(command::kConnect);
+  EXPECT_FALSE(t.window->workspace().cpu.IsOpen());
+  EXPECT_TRUE(t.window->Action(command::kConnect)->isEnabled());
+}
+
+TEST(MainWindowTest, HiddenCommandsAreHandled) {
+  TestWindow t;
+  MainWindow& w = *t.window;
+  std::vector<FrameArea> areas;
+  int prints = 0;
+  int previews = 0;
+  w.commands().write = [&](QWidget*, Workspace& workspace, Prompter&) {
+    areas.push_back(workspace.frameArea);
+  };
+  w.commands().print = [&](QWidget*, const Workspace&) { return ++prints, 0; };
+  w.commands().preview = [&](QWidget*, const Workspace&) { ++previews; };
+  w.Dispatch(command::kWriteAlternate);
+  w.Dispatch(command::kWrite);
+  w.Dispatch(command::kPrint);
+  w.Dispatch(command::kPreview);
+  EXPECT_EQ(areas, (std::vector<FrameArea>{FrameArea::Alternate, FrameArea::Primary}));
+  EXPECT_EQ(w.workspace().frameArea, FrameArea::Primary);
+  EXPECT_EQ(prints, 1);
+  EXPECT_EQ(previews, 1);
+}
+
+TEST(MainWindowTest, SaveShowsTheFileNameInTheTitle) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("G").receive("R").build());
+  const std::string path = (t.dir.path() + "/PLANT.kor").toStdString();
+  t.prompter.files = {path};
+  t.window->Dispatch(command::kSave);
+  EXPECT_EQ(t.window->windowTitle(), "Kora Editor[PLANT.kor]");
+  ASSERT_EQ(t.prompter.fileRequests.size(), 1u);
+  EXPECT_TRUE(t.prompter.fileRequests[0].save);
+  EXPECT_FALSE(t.window->workspace().project.modified);
+}
+
+TEST(MainWindowTest, StartUpReopensTheLastProjectBeforeTheTypeDialog) {
+  TestWindow t;
+  const std::string path = (t.dir.path() + "/PLANT.kor").toStdString();
+  {
+    Workspace saved;
+    saved.project = ProjectBuilder().korax().group("LINE").receive("R0").constHex("01").build();
+    saved.project.filePath = path;
+    saved.project.fileName = "PLANT.kor";
+    ASSERT_EQ(SaveProject(saved.project, saved.images, t.prompter, false), 0);
+    saved.cpu.portIndex = 2;
+    ASSERT_TRUE(SaveSettings(t.SettingsPath(), saved));
+  }
+  DialogScript script;
+  script.Then([&](QDialog& dialog) {
+    // The project is there already, read in the layout that its file names.
+    EXPECT_EQ(t.window->windowTitle(), "Kora Editor[PLANT.kor]");
+    EXPECT_EQ(GroupEntries(t.window->ui.groupList), QStringList{"LINE"});
+    EXPECT_EQ(Rows(t.window->ui.receiveList), (QStringList{"00 R0", kAddRowText}));
+    EXPECT_EQ(t.window->ui.linkLabel->text(), "LINK : KORAX");
+    EXPECT_EQ(static_cast<LinkTypeDialog&>(dialog).ui.typeList->currentText(), "KORAX");
+    QTest::mouseClick(static_cast<LinkTypeDialog&>(dialog).ui.cancelButton, Qt::LeftButton);
+  });
+  t.window->StartUp();
+  EXPECT_EQ(script.opened, QStringList{"LinkTypeDialog"});
+  EXPECT_TRUE(t.prompter.shown.empty());
+  EXPECT_TRUE(t.prompter.fileRequests.empty());
+  EXPECT_EQ(t.window->workspace().cpu.portIndex, 2);
+  EXPECT_FALSE(t.window->workspace().project.modified);
+}
+
+TEST(MainWindowTest, MissingLastProjectIsForgottenAtTheNextClose) {
+  TestWindow t;
+  StoredSettings settings;
+  settings.fileName = "GONE.kor";
+  settings.filePath = (t.dir.path() + "/GONE.kor").toStdString();
+  ASSERT_TRUE(WriteSettings(t.SettingsPath(), settings));
+  DialogScript script;
+  script.Then(PressCancel());
+  t.window->StartUp();
+  EXPECT_EQ(t.Messages(), std::vector<std::string>{"[" + settings.filePath + "] Can't Open File!"});
+  EXPECT_EQ(t.window->windowTitle(), "Kora Editor[NONAME]");
+  t.window->Dispatch(command::kExit);
+  EXPECT_EQ(ReadSettings(t.SettingsPath()), StoredSettings{});
+}
+
+TEST(MainWindowTest, SavedProjectIsRememberedAndOpenedAgain) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("G").receive("R").build());
+  const std::string path = (t.dir.path() + "/PLANT.kor").toStdString();
+  t.prompter.files = {path};
+  t.window->Dispatch(command::kSaveAs);
+  t.window->Dispatch(command::kExit);
+  ASSERT_FALSE(t.window->isVisible());
+  EXPECT_EQ(ReadSettings(t.SettingsPath()).filePath, path);
+
+  TestWindow again;
+  again.prompter.files = {path};
+  again.window->Dispatch(command::kOpen);
+  EXPECT_EQ(again.window->windowTitle(), "Kora Editor[PLANT.kor]");
+  EXPECT_EQ(GroupEntries(again.window->ui.groupList), QStringList{"G"});
+  EXPECT_EQ(Rows(again.window->ui.receiveList), (QStringList{"00 R", kAddRowText}));
+  EXPECT_EQ(again.window->ui.linkLabel->text(), "LINK : KORA");
+}
+
+}  // namespace
+}  // namespace kora

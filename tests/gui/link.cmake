@@ -1,0 +1,3 @@
+# The link's dialogs.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+kora_test(NAME link_dialogs_test LABEL gui SOURCES link_dialogs_test.cpp LIBS kora_gui Qt6::Test)

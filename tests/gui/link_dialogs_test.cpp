@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "link/com_port_dialog.h"
+#include "link/comm_read_dialog.h"
+#include "link/select_cpu_dialog.h"
+#include "link/working_state_dialog.h"
+
+namespace kora {
+namespace {
+
+template <typename T>
+T* Find(QWidget& dialog, const char* name) {
+  T* widget = dialog.findChild<T*>(name);
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
+
+TEST(SelectCpuDialog, PreselectsAndReturnsTheChoice) {
+  struct Case {
+    const char* name;
+    CpuMode mode;
+    const char* click;  // nullptr: keep
+    CpuMode result;
+  } const cases[] = {
+      {"keepsA", CpuMode::RedundancyA, nullptr, CpuMode::RedundancyA},
+      {"bIsTheDefault", CpuMode::Single, nullptr, CpuMode::RedundancyB},
+      {"choosesA", CpuMode::RedundancyB, "cpuA", CpuMode::RedundancyA},
+  };
+  for (const auto& c : cases) {
+    SelectCpuDialog dialog(nullptr, c.mode);
+    EXPECT_EQ(dialog.windowTitle(), "Select CPU");
+    if (c.click) QTest::mouseClick(Find<QRadioButton>(dialog, c.click), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.name;
+    EXPECT_EQ(dialog.Mode(), c.result) << c.name;
+  }
+}
+
+TEST(ComPortDialog, ShowsEachEntrysDeviceAndReturnsTheChoice) {
+  CpuConnection cpu;
+  cpu.portIndex = 1;
+  cpu.mode = CpuMode::RedundancyB;
+  cpu.devices[2] = "/dev/ttyUSB0";
+  ComPortDialog dialog(nullptr, cpu, {"/dev/ttyUSB0", "/dev/ttyACM0"});
+  EXPECT_EQ(dialog.windowTitle(), "COM Port");
+  auto* ports = Find<QComboBox>(dialog, "portList");
+  auto* devices = Find<QComboBox>(dialog, "deviceList");
+  ASSERT_EQ(ports->count(), 4);
+  EXPECT_EQ(ports->itemText(3), "COM4");
+  EXPECT_EQ(ports->currentText(), "COM2");
+  EXPECT_EQ(devices->currentText(), "/dev/ttyS1");
+  EXPECT_TRUE(Find<QRadioButton>(dialog, "redundancy")->isChecked());
+  ports->setCurrentIndex(2);
+  EXPECT_EQ(devices->currentText(), "/dev/ttyUSB0");
+  devices->setCurrentIndex(1);
+  QTest::mouseClick(Find<QRadioButton>(dialog, "single"), Qt::LeftButton);
+  const PortChoice choice = dialog.Choice();
+  EXPECT_EQ(choice.portIndex, 2);
+  EXPECT_FALSE(choice.redundancy);
+  EXPECT_EQ(choice.device, "/dev/ttyACM0");
+  devices->setEditText("/tmp/ttyKORA ");
+  EXPECT_EQ(dialog.Choice().device, "/tmp/ttyKORA");
+}
+
+TEST(CommReadDialog, OpensWithTheRememberedTarget) {
+  TransferTarget remembered;
+  remembered.slot = 5;
+  remembered.option = TransferOption::All;
+  for (const bool write : {true, false}) {
+    CommReadDialog dialog(nullptr, write, remembered);
+    const QString action = write ? "Write" : "Read";
+    EXPECT_EQ(dialog.windowTitle(), action);
+    EXPECT_EQ(Find<QPushButton>(dialog, "actionButton")->text(), action);
+    auto* slotList = Find<QComboBox>(dialog, "slotList");
+    ASSERT_EQ(slotList->count(), 8);
+    EXPECT_EQ(slotList->itemText(0), "SLOT 0");
+    EXPECT_EQ(slotList->currentText(), "SLOT 5");
+    EXPECT_FALSE(Find<QGroupBox>(dialog, "typeGroup")->isEnabled());
+    EXPECT_FALSE(Find<QRadioButton>(dialog, "type232")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>(dialog, "type422")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(dialog, "optionAll")->isChecked());
+  }
+}
+
+TEST(CommReadDialog, ActionPassesWhatTheDialogShowsAndStaysOpen) {
+  CommReadDialog dialog(nullptr, true, TransferTarget{});
+  dialog.show();
+  std::vector<TransferTarget> pressed;
+  dialog.onAction = [&](const TransferTarget& target) { pressed.push_back(target); };
+  Find<QComboBox>(dialog, "slotList")->setCurrentIndex(7);
+  Find<QRadioButton>(dialog, "optionFrames")->click();
+  Find<QPushButton>(dialog, "actionButton")->click();
+  ASSERT_EQ(pressed.size(), 1u);
+  EXPECT_EQ(pressed[0].slot, 7);
+  EXPECT_EQ(pressed[0].option, TransferOption::Frames);
+  EXPECT_EQ(pressed[0].portType, 232);
+  EXPECT_TRUE(dialog.isVisible());
+  QTest::mouseClick(Find<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(WorkingStateDialog, ShowsTheRateAndOnlyCancelStopsIt) {
+  WorkingStateDialog dialog(nullptr);
+  dialog.Begin(true);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.windowTitle(), "Receiving");
+  EXPECT_EQ(Find<QLabel>(dialog, "stateText")->text(), "Receiving Data......");
+  dialog.Progress(93);
+  EXPECT_EQ(dialog.RateText(), "93");
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  dialog.close();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_FALSE(dialog.CancelRequested());
+  QTest::mouseClick(Find<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_TRUE(dialog.CancelRequested());
+  dialog.Begin(false);
+  EXPECT_EQ(dialog.windowTitle(), "Sending");
+  EXPECT_EQ(Find<QLabel>(dialog, "stateText")->text(), "Sending Data......");
+  EXPECT_FALSE(dialog.CancelRequested()) << "each transfer starts uncancelled";
+  dialog.End();
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
+}  // namespace kora

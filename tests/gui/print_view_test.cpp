@@ -1,0 +1,182 @@
+#include "print/print_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/workspace.h"
+#include "pdf_text.h"
+#include "print/project_report.h"
+#include "project_builder.h"
+
+namespace kora {
+namespace {
+
+using test::ProjectBuilder;
+
+// Enough frames and segments for several pages.
+Project LongProject() {
+  ProjectBuilder builder;
+  for (int g = 0; g < 6; ++g) {
+    builder.group("GROUP" + std::to_string(g));
+    for (int f = 0; f < 8; ++f) {
+      builder.receive("R" + std::to_string(f)).constHex("0102030405").array(10).skip(2);
+    }
+  }
+  return builder.build();
+}
+
+class PrintJobTest : public ::testing::Test {
+ protected:
+  PrintJobTest() : printer(QPrinter::HighResolution) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    path = dir.filePath("job.pdf");
+    printer.setOutputFileName(path);
+  }
+  QDialog* AbortDialog() {
+    for (auto* dialog : mainWindow.findChildren<QDialog*>()) {
+      if (dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+  }
+
+  QTemporaryDir dir;
+  QString path;
+  QPrinter printer;
+  QWidget mainWindow;
+  Workspace workspace;
+};
+
+TEST_F(PrintJobTest, PrintsTheReportWithPagesBrokenAtLinesPerPage) {
+  workspace.project = LongProject();
+  bool sawJob = false;
+  QTimer::singleShot(0, [&] {
+    QDialog* dialog = AbortDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Kora Editor");
+    EXPECT_NE(dialog->findChild<QLabel*>("printingLabel"), nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel*>("printingLabel")->text(), "Printing...");
+    EXPECT_EQ(dialog->findChild<QPushButton*>("cancelButton")->text(), "Cancel");
+    EXPECT_FALSE(mainWindow.isEnabled());
+    sawJob = true;
+  });
+  EXPECT_EQ(RunPrintJob(&mainWindow, workspace, printer), 0);
+  EXPECT_TRUE(sawJob);
+  EXPECT_TRUE(mainWindow.isEnabled());
+  EXPECT_EQ(AbortDialog(), nullptr);
+
+  const PrintJobState& state = LastPrintJob();
+  EXPECT_GT(state.lineHeight, 0);
+  EXPECT_EQ(state.linesPerPage, printer.height() / state.lineHeight);
+
+  const auto report = ProjectReport(workspace.project);
+  const size_t pageCount = (report.size() + state.linesPerPage - 1) / state.linesPerPage;
+  ASSERT_GE(pageCount, 3u);
+  const auto pages = test::PdfPages(path);
+  ASSERT_EQ(pages.size(), pageCount);
+  // Page k holds exactly report lines k*linesPerPage onwards.
+  for (size_t k = 0; k < pageCount; ++k) {
+    const auto first = report.begin() + static_cast<std::ptrdiff_t>(k * state.linesPerPage);
+    const auto last = report.begin() + static_cast<std::ptrdiff_t>(
+                                           std::min(report.size(), (k + 1) * state.linesPerPage));
+    EXPECT_EQ(pages[k], test::ReportLines({first, last})) << "page " << k;
+  }
+}
+
+TEST_F(PrintJobTest, CancelEndsTheJobAndGivesTheWindowBackAtOnce) {
+  workspace.project = LongProject();
+  bool enabledAtOnce = false;
+  QTimer::singleShot(0, [&] {
+    QDialog* dialog = AbortDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    enabledAtOnce = mainWindow.isEnabled();
+  });
+  EXPECT_EQ(RunPrintJob(&mainWindow, workspace, printer), 0);
+  EXPECT_TRUE(enabledAtOnce);
+  EXPECT_TRUE(LastPrintJob().userAborted);
+  EXPECT_TRUE(mainWindow.isEnabled());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty());
+  // No further page after the cancel.
+  const auto pages = test::PdfPages(path);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_LT(pages[0].size(), LastPrintJob().linesPerPage);
+}
+
+TEST_F(PrintJobTest, DocumentNameIsTheFileName) {
+  workspace.project = ProjectBuilder().group("G").build();
+  RunPrintJob(&mainWindow, workspace, printer);
+  EXPECT_EQ(printer.docName(), "");
+  workspace.project.fileName = "plant.kor";
+  RunPrintJob(&mainWindow, workspace, printer);
+  EXPECT_EQ(printer.docName(), "plant.kor");
+}
+
+TEST_F(PrintJobTest, FailedStartGivesTheWindowBack) {
+  printer.setOutputFileName(dir.filePath("missing/dir/job.pdf"));
+  EXPECT_EQ(RunPrintJob(&mainWindow, workspace, printer), 0);
+  EXPECT_TRUE(mainWindow.isEnabled());
+  EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty());
+  EXPECT_EQ(LastPrintJob().lineOnPage, 0) << "no line was output";
+}
+
+TEST_F(PrintJobTest, NoDefaultPrinterShowsNothing) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+  EXPECT_EQ(PrintJob(&mainWindow, workspace), 1);
+  EXPECT_TRUE(mainWindow.isEnabled());
+  EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty());
+}
+
+TEST(ReportLineTest, TabsAlignAndLongLinesWrapWithinTheWidth) {
+  EXPECT_EQ(ExpandTabs("    HEX\t: 0D0A"), "    HEX     : 0D0A");
+  EXPECT_EQ(ExpandTabs("    ARRAY\t: 10 byte"), "    ARRAY   : 10 byte");
+  EXPECT_EQ(ExpandTabs("no tab"), "no tab");
+
+  const QFontMetrics metrics(ReportFont());
+  const QString line = "    ASCII   : " + QString(200, 'X');
+  const int width = metrics.horizontalAdvance(QString(60, 'X'));
+  const auto pieces = WrapLine(line, metrics, width);
+  ASSERT_GT(pieces.size(), 3u);
+  QString joined = pieces[0];
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_LE(metrics.horizontalAdvance(pieces[i]), width) << i;
+    if (i > 0) {
+      EXPECT_TRUE(pieces[i].startsWith("      X")) << i;
+      joined += pieces[i].mid(6);
+    }
+  }
+  EXPECT_EQ(joined, line) << "nothing lost in the wrapping";
+  EXPECT_EQ(WrapLine("short", metrics, width), std::vector<QString>{"short"});
+  // Nothing fits: the line is kept whole rather than lost.
+  EXPECT_EQ(WrapLine("XYZ", metrics, 1).back().right(1), "Z");
+}
+
+TEST(PreviewTest, DrawsItsClientSizeAndThePages) {
+  Workspace workspace;
+  workspace.project = ProjectBuilder().group("G").receive("R").constHex("01").build();
+  PreviewDialog dialog(nullptr, workspace.project);
+  EXPECT_EQ(dialog.windowTitle(), "Preview");
+  dialog.show();
+  dialog.resize(300, 200);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog.SizeText(), "X : 300, Y : 200");
+  const QImage image = dialog.grab().toImage();
+  int dark = 0;
+  for (int y = 10; y < 24; ++y) {
+    for (int x = 10; x < 100; ++x) dark += qGray(image.pixel(x, y)) < 128;
+  }
+  EXPECT_GT(dark, 0) << "the size line is drawn at 10, 10";
+  dialog.Pages()->updatePreview();
+  EXPECT_EQ(dialog.Pages()->pageCount(), 1);
+}
+
+}  // namespace
+}  // namespace kora

@@ -1,0 +1,166 @@
+#include "remote/remote_setting_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "../remote/scripted_port.h"
+#include "project_builder.h"
+#include "ui_remote_setting.h"
+
+namespace kora {
+namespace {
+
+using test::Hex;
+using test::PortProxy;
+using test::RemoteAnswer;
+using test::ScriptedPort;
+using test::ToHex;
+
+class RemoteSettingDialogTest : public ::testing::Test {
+ protected:
+  RemoteSettingDialogTest() {
+    cpu.devices[2] = "/dev/ttyUSB7";
+    cpu.portIndex = 2;
+  }
+  std::unique_ptr<RemoteSettingDialog> Open() {
+    return std::make_unique<RemoteSettingDialog>(
+        nullptr, cpu, prompter,
+        [this] {
+          ++portsMade;
+          return std::make_unique<PortProxy>(port);
+        },
+        clock);
+  }
+  static void Type(QLineEdit* field, const QString& text) {
+    field->clear();
+    QTest::keyClicks(field, text);
+  }
+
+  FakeClock clock;
+  ScriptedPort port{clock};
+  CpuConnection cpu;
+  RecordingPrompter prompter;
+  int portsMade = 0;
+};
+
+TEST_F(RemoteSettingDialogTest, OpensWithDefaultsAndNoDefaultButton) {
+  auto dialog = Open();
+  auto* ui = dialog->ui();
+  EXPECT_EQ(dialog->windowTitle(), "Remote Setting");
+  EXPECT_EQ(ui->selfStation->text(), "0");
+  EXPECT_EQ(ui->motherStation->text(), "0");
+  EXPECT_EQ(ui->txInterval->text(), "200");
+  EXPECT_EQ(ui->emergency->currentText(), "Clear");
+  EXPECT_EQ(ui->emergency->count(), 3);
+  EXPECT_EQ(ui->emergency->itemText(1), "User Define");
+  EXPECT_EQ(ui->media->currentText(), "AUTO");
+  EXPECT_EQ(ui->media->count(), 7);
+  EXPECT_EQ(ui->media->itemText(6), "FX/100M/FULL");
+  for (auto* button : dialog->findChildren<QPushButton*>()) {
+    EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->text().toStdString();
+  }
+  EXPECT_EQ(ui->readButton->text(), "Read");
+  EXPECT_EQ(ui->writeButton->text(), "Write");
+  EXPECT_EQ(ui->closeButton->text(), "Close");
+}
+
+TEST_F(RemoteSettingDialogTest, WriteSendsTypedValues) {
+  auto dialog = Open();
+  auto* ui = dialog->ui();
+  Type(ui->selfStation, "1");
+  ui->media->setCurrentIndex(0);
+  port.answers.push_back(RemoteAnswer(8));
+  QTest::mouseClick(ui->writeButton, Qt::LeftButton);
+  ASSERT_EQ(port.written.size(), 1u);
+  EXPECT_EQ(ToHex(port.written[0]),
+            "0590003C0001000000C800020000FFFF" + std::string(80, '0') + "0000009A");
+  EXPECT_EQ(port.openedDevice, "/dev/ttyUSB7");
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].title, "쓰기 완료");
+}
+
+TEST_F(RemoteSettingDialogTest, RefusedFieldGetsFocusAndNothingIsSent) {
+  struct Case {
+    const char* name;
+    QString self, mother, interval;
+    const char* refusedField;
+    QString selected;
+  } cases[] = {
+      {"self station", "64", "0", "200", "selfStation", "64"},
+      {"mother station", "0", "1a", "200", "motherStation", "1a"},
+      {"interval", "0", "0", "65536", "txInterval", "65536"},
+  };
+  for (const auto& c : cases) {
+    auto dialog = Open();
+    auto* ui = dialog->ui();
+    prompter.shown.clear();
+    Type(ui->selfStation, c.self);
+    Type(ui->motherStation, c.mother);
+    Type(ui->txInterval, c.interval);
+    QTest::mouseClick(ui->writeButton, Qt::LeftButton);
+    EXPECT_EQ(portsMade, 0) << c.name;
+    ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
+    EXPECT_EQ(prompter.shown[0].title, "편집오류") << c.name;
+    auto* focused = qobject_cast<QLineEdit*>(dialog->focusWidget());
+    ASSERT_NE(focused, nullptr) << c.name;
+    EXPECT_EQ(focused->objectName().toStdString(), c.refusedField) << c.name;
+    EXPECT_EQ(focused->selectedText(), c.selected) << c.name;
+  }
+}
+
+TEST_F(RemoteSettingDialogTest, ReadFillsFieldsAndReopeningShowsDefaults) {
+  auto dialog = Open();
+  auto* ui = dialog->ui();
+  port.answers.push_back(RemoteAnswer(64, 0, Hex("0007 0003 03E8 0000 0005")));
+  QTest::mouseClick(ui->readButton, Qt::LeftButton);
+  EXPECT_EQ(ui->selfStation->text(), "7");
+  EXPECT_EQ(ui->motherStation->text(), "3");
+  EXPECT_EQ(ui->txInterval->text(), "1000");
+  EXPECT_EQ(ui->emergency->currentText(), "Latch");
+  EXPECT_EQ(ui->media->currentText(), "FX/100M/HALF");
+  EXPECT_EQ(prompter.shown.at(0).title, "읽기 완료");
+  dialog.reset();
+  auto again = Open();
+  EXPECT_EQ(again->ui()->selfStation->text(), "0");
+  EXPECT_EQ(again->ui()->txInterval->text(), "200");
+  EXPECT_EQ(again->ui()->emergency->currentText(), "Clear");
+}
+
+TEST_F(RemoteSettingDialogTest, FailedReadChangesNoField) {
+  auto dialog = Open();
+  auto* ui = dialog->ui();
+  Type(ui->selfStation, "12");
+  Type(ui->txInterval, "abc");
+  ui->media->setCurrentIndex(3);
+  port.answers.push_back(RemoteAnswer(64, 3, Hex("0007 0003 03E8 0000 0005")));
+  QTest::mouseClick(ui->readButton, Qt::LeftButton);
+  EXPECT_EQ(ui->selfStation->text(), "12");
+  EXPECT_EQ(ui->txInterval->text(), "abc");
+  EXPECT_EQ(ui->media->currentIndex(), 3);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, "Error Code 0x03가 수신 되었습니다.");
+}
+
+TEST_F(RemoteSettingDialogTest, CpuLinkOnSameDeviceRefusesAtOnce) {
+  FakeClock cpuClock;
+  auto cpuPort = std::make_unique<ScriptedPort>(cpuClock);
+  std::string error;
+  cpuPort->Open("/dev/ttyUSB7", LineSettings{}, error);
+  cpu.port = std::move(cpuPort);
+  auto dialog = Open();
+  QTest::mouseClick(dialog->ui()->readButton, Qt::LeftButton);
+  QTest::mouseClick(dialog->ui()->writeButton, Qt::LeftButton);
+  EXPECT_TRUE(port.written.empty());
+  EXPECT_EQ(clock.now, 0u);
+  ASSERT_EQ(prompter.shown.size(), 2u);
+  for (const auto& message : prompter.shown) {
+    EXPECT_EQ(message, (Message{MessageIcon::Warning, "통신 에러", "통신 포트 열기 실패", true}));
+  }
+}
+
+}  // namespace
+}  // namespace kora

@@ -1,0 +1,162 @@
+#include "link/exchange.h"
+
+#include <gtest/gtest.h>
+
+#include "link/connection.h"
+#include "link/framing.h"
+#include "link_fixture.h"
+
+namespace kora {
+namespace {
+
+using test::kAckY;
+using test::kAckZ;
+
+}  // namespace
+
+void PrintTo(const Message& m, std::ostream* os) {
+  *os << m.title << ": " << m.text;
+}
+
+namespace {
+
+Message Info(const char* title, const char* text) {
+  return {MessageIcon::Information, title, text};
+}
+
+struct TimingCase {
+  const char* name;
+  bool stop;         // the stop exchange, else connect
+  uint32_t eotAtMs;  // 0: no answer
+  bool trickle;      // one character per millisecond, the EOT last
+  bool accepted;
+  const char* timeOutText;
+};
+
+TEST(Exchange, TimeLimitCountsFromTheRequest) {
+  const TimingCase cases[] = {
+      {"eotAt3000", false, 3000, false, true, nullptr},
+      {"eotAt3001", false, 3001, false, false, "Time Out Error."},
+      {"trickledTo3000", false, 3000, true, true, nullptr},
+      {"trickledTo3001", false, 3001, true, false, "Time Out Error."},
+      {"silent", false, 0, false, false, "Time Out Error."},
+      {"stopSilent", true, 0, false, false, "Time Out Error"},
+      {"stopAt3000", true, 3000, false, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    test::LinkFixture f;
+    f.OpenPort();
+    const std::string answer = c.stop ? kAckZ : kAckY;
+    if (c.eotAtMs == 0) {
+      f.peer.Silent();
+    } else if (c.trickle) {
+      // The first characters come at once after a pause; then one per millisecond.
+      ScriptedPort::Reply reply{{c.eotAtMs - 4, answer.substr(0, 1)}};
+      for (size_t i = 1; i < answer.size(); ++i) reply.push_back({1, answer.substr(i, 1)});
+      f.peer.script.push_back(reply);
+    } else {
+      f.peer.Answer(answer, c.eotAtMs);
+    }
+    const int ok =
+        c.stop
+            ? AckExchange(f.cpu, f.prompter, StopBody(0), 'z', kExchangeLimitMs, "Time Out Error")
+            : AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText);
+    EXPECT_EQ(ok == 1, c.accepted) << c.name;
+    if (c.accepted) {
+      EXPECT_TRUE(f.prompter.shown.empty()) << c.name;
+    } else {
+      ASSERT_EQ(f.prompter.shown.size(), 1u) << c.name;
+      EXPECT_EQ(f.prompter.shown[0], Info("No Response", c.timeOutText)) << c.name;
+      EXPECT_LE(f.clock.now, 3001u) << c.name << ": waited past the limit";
+    }
+  }
+}
+
+struct AnswerCase {
+  const char* name;
+  std::string answer;
+  const char* title;  // nullptr: accepted
+  const char* text;
+};
+
+TEST(Exchange, ConnectAnswersJudged) {
+  const AnswerCase cases[] = {
+      {"lowerY", kAckY, nullptr, nullptr},
+      {"upperY", "\x06Y59\x04", nullptr, nullptr},
+      {"lowerCaseCheck", "\x06y7a\x04", "Response ACK", "BCC isn't coincident!!"},
+      {"extraCharacter", "\x06y79!\x04", "Response ACK", "EOT : No response!!"},
+      {"wrongLetter", "\x06z7A\x04", "Response ACK", "'Y(y)': no response!!"},
+      {"nak01",
+       "\x15"
+       "01abc\x04",
+       "Response NAK", "Error Message 0x01 occured "},
+      {"nak02",
+       "\x15"
+       "02xx\x04",
+       "Response NAK", "Error Message 0x02 occured "},
+      {"nak03",
+       "\x15"
+       "03\x04",
+       "Response NAK", "Error Message 0x03 occured "},
+      {"nak07",
+       "\x15"
+       "07xx\x04",
+       "Response NAK", "NAK occured !!"},
+      {"nak07ShortEot",
+       "\x15"
+       "07\x04",
+       "Response NAK", "EOT : No response !!"},
+      {"loneEot", "\x04", "Response Error", "Unknown Response !!"},
+  };
+  for (const auto& c : cases) {
+    test::LinkFixture f;
+    f.OpenPort();
+    f.peer.Answer(c.answer);
+    const int ok =
+        AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText);
+    EXPECT_EQ(ok == 1, c.title == nullptr) << c.name;
+    if (c.title) {
+      ASSERT_EQ(f.prompter.shown.size(), 1u) << c.name;
+      EXPECT_EQ(f.prompter.shown[0], Info(c.title, c.text)) << c.name;
+    }
+  }
+}
+
+TEST(Exchange, StaleInputIsDiscardedBeforeEachRequest) {
+  test::LinkFixture f;
+  f.OpenPort();
+  // The answer to the first request comes too late...
+  f.peer.Answer(
+      "\x15"
+      "01xx\x04",
+      3500);
+  f.peer.Answer(kAckY, 10);
+  EXPECT_EQ(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText), 0);
+  f.clock.Advance(1000);
+  // ...and is not taken for the answer to the second.
+  EXPECT_EQ(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText), 1);
+  EXPECT_EQ(f.prompter.shown.size(), 1u);
+}
+
+TEST(Exchange, OpenFailureNamesTheDeviceAndReason) {
+  test::LinkFixture f;
+  f.peer.failOpen = true;
+  f.cpu.devices[1] = "/dev/ttyUSB0";
+  f.cpu.portIndex = 1;
+  EXPECT_EQ(OpenCpuPort(f.cpu, f.prompter), -1);
+  EXPECT_EQ(f.peer.openedDevice, "/dev/ttyUSB0");
+  ASSERT_EQ(f.prompter.shown.size(), 1u);
+  EXPECT_EQ(f.prompter.shown[0], (Message{MessageIcon::Warning, "Communication Error",
+                                          "Can't open port\n/dev/ttyUSB0: permission denied"}));
+  EXPECT_FALSE(f.cpu.IsOpen());
+}
+
+TEST(Exchange, OpenPortIsKept) {
+  test::LinkFixture f;
+  EXPECT_EQ(OpenCpuPort(f.cpu, f.prompter), 0);
+  EXPECT_EQ(OpenCpuPort(f.cpu, f.prompter), 0);
+  EXPECT_EQ(f.portsMade, 1);
+}
+
+}  // namespace
+}  // namespace kora

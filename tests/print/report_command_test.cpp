@@ -1,0 +1,103 @@
+// kora report: a project file in, a PDF out whose text is the project report.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "image/project_file.h"
+#include "pdf_text.h"
+#include "print/project_report.h"
+#include "project_builder.h"
+
+namespace kora {
+namespace {
+
+using test::ProjectBuilder;
+
+struct CliResult {
+  int exitCode = -1;
+  QString err;
+};
+
+CliResult RunKora(const QStringList& arguments) {
+  QProcess process;
+  process.start(qEnvironmentVariable("KORA_BIN_DIR") + "/kora", arguments);
+  process.waitForFinished(60000);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+Project SampleProject() {
+  BasicParameters parameters;
+  parameters.ipAddress = {10, 1, 2, 3};
+  parameters.gateway = {10, 1, 2, 254};
+  parameters.hsStationNo = 12;
+  parameters.ttl = 64;
+  parameters.media = kKoraMedia10BT;
+  ProjectBuilder builder;
+  builder.parameters(parameters).group("BOILER", kAsciiConversionSet);
+  builder.receive("TEMP").immediateResponse("ACK").area("%MW200").constHex("02").array(4).skip(1);
+  builder.send("ACK", true).area("%MW300").constAscii("OK[CR][LF]");
+  for (int g = 0; g < 4; ++g) {
+    builder.group("LINE" + std::to_string(g));
+    for (int f = 0; f < 10; ++f) {
+      builder.send("S" + std::to_string(f)).constHex("A1B2C3D4E5F6").array(0xFFFF);
+    }
+  }
+  return builder.build();
+}
+
+bool WriteKor(Project& project, const QString& path) {
+  RecordingPrompter prompter;
+  const auto bytes = ProjectFileBytes(project, prompter);
+  std::string error;
+  return bytes && WriteFileAtomically(path.toStdString(), *bytes, error);
+}
+
+TEST(ReportCommandTest, PdfHoldsEveryLineOfTheReport) {
+  QTemporaryDir dir;
+  Project project = SampleProject();
+  const QString kor = dir.filePath("sample.kor");
+  ASSERT_TRUE(WriteKor(project, kor));
+  const QString pdf = dir.filePath("sample.pdf");
+  const auto result = RunKora({"report", kor, "-o", pdf});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+
+  project.fileName = "sample.kor";
+  QStringList printed;
+  const auto pages = test::PdfPages(pdf);
+  EXPECT_GE(pages.size(), 2u);
+  for (const auto& page : pages) printed << page;
+  const QStringList expected = test::ReportLines(ProjectReport(project));
+  EXPECT_EQ(printed, expected);
+  EXPECT_TRUE(printed.contains("Media : 10B-T"));
+  EXPECT_TRUE(printed.contains("Receive, 6byte ,Immediate Response:ACK, Receiving Area:%MW200"));
+  EXPECT_TRUE(printed.contains("ASCII : OK[CR][LF]"));
+}
+
+TEST(ReportCommandTest, RefusalsLeaveNoFile) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("out.pdf");
+  QFile bad(dir.filePath("bad.kor"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a project file at all, not even close to one");
+  bad.close();
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+  } cases[] = {
+      {"no output named", {"report", bad.fileName()}, 2},
+      {"missing file", {"report", dir.filePath("none.kor"), "-o", pdf}, 2},
+      {"not a project", {"report", bad.fileName(), "-o", pdf}, 1},
+      {"two files", {"report", "a.kor", "b.kor", "-o", pdf}, 2},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunKora(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kora

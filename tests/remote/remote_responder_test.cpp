@@ -1,0 +1,115 @@
+#include "sim/remote_responder.h"
+
+#include <gtest/gtest.h>
+
+#include "project_builder.h"
+#include "scripted_port.h"
+
+namespace kora::sim {
+namespace {
+
+using test::ScriptedPort;
+
+// The far side of the line is the simulator's counterpart.
+class ResponderPort : public ScriptedPort {
+ public:
+  ResponderPort(FakeClock& clock, RemoteResponder& responder)
+      : ScriptedPort(clock), responder_(responder) {}
+  void Write(const uint8_t* bytes, size_t count) override {
+    answers.push_back(responder_.Answer({bytes, bytes + count}));
+    ScriptedPort::Write(bytes, count);
+  }
+
+ private:
+  RemoteResponder& responder_;
+};
+
+class RemoteResponderTest : public ::testing::Test {
+ protected:
+  RemoteLink Link() { return RemoteLink{port, clock, "/dev/ttyS0", cpu, prompter}; }
+
+  FakeClock clock;
+  RemoteResponder responder;
+  ResponderPort port{clock, responder};
+  CpuConnection cpu;
+  RecordingPrompter prompter;
+};
+
+TEST_F(RemoteResponderTest, KeepsWhatIsWrittenAndReadsItBack) {
+  auto link = Link();
+  const RemoteSettings written{12, 34, 1500, 1, 4};
+  ASSERT_TRUE(RemoteWrite(link, written));
+  const auto read = RemoteRead(link);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, written);
+  EXPECT_EQ(responder.settings, written);
+}
+
+TEST_F(RemoteResponderTest, EachFaultMeetsItsMessage) {
+  struct Case {
+    const char* name;
+    const char* fault;
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"no answer", "silent", "No Response", "시간내 응답이 없습니다."},
+      {"wrong start", "bad-start", "통신 에러", "손상된 데이타입니다!"},
+      {"wrong block check", "bad-bcc", "통신 에러", "BCC is incorrect. "},
+      {"error code", "error=0x2A", "Response NAK", "Error Code 0x2A가 수신 되었습니다."},
+      {"short answer", "short", "No Response", "시간내 응답이 없습니다."},
+  };
+  for (const auto& c : cases) {
+    const auto fault = ParseRemoteFault(c.fault);
+    ASSERT_TRUE(fault) << c.name;
+    responder.fault = *fault;
+    responder.settings = RemoteSettings{};
+    for (bool write : {true, false}) {
+      prompter.shown.clear();
+      auto link = Link();
+      const bool ok =
+          write ? RemoteWrite(link, RemoteSettings{9, 9, 9, 0, 1}) : RemoteRead(link).has_value();
+      EXPECT_FALSE(ok) << c.name;
+      ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
+      EXPECT_EQ(prompter.shown[0].title, c.title) << c.name;
+      EXPECT_EQ(prompter.shown[0].text, c.text) << c.name;
+    }
+    if (fault->kind == RemoteFault::Kind::ErrorCode) {
+      EXPECT_EQ(responder.settings, RemoteSettings{}) << "a refused write stores nothing";
+    }
+  }
+}
+
+TEST(RemoteResponderAnswerTest, RequestsItDoesNotTake) {
+  RemoteResponder responder;
+  auto badBcc = test::Hex("059100080000009F");
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> request;
+    size_t answerSize;
+    uint8_t errorCode;
+  } cases[] = {
+      {"too short", test::Hex("0591"), 0, 0},
+      {"length disagrees", test::Hex("059100090000009E"), 0, 0},
+      {"not ENQ", test::Hex("029100080000009E"), 0, 0},
+      {"wrong block check", badBcc, 64, kRemoteErrorBadBcc},
+      {"unknown command", test::Hex("059200080000009F"), 8, kRemoteErrorUnknownCommand},
+  };
+  for (const auto& c : cases) {
+    const auto answer = responder.Answer(c.request);
+    ASSERT_EQ(answer.size(), c.answerSize) << c.name;
+    if (answer.empty()) continue;
+    EXPECT_EQ(answer[4], c.errorCode) << c.name;
+    EXPECT_EQ(answer.back(), RemoteBcc(answer.data(), answer.size() - 1)) << c.name;
+  }
+}
+
+TEST(RemoteFaultTest, Parses) {
+  EXPECT_EQ(ParseRemoteFault("error=3")->errorCode, 3);
+  EXPECT_EQ(ParseRemoteFault("error=255")->errorCode, 255);
+  for (const char* bad : {"", "error=", "error=0", "error=256", "error=-1", "error=3x", "loud"}) {
+    EXPECT_FALSE(ParseRemoteFault(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace kora::sim
