@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <cstdio>
+
+#include "app/settings.h"
 
 namespace kora::cli {
 
@@ -14,6 +17,20 @@ void StderrPrompter::Show(const Message& message) {
 Answer StderrPrompter::Ask(const Message& message, MessageButtons buttons) {
   (void)message;
   return FirstAnswer(buttons);
+}
+
+std::string ResolvePortDevice(const std::string& port) {
+  for (int i = 0; i < kComPortCount; ++i) {
+    if (QString::fromStdString(port).compare(QString::fromStdString(ComPortName(i)),
+                                             Qt::CaseInsensitive) != 0) {
+      continue;
+    }
+    const QString editorSettings =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kora-editor/" +
+        settings_keys::kFileName;
+    return ReadSettings(editorSettings.toStdString()).devices[static_cast<size_t>(i)];
+  }
+  return port;
 }
 
 void WriteOutput(const std::string& path, const std::string& text) {

@@ -34,6 +34,10 @@ class StderrPrompter : public Prompter {
   int shownCount = 0;
 };
 
+// A device path as it stands, or COM1..COM4 (any case) as the editor binds
+// them in its settings file (the default devices when it has none).
+std::string ResolvePortDevice(const std::string& port);
+
 // Writes text to stdout, or to the file when path is not empty.
 void WriteOutput(const std::string& path, const std::string& text);
 

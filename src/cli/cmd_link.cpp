@@ -8,7 +8,7 @@
 #include "app/workspace.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
-#include "image/project_file.h"
+#include "cli/project_io.h"
 #include "link/connection.h"
 #include "link/serial_port.h"
 #include "link/trace.h"
@@ -58,14 +58,6 @@ Arguments Parse(const QStringList& list, const std::set<std::string>& known) {
   return arguments;
 }
 
-std::string Device(const std::string& port) {
-  const auto defaults = DefaultComDevices();
-  for (int i = 0; i < kComPortCount; ++i) {
-    if (port == ComPortName(i)) return defaults[static_cast<size_t>(i)];
-  }
-  return port;
-}
-
 int Slot(const std::string& text) {
   if (text.size() != 1 || text[0] < '0' || text[0] > '7')
     throw UsageError("--slot takes 0 to 7, not '" + text + "'");
@@ -103,7 +95,7 @@ class LinkPrompter : public StderrPrompter {
 struct Session {
   Session(const Arguments& arguments, Workspace& workspace) : workspace(workspace) {
     CpuConnection& cpu = workspace.cpu;
-    cpu.devices[0] = Device(arguments.Required("--port"));
+    cpu.devices[0] = ResolvePortDevice(arguments.Required("--port"));
     cpu.portIndex = 0;
     cpu.mode = Cpu(arguments.Value("--cpu"));
     cpu.makePort = [] { return MakeSerialPort(WaitMode::Blocking); };
@@ -134,32 +126,6 @@ struct Session {
   std::unique_ptr<FileTrace> trace;
 };
 
-bool IsJson(const std::string& path) {
-  return QString::fromStdString(path).endsWith(".json", Qt::CaseInsensitive);
-}
-
-// A project file: the PARA block, then the FRAME block.
-std::optional<Project> LoadProjectFile(const std::string& path, Prompter& prompter) {
-  if (IsJson(path)) throw UsageError("a project file (.kor) is required: " + path);
-  Block bytes;
-  std::string error;
-  if (!ReadFileBytes(path, bytes, error)) throw UsageError("cannot read " + path + ": " + error);
-  Project project;
-  Selection selection;
-  if (LoadProjectBytes(bytes, project, selection, prompter) != 0) return std::nullopt;
-  return project;
-}
-
-bool SaveProjectFile(const std::string& path, Project& project, Prompter& prompter) {
-  if (IsJson(path)) throw UsageError("a project file (.kor) is required: " + path);
-  const std::optional<Block> bytes = ProjectFileBytes(project, prompter);
-  if (!bytes) return false;
-  std::string error;
-  if (!WriteFileAtomically(path, *bytes, error))
-    throw UsageError("cannot write " + path + ": " + error);
-  return true;
-}
-
 }  // namespace
 
 int RunWrite(const QStringList& list) {
@@ -176,9 +142,7 @@ int RunWrite(const QStringList& list) {
   else if (!area.empty() && area != "primary")
     throw UsageError("--area takes primary or alternate, not '" + area + "'");
   Session session(arguments, workspace);
-  std::optional<Project> project = LoadProjectFile(arguments.plain[0], session.prompter);
-  if (!project) return kExitUsage;
-  workspace.project = std::move(*project);
+  workspace.project = LoadProjectPath(arguments.plain[0], std::nullopt, session.prompter);
 
   if (!session.Connect()) return kExitFailed;
   const bool written = WriteToModule(workspace, target, session.prompter, session.watcher);
@@ -194,7 +158,6 @@ int RunRead(const QStringList& list) {
   target.slot = Slot(arguments.Required("--slot"));
   target.option = What(arguments.Required("--what"));
   const std::string output = arguments.Required("-o");
-  if (IsJson(output)) throw UsageError("a project file (.kor) is required: " + output);
   Workspace workspace;
   const std::string link = arguments.Value("--link");
   const bool adoptLayout = link.empty();
@@ -209,7 +172,7 @@ int RunRead(const QStringList& list) {
       ReadFromModule(workspace, target, session.prompter, session.watcher, adoptLayout);
   const bool disconnected = session.Disconnect();
   if (!read) return kExitFailed;
-  if (!SaveProjectFile(output, workspace.project, session.prompter)) return kExitFailed;
+  SaveProjectPath(output, workspace.project, session.prompter);
   return disconnected ? kExitOk : kExitFailed;
 }
 

@@ -12,16 +12,6 @@ namespace kora::cli {
 
 namespace {
 
-// A device path, or COM1..COM4 for their default devices.
-std::string ResolveDevice(const QString& text) {
-  for (int i = 0; i < kComPortCount; ++i) {
-    if (text.compare(QString::fromStdString(ComPortName(i)), Qt::CaseInsensitive) == 0) {
-      return DefaultComDevices()[static_cast<size_t>(i)];
-    }
-  }
-  return text.toStdString();
-}
-
 std::string ListName(const std::vector<std::string>& names, uint16_t position) {
   return position < names.size() ? names[position] : std::to_string(position);
 }
@@ -73,7 +63,7 @@ int RunRemote(const QStringList& arguments) {
     throw UsageError("say read or write");
   }
   const bool write = actions[0] == "write";
-  const std::string device = ResolveDevice(Required(parser, "port"));
+  const std::string device = ResolvePortDevice(Required(parser, "port").toStdString());
   if (!write) {
     for (const char* name : {"self", "mother", "interval", "emergency", "media"}) {
       if (parser.isSet(name)) throw UsageError(std::string("--") + name + " is for write");

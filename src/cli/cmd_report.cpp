@@ -6,7 +6,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
-#include "image/project_file.h"
+#include "cli/project_io.h"
 #include "print/report_painter.h"
 
 namespace kora::cli {
@@ -20,18 +20,6 @@ std::unique_ptr<QCoreApplication> MakeGuiApplication(int& argc, char** argv) {
 namespace {
 
 // The project of a .kor file; a refused file's message is on stderr.
-std::optional<Project> LoadReportProject(const std::string& path, Prompter& prompter) {
-  Block bytes;
-  std::string error;
-  if (!ReadFileBytes(path, bytes, error)) throw UsageError("cannot read " + path + ": " + error);
-  Project project;
-  Selection selection;
-  if (LoadProjectBytes(bytes, project, selection, prompter) != 0) return std::nullopt;
-  project.filePath = path;
-  project.fileName = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
-  return project;
-}
-
 }  // namespace
 
 int RunReport(const QStringList& arguments) {
@@ -47,10 +35,11 @@ int RunReport(const QStringList& arguments) {
     throw UsageError("-o OUT.pdf is required");
   }
   StderrPrompter prompter;
-  const auto project = LoadReportProject(files[0].toStdString(), prompter);
-  if (!project) return kExitFailed;
+  Project project = LoadProjectPath(files[0].toStdString(), std::nullopt, prompter);
+  project.filePath = files[0].toStdString();
+  project.fileName = QFileInfo(files[0]).fileName().toStdString();
   std::string error;
-  if (!WriteReportPdf(*project, parser.value("output"), error)) {
+  if (!WriteReportPdf(project, parser.value("output"), error)) {
     throw UsageError("cannot write " + parser.value("output").toStdString() + ": " + error);
   }
   return kExitOk;

@@ -1,5 +1,8 @@
 // kora write and kora read against kora-sim over a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include "image/project_file.h"
 #include "project_builder.h"
@@ -69,6 +72,23 @@ TEST_P(LinkCli, WriteThenReadGivesBackTheProject) {
   EXPECT_EQ(requests[2].substr(0, 17), "<STX>z2031111003C");
   EXPECT_EQ(requests[3].substr(0, 17), "<STX>z20311000104");
   EXPECT_EQ(requests[4].substr(0, 13), "<STX>z2034411");
+}
+
+TEST_P(LinkCli, ProjectJsonGoesBothWays) {
+  test::SimProcess sim;
+  const std::string kor = WriteProject(sim.Dir(), Sample(GetParam()), "in.kor");
+  const std::string json = sim.Dir() + "/in.json";
+  ASSERT_EQ(test::Run({Kora(), "export", kor, "-o", json}).exitCode, 0);
+  const auto written =
+      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "1", "--what", "all", json});
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  const std::string out = sim.Dir() + "/out.json";
+  const auto read = test::Run(
+      {Kora(), "read", "--port", sim.Device(), "--slot", "1", "--what", "all", "-o", out});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  const std::string back = sim.Dir() + "/back.kor";
+  ASSERT_EQ(test::Run({Kora(), "import", out, "-o", back}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(back), ReadBytes(kor));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LinkCli, ::testing::Values(LinkType::Kora, LinkType::Korax),
@@ -178,6 +198,21 @@ TEST(LinkCliUsage, MissingDeviceFailsWithItsMessage) {
                                  "--what", "basic", "-o", "/tmp/kora-none.kor"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "Communication Error: Can't open port\n/dev/kora-none: no such device\n");
+}
+
+TEST(LinkCliUsage, ComPortsAreTheEditorsBindings) {
+  const std::string config = test::TempDir();
+  ASSERT_EQ(::mkdir((config + "/kora-editor").c_str(), 0700), 0);
+  FILE* ini = std::fopen((config + "/kora-editor/Kora32.ini").c_str(), "w");
+  ASSERT_NE(ini, nullptr);
+  std::fputs("[PORT]\nComPort=0\nCOM2Device=/dev/kora-bound\n", ini);
+  std::fclose(ini);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const auto result = test::Run({Kora(), "read", "--port", "com2", "--slot", "0", "--what", "basic",
+                                 "-o", config + "/x.kor"});
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("/dev/kora-bound"), std::string::npos) << result.err;
 }
 
 }  // namespace
