@@ -16,6 +16,36 @@ constexpr unsigned kDateDay = 8;
 
 }  // namespace
 
+std::string DottedQuadText(const Address& address) {
+  return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." +
+         std::to_string(address[2]) + "." + std::to_string(address[3]);
+}
+
+std::string MediaText(LinkType linkType, uint16_t media) {
+  const std::string name = MediaName(linkType, media);
+  if (!name.empty()) return name;
+  char text[32];
+  std::snprintf(text, sizeof text, "unknown (0x%02X)", media);
+  return text;
+}
+
+std::vector<std::pair<std::string, std::string>> ParameterTexts(const Project& project) {
+  const BasicParameters& p = project.parameters;
+  return {
+      {"IP Address", DottedQuadText(p.ipAddress)},
+      {"Subnet Mask", DottedQuadText(p.subnetMask)},
+      {"Gateway", DottedQuadText(p.gateway)},
+      {"HS Station No", std::to_string(p.hsStationNo)},
+      {"Retry Limit", std::to_string(p.retryLimit)},
+      {"Connection No", std::to_string(p.connectionNo)},
+      {"TTL", std::to_string(p.ttl)},
+      {"Connection Waiting Time-Out", std::to_string(p.connectionWaitTimeout)},
+      {"Disconnection Waiting Time-Out", std::to_string(p.disconnectionWaitTimeout)},
+      {"Rx Waiting Time-Out", std::to_string(p.rxWaitTimeout)},
+      {"Media", MediaText(project.linkType, p.media)},
+  };
+}
+
 std::string TitleText(const Project& project) {
   const std::string name = project.fileName.empty() ? "NONAME" : project.fileName;
   return std::string(kProgramTitle) + "[" + name + "]";

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "link/cpu_connection.h"
 #include "model/model.h"
@@ -18,6 +20,13 @@ std::string LinkLabelText(LinkType linkType);
 std::string AsciiLabelText(const Project& project, const Selection& selection);
 // The CPU of the connection; empty while not connected.
 std::string CpuLabelText(const CpuConnection& cpu);
+
+// "192.168.0.1"
+std::string DottedQuadText(const Address& address);
+// The media's name, or "unknown (0x12)" for a code without one in the link type.
+std::string MediaText(LinkType linkType, uint16_t media);
+// The basic parameters as the dialog labels them, in its order, with their values.
+std::vector<std::pair<std::string, std::string>> ParameterTexts(const Project& project);
 
 std::string VersionText();  // "1.10"
 std::string DateText();     // "2002.6.8"

@@ -68,19 +68,6 @@ std::optional<LinkType> LinkChoice(const QCommandLineParser& parser) {
                           {{"KORA", LinkType::Kora}, {"KORAX", LinkType::Korax}});
 }
 
-std::string DottedQuad(const Address& address) {
-  return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." +
-         std::to_string(address[2]) + "." + std::to_string(address[3]);
-}
-
-std::string MediaText(LinkType linkType, uint16_t media) {
-  const std::string name = MediaName(linkType, media);
-  if (!name.empty()) return name;
-  char text[48];
-  std::snprintf(text, sizeof text, "0x%02X (no media of this link type)", media);
-  return text;
-}
-
 std::string FrameLabel(const Frame& frame, int slot) {
   char number[8];
   std::snprintf(number, sizeof number, "%02d", slot);
@@ -160,9 +147,9 @@ void DiffParameters(const Project& a, const Project& b, Differences& diff) {
   const auto number = [&](const char* name, uint16_t x, uint16_t y) {
     diff.Value(std::string("parameters.") + name, std::to_string(x), std::to_string(y));
   };
-  diff.Value("parameters.ipAddress", DottedQuad(p.ipAddress), DottedQuad(q.ipAddress));
+  diff.Value("parameters.ipAddress", DottedQuadText(p.ipAddress), DottedQuadText(q.ipAddress));
   number("hsStationNo", p.hsStationNo, q.hsStationNo);
-  diff.Value("parameters.subnetMask", DottedQuad(p.subnetMask), DottedQuad(q.subnetMask));
+  diff.Value("parameters.subnetMask", DottedQuadText(p.subnetMask), DottedQuadText(q.subnetMask));
   number("ttl", p.ttl, q.ttl);
   number("retryLimit", p.retryLimit, q.retryLimit);
   number("connectionWaitTimeout", p.connectionWaitTimeout, q.connectionWaitTimeout);
@@ -170,7 +157,7 @@ void DiffParameters(const Project& a, const Project& b, Differences& diff) {
   number("rxWaitTimeout", p.rxWaitTimeout, q.rxWaitTimeout);
   number("connectionNo", p.connectionNo, q.connectionNo);
   diff.Value("parameters.media", MediaText(a.linkType, p.media), MediaText(b.linkType, q.media));
-  diff.Value("parameters.gateway", DottedQuad(p.gateway), DottedQuad(q.gateway));
+  diff.Value("parameters.gateway", DottedQuadText(p.gateway), DottedQuadText(q.gateway));
 }
 
 void DiffSegment(const std::string& where, const Segment& s, const Segment& t, Differences& diff) {
@@ -267,20 +254,9 @@ std::string InfoText(const Project& project) {
     std::snprintf(padded, sizeof padded, "  %-31s: ", label);
     line(padded + text);
   };
-  const BasicParameters& p = project.parameters;
   line(LinkLabelText(project.linkType));
   line("Basic parameters");
-  value("IP Address", DottedQuad(p.ipAddress));
-  value("Subnet Mask", DottedQuad(p.subnetMask));
-  value("Gateway", DottedQuad(p.gateway));
-  value("HS Station No", std::to_string(p.hsStationNo));
-  value("Retry Limit", std::to_string(p.retryLimit));
-  value("Connection No", std::to_string(p.connectionNo));
-  value("TTL", std::to_string(p.ttl));
-  value("Connection Waiting Time-Out", std::to_string(p.connectionWaitTimeout));
-  value("Disconnection Waiting Time-Out", std::to_string(p.disconnectionWaitTimeout));
-  value("Rx Waiting Time-Out", std::to_string(p.rxWaitTimeout));
-  value("Media", MediaText(project.linkType, p.media));
+  for (const auto& [label, text] : ParameterTexts(project)) value(label.c_str(), text);
   line("Groups: " + std::to_string(project.groupCount()));
   for (int g = 0; g < project.groupCount(); ++g) {
     const Group& group = project.groups[static_cast<size_t>(g)];
