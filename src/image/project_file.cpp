@@ -45,21 +45,12 @@ bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error) {
 }
 
 int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter) {
-  return ReadProjectBytes(file, std::nullopt, project, selection, prompter).refused ? -1 : 0;
-}
-
-ProjectLoadResult ReadProjectBytes(BlockView file, std::optional<LinkType> forcedLink,
-                                   Project& project, Selection& selection, Prompter& prompter) {
-  ProjectLoadResult result;
   const int name = CheckBlockName(BlockKind::Para, file, prompter);
-  if (name < 0) {
-    result.refused = true;
-    return result;
-  }
+  if (name < 0) return -1;
   CheckBlockVersion(file, prompter);
   // The block names its layout; reading it in the other one would misplace
   // every length and offset.
-  project.linkType = forcedLink ? *forcedLink : name == 1 ? LinkType::Korax : LinkType::Kora;
+  project.linkType = name == 1 ? LinkType::Korax : LinkType::Kora;
 
   // A length that runs past the bytes read hands the loader a short block,
   // which it refuses with its checksum message.
@@ -73,9 +64,9 @@ ProjectLoadResult ReadProjectBytes(BlockView file, std::optional<LinkType> force
 
   RemoveAllGroups(project, selection);
   selection.selectedGroup = -1;
-  result.paraLoaded = LoadParaBlock(project, para, prompter) == 0;
-  result.frameLoaded = LoadFrameBlock(project, selection, frame, prompter) == 0;
-  return result;
+  LoadParaBlock(project, para, prompter);
+  LoadFrameBlock(project, selection, frame, prompter);
+  return 0;
 }
 
 }  // namespace kora

@@ -28,17 +28,4 @@ bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error);
 // checksum message was shown.
 int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter);
 
-// What became of each block when a project file was read.
-struct ProjectLoadResult {
-  bool refused = false;  // the PARA block's name is invalid: nothing was changed
-  bool paraLoaded = false;
-  bool frameLoaded = false;
-  bool Complete() const { return !refused && paraLoaded && frameLoaded; }
-};
-
-// LoadProjectBytes with its outcome told block by block; a forced link type
-// reads the file in that layout whatever its PARA block is named.
-ProjectLoadResult ReadProjectBytes(BlockView file, std::optional<LinkType> forcedLink,
-                                   Project& project, Selection& selection, Prompter& prompter);
-
 }  // namespace kora
