@@ -18,6 +18,12 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The operation failed after the system's own message was printed on stderr:
+// main exits with 1, adding "kora <command>: <what>" when what is not empty.
+struct FailedError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // Prints every message on stderr as "TITLE: TEXT" and answers every question
 // with its confirming button; file choices are never offered.
 class StderrPrompter : public Prompter {

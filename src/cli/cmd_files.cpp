@@ -1,22 +1,396 @@
+// kora export, import, image, info and diff: the project file and its JSON,
+// the module image, a readable summary and the differences of two projects.
+#include <QCommandLineParser>
+#include <cstdio>
+#include <functional>
+
+#include "app/frame_info.h"
+#include "app/window_texts.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "cli/project_io.h"
+#include "image/module_image.h"
+#include "image/project_file.h"
+#include "image/project_json.h"
 
 namespace kora::cli {
 
-int RunExport(const QStringList&) {
-  throw UsageError("not available yet");
+namespace {
+
+std::string Std(const QString& text) {
+  return text.toStdString();
 }
-int RunImport(const QStringList&) {
-  throw UsageError("not available yet");
+
+// Parses the options and returns the positional arguments, of which there
+// must be exactly `count`, named by `what` in the message.
+QStringList Parse(QCommandLineParser& parser, const QStringList& arguments, int count,
+                  const char* what) {
+  if (!parser.parse(QStringList{"kora"} + arguments)) throw UsageError(Std(parser.errorText()));
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() < count) throw UsageError(std::string("missing ") + what);
+  if (positional.size() > count) {
+    throw UsageError("unexpected argument '" + Std(positional[count]) + "'");
+  }
+  return positional;
 }
-int RunImage(const QStringList&) {
-  throw UsageError("not available yet");
+
+std::string OptionName(const QCommandLineOption& option) {
+  const QString name = option.names().constLast();
+  return (name.size() == 1 ? "-" : "--") + Std(name);
 }
-int RunInfo(const QStringList&) {
-  throw UsageError("not available yet");
+
+std::string Required(const QCommandLineParser& parser, const QCommandLineOption& option) {
+  const QString value = parser.value(option);
+  if (value.isEmpty()) {
+    throw UsageError("missing " + OptionName(option) + " " + Std(option.valueName()));
+  }
+  return Std(value);
 }
-int RunDiff(const QStringList&) {
-  throw UsageError("not available yet");
+
+// The value of an option that takes one of a few words, in any case.
+template <typename T>
+std::optional<T> Choice(const QCommandLineParser& parser, const QCommandLineOption& option,
+                        std::initializer_list<std::pair<const char*, T>> words) {
+  if (!parser.isSet(option)) return std::nullopt;
+  const QString value = parser.value(option);
+  std::string expected;
+  for (const auto& [word, result] : words) {
+    if (value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return result;
+    expected += std::string(expected.empty() ? "" : "|") + word;
+  }
+  throw UsageError(OptionName(option) + " must be " + expected + ", not '" + Std(value) + "'");
+}
+
+const QCommandLineOption kLinkOption{"link", "Layout to read.", "KORA|KORAX"};
+
+std::optional<LinkType> LinkChoice(const QCommandLineParser& parser) {
+  return Choice<LinkType>(parser, kLinkOption,
+                          {{"KORA", LinkType::Kora}, {"KORAX", LinkType::Korax}});
+}
+
+std::string DottedQuad(const Address& address) {
+  return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." +
+         std::to_string(address[2]) + "." + std::to_string(address[3]);
+}
+
+std::string MediaText(LinkType linkType, uint16_t media) {
+  const std::string name = MediaName(linkType, media);
+  if (!name.empty()) return name;
+  char text[48];
+  std::snprintf(text, sizeof text, "0x%02X (no media of this link type)", media);
+  return text;
+}
+
+std::string FrameLabel(const Frame& frame, int slot) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%02d", slot);
+  return std::string("frame ") + number + " " + TextOf(frame.name);
+}
+
+// The data bytes as HEX pairs, trailing zeros left out but never fewer than
+// the CONST size.
+std::string DataHex(const Segment& segment) {
+  size_t length = segment.data.size();
+  while (length > 0 && segment.data[length - 1] == 0) --length;
+  if (segment.type == SegmentType::Const) {
+    length = std::max<size_t>(length, std::min<size_t>(segment.size, kConstDataBytes));
+  }
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (size_t i = 0; i < length; ++i) {
+    hex += kDigits[segment.data[i] >> 4];
+    hex += kDigits[segment.data[i] & 0x0F];
+  }
+  return hex.empty() ? "(none)" : hex;
+}
+
+std::string TypeName(SegmentType type) {
+  switch (type) {
+    case SegmentType::None:
+      return "NONE";
+    case SegmentType::Const:
+      return "CONST";
+    case SegmentType::Array:
+      return "ARRAY";
+    case SegmentType::Skip:
+      return "SKIP";
+  }
+  return std::to_string(static_cast<unsigned>(type));
+}
+
+std::string FormatName(uint16_t format) {
+  if (format == static_cast<uint16_t>(DataFormat::Hex)) return "HEX";
+  if (format == static_cast<uint16_t>(DataFormat::Ascii)) return "ASCII";
+  return std::to_string(format);
+}
+
+std::string DirectionName(FrameDirection direction) {
+  const std::string word = DirectionWord(static_cast<uint16_t>(direction));
+  return word.empty() ? std::to_string(static_cast<unsigned>(direction)) : word;
+}
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// --- diff
+
+class Differences {
+ public:
+  Differences(std::string nameA, std::string nameB)
+      : nameA_(std::move(nameA)), nameB_(std::move(nameB)) {}
+
+  void Value(const std::string& where, const std::string& a, const std::string& b) {
+    if (a != b) lines_.push_back(where + ": " + a + " -> " + b);
+  }
+  void OnlyIn(const std::string& where, bool inA) {
+    lines_.push_back(where + ": only in " + (inA ? nameA_ : nameB_));
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::string nameA_;
+  std::string nameB_;
+  std::vector<std::string> lines_;
+};
+
+void DiffParameters(const Project& a, const Project& b, Differences& diff) {
+  const BasicParameters& p = a.parameters;
+  const BasicParameters& q = b.parameters;
+  const auto number = [&](const char* name, uint16_t x, uint16_t y) {
+    diff.Value(std::string("parameters.") + name, std::to_string(x), std::to_string(y));
+  };
+  diff.Value("parameters.ipAddress", DottedQuad(p.ipAddress), DottedQuad(q.ipAddress));
+  number("hsStationNo", p.hsStationNo, q.hsStationNo);
+  diff.Value("parameters.subnetMask", DottedQuad(p.subnetMask), DottedQuad(q.subnetMask));
+  number("ttl", p.ttl, q.ttl);
+  number("retryLimit", p.retryLimit, q.retryLimit);
+  number("connectionWaitTimeout", p.connectionWaitTimeout, q.connectionWaitTimeout);
+  number("disconnectionWaitTimeout", p.disconnectionWaitTimeout, q.disconnectionWaitTimeout);
+  number("rxWaitTimeout", p.rxWaitTimeout, q.rxWaitTimeout);
+  number("connectionNo", p.connectionNo, q.connectionNo);
+  diff.Value("parameters.media", MediaText(a.linkType, p.media), MediaText(b.linkType, q.media));
+  diff.Value("parameters.gateway", DottedQuad(p.gateway), DottedQuad(q.gateway));
+}
+
+void DiffSegment(const std::string& where, const Segment& s, const Segment& t, Differences& diff) {
+  diff.Value(where + ": type", TypeName(s.type), TypeName(t.type));
+  diff.Value(where + ": format", FormatName(s.format), FormatName(t.format));
+  const auto size = [](const Segment& segment) {
+    return segment.size == kVariableSize ? std::string("FFFF") : std::to_string(segment.size);
+  };
+  diff.Value(where + ": size", size(s), size(t));
+  if (s.data != t.data) diff.Value(where + ": data", DataHex(s), DataHex(t));
+}
+
+void DiffFrame(const std::string& where, const Frame& f, const Frame& g, Differences& diff) {
+  diff.Value(where + ": name", Quoted(TextOf(f.name)), Quoted(TextOf(g.name)));
+  diff.Value(where + ": direction", DirectionName(f.direction), DirectionName(g.direction));
+  diff.Value(where + ": immediateResponseSending", std::to_string(f.immediateResponseSending),
+             std::to_string(g.immediateResponseSending));
+  diff.Value(where + ": area", Quoted(TextOf(f.area)), Quoted(TextOf(g.area)));
+  diff.Value(where + ": immediateResponse", Quoted(TextOf(f.immediateResponse)),
+             Quoted(TextOf(g.immediateResponse)));
+  for (int k = 0; k < kSegmentsPerFrame; ++k) {
+    const Segment& s = f.segments[static_cast<size_t>(k)];
+    const Segment& t = g.segments[static_cast<size_t>(k)];
+    const std::string at = where + ", segment " + std::to_string(k + 1);
+    const bool inA = s.type != SegmentType::None;
+    const bool inB = t.type != SegmentType::None;
+    if (inA != inB) {
+      diff.OnlyIn(at, inA);
+    } else if (inA) {
+      DiffSegment(at, s, t, diff);
+    }
+  }
+}
+
+void DiffGroup(const std::string& where, const Group& a, const Group& b, LinkType linkType,
+               Differences& diff) {
+  const auto conversion = [](uint16_t value) {
+    return value == kAsciiConversionSet ? std::string("set")
+                                        : "none (" + std::to_string(value) + ")";
+  };
+  if (a.asciiConversion != b.asciiConversion) {
+    diff.Value(where + ": asciiConversion", conversion(a.asciiConversion),
+               conversion(b.asciiConversion));
+  }
+  // Only the KORAX layout carries the reserved word.
+  if (linkType == LinkType::Korax) {
+    diff.Value(where + ": reserved", std::to_string(a.reserved), std::to_string(b.reserved));
+  }
+  for (int j = 0; j < kFrameSlots; ++j) {
+    const auto& f = a.frames[static_cast<size_t>(j)];
+    const auto& g = b.frames[static_cast<size_t>(j)];
+    if (!f && !g) continue;
+    const std::string at = where + ", " + FrameLabel(f ? *f : *g, j);
+    if (!f || !g) {
+      diff.OnlyIn(at, f.has_value());
+    } else {
+      DiffFrame(at, *f, *g, diff);
+    }
+  }
+}
+
+// Groups meet by name, in table order; a name that stands twice meets its
+// second namesake.
+void DiffGroups(const Project& a, const Project& b, Differences& diff) {
+  std::vector<bool> matched(b.groups.size(), false);
+  const LinkType linkType = a.linkType == LinkType::Korax || b.linkType == LinkType::Korax
+                                ? LinkType::Korax
+                                : LinkType::Kora;
+  for (const Group& group : a.groups) {
+    const std::string where = "group " + Quoted(TextOf(group.name));
+    size_t found = b.groups.size();
+    for (size_t i = 0; i < b.groups.size() && found == b.groups.size(); ++i) {
+      if (!matched[i] && b.groups[i].name == group.name) found = i;
+    }
+    if (found == b.groups.size()) {
+      diff.OnlyIn(where, true);
+      continue;
+    }
+    matched[found] = true;
+    DiffGroup(where, group, b.groups[found], linkType, diff);
+  }
+  for (size_t i = 0; i < b.groups.size(); ++i) {
+    if (!matched[i]) diff.OnlyIn("group " + Quoted(TextOf(b.groups[i].name)), false);
+  }
+}
+
+// --- info
+
+std::string InfoText(const Project& project) {
+  std::string out;
+  const auto line = [&](const std::string& text) { out += text + "\n"; };
+  const auto value = [&](const char* label, const std::string& text) {
+    char padded[40];
+    std::snprintf(padded, sizeof padded, "  %-31s: ", label);
+    line(padded + text);
+  };
+  const BasicParameters& p = project.parameters;
+  line(LinkLabelText(project.linkType));
+  line("Basic parameters");
+  value("IP Address", DottedQuad(p.ipAddress));
+  value("Subnet Mask", DottedQuad(p.subnetMask));
+  value("Gateway", DottedQuad(p.gateway));
+  value("HS Station No", std::to_string(p.hsStationNo));
+  value("Retry Limit", std::to_string(p.retryLimit));
+  value("Connection No", std::to_string(p.connectionNo));
+  value("TTL", std::to_string(p.ttl));
+  value("Connection Waiting Time-Out", std::to_string(p.connectionWaitTimeout));
+  value("Disconnection Waiting Time-Out", std::to_string(p.disconnectionWaitTimeout));
+  value("Rx Waiting Time-Out", std::to_string(p.rxWaitTimeout));
+  value("Media", MediaText(project.linkType, p.media));
+  line("Groups: " + std::to_string(project.groupCount()));
+  for (int g = 0; g < project.groupCount(); ++g) {
+    const Group& group = project.groups[static_cast<size_t>(g)];
+    Selection selection;
+    selection.selectedGroup = g;
+    line("");
+    line("Group " + Quoted(TextOf(group.name)));
+    line("  " + AsciiLabelText(project, selection));
+    int frames = 0;
+    for (int j = 0; j < kFrameSlots; ++j) {
+      const auto& frame = group.frames[static_cast<size_t>(j)];
+      if (!frame) continue;
+      ++frames;
+      const FrameInfoText info = DescribeFrame(*frame, j);
+      line("  " + info.caption);
+      line("    " + info.summary);
+      std::string segments = info.segments;
+      for (size_t at = 0; (at = segments.find("\r\n")) != std::string::npos;) {
+        line("    " + segments.substr(0, at));
+        segments.erase(0, at + 2);
+      }
+    }
+    if (frames == 0) line("  (no frames)");
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunExport(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const QCommandLineOption output{"o", "JSON file to write.", "OUT.json"};
+  parser.addOptions({kLinkOption, output});
+  const QStringList files = Parse(parser, arguments, 1, "project file FILE.kor");
+  StderrPrompter prompter;
+  const Project project = LoadProjectPath(Std(files[0]), LinkChoice(parser), prompter);
+  WriteOutput(Std(parser.value(output)), ProjectToJson(project).toStdString());
+  return kExitOk;
+}
+
+int RunImport(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const QCommandLineOption output{"o", "Project file to write.", "FILE.kor"};
+  parser.addOption(output);
+  const QStringList files = Parse(parser, arguments, 1, "JSON file IN.json");
+  const std::string target = Required(parser, output);
+  StderrPrompter prompter;
+  Project project = LoadProjectPath(Std(files[0]), std::nullopt, prompter);
+  SaveProjectPath(target, project, prompter);
+  return kExitOk;
+}
+
+int RunImage(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const QCommandLineOption para{"para", "PARA block to write.", "PARA.bin"};
+  const QCommandLineOption frame{"frame", "FRAME block to write.", "FRAME.bin"};
+  const QCommandLineOption target{"target", "What the offsets are for.", "file|module"};
+  const QCommandLineOption area{"area", "Frame area of the module.", "primary|alternate"};
+  parser.addOptions({para, frame, target, area});
+  const QStringList files = Parse(parser, arguments, 1, "project IN.json");
+  const std::string paraPath = Required(parser, para);
+  const std::string framePath = Required(parser, frame);
+  const ImageTarget imageTarget =
+      Choice<ImageTarget>(parser, target,
+                          {{"file", ImageTarget::File}, {"module", ImageTarget::Module}})
+          .value_or(ImageTarget::Module);
+  const FrameArea frameArea =
+      Choice<FrameArea>(parser, area,
+                        {{"primary", FrameArea::Primary}, {"alternate", FrameArea::Alternate}})
+          .value_or(FrameArea::Primary);
+  StderrPrompter prompter;
+  Project project = LoadProjectPath(Std(files[0]), std::nullopt, prompter);
+  HeldImages images;
+  if (BuildImages(project, imageTarget, frameArea, images, prompter) != 0) {
+    throw FailedError("no image was written");
+  }
+  std::string error;
+  if (!WriteFileAtomically(paraPath, *images.paraImage, error)) {
+    throw UsageError("cannot write " + paraPath + ": " + error);
+  }
+  if (!WriteFileAtomically(framePath, *images.frameImage, error)) {
+    throw UsageError("cannot write " + framePath + ": " + error);
+  }
+  return kExitOk;
+}
+
+int RunInfo(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const QStringList files = Parse(parser, arguments, 1, "project file FILE.kor");
+  StderrPrompter prompter;
+  const Project project = LoadProjectPath(Std(files[0]), std::nullopt, prompter);
+  WriteOutput("", "File: " + Std(files[0]) + "\n" + InfoText(project));
+  return kExitOk;
+}
+
+int RunDiff(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const QStringList files = Parse(parser, arguments, 2, "project files A.kor B.kor");
+  StderrPrompter prompter;
+  const Project a = LoadProjectPath(Std(files[0]), std::nullopt, prompter);
+  const Project b = LoadProjectPath(Std(files[1]), std::nullopt, prompter);
+  Differences diff(Std(files[0]), Std(files[1]));
+  diff.Value("linkType", a.linkType == LinkType::Korax ? "KORAX" : "KORA",
+             b.linkType == LinkType::Korax ? "KORAX" : "KORA");
+  DiffParameters(a, b, diff);
+  DiffGroups(a, b, diff);
+  std::string out;
+  for (const std::string& line : diff.lines()) out += line + "\n";
+  WriteOutput("", out);
+  return diff.lines().empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace kora::cli

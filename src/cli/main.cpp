@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kora %s: %s\nUsage: kora %s\n", command.name, error.what(),
                    command.usage);
       return kora::cli::kExitUsage;
+    } catch (const kora::cli::FailedError& error) {
+      if (*error.what() != '\0') std::fprintf(stderr, "kora %s: %s\n", command.name, error.what());
+      return kora::cli::kExitFailed;
     }
   }
   std::fprintf(stderr, "kora: unknown command '%s'\n", name.toLocal8Bit().constData());

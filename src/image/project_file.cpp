@@ -45,12 +45,19 @@ bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error) {
 }
 
 int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter) {
+  ProjectLoadResult result;
+  return LoadProjectBytes(file, project, selection, prompter, std::nullopt, result);
+}
+
+int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter,
+                     std::optional<LinkType> forcedLayout, ProjectLoadResult& result) {
+  result = {};
   const int name = CheckBlockName(BlockKind::Para, file, prompter);
   if (name < 0) return -1;
   CheckBlockVersion(file, prompter);
   // The block names its layout; reading it in the other one would misplace
   // every length and offset.
-  project.linkType = name == 1 ? LinkType::Korax : LinkType::Kora;
+  project.linkType = forcedLayout ? *forcedLayout : name == 1 ? LinkType::Korax : LinkType::Kora;
 
   // A length that runs past the bytes read hands the loader a short block,
   // which it refuses with its checksum message.
@@ -64,8 +71,8 @@ int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Pro
 
   RemoveAllGroups(project, selection);
   selection.selectedGroup = -1;
-  LoadParaBlock(project, para, prompter);
-  LoadFrameBlock(project, selection, frame, prompter);
+  result.paraLoaded = LoadParaBlock(project, para, prompter) == 0;
+  result.frameLoaded = LoadFrameBlock(project, selection, frame, prompter) == 0;
   return 0;
 }
 

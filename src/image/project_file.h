@@ -28,4 +28,15 @@ bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error);
 // checksum message was shown.
 int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter);
 
+// Which of the two blocks the loaders took; a refused block has had its message.
+struct ProjectLoadResult {
+  bool paraLoaded = false;
+  bool frameLoaded = false;
+};
+
+// As above, but reads the layout `forcedLayout` (when given) instead of the one
+// the PARA block names, and tells which blocks were taken.
+int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter,
+                     std::optional<LinkType> forcedLayout, ProjectLoadResult& result);
+
 }  // namespace kora

@@ -1,0 +1,27 @@
+// Loading and saving the project a kora command works on: a project file
+// (.kor) or project JSON (.json, by extension in any case).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "model/model.h"
+#include "model/prompter.h"
+
+namespace kora::cli {
+
+// Throws UsageError for a file that cannot be read or bad JSON, FailedError
+// when a loader refused the file (its message has gone to the prompter).
+// forcedLink, when given, is the layout to read instead of the one the file
+// names.
+Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedLink,
+                        Prompter& prompter);
+
+// Writes atomically; throws UsageError when the file cannot be written and
+// FailedError when the project cannot be represented (after the message).
+void SaveProjectPath(const std::string& path, Project& project, Prompter& prompter);
+
+// True for a path ending in ".json", in any case.
+bool IsJsonPath(const std::string& path);
+
+}  // namespace kora::cli

@@ -1,0 +1,423 @@
+#include "image/project_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSet>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace kora {
+
+namespace {
+
+constexpr const char* kHexDigits = "0123456789ABCDEF";
+
+// --- Writing. Keys keep the order a reader expects (name before contents),
+// which QJsonObject, sorting its keys, would not.
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      // Bytes beyond ASCII come only from damaged files; they stand as their
+      // Latin-1 characters, which the reader then refuses by name.
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string DottedQuad(const Address& address) {
+  return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." +
+         std::to_string(address[2]) + "." + std::to_string(address[3]);
+}
+
+std::string EnumText(uint16_t value,
+                     std::initializer_list<std::pair<uint16_t, const char*>> names) {
+  for (const auto& [code, name] : names) {
+    if (code == value) return Quoted(name);
+  }
+  return std::to_string(value);
+}
+
+std::string DirectionText(FrameDirection direction) {
+  return EnumText(static_cast<uint16_t>(direction), {{1, "Send"}, {2, "Receive"}});
+}
+
+std::string TypeText(SegmentType type) {
+  return EnumText(static_cast<uint16_t>(type), {{1, "CONST"}, {2, "ARRAY"}, {3, "SKIP"}});
+}
+
+std::string FormatText(uint16_t format) {
+  return EnumText(format, {{0, "NONE"}, {1, "HEX"}, {2, "ASCII"}});
+}
+
+// Trailing zero bytes are left out, but a CONST segment always shows its
+// `size` bytes.
+std::string DataText(const Segment& segment) {
+  size_t length = segment.data.size();
+  while (length > 0 && segment.data[length - 1] == 0) --length;
+  if (segment.type == SegmentType::Const) {
+    length = std::max<size_t>(length, std::min<size_t>(segment.size, kConstDataBytes));
+  }
+  std::string hex;
+  for (size_t i = 0; i < length; ++i) {
+    hex += kHexDigits[segment.data[i] >> 4];
+    hex += kHexDigits[segment.data[i] & 0x0F];
+  }
+  return hex;
+}
+
+std::string SegmentJson(const Segment& segment, int index) {
+  std::string out =
+      "{ \"index\": " + std::to_string(index) + ", \"type\": " + TypeText(segment.type) +
+      ", \"format\": " + FormatText(segment.format) + ", \"size\": " + std::to_string(segment.size);
+  const std::string data = DataText(segment);
+  if (!data.empty()) out += ", \"data\": \"" + data + "\"";
+  return out + " }";
+}
+
+void AppendFrame(std::string& out, const Frame& frame, int slot) {
+  const std::string in = "          ";
+  out += "        {\n";
+  out += in + "\"slot\": " + std::to_string(slot) + ",\n";
+  out += in + "\"name\": " + Quoted(TextOf(frame.name)) + ",\n";
+  out += in + "\"direction\": " + DirectionText(frame.direction) + ",\n";
+  out += in + "\"immediateResponseSending\": " + std::to_string(frame.immediateResponseSending) +
+         ",\n";
+  out += in + "\"area\": " + Quoted(TextOf(frame.area)) + ",\n";
+  out += in + "\"immediateResponse\": " + Quoted(TextOf(frame.immediateResponse)) + ",\n";
+  out += in + "\"segments\": [";
+  bool first = true;
+  for (int k = 0; k < kSegmentsPerFrame; ++k) {
+    const Segment& segment = frame.segments[static_cast<size_t>(k)];
+    if (segment.type == SegmentType::None) continue;
+    out += first ? "\n" : ",\n";
+    out += in + "  " + SegmentJson(segment, k);
+    first = false;
+  }
+  out += first ? "]\n" : "\n" + in + "]\n";
+  out += "        }";
+}
+
+void AppendGroup(std::string& out, const Group& group) {
+  const std::string in = "      ";
+  out += "    {\n";
+  out += in + "\"name\": " + Quoted(TextOf(group.name)) + ",\n";
+  out += in + "\"asciiConversion\": " + std::to_string(group.asciiConversion) + ",\n";
+  out += in + "\"reserved\": " + std::to_string(group.reserved) + ",\n";
+  out += in + "\"frames\": [";
+  bool first = true;
+  for (int j = 0; j < kFrameSlots; ++j) {
+    const auto& frame = group.frames[static_cast<size_t>(j)];
+    if (!frame) continue;
+    out += first ? "\n" : ",\n";
+    AppendFrame(out, *frame, j);
+    first = false;
+  }
+  out += first ? "]\n" : "\n" + in + "]\n";
+  out += "    }";
+}
+
+// --- Reading. Every refusal names the path of the value it refuses.
+
+struct JsonError {
+  std::string text;
+};
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+  throw JsonError{(path.empty() ? std::string("top level") : path) + ": " + what};
+}
+
+std::string Member(const std::string& path, const char* key) {
+  return path.empty() ? std::string(key) : path + "." + key;
+}
+
+std::string Element(const std::string& path, qsizetype index) {
+  return path + "[" + std::to_string(index) + "]";
+}
+
+QJsonObject ObjectAt(const QJsonValue& value, const std::string& path,
+                     std::initializer_list<const char*> keys) {
+  if (!value.isObject()) Fail(path, "not an object");
+  QJsonObject object = value.toObject();
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    bool known = false;
+    for (const char* key : keys) known = known || it.key() == QLatin1String(key);
+    if (!known) Fail(Member(path, it.key().toStdString().c_str()), "unknown key");
+  }
+  return object;
+}
+
+QJsonArray ArrayAt(const QJsonValue& value, const std::string& path) {
+  if (!value.isArray()) Fail(path, "not an array");
+  return value.toArray();
+}
+
+// A JSON integer within [low, high].
+uint32_t IntegerAt(const QJsonValue& value, const std::string& path, uint32_t low, uint32_t high) {
+  if (!value.isDouble()) Fail(path, "not an integer");
+  const double number = value.toDouble();
+  if (number != std::floor(number)) Fail(path, "not an integer");
+  if (number < low || number > high) {
+    Fail(path, "outside " + std::to_string(low) + ".." + std::to_string(high));
+  }
+  return static_cast<uint32_t>(number);
+}
+
+uint16_t WordAt(const QJsonObject& object, const char* key, const std::string& path,
+                uint16_t absent) {
+  if (!object.contains(key)) return absent;
+  return static_cast<uint16_t>(IntegerAt(object.value(key), Member(path, key), 0, 0xFFFF));
+}
+
+uint16_t RequiredWordAt(const QJsonObject& object, const char* key, const std::string& path,
+                        uint32_t low, uint32_t high) {
+  if (!object.contains(key)) Fail(Member(path, key), "missing");
+  return static_cast<uint16_t>(IntegerAt(object.value(key), Member(path, key), low, high));
+}
+
+// A text the 18-byte fields can hold: at most 16 characters 0x01..0x7F.
+std::string TextAt(const QJsonObject& object, const char* key, const std::string& path,
+                   bool required) {
+  const std::string where = Member(path, key);
+  if (!object.contains(key)) {
+    if (required) Fail(where, "missing");
+    return {};
+  }
+  const QJsonValue value = object.value(key);
+  if (!value.isString()) Fail(where, "not a string");
+  const QString text = value.toString();
+  for (QChar c : text) {
+    if (c.unicode() < 0x01 || c.unicode() > 0x7F) Fail(where, "a character outside 0x01..0x7F");
+  }
+  if (text.size() > kMaxNameLength) Fail(where, "more than 16 characters");
+  return text.toStdString();
+}
+
+// A name from the list, or a stored integer outside it.
+uint16_t EnumAt(const QJsonObject& object, const char* key, const std::string& path,
+                std::initializer_list<std::pair<uint16_t, const char*>> names, uint32_t lowest) {
+  const std::string where = Member(path, key);
+  if (!object.contains(key)) Fail(where, "missing");
+  const QJsonValue value = object.value(key);
+  if (value.isString()) {
+    std::string expected;
+    for (const auto& [code, name] : names) {
+      if (value.toString() == QLatin1String(name)) return code;
+      expected += std::string(expected.empty() ? "" : ", ") + "\"" + name + "\"";
+    }
+    Fail(where, "not one of " + expected);
+  }
+  return static_cast<uint16_t>(IntegerAt(value, where, lowest, 0xFFFF));
+}
+
+Address AddressAt(const QJsonObject& object, const char* key, const std::string& path,
+                  const Address& absent) {
+  const std::string where = Member(path, key);
+  if (!object.contains(key)) return absent;
+  const QJsonValue value = object.value(key);
+  if (!value.isString()) Fail(where, "not a string");
+  const QStringList parts = value.toString().split('.');
+  if (parts.size() != 4) Fail(where, "not a dotted address such as 192.168.0.1");
+  Address address{};
+  for (int i = 0; i < 4; ++i) {
+    const QString& part = parts[i];
+    bool ok = !part.isEmpty() && part.size() <= 3;
+    for (QChar c : part) ok = ok && c >= '0' && c <= '9';
+    const int number = ok ? part.toInt() : -1;
+    if (number < 0 || number > 255) Fail(where, "not a dotted address such as 192.168.0.1");
+    address[static_cast<size_t>(i)] = static_cast<uint8_t>(number);
+  }
+  return address;
+}
+
+int HexValue(QChar c) {
+  if (c >= '0' && c <= '9') return c.unicode() - '0';
+  if (c >= 'A' && c <= 'F') return c.unicode() - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c.unicode() - 'a' + 10;
+  return -1;
+}
+
+std::array<uint8_t, kConstDataBytes> DataAt(const QJsonObject& object, const std::string& path) {
+  std::array<uint8_t, kConstDataBytes> data{};
+  const std::string where = Member(path, "data");
+  if (!object.contains("data")) return data;
+  const QJsonValue value = object.value("data");
+  if (!value.isString()) Fail(where, "not a string");
+  const QString hex = value.toString();
+  if (hex.size() % 2 != 0) Fail(where, "an odd number of hex digits");
+  if (hex.size() > 2 * kConstDataBytes) Fail(where, "more than 32 bytes");
+  for (qsizetype i = 0; i < hex.size(); i += 2) {
+    const int high = HexValue(hex[i]);
+    const int low = HexValue(hex[i + 1]);
+    if (high < 0 || low < 0) Fail(where, "not hex digits");
+    data[static_cast<size_t>(i / 2)] = static_cast<uint8_t>(high * 16 + low);
+  }
+  return data;
+}
+
+Segment SegmentFrom(const QJsonValue& value, const std::string& path, int& index) {
+  const QJsonObject object = ObjectAt(value, path, {"index", "type", "format", "size", "data"});
+  index = RequiredWordAt(object, "index", path, 0, kSegmentsPerFrame - 1);
+  Segment segment;
+  // A NONE segment is an empty place, never written out.
+  segment.type = static_cast<SegmentType>(
+      EnumAt(object, "type", path, {{1, "CONST"}, {2, "ARRAY"}, {3, "SKIP"}}, 1));
+  segment.format = EnumAt(object, "format", path, {{0, "NONE"}, {1, "HEX"}, {2, "ASCII"}}, 0);
+  segment.size = RequiredWordAt(object, "size", path, 0, 0xFFFF);
+  segment.data = DataAt(object, path);
+  return segment;
+}
+
+Frame FrameFrom(const QJsonValue& value, const std::string& path, int& slot) {
+  const QJsonObject object = ObjectAt(value, path,
+                                      {"slot", "name", "direction", "immediateResponseSending",
+                                       "area", "immediateResponse", "segments"});
+  slot = RequiredWordAt(object, "slot", path, 0, kFrameSlots - 1);
+  Frame frame;
+  SetText(frame.name, TextAt(object, "name", path, true));
+  frame.direction = static_cast<FrameDirection>(
+      EnumAt(object, "direction", path, {{1, "Send"}, {2, "Receive"}}, 0));
+  frame.immediateResponseSending = WordAt(object, "immediateResponseSending", path, 0);
+  SetText(frame.area, TextAt(object, "area", path, false));
+  SetText(frame.immediateResponse, TextAt(object, "immediateResponse", path, false));
+  if (object.contains("segments")) {
+    const std::string where = Member(path, "segments");
+    const QJsonArray segments = ArrayAt(object.value("segments"), where);
+    std::array<bool, kSegmentsPerFrame> used{};
+    for (qsizetype k = 0; k < segments.size(); ++k) {
+      int index = 0;
+      const std::string at = Element(where, k);
+      Segment segment = SegmentFrom(segments[k], at, index);
+      if (used[static_cast<size_t>(index)]) Fail(Member(at, "index"), "used twice in the frame");
+      used[static_cast<size_t>(index)] = true;
+      frame.segments[static_cast<size_t>(index)] = segment;
+    }
+  }
+  return frame;
+}
+
+Group GroupFrom(const QJsonValue& value, const std::string& path) {
+  const QJsonObject object =
+      ObjectAt(value, path, {"name", "asciiConversion", "reserved", "frames"});
+  Group group;
+  SetText(group.name, TextAt(object, "name", path, true));
+  group.asciiConversion = WordAt(object, "asciiConversion", path, kAsciiConversionNone);
+  group.reserved = WordAt(object, "reserved", path, 0);
+  if (object.contains("frames")) {
+    const std::string where = Member(path, "frames");
+    const QJsonArray frames = ArrayAt(object.value("frames"), where);
+    for (qsizetype j = 0; j < frames.size(); ++j) {
+      int slot = 0;
+      const std::string at = Element(where, j);
+      Frame frame = FrameFrom(frames[j], at, slot);
+      auto& place = group.frames[static_cast<size_t>(slot)];
+      if (place) Fail(Member(at, "slot"), "used twice in the group");
+      place = frame;
+    }
+  }
+  return group;
+}
+
+BasicParameters ParametersFrom(const QJsonValue& value, const std::string& path) {
+  const QJsonObject object = ObjectAt(
+      value, path,
+      {"ipAddress", "hsStationNo", "subnetMask", "ttl", "retryLimit", "connectionWaitTimeout",
+       "disconnectionWaitTimeout", "rxWaitTimeout", "connectionNo", "media", "gateway"});
+  // Parameters left out keep the values a new project starts with.
+  const BasicParameters start;
+  BasicParameters p;
+  p.ipAddress = AddressAt(object, "ipAddress", path, start.ipAddress);
+  p.hsStationNo = WordAt(object, "hsStationNo", path, start.hsStationNo);
+  p.subnetMask = AddressAt(object, "subnetMask", path, start.subnetMask);
+  p.ttl = WordAt(object, "ttl", path, start.ttl);
+  p.retryLimit = WordAt(object, "retryLimit", path, start.retryLimit);
+  p.connectionWaitTimeout =
+      WordAt(object, "connectionWaitTimeout", path, start.connectionWaitTimeout);
+  p.disconnectionWaitTimeout =
+      WordAt(object, "disconnectionWaitTimeout", path, start.disconnectionWaitTimeout);
+  p.rxWaitTimeout = WordAt(object, "rxWaitTimeout", path, start.rxWaitTimeout);
+  p.connectionNo = WordAt(object, "connectionNo", path, start.connectionNo);
+  p.media = WordAt(object, "media", path, start.media);
+  p.gateway = AddressAt(object, "gateway", path, start.gateway);
+  return p;
+}
+
+}  // namespace
+
+QByteArray ProjectToJson(const Project& project) {
+  const BasicParameters& p = project.parameters;
+  const std::string in = "    ";
+  std::string out = "{\n";
+  out += "  \"linkType\": ";
+  out += project.linkType == LinkType::Korax ? "\"KORAX\"" : "\"KORA\"";
+  out += ",\n  \"parameters\": {\n";
+  out += in + "\"ipAddress\": " + Quoted(DottedQuad(p.ipAddress)) + ",\n";
+  out += in + "\"hsStationNo\": " + std::to_string(p.hsStationNo) + ",\n";
+  out += in + "\"subnetMask\": " + Quoted(DottedQuad(p.subnetMask)) + ",\n";
+  out += in + "\"ttl\": " + std::to_string(p.ttl) + ",\n";
+  out += in + "\"retryLimit\": " + std::to_string(p.retryLimit) + ",\n";
+  out += in + "\"connectionWaitTimeout\": " + std::to_string(p.connectionWaitTimeout) + ",\n";
+  out += in + "\"disconnectionWaitTimeout\": " + std::to_string(p.disconnectionWaitTimeout) + ",\n";
+  out += in + "\"rxWaitTimeout\": " + std::to_string(p.rxWaitTimeout) + ",\n";
+  out += in + "\"connectionNo\": " + std::to_string(p.connectionNo) + ",\n";
+  out += in + "\"media\": " + std::to_string(p.media) + ",\n";
+  out += in + "\"gateway\": " + Quoted(DottedQuad(p.gateway)) + "\n";
+  out += "  },\n  \"groups\": [";
+  for (size_t g = 0; g < project.groups.size(); ++g) {
+    out += g == 0 ? "\n" : ",\n";
+    AppendGroup(out, project.groups[g]);
+  }
+  out += project.groups.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return QByteArray::fromStdString(out);
+}
+
+bool ProjectFromJson(const QByteArray& json, Project& project, std::string& error) {
+  QJsonParseError parseError;
+  const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+  if (parseError.error != QJsonParseError::NoError) {
+    error = "not JSON at offset " + std::to_string(parseError.offset) + ": " +
+            parseError.errorString().toStdString();
+    return false;
+  }
+  try {
+    const QJsonObject root =
+        ObjectAt(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), "",
+                 {"linkType", "parameters", "groups"});
+    Project loaded;
+    if (root.contains("linkType")) {
+      const uint16_t link = EnumAt(root, "linkType", "", {{0, "KORA"}, {1, "KORAX"}}, 0);
+      if (link > 1) Fail("linkType", "not one of \"KORA\", \"KORAX\"");
+      loaded.linkType = static_cast<LinkType>(link);
+    }
+    if (root.contains("parameters"))
+      loaded.parameters = ParametersFrom(root.value("parameters"), "parameters");
+    if (root.contains("groups")) {
+      const QJsonArray groups = ArrayAt(root.value("groups"), "groups");
+      if (groups.size() > kMaxGroups) Fail("groups", "more than 20 groups");
+      for (qsizetype g = 0; g < groups.size(); ++g) {
+        loaded.groups.push_back(GroupFrom(groups[g], Element("groups", g)));
+      }
+    }
+    project.linkType = loaded.linkType;
+    project.parameters = loaded.parameters;
+    project.groups = std::move(loaded.groups);
+    return true;
+  } catch (const JsonError& failure) {
+    error = failure.text;
+    return false;
+  }
+}
+
+}  // namespace kora

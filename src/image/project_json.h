@@ -1,0 +1,22 @@
+// The project as JSON: what a person reads, diffs and edits, and what turns
+// back into the same project file.
+#pragma once
+
+#include <QByteArray>
+#include <string>
+
+#include "model/model.h"
+
+namespace kora {
+
+// Groups in table order, frames with their slot, used segments with their
+// index. Stored values outside the enumerations are written as integers.
+QByteArray ProjectToJson(const Project& project);
+
+// Replaces the link type, parameters and groups of the project; false with the
+// path of the offending value in error ("groups[0].frames[1].name: more than
+// 16 characters"), the project then unchanged. Only what the format cannot
+// hold is refused: the editor's own rules (name order, uniqueness) are not.
+bool ProjectFromJson(const QByteArray& json, Project& project, std::string& error);
+
+}  // namespace kora

@@ -1,0 +1,316 @@
+// The kora file commands, run as the real binary on small fixtures.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "image/module_image.h"
+#include "image/project_file.h"
+#include "image/project_json.h"
+#include "project_builder.h"
+
+namespace kora {
+namespace {
+
+using test::ProjectBuilder;
+
+struct KoraRun {
+  int exit = -1;
+  std::string out;
+  std::string err;
+};
+
+class KoraCli : public ::testing::Test {
+ protected:
+  KoraRun Kora(const QStringList& arguments) const {
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    process.start(QDir(qEnvironmentVariable("KORA_BIN_DIR")).filePath("kora"), arguments);
+    EXPECT_TRUE(process.waitForFinished(30000)) << "kora did not finish";
+    KoraRun run;
+    run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+  }
+  QString Path(const char* name) const { return QDir(dir_.path()).filePath(name); }
+  void Write(const char* name, const QByteArray& bytes) const {
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  void Write(const char* name, const Block& bytes) const {
+    Write(name, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                           static_cast<qsizetype>(bytes.size())));
+  }
+  QByteArray Read(const char* name) const {
+    QFile file(Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+  }
+  static std::string Hex(const QByteArray& bytes) {
+    return test::ToHex(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  }
+  static Block SavedBytes(Project project) {
+    RecordingPrompter prompter;
+    return ProjectFileBytes(project, prompter).value();
+  }
+
+  QTemporaryDir dir_;
+};
+
+Project Sample(LinkType linkType) {
+  return ProjectBuilder()
+      .linkType(linkType)
+      .group("G1", kAsciiConversionSet)
+      .receive("R1")
+      .immediateResponse("S1")
+      .area("%MW10")
+      .constAscii("A[CR][LF]")
+      .array(kVariableSize)
+      .send("S1", true)
+      .constHex("0102")
+      .group("G2")
+      .build();
+}
+
+TEST_F(KoraCli, ImportWritesWhatTheEditorSavesAndExportGivesTheJsonBack) {
+  for (LinkType linkType : {LinkType::Kora, LinkType::Korax}) {
+    SCOPED_TRACE(linkType == LinkType::Korax ? "KORAX" : "KORA");
+    const Project project = Sample(linkType);
+    Write("in.json", ProjectToJson(project));
+
+    const KoraRun import = Kora({"import", "in.json", "-o", "out.kor"});
+    ASSERT_EQ(import.exit, 0) << import.err;
+    EXPECT_EQ(Hex(Read("out.kor")), test::ToHex(SavedBytes(project)));
+
+    const KoraRun toStdout = Kora({"export", "out.kor"});
+    ASSERT_EQ(toStdout.exit, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, ProjectToJson(project).toStdString());
+    EXPECT_EQ(Kora({"export", "out.kor", "-o", "again.json"}).exit, 0);
+    EXPECT_EQ(Read("again.json").toStdString(), toStdout.out);
+  }
+}
+
+TEST_F(KoraCli, ExportLinkForcesTheLayout) {
+  // A KORAX file whose PARA block carries the KORA name: the name is outside
+  // the checksum, so only the layout read decides.
+  Block bytes = SavedBytes(Sample(LinkType::Korax));
+  std::fill(bytes.begin(), bytes.begin() + 20, 0);
+  const std::string koraName = "NOVA KORA PARA";
+  std::copy(koraName.begin(), koraName.end(), bytes.begin());
+  Write("renamed.kor", bytes);
+
+  EXPECT_EQ(Kora({"export", "renamed.kor"}).exit, 1);
+  const KoraRun forced = Kora({"export", "renamed.kor", "--link", "KORAX"});
+  ASSERT_EQ(forced.exit, 0) << forced.err;
+  EXPECT_EQ(forced.out, ProjectToJson(Sample(LinkType::Korax)).toStdString());
+}
+
+TEST_F(KoraCli, ImageWritesTheBlocksAsTheyGoToTheModule) {
+  struct Case {
+    const char* name;
+    QStringList options;
+    ImageTarget target;
+    FrameArea area;
+  };
+  const Case cases[] = {
+      {"Default", {}, ImageTarget::Module, FrameArea::Primary},
+      {"Alternate", {"--area", "alternate"}, ImageTarget::Module, FrameArea::Alternate},
+      {"File", {"--target", "file"}, ImageTarget::File, FrameArea::Primary},
+  };
+  for (LinkType linkType : {LinkType::Kora, LinkType::Korax}) {
+    for (const Case& row : cases) {
+      SCOPED_TRACE(std::string(row.name) + (linkType == LinkType::Korax ? " KORAX" : " KORA"));
+      Project project = Sample(linkType);
+      Write("in.json", ProjectToJson(project));
+      const KoraRun run = Kora(
+          QStringList{"image", "in.json", "--para", "p.bin", "--frame", "f.bin"} + row.options);
+      ASSERT_EQ(run.exit, 0) << run.err;
+      HeldImages images;
+      RecordingPrompter prompter;
+      ASSERT_EQ(BuildImages(project, row.target, row.area, images, prompter), 0);
+      EXPECT_EQ(Hex(Read("p.bin")), test::ToHex(*images.paraImage));
+      EXPECT_EQ(Hex(Read("f.bin")), test::ToHex(*images.frameImage));
+    }
+  }
+}
+
+TEST_F(KoraCli, ImageOfTheOneSegmentExampleForThePrimaryArea) {
+  Write("in.json",
+        ProjectToJson(ProjectBuilder().group("G1").receive("R1").constHex("0102").build()));
+  ASSERT_EQ(Kora({"image", "in.json", "--para", "p.bin", "--frame", "f.bin"}).exit, 0);
+  const QByteArray frame = Read("f.bin");
+  ASSERT_EQ(frame.size(), 360);
+  EXPECT_EQ(Hex(frame.mid(32, 4)), "0A006801");        // checksum, length
+  EXPECT_EQ(Hex(frame.mid(38, 4)), "02010080");        // group table entry 0
+  EXPECT_EQ(Hex(frame.mid(158 + 68, 4)), "76000080");  // segmentOffsets entry 0
+  EXPECT_EQ(Hex(frame.mid(258 + 22, 4)), "9E000080");  // frameOffsets entry 0
+}
+
+TEST_F(KoraCli, InfoDescribesTheProject) {
+  Write("sample.kor", SavedBytes(Sample(LinkType::Korax)));
+  const KoraRun run = Kora({"info", "sample.kor"});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "File: sample.kor\n"
+            "LINK : KORAX\n"
+            "Basic parameters\n"
+            "  IP Address                     : 0.0.0.0\n"
+            "  Subnet Mask                    : 255.255.255.0\n"
+            "  Gateway                        : 0.0.0.0\n"
+            "  HS Station No                  : 0\n"
+            "  Retry Limit                    : 2\n"
+            "  Connection No                  : 3\n"
+            "  TTL                            : 50\n"
+            "  Connection Waiting Time-Out    : 20\n"
+            "  Disconnection Waiting Time-Out : 10\n"
+            "  Rx Waiting Time-Out            : 5\n"
+            "  Media                          : AUTO\n"
+            "Groups: 2\n"
+            "\n"
+            "Group \"G1\"\n"
+            "  ASCII Conversion : set\n"
+            "  Frame Information[00:R1]\n"
+            "    Receive, FFFF ,Immediate Response:S1, Receiving Area:%MW10\n"
+            "    ASCII\t: A[CR][LF]\n"
+            "    ARRAY\t: FFFF\n"
+            "  Frame Information[01:S1]\n"
+            "    Send, 2byte, Immediate Response Sending\n"
+            "    HEX\t: 0102\n"
+            "\n"
+            "Group \"G2\"\n"
+            "  ASCII Conversion : none\n"
+            "  (no frames)\n");
+}
+
+TEST_F(KoraCli, DiffNamesEachDifference) {
+  struct Case {
+    const char* name;
+    Project b;
+    std::string out;
+  };
+  BasicParameters parameters;
+  parameters.ttl = 60;
+  parameters.gateway = {10, 0, 0, 1};
+  Project renamed = Sample(LinkType::Kora);
+  SetText(renamed.groups[0].frames[0]->name, "R9");
+  renamed.groups[0].frames[1]->segments[0].data[1] = 0x03;
+  renamed.groups[0].frames[1]->segments[2] = renamed.groups[0].frames[1]->segments[0];
+  Project regrouped = Sample(LinkType::Kora);
+  SetText(regrouped.groups[1].name, "G3");
+  regrouped.groups[0].frames[1].reset();
+  regrouped.groups[0].asciiConversion = kAsciiConversionNone;
+  const Case cases[] = {
+      {"Same", Sample(LinkType::Kora), ""},
+      {"Parameters",
+       [&] {
+         Project b = Sample(LinkType::Kora);
+         b.parameters = parameters;
+         return b;
+       }(),
+       "parameters.ttl: 50 -> 60\nparameters.gateway: 0.0.0.0 -> 10.0.0.1\n"},
+      {"FramesAndSegments", renamed,
+       "group \"G1\", frame 00 R1: name: \"R1\" -> \"R9\"\n"
+       "group \"G1\", frame 01 S1, segment 1: data: 0102 -> 0103\n"
+       "group \"G1\", frame 01 S1, segment 3: only in b.kor\n"},
+      {"Groups", regrouped,
+       "group \"G1\": asciiConversion: set -> none (1)\n"
+       "group \"G1\", frame 01 S1: only in a.kor\n"
+       "group \"G2\": only in a.kor\n"
+       "group \"G3\": only in b.kor\n"},
+  };
+  Write("a.kor", SavedBytes(Sample(LinkType::Kora)));
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    Write("b.kor", SavedBytes(row.b));
+    const KoraRun run = Kora({"diff", "a.kor", "b.kor"});
+    EXPECT_EQ(run.exit, row.out.empty() ? 0 : 1) << run.err;
+    EXPECT_EQ(run.out, row.out);
+  }
+}
+
+TEST_F(KoraCli, BadInputIsRefusedAndNothingIsOverwritten) {
+  Write("good.json", ProjectToJson(Sample(LinkType::Kora)));
+  Block damaged = SavedBytes(Sample(LinkType::Kora));
+  damaged[200] ^= 0x55;
+  Write("damaged.kor", damaged);
+  Block invalid = SavedBytes(Sample(LinkType::Kora));
+  invalid[0] = 'X';
+  Write("invalid.kor", invalid);
+  Write("long.json",
+        R"({"groups": [{"name": "G", "frames": [{"slot": 0, "name": "A", "direction": "Send"},
+            {"slot": 1, "name": "ABCDEFGHIJKLMNOPQ", "direction": "Send"}]}]})");
+  Write("syntax.json", "{\"groups\": [");
+  ProjectBuilder large;
+  for (int g = 0; g < 20; ++g) {
+    large.group("G" + std::to_string(g));
+    for (int f = 0; f < 16; ++f) {
+      large.send("F" + std::to_string(f));
+      for (int s = 0; s < 8; ++s) large.skip(1);
+    }
+  }
+  // Its JSON is longer than any project file can be, and is still read whole.
+  Write("large.json", ProjectToJson(large.build()));
+  Write("kept.kor", QByteArray("old content"));
+
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    int exit;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"NoFile", {"export"}, 2, "kora export: missing project file FILE.kor"},
+      {"TwoFiles", {"info", "a.kor", "b.kor"}, 2, "kora info: unexpected argument 'b.kor'"},
+      {"UnknownOption", {"export", "good.json", "--lnk", "KORA"}, 2, "Unknown option 'lnk'"},
+      {"BadLink",
+       {"export", "damaged.kor", "--link", "KORB"},
+       2,
+       "kora export: --link must be KORA|KORAX, not 'KORB'"},
+      {"NoOutput", {"import", "good.json"}, 2, "kora import: missing -o FILE.kor"},
+      {"NoFrameFile",
+       {"image", "good.json", "--para", "p.bin"},
+       2,
+       "kora image: missing --frame FRAME.bin"},
+      {"BadTarget",
+       {"image", "good.json", "--para", "p", "--frame", "f", "--target", "disk"},
+       2,
+       "kora image: --target must be file|module, not 'disk'"},
+      {"Unreadable", {"info", "missing.kor"}, 2, "kora info: cannot read missing.kor"},
+      {"Damaged", {"info", "damaged.kor"}, 1, "Kora Editor: File CheckSum Error!\n"},
+      {"Invalid", {"export", "invalid.kor"}, 1, "Kora Editor: This file is invalid!\n"},
+      {"DamagedInDiff",
+       {"diff", "damaged.kor", "damaged.kor"},
+       1,
+       "Kora Editor: File CheckSum Error!\n"},
+      {"LongName",
+       {"import", "long.json", "-o", "kept.kor"},
+       2,
+       "long.json: groups[0].frames[1].name: more than 16 characters"},
+      {"Syntax", {"import", "syntax.json", "-o", "kept.kor"}, 2, "syntax.json: not JSON at offset"},
+      {"TooLarge",
+       {"import", "large.json", "-o", "kept.kor"},
+       1,
+       "Kora Editor: Editing Error : Frame data is too large!"},
+      {"TooLargeImage",
+       {"image", "large.json", "--para", "kept.kor", "--frame", "kept.kor"},
+       1,
+       "Kora Editor: Editing Error : Frame data is too large!"},
+      {"Unwritable",
+       {"import", "good.json", "-o", "no/such/dir/x.kor"},
+       2,
+       "kora import: cannot write no/such/dir/x.kor"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const KoraRun run = Kora(row.arguments);
+    EXPECT_EQ(run.exit, row.exit) << run.err;
+    EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
+    EXPECT_EQ(Read("kept.kor"), "old content");
+  }
+}
+
+}  // namespace
+}  // namespace kora
