@@ -18,8 +18,7 @@ using namespace kora;
   std::abort();
 }
 
-// What loads must build again, and a project built from its own JSON must
-// give that JSON back.
+// What loads must build again, and its JSON must import as the same file.
 void CheckLoaded(Project& project) {
   RecordingPrompter prompter;
   std::optional<Block> file = ProjectFileBytes(project, prompter);
@@ -30,6 +29,13 @@ void CheckLoaded(Project& project) {
     if (LoadProjectBytes(*file, again, selection, prompter, project.linkType, result) != 0 ||
         !result.paraLoaded || !result.frameLoaded) {
       Broken("a built project file does not load");
+    }
+    Project imported;
+    std::string error;
+    if (!ProjectFromJson(ProjectToJson(again), imported, error)) Broken(error.c_str());
+    const std::optional<Block> reimported = ProjectFileBytes(imported, prompter);
+    if (!reimported || *reimported != *file) {
+      Broken("export then import does not give the saved file back");
     }
   }
 }

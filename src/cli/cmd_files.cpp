@@ -1,6 +1,7 @@
 // kora export, import, image, info and diff: the project file and its JSON,
 // the module image, a readable summary and the differences of two projects.
 #include <QCommandLineParser>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -120,6 +121,23 @@ std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
+// A name, area or immediate-response field as the diff shows it: its text, and
+// its 18 bytes too when they hold more than the text (bytes behind the
+// terminator), so that two fields differing there do not pass for the same.
+std::string FieldText(const FixedText& field) {
+  const std::string text = TextOf(field);
+  FixedText plain{};
+  std::copy(text.begin(), text.end(), plain.begin());
+  if (field == plain) return Quoted(text);
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (char c : field) {
+    hex += kDigits[static_cast<uint8_t>(c) >> 4];
+    hex += kDigits[static_cast<uint8_t>(c) & 0x0F];
+  }
+  return Quoted(text) + " (bytes " + hex + ")";
+}
+
 // --- diff
 
 class Differences {
@@ -171,13 +189,13 @@ void DiffSegment(const std::string& where, const Segment& s, const Segment& t, D
 }
 
 void DiffFrame(const std::string& where, const Frame& f, const Frame& g, Differences& diff) {
-  diff.Value(where + ": name", Quoted(TextOf(f.name)), Quoted(TextOf(g.name)));
+  diff.Value(where + ": name", FieldText(f.name), FieldText(g.name));
   diff.Value(where + ": direction", DirectionName(f.direction), DirectionName(g.direction));
   diff.Value(where + ": immediateResponseSending", std::to_string(f.immediateResponseSending),
              std::to_string(g.immediateResponseSending));
-  diff.Value(where + ": area", Quoted(TextOf(f.area)), Quoted(TextOf(g.area)));
-  diff.Value(where + ": immediateResponse", Quoted(TextOf(f.immediateResponse)),
-             Quoted(TextOf(g.immediateResponse)));
+  diff.Value(where + ": area", FieldText(f.area), FieldText(g.area));
+  diff.Value(where + ": immediateResponse", FieldText(f.immediateResponse),
+             FieldText(g.immediateResponse));
   for (int k = 0; k < kSegmentsPerFrame; ++k) {
     const Segment& s = f.segments[static_cast<size_t>(k)];
     const Segment& t = g.segments[static_cast<size_t>(k)];
@@ -198,6 +216,7 @@ void DiffGroup(const std::string& where, const Group& a, const Group& b, LinkTyp
     return value == kAsciiConversionSet ? std::string("set")
                                         : "none (" + std::to_string(value) + ")";
   };
+  diff.Value(where + ": name", FieldText(a.name), FieldText(b.name));
   if (a.asciiConversion != b.asciiConversion) {
     diff.Value(where + ": asciiConversion", conversion(a.asciiConversion),
                conversion(b.asciiConversion));
@@ -219,10 +238,13 @@ void DiffGroup(const std::string& where, const Group& a, const Group& b, LinkTyp
   }
 }
 
-// Groups meet by name, in table order; a name that stands twice meets its
-// second namesake.
+// Groups meet by the text of their names, in table order; a name that stands
+// twice meets its second namesake. The order of the group table is part of
+// the project (and of its file), so groups that meet in another order are a
+// difference too.
 void DiffGroups(const Project& a, const Project& b, Differences& diff) {
   std::vector<bool> matched(b.groups.size(), false);
+  std::vector<size_t> meeting;  // b's index of each group of a that met one
   const LinkType linkType = a.linkType == LinkType::Korax || b.linkType == LinkType::Korax
                                 ? LinkType::Korax
                                 : LinkType::Kora;
@@ -230,14 +252,25 @@ void DiffGroups(const Project& a, const Project& b, Differences& diff) {
     const std::string where = "group " + Quoted(TextOf(group.name));
     size_t found = b.groups.size();
     for (size_t i = 0; i < b.groups.size() && found == b.groups.size(); ++i) {
-      if (!matched[i] && b.groups[i].name == group.name) found = i;
+      if (!matched[i] && TextOf(b.groups[i].name) == TextOf(group.name)) found = i;
     }
     if (found == b.groups.size()) {
       diff.OnlyIn(where, true);
       continue;
     }
     matched[found] = true;
+    meeting.push_back(found);
     DiffGroup(where, group, b.groups[found], linkType, diff);
+  }
+  if (!std::is_sorted(meeting.begin(), meeting.end())) {
+    const auto order = [](const Project& project) {
+      std::string names;
+      for (const Group& group : project.groups) {
+        names += (names.empty() ? "" : ", ") + Quoted(TextOf(group.name));
+      }
+      return names;
+    };
+    diff.Value("group order", order(a), order(b));
   }
   for (size_t i = 0; i < b.groups.size(); ++i) {
     if (!matched[i]) diff.OnlyIn("group " + Quoted(TextOf(b.groups[i].name)), false);

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -26,7 +27,7 @@ std::string Quoted(const std::string& text) {
       out += static_cast<char>(c);
     } else if (c < 0x20 || c >= 0x7F) {
       // Bytes beyond ASCII come only from damaged files; they stand as their
-      // Latin-1 characters, which the reader then refuses by name.
+      // Latin-1 characters, and the field's bytes follow as "<key>Bytes".
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04X", c);
       out += escape;
@@ -87,16 +88,36 @@ std::string SegmentJson(const Segment& segment, int index) {
   return out + " }";
 }
 
+// A name, area or immediate-response field. Files from the field can hold
+// bytes behind the terminator (a shorter name typed over a longer one), a text
+// of 17 or 18 characters, or bytes above 0x7F; the editor saves them as they
+// are, so "<key>Bytes" then carries all 18 bytes for import to restore.
+std::string TextMembers(const std::string& in, const char* key, const FixedText& field) {
+  std::string out = in + "\"" + key + "\": " + Quoted(TextOf(field)) + ",\n";
+  const auto end = std::find(field.begin(), field.end(), '\0');
+  const bool plain =
+      end - field.begin() <= kMaxNameLength &&
+      std::none_of(field.begin(), end, [](char c) { return static_cast<uint8_t>(c) > 0x7F; }) &&
+      std::all_of(end, field.end(), [](char c) { return c == '\0'; });
+  if (plain) return out;
+  std::string hex;
+  for (char c : field) {
+    hex += kHexDigits[static_cast<uint8_t>(c) >> 4];
+    hex += kHexDigits[static_cast<uint8_t>(c) & 0x0F];
+  }
+  return out + in + "\"" + key + "Bytes\": \"" + hex + "\",\n";
+}
+
 void AppendFrame(std::string& out, const Frame& frame, int slot) {
   const std::string in = "          ";
   out += "        {\n";
   out += in + "\"slot\": " + std::to_string(slot) + ",\n";
-  out += in + "\"name\": " + Quoted(TextOf(frame.name)) + ",\n";
+  out += TextMembers(in, "name", frame.name);
   out += in + "\"direction\": " + DirectionText(frame.direction) + ",\n";
   out += in + "\"immediateResponseSending\": " + std::to_string(frame.immediateResponseSending) +
          ",\n";
-  out += in + "\"area\": " + Quoted(TextOf(frame.area)) + ",\n";
-  out += in + "\"immediateResponse\": " + Quoted(TextOf(frame.immediateResponse)) + ",\n";
+  out += TextMembers(in, "area", frame.area);
+  out += TextMembers(in, "immediateResponse", frame.immediateResponse);
   out += in + "\"segments\": [";
   bool first = true;
   for (int k = 0; k < kSegmentsPerFrame; ++k) {
@@ -113,7 +134,7 @@ void AppendFrame(std::string& out, const Frame& frame, int slot) {
 void AppendGroup(std::string& out, const Group& group) {
   const std::string in = "      ";
   out += "    {\n";
-  out += in + "\"name\": " + Quoted(TextOf(group.name)) + ",\n";
+  out += TextMembers(in, "name", group.name);
   out += in + "\"asciiConversion\": " + std::to_string(group.asciiConversion) + ",\n";
   out += in + "\"reserved\": " + std::to_string(group.reserved) + ",\n";
   out += in + "\"frames\": [";
@@ -267,6 +288,39 @@ std::array<uint8_t, kConstDataBytes> DataAt(const QJsonObject& object, const std
   return data;
 }
 
+// A name, area or immediate-response field: its 18 bytes as "<key>Bytes"
+// gives them, the text (if also given) agreeing with them; else the text.
+FixedText FixedTextAt(const QJsonObject& object, const char* key, const std::string& path,
+                      bool required) {
+  FixedText field{};
+  const std::string bytesKey = std::string(key) + "Bytes";
+  if (!object.contains(QLatin1String(bytesKey.c_str()))) {
+    SetText(field, TextAt(object, key, path, required));
+    return field;
+  }
+  const std::string where = Member(path, bytesKey.c_str());
+  const QJsonValue value = object.value(QLatin1String(bytesKey.c_str()));
+  if (!value.isString()) Fail(where, "not a string");
+  const QString hex = value.toString();
+  if (hex.size() != 2 * kNameWidth) Fail(where, "not 18 bytes (36 hex digits)");
+  for (qsizetype i = 0; i < hex.size(); i += 2) {
+    const int high = HexValue(hex[i]);
+    const int low = HexValue(hex[i + 1]);
+    if (high < 0 || low < 0) Fail(where, "not hex digits");
+    field[static_cast<size_t>(i / 2)] = static_cast<char>(high * 16 + low);
+  }
+  if (object.contains(key)) {
+    const QJsonValue text = object.value(key);
+    const std::string stored = TextOf(field);
+    if (!text.isString() ||
+        text.toString() !=
+            QString::fromLatin1(stored.data(), static_cast<qsizetype>(stored.size()))) {
+      Fail(Member(path, key), "does not match " + bytesKey);
+    }
+  }
+  return field;
+}
+
 Segment SegmentFrom(const QJsonValue& value, const std::string& path, int& index) {
   const QJsonObject object = ObjectAt(value, path, {"index", "type", "format", "size", "data"});
   index = RequiredWordAt(object, "index", path, 0, kSegmentsPerFrame - 1);
@@ -281,17 +335,18 @@ Segment SegmentFrom(const QJsonValue& value, const std::string& path, int& index
 }
 
 Frame FrameFrom(const QJsonValue& value, const std::string& path, int& slot) {
-  const QJsonObject object = ObjectAt(value, path,
-                                      {"slot", "name", "direction", "immediateResponseSending",
-                                       "area", "immediateResponse", "segments"});
+  const QJsonObject object =
+      ObjectAt(value, path,
+               {"slot", "name", "nameBytes", "direction", "immediateResponseSending", "area",
+                "areaBytes", "immediateResponse", "immediateResponseBytes", "segments"});
   slot = RequiredWordAt(object, "slot", path, 0, kFrameSlots - 1);
   Frame frame;
-  SetText(frame.name, TextAt(object, "name", path, true));
+  frame.name = FixedTextAt(object, "name", path, true);
   frame.direction = static_cast<FrameDirection>(
       EnumAt(object, "direction", path, {{1, "Send"}, {2, "Receive"}}, 0));
   frame.immediateResponseSending = WordAt(object, "immediateResponseSending", path, 0);
-  SetText(frame.area, TextAt(object, "area", path, false));
-  SetText(frame.immediateResponse, TextAt(object, "immediateResponse", path, false));
+  frame.area = FixedTextAt(object, "area", path, false);
+  frame.immediateResponse = FixedTextAt(object, "immediateResponse", path, false);
   if (object.contains("segments")) {
     const std::string where = Member(path, "segments");
     const QJsonArray segments = ArrayAt(object.value("segments"), where);
@@ -310,9 +365,9 @@ Frame FrameFrom(const QJsonValue& value, const std::string& path, int& slot) {
 
 Group GroupFrom(const QJsonValue& value, const std::string& path) {
   const QJsonObject object =
-      ObjectAt(value, path, {"name", "asciiConversion", "reserved", "frames"});
+      ObjectAt(value, path, {"name", "nameBytes", "asciiConversion", "reserved", "frames"});
   Group group;
-  SetText(group.name, TextAt(object, "name", path, true));
+  group.name = FixedTextAt(object, "name", path, true);
   group.asciiConversion = WordAt(object, "asciiConversion", path, kAsciiConversionNone);
   group.reserved = WordAt(object, "reserved", path, 0);
   if (object.contains("frames")) {

@@ -10,7 +10,10 @@
 namespace kora {
 
 // Groups in table order, frames with their slot, used segments with their
-// index. Stored values outside the enumerations are written as integers.
+// index. Stored values outside the enumerations are written as integers; a
+// name, area or immediate-response field that its text cannot describe (bytes
+// behind the terminator, no terminator, bytes above 0x7F) also gets
+// "<key>Bytes", its 18 bytes in HEX.
 QByteArray ProjectToJson(const Project& project);
 
 // Replaces the link type, parameters and groups of the project; false with the

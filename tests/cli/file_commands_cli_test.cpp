@@ -202,8 +202,16 @@ TEST_F(KoraCli, DiffNamesEachDifference) {
   SetText(regrouped.groups[1].name, "G3");
   regrouped.groups[0].frames[1].reset();
   regrouped.groups[0].asciiConversion = kAsciiConversionNone;
+  Project reordered = Sample(LinkType::Kora);
+  std::swap(reordered.groups[0], reordered.groups[1]);
+  Project tails = Sample(LinkType::Kora);
+  tails.groups[0].frames[1]->name[5] = 'x';  // left behind the terminator
   const Case cases[] = {
       {"Same", Sample(LinkType::Kora), ""},
+      {"GroupOrder", reordered, "group order: \"G1\", \"G2\" -> \"G2\", \"G1\"\n"},
+      {"BytesBehindAName", tails,
+       "group \"G1\", frame 01 S1: name: \"S1\" -> \"S1\" (bytes "
+       "533100000078000000000000000000000000)\n"},
       {"Parameters",
        [&] {
          Project b = Sample(LinkType::Kora);

@@ -87,6 +87,22 @@ Project Damaged() {
   return project;
 }
 
+// Fields as files from the field hold them and the editor saves them again:
+// a shorter name typed over a longer one, a name without terminator, a byte
+// above 0x7F.
+Project BytesBehindNames() {
+  Project project =
+      ProjectBuilder().group("G").receive("R").immediateResponse("S").send("S", true).build();
+  Group& group = project.groups[0];
+  group.name[6] = 'x';
+  group.name[17] = 'y';
+  Frame& receive = *group.frames[0];
+  for (size_t i = 0; i < kNameWidth; ++i) receive.name[i] = static_cast<char>('A' + i);
+  receive.immediateResponse[16] = 1;
+  group.frames[1]->area[0] = static_cast<char>(0xB0);
+  return project;
+}
+
 struct RoundTripCase {
   const char* name;
   std::function<Project()> make;
@@ -94,6 +110,21 @@ struct RoundTripCase {
 
 class ProjectJsonRoundTrip : public ::testing::TestWithParam<std::tuple<RoundTripCase, LinkType>> {
 };
+
+TEST(ProjectJsonTest, FieldBytesTheTextCannotTellAreWrittenOut) {
+  const std::string json = ProjectToJson(BytesBehindNames()).toStdString();
+  EXPECT_NE(json.find("\"name\": \"G\",\n      \"nameBytes\": "
+                      "\"470000000000780000000000000000000079\",\n"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"area\": \"\\u00B0\",\n          \"areaBytes\": \"B0"), std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"immediateResponseBytes\": \"5300000000000000000000000000000001"),
+            std::string::npos)
+      << json;
+  // A plain field has its text only.
+  EXPECT_NE(json.find("\"name\": \"S\",\n          \"direction\""), std::string::npos) << json;
+}
 
 TEST_P(ProjectJsonRoundTrip, ExportThenImportGivesTheSameFile) {
   Project project = std::get<0>(GetParam()).make();
@@ -112,6 +143,7 @@ const RoundTripCase kRoundTripCases[] = {
      [] { return ProjectBuilder().group("G1").receive("R1").constHex("0102").build(); }},
     {"Varied", Varied},
     {"DamagedValues", Damaged},
+    {"BytesBehindNames", BytesBehindNames},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProjectJsonRoundTrip,
@@ -277,6 +309,11 @@ const BadJsonCase kBadJson[] = {
     {"DataOdd",
      SEGMENT(R"({"index": 0, "type": "CONST", "format": "HEX", "size": 1, "data": "012"})"),
      "groups[0].frames[1].segments[0].data: an odd number of hex digits"},
+    {"FieldBytesShort", R"({"groups": [{"name": "G", "nameBytes": "4700"}]})",
+     "groups[0].nameBytes: not 18 bytes (36 hex digits)"},
+    {"FieldBytesDisagree",
+     R"({"groups": [{"name": "H", "nameBytes": "470000000000000000000000000000000001"}]})",
+     "groups[0].name: does not match nameBytes"},
     {"DataNotHex",
      SEGMENT(R"({"index": 0, "type": "CONST", "format": "HEX", "size": 1, "data": "0G"})"),
      "groups[0].frames[1].segments[0].data: not hex digits"},
