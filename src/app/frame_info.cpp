@@ -54,9 +54,12 @@ bool IsAddRow(const Group* group, FrameList list, int row) {
   return row == count;
 }
 
-std::string ConstDataText(const Segment& segment) {
+namespace {
+
+// The CONST data in the ASCII form when ascii, else as HEX pairs.
+std::string ConstText(const Segment& segment, bool ascii) {
   const int count = std::min<int>(segment.size, kConstDataBytes);
-  if (segment.format == static_cast<uint16_t>(DataFormat::Ascii)) {
+  if (ascii) {
     std::string text;
     for (int i = 0; i < count; ++i) {
       const uint8_t byte = segment.data[static_cast<size_t>(i)];
@@ -72,14 +75,23 @@ std::string ConstDataText(const Segment& segment) {
   return BytesToHexText(segment.data.data(), count);
 }
 
+}  // namespace
+
+std::string ConstDataText(const Segment& segment) {
+  return ConstText(segment, segment.format == static_cast<uint16_t>(DataFormat::Ascii));
+}
+
 std::string SegmentLine(const Segment& segment) {
   std::string label;
   std::string value;
   switch (segment.type) {
-    case SegmentType::Const:
-      label = segment.format == static_cast<uint16_t>(DataFormat::Hex) ? "HEX" : "ASCII";
-      value = ConstDataText(segment);
+    case SegmentType::Const: {
+      // Only the HEX form is told by its code; any other stored form reads as ASCII.
+      const bool hex = segment.format == static_cast<uint16_t>(DataFormat::Hex);
+      label = hex ? "HEX" : "ASCII";
+      value = ConstText(segment, !hex);
       break;
+    }
     case SegmentType::Array:
     case SegmentType::Skip:
     default:

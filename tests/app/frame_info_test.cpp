@@ -69,6 +69,16 @@ TEST(FrameInfoTest, HighBytesInAsciiFormStayReadable) {
   EXPECT_EQ(SegmentLine(project.groups[0].frames[0]->segments[0]), "ASCII\t: A\xC3\xA9[CR]");
 }
 
+TEST(FrameInfoTest, ConstSegmentOfAnUnknownFormReadsAsAscii) {
+  // A loaded segment may carry a format code of 0: its label is ASCII, and so is its text.
+  Project project = ProjectBuilder()
+                        .group("G")
+                        .receive("R")
+                        .constBytes({0x41, 0x0D, 0x0A}, static_cast<DataFormat>(0))
+                        .build();
+  EXPECT_EQ(SegmentLine(project.groups[0].frames[0]->segments[0]), "ASCII\t: A[CR][LF]");
+}
+
 TEST(FrameInfoTest, ListRowsAndAddRows) {
   Project project = ProjectBuilder()
                         .group("G")
