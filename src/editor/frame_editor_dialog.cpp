@@ -128,6 +128,8 @@ void FrameEditorDialog::Load(const FrameForm& form) {
     const SegmentForm& segment = form.segments[i];
     types_[i]->setCurrentIndex(segment.type);
     ascii_[i]->setChecked(segment.ascii);
+    // The limit first: a longer ASCII text would be cut to the HEX limit.
+    SetLimit(data_[i], segment.ascii ? kAsciiDataLimit : kHexDataLimit);
     data_[i]->setText(FromUtf8(segment.data));
     lengths_[i]->setText(FromUtf8(segment.length));
   }

@@ -189,6 +189,22 @@ TEST_F(FrameEditorDialogTest, UnchangedOkKeepsTheBytes) {
   EXPECT_TRUE(workspace_.project.modified);
 }
 
+TEST_F(FrameEditorDialogTest, LongAsciiDataOpensWhole) {
+  // 32 NUL bytes are 160 characters in the ASCII form, more than a HEX field takes.
+  workspace_.project = ProjectBuilder()
+                           .group("G")
+                           .receive("R0")
+                           .constBytes(std::vector<uint8_t>(32, 0x00), DataFormat::Ascii)
+                           .build();
+  const auto before = workspace_.project.groups;
+  FrameEditorDialog& dialog = Open(EditOperation::EditReceiveFrame, 0);
+  EXPECT_EQ(Edit(DataFieldId(1))->text().size(), 160);
+  ClickOk();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(prompter_.shown.empty());
+  EXPECT_EQ(workspace_.project.groups, before);
+}
+
 TEST_F(FrameEditorDialogTest, StoresANewFrameTypedIn) {
   FrameEditorDialog& dialog = Open(EditOperation::InsertReceiveFrame, 1);
   Type(kNameField, "R1");
