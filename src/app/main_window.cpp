@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include "app/about_dialog.h"
@@ -264,17 +265,21 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
     case kExit:
       close();
       break;
-    case kConnect:
+    case kConnect: {
+      const QScopedValueRollback waiting(waitingOnLine_, true);
       if (!commands_.connect(this, workspace_, prompter_) && workspace_.cpu.IsOpen()) {
         workspace_.cpu.port->Close();
         workspace_.cpu.port.reset();
       }
       RefreshOnlineState();
       break;
-    case kDisconnect:
+    }
+    case kDisconnect: {
+      const QScopedValueRollback waiting(waitingOnLine_, true);
       commands_.disconnect(this, workspace_, prompter_);
       RefreshOnlineState();
       break;
+    }
     case kRead:
       if (NewProject() != 0) break;
       commands_.read(this, workspace_, prompter_);
@@ -522,6 +527,10 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (waitingOnLine_) {
+    event->ignore();
+    return;
+  }
   if (QuerySaveModified(workspace_.project, workspace_.images, prompter_) != 0) {
     event->ignore();
     return;

@@ -114,6 +114,9 @@ class MainWindow : public QMainWindow {
   Prompter& prompter_;
   std::string settingsPath_;
   Workspace workspace_;
+  // Set while Connect or Disconnect waits on the line: the window then keeps
+  // painting but must not close under the exchange.
+  bool waitingOnLine_ = false;
   WindowCommands commands_ = DefaultWindowCommands();
   std::map<int, QAction*> actions_;
   QObject* keyFilter_ = nullptr;

@@ -594,6 +594,21 @@ TEST(MainWindowTest, FailedConnectThatLeftThePortOpenClosesIt) {
   EXPECT_TRUE(t.window->Action(command::kConnect)->isEnabled());
 }
 
+TEST(MainWindowTest, DoesNotCloseWhileConnectWaitsOnTheLine) {
+  TestWindow t;
+  t.window->show();
+  bool closed = true;
+  t.window->commands().connect = [&](QWidget* owner, Workspace&, Prompter&) {
+    // A close request from the window system arriving during the wait.
+    closed = owner->close();
+    return false;
+  };
+  t.window->Dispatch(command::kConnect);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(t.window->isVisible());
+  EXPECT_TRUE(t.prompter.shown.empty());  // not even the save question
+}
+
 TEST(MainWindowTest, HiddenCommandsAreHandled) {
   TestWindow t;
   MainWindow& w = *t.window;
