@@ -1,0 +1,223 @@
+// Arbitrary bytes as the far side of the serial line: the CPU's answers to
+// connect, CPU selection, disconnect, stop, write and read (with the read
+// blocks handed to the loaders), the module's remote-setting answers, and the
+// PC's requests as the simulator parses them. Messages are expected; crashes,
+// reads outside buffers and waits that do not end are not.
+#include <cstdio>
+#include <cstdlib>
+
+#include "answer_fuzz.h"
+#include "image/module_image.h"
+#include "link/connection.h"
+#include "link/exchange.h"
+#include "link/scripted_port.h"
+#include "link/transfer.h"
+#include "remote/remote_exchange.h"
+#include "sim/cpu_simulator.h"
+
+namespace {
+
+using namespace kora;
+using fuzz::AnswerEntry;
+
+[[noreturn]] void Broken(const char* what) {
+  std::fprintf(stderr, "answer_fuzz: %s\n", what);
+  std::abort();
+}
+
+void Script(ScriptedPort& port, const std::vector<fuzz::ScriptedAnswer>& answers) {
+  for (const fuzz::ScriptedAnswer& answer : answers) {
+    if (answer.timing & 0x80) {
+      port.Trickle(answer.bytes, answer.timing & 0x7F);
+    } else {
+      port.Answer(answer.bytes, static_cast<uint32_t>(answer.timing) * 32);
+    }
+  }
+}
+
+// The connection owns its port; the script stays with the fuzz input.
+class BorrowedPort : public Port {
+ public:
+  explicit BorrowedPort(ScriptedPort& peer) : p_(peer) {}
+  bool Open(const std::string& d, const LineSettings& s, std::string& e) override {
+    return p_.Open(d, s, e);
+  }
+  bool IsOpen() const override { return p_.IsOpen(); }
+  std::string Device() const override { return p_.Device(); }
+  void Write(const uint8_t* b, size_t n) override { p_.Write(b, n); }
+  size_t Read(uint8_t* b, size_t n) override { return p_.Read(b, n); }
+  size_t BytesWaiting() override { return p_.BytesWaiting(); }
+  bool WaitForBytes(int t) override { return p_.WaitForBytes(t); }
+  bool DiscardInput() override { return p_.DiscardInput(); }
+  bool DiscardOutput() override { return p_.DiscardOutput(); }
+  void ClearError() override { p_.ClearError(); }
+  bool Close() override { return p_.Close(); }
+
+ private:
+  ScriptedPort& p_;
+};
+
+// Remote-setting requests carry no end mark and may hold ETX bytes: the far
+// side is told that a whole request was written.
+class RemotePort : public ScriptedPort {
+ public:
+  using ScriptedPort::ScriptedPort;
+  void Write(const uint8_t*, size_t) override {
+    const uint8_t end = kEtx;
+    ScriptedPort::Write(&end, 1);
+  }
+};
+
+// A FRAME image of several blocks for the write entry.
+Block SampleFrameImage(LinkType linkType) {
+  Project project;
+  project.linkType = linkType;
+  for (const char* name : {"G1", "G2", "G3"}) {
+    Group group;
+    SetText(group.name, name);
+    Frame frame;
+    frame.direction = FrameDirection::Send;
+    SetText(frame.name, "S1");
+    frame.segments[0].type = SegmentType::Const;
+    frame.segments[0].size = 2;
+    group.frames[0] = frame;
+    project.groups.push_back(group);
+  }
+  auto block = BuildFrameBlock(project, ImageTarget::Module, FrameArea::Primary);
+  if (!block) Broken("the sample project does not build");
+  return *block;
+}
+
+class NoWatcher : public TransferWatcher {};
+
+void RunCpuLink(AnswerEntry entry, uint8_t selector,
+                const std::vector<fuzz::ScriptedAnswer>& answers) {
+  FakeClock clock;
+  ScriptedPort peer(clock);
+  Script(peer, answers);
+  Workspace workspace;
+  workspace.project.linkType = (selector & fuzz::kKoraxFlag) ? LinkType::Korax : LinkType::Kora;
+  CpuConnection& cpu = workspace.cpu;
+  cpu.clock = &clock;
+  cpu.makePort = [&peer] { return std::make_unique<BorrowedPort>(peer); };
+  RecordingPrompter prompter;
+  NoWatcher watcher;
+  const bool adopt = (selector & fuzz::kAdoptLayoutFlag) != 0;
+  if (entry != AnswerEntry::Connect && entry != AnswerEntry::ConnectRedundant &&
+      OpenCpuPort(cpu, prompter) != 0) {
+    Broken("the scripted port does not open");
+  }
+  switch (entry) {
+    case AnswerEntry::Connect:
+      ConnectCpu(cpu, prompter, {});
+      break;
+    case AnswerEntry::ConnectRedundant:
+      cpu.mode = adopt ? CpuMode::RedundancyB : CpuMode::RedundancyA;
+      ConnectCpu(cpu, prompter, [](CpuMode&) { return true; });
+      break;
+    case AnswerEntry::Disconnect:
+      DisconnectCpu(cpu, prompter);
+      break;
+    case AnswerEntry::Stop:
+      StopModule(cpu, prompter, TransferTarget{});
+      break;
+    case AnswerEntry::Write: {
+      const Block image = SampleFrameImage(workspace.project.linkType);
+      SendImage(cpu, prompter, watcher, 1, DataKind::FrameData,
+                BlockView(image.data(), BlockLength(image, workspace.project.linkType)));
+      break;
+    }
+    case AnswerEntry::ReadPara:
+    case AnswerEntry::ReadFrame:
+    case AnswerEntry::ReadAlternate: {
+      const DataKind kind = entry == AnswerEntry::ReadPara    ? DataKind::BasicParameters
+                            : entry == AnswerEntry::ReadFrame ? DataKind::FrameData
+                                                              : DataKind::AlternateFrameData;
+      const LinkType before = workspace.project.linkType;
+      const ReceiveResult result = ReceiveImage(cpu, prompter, watcher, workspace.project,
+                                                workspace.selection, 3, kind, adopt);
+      if (!result.ok && workspace.project.linkType != before) {
+        Broken("a refused read changed the layout");
+      }
+      if (result.ok && kind != DataKind::BasicParameters) {
+        // What was read, built again, must load again.
+        const auto again =
+            BuildFrameBlock(workspace.project, ImageTarget::Module, FrameArea::Primary);
+        Project reloaded;
+        reloaded.linkType = workspace.project.linkType;
+        if (again && LoadFrameBlock(reloaded, workspace.selection, *again, prompter) != 0) {
+          Broken("a frame block read from the module does not load once built again");
+        }
+      }
+      break;
+    }
+    case AnswerEntry::ReadAll:
+      ReadFromModule(workspace, TransferTarget{0, 232, TransferOption::All}, prompter, watcher,
+                     adopt);
+      break;
+    default:
+      break;
+  }
+}
+
+void RunRemote(AnswerEntry entry, const std::vector<fuzz::ScriptedAnswer>& answers) {
+  FakeClock clock;
+  RemotePort port(clock);
+  Script(port, answers);
+  CpuConnection cpu;
+  RecordingPrompter prompter;
+  RemoteLink link{port, clock, RemoteDevice(cpu), cpu, prompter};
+  if (entry == AnswerEntry::RemoteRead) {
+    RemoteRead(link, [](const RemoteSettings&) {});
+  } else {
+    RemoteWrite(link, RemoteSettings{1, 2, 200, 2, 0});
+  }
+  if (port.IsOpen()) Broken("the remote port stays open");
+  // The checks by themselves, on whatever length the answer has.
+  if (!answers.empty()) {
+    const std::string& bytes = answers.front().bytes;
+    const auto* raw = reinterpret_cast<const uint8_t*>(bytes.data());
+    CheckRemoteAnswer(raw, bytes.size());
+    ParseRemoteReadAnswer(raw, bytes.size());
+  }
+}
+
+void RunSimulator(const uint8_t* data, size_t size) {
+  sim::CpuSimulator cpu;
+  sim::RemoteResponder remote;
+  // The first byte picks a fault, so that the bent answers are made too.
+  if (size > 0) {
+    sim::Fault fault;
+    fault.kind = static_cast<sim::RequestKind>(data[0] % 7);
+    fault.type = static_cast<sim::Fault::Type>((data[0] >> 3) % 5);
+    fault.nakCode = data[0];
+    fault.nth = data[0] >> 6;
+    if (data[0] & 0x80) cpu.AddFault(fault);
+    remote.fault.kind = static_cast<sim::RemoteFault::Kind>((data[0] >> 4) % 6);
+    remote.fault.errorCode = data[0];
+    ++data;
+    --size;
+  }
+  sim::LineReader reader(cpu, remote);
+  for (size_t i = 0; i < size; ++i) reader.Feed(data[i]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t selector = data[0];
+  const auto entry =
+      static_cast<AnswerEntry>((selector & 0x0F) % static_cast<uint8_t>(AnswerEntry::Count));
+  if (entry == AnswerEntry::SimulatorLine) {
+    RunSimulator(data + 1, size - 1);
+    return 0;
+  }
+  const auto answers = fuzz::SplitAnswers(data + 1, size - 1);
+  if (entry == AnswerEntry::RemoteRead || entry == AnswerEntry::RemoteWrite) {
+    RunRemote(entry, answers);
+  } else {
+    RunCpuLink(entry, selector, answers);
+  }
+  return 0;
+}
