@@ -182,24 +182,54 @@ void RunRemote(AnswerEntry entry, const std::vector<fuzz::ScriptedAnswer>& answe
   }
 }
 
+// A simulator without faults answers in frames the editor can judge.
+void CheckSimulatorAnswer(const std::string& request, const std::string& answer) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(answer.data());
+  const size_t n = answer.size();
+  if (static_cast<uint8_t>(request.front()) == kRemoteEnq) {
+    const auto refusal = CheckRemoteAnswer(bytes, n);
+    if (refusal && refusal->title != "Response NAK") Broken("a remote answer the editor refuses");
+    return;
+  }
+  if (bytes[0] == kNak) {
+    if (n != 6 || bytes[n - 1] != kEot) Broken("a negative answer of the wrong form");
+    return;
+  }
+  if (bytes[0] != kAck || n < 5 || bytes[n - 1] != kEot ||
+      BlockCheck(std::span<const uint8_t>(bytes + 1, n - 4)) !=
+          DecodeHexPair(bytes[n - 3], bytes[n - 2])) {
+    Broken("a positive answer of the wrong form");
+  }
+  if (n > kReadResponseCapacity) Broken("an answer longer than the editor takes");
+}
+
 void RunSimulator(const uint8_t* data, size_t size) {
   sim::CpuSimulator cpu;
   sim::RemoteResponder remote;
-  // The first byte picks a fault, so that the bent answers are made too.
+  // The first byte picks faults, so that the bent answers are made too.
+  bool faultless = true;
   if (size > 0) {
-    sim::Fault fault;
-    fault.kind = static_cast<sim::RequestKind>(data[0] % 7);
-    fault.type = static_cast<sim::Fault::Type>((data[0] >> 3) % 5);
-    fault.nakCode = data[0];
-    fault.nth = data[0] >> 6;
-    if (data[0] & 0x80) cpu.AddFault(fault);
-    remote.fault.kind = static_cast<sim::RemoteFault::Kind>((data[0] >> 4) % 6);
-    remote.fault.errorCode = data[0];
+    const uint8_t pick = data[0];
+    if (pick & 0x80) {
+      sim::Fault fault;
+      fault.kind = static_cast<sim::RequestKind>(pick % 7);
+      fault.type = static_cast<sim::Fault::Type>((pick >> 3) % 5);
+      fault.nakCode = pick;
+      fault.nth = (pick >> 5) & 0x03;
+      cpu.AddFault(fault);
+      remote.fault.kind = static_cast<sim::RemoteFault::Kind>((pick >> 2) % 6);
+      remote.fault.errorCode = pick;
+      faultless = false;
+    }
     ++data;
     --size;
   }
   sim::LineReader reader(cpu, remote);
-  for (size_t i = 0; i < size; ++i) reader.Feed(data[i]);
+  for (size_t i = 0; i < size; ++i) {
+    const auto answer = reader.Feed(data[i]);
+    if (faultless && answer && !answer->empty())
+      CheckSimulatorAnswer(reader.requests.back(), *answer);
+  }
 }
 
 }  // namespace
