@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
@@ -148,6 +149,8 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
           [this] { Dispatch(command::kSendList, Notify::DoubleClick); });
   ui.receiveList->installEventFilter(this);
   ui.sendList->installEventFilter(this);
+  ui.receiveList->viewport()->installEventFilter(this);
+  ui.sendList->viewport()->installEventFilter(this);
 
   keyFilter_ = new KeyCommandFilter(this, this);
   QCoreApplication::instance()->installEventFilter(keyFilter_);
@@ -558,6 +561,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     if (watched == ui.receiveList) Dispatch(command::kReceiveList, Notify::FocusGained);
     if (watched == ui.sendList) Dispatch(command::kSendList, Notify::FocusGained);
+  }
+  // A click below the rows gives the list the focus, which selects the caret row;
+  // the list would clear that selection again.
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+    for (QListWidget* list : {ui.receiveList, ui.sendList}) {
+      if (watched == list->viewport() &&
+          list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()) == nullptr) {
+        return true;
+      }
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

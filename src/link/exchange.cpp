@@ -27,7 +27,12 @@ int OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
   cpu.port = cpu.makePort ? cpu.makePort() : MakeSerialPort(WaitMode::Blocking);
   std::string reason;
   if (!cpu.port || !cpu.port->Open(cpu.Device(), LineSettings{kCpuBaudRate}, reason)) {
+    const bool settingsRefused = cpu.port && cpu.port->SettingsRefused();
     cpu.port.reset();
+    if (settingsRefused) {
+      prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, "SET COMM STATE Error"});
+      return -1;
+    }
     std::string text = "Can't open port";
     if (!reason.empty()) text += "\n" + reason;
     prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, text});

@@ -18,6 +18,9 @@ class Port {
   // Opens the device; on failure returns false and a reason in error.
   virtual bool Open(const std::string& device, const LineSettings& settings,
                     std::string& error) = 0;
+  // After a failed Open: true when the device opened but would not take the
+  // line settings, false when it could not be opened at all.
+  virtual bool SettingsRefused() const { return false; }
   virtual bool IsOpen() const = 0;
   virtual std::string Device() const = 0;
   virtual void Write(const uint8_t* bytes, size_t count) = 0;

@@ -16,6 +16,7 @@ bool ScriptedPort::Open(const std::string& device, const LineSettings&, std::str
     error = device + ": permission denied";
     return false;
   }
+  if (failSettings) return false;
   open_ = true;
   return true;
 }

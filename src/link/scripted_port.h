@@ -39,11 +39,13 @@ class ScriptedPort : public Port {
   std::vector<std::string> requests;  // written, split after each ETX
   std::string openedDevice;
   bool failOpen = false;
+  bool failSettings = false;  // opens, but refuses the line settings
   bool failClose = false;
   int discardInputCount = 0;
   int clearErrorCount = 0;
 
   bool Open(const std::string& device, const LineSettings& settings, std::string& error) override;
+  bool SettingsRefused() const override { return failSettings; }
   bool IsOpen() const override { return open_; }
   std::string Device() const override { return openedDevice; }
   void Write(const uint8_t* bytes, size_t count) override;

@@ -52,6 +52,7 @@ class SerialPort : public Port {
 
   bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
     if (port_.isOpen()) port_.close();
+    settingsRefused_ = false;
     device_ = device;
     port_.setPortName(QString::fromStdString(device));
     port_.setBaudRate(settings.baudRate);
@@ -60,6 +61,8 @@ class SerialPort : public Port {
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
+      // A device that is not a serial line opens but takes no line settings.
+      settingsRefused_ = port_.error() == QSerialPort::UnsupportedOperationError;
       error = DescribeOpenError(port_, device);
       return false;
     }
@@ -68,10 +71,13 @@ class SerialPort : public Port {
       error = device + ": the line speed " + std::to_string(settings.baudRate) +
               " cannot be set (" + port_.errorString().toStdString() + ")";
       port_.close();
+      settingsRefused_ = true;
       return false;
     }
     return true;
   }
+
+  bool SettingsRefused() const override { return settingsRefused_; }
 
   bool IsOpen() const override { return port_.isOpen(); }
   std::string Device() const override { return device_; }
@@ -143,6 +149,7 @@ class SerialPort : public Port {
   WaitMode mode_;
   QSerialPort port_;
   std::string device_;
+  bool settingsRefused_ = false;
 };
 
 }  // namespace

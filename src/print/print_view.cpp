@@ -26,13 +26,17 @@ QDialog* OpenAbortDialog(QWidget* mainWindow) {
   auto* dialog = new QDialog(mainWindow);
   Ui::PrintingDialog ui;
   ui.setupUi(dialog);
-  QObject::connect(ui.cancelButton, &QPushButton::clicked, dialog, [dialog, mainWindow] {
+  const auto cancel = [dialog, mainWindow] {
+    if (job.userAborted) return;
     job.userAborted = true;
     if (mainWindow) mainWindow->setEnabled(true);
     abortDialog = nullptr;
     dialog->hide();
     dialog->deleteLater();
-  });
+  };
+  QObject::connect(ui.cancelButton, &QPushButton::clicked, dialog, cancel);
+  // Escape and the window's Close are the dialog's Cancel too.
+  QObject::connect(dialog, &QDialog::rejected, dialog, cancel);
   dialog->show();
   return dialog;
 }

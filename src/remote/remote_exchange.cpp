@@ -10,6 +10,7 @@ namespace {
 const char kCommErrorTitle[] = "통신 에러";
 const char kEditErrorTitle[] = "편집오류";
 const char kOpenFailedText[] = "통신 포트 열기 실패";
+const char kSettingsFailedText[] = "SET COMM STATE 실패";
 const char kFlushFailedText[] = "통신 버퍼 비우기 실패";
 const char kSelfStationText[] = "편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.";
 const char kMotherStationText[] = "편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.";
@@ -176,8 +177,12 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
   const bool heldByCpuLink = cpu.IsOpen() && cpu.port->Device() == device;
   std::string error;
   if (device.empty() || heldByCpuLink || !port.Open(device, LineSettings{kRemoteBaudRate}, error)) {
+    const bool settingsRefused = !device.empty() && !heldByCpuLink && port.SettingsRefused();
     port.Close();
-    ShowRemoteOpenFailure(prompter);
+    if (settingsRefused)
+      prompter.Show(PortError(kSettingsFailedText));
+    else
+      ShowRemoteOpenFailure(prompter);
     return false;
   }
   // Stale bytes must not be taken for the answer to this request.

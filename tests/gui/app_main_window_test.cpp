@@ -446,6 +446,23 @@ TEST(MainWindowTest, FocusGainedSelectsTheCaretRow) {
   EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[01:S1]");
 }
 
+TEST(MainWindowTest, ClickBelowTheRowsKeepsTheCaretRowSelected) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("G").build());
+  MainWindow& w = *t.window;
+  ASSERT_TRUE(FocusOn(w.ui.groupList));
+  QListWidget* list = w.ui.receiveList;
+  const QPoint below(list->viewport()->width() / 2, list->viewport()->height() - 2);
+  ASSERT_EQ(list->itemAt(below), nullptr);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  EXPECT_EQ(SelectedRow(list), 0);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(t.frameEditorRuns, 1);
+  EXPECT_EQ(t.lastEditorOperation, EditOperation::NewReceiveFrame);
+  EXPECT_EQ(t.lastEditorSlot, 0);
+}
+
 TEST(MainWindowTest, KeysInAnotherDialogChangeNothingInTheMainWindow) {
   TestWindow t;
   t.Load(ProjectBuilder().group("G").receive("R0").build());

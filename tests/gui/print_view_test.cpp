@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/workspace.h"
 #include "pdf_text.h"
@@ -109,6 +110,32 @@ TEST_F(PrintJobTest, CancelEndsTheJobAndGivesTheWindowBackAtOnce) {
   const auto pages = test::PdfPages(path);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_LT(pages[0].size(), LastPrintJob().linesPerPage);
+}
+
+TEST_F(PrintJobTest, EscapeOrCloseInTheAbortDialogCancelsTheJob) {
+  struct Case {
+    const char* name;
+    std::function<void(QDialog*)> dismiss;
+  } const cases[] = {
+      {"escape", [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
+      {"close", [](QDialog* dialog) { dialog->close(); }},
+  };
+  for (const auto& c : cases) {
+    workspace.project = LongProject();
+    bool enabledAtOnce = false;
+    QTimer::singleShot(0, [&] {
+      QDialog* dialog = AbortDialog();
+      ASSERT_NE(dialog, nullptr) << c.name;
+      c.dismiss(dialog);
+      enabledAtOnce = mainWindow.isEnabled();
+    });
+    EXPECT_EQ(RunPrintJob(&mainWindow, workspace, printer), 0) << c.name;
+    EXPECT_TRUE(enabledAtOnce) << c.name;
+    EXPECT_TRUE(LastPrintJob().userAborted) << c.name;
+    EXPECT_TRUE(mainWindow.isEnabled()) << c.name;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty()) << c.name;
+  }
 }
 
 TEST_F(PrintJobTest, DocumentNameIsTheFileName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -160,6 +161,11 @@ TEST_F(RemoteSettingDialogTest, CpuLinkOnSameDeviceRefusesAtOnce) {
   for (const auto& message : prompter.shown) {
     EXPECT_EQ(message, (Message{MessageIcon::Warning, "통신 에러", "통신 포트 열기 실패", true}));
   }
+}
+
+// Without a Hangul font the messages of this dialog show as empty boxes.
+TEST(RemoteSettingTexts, HangulHasAFont) {
+  EXPECT_FALSE(QFontDatabase::families(QFontDatabase::Korean).isEmpty());
 }
 
 }  // namespace

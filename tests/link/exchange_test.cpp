@@ -163,6 +163,27 @@ TEST(Exchange, OpenFailureNamesTheDeviceAndReason) {
   EXPECT_FALSE(f.cpu.IsOpen());
 }
 
+TEST(Exchange, LineSettingsRefusedHaveTheirOwnMessage) {
+  test::LinkFixture f;
+  f.peer.failSettings = true;
+  EXPECT_EQ(OpenCpuPort(f.cpu, f.prompter), -1);
+  EXPECT_EQ(f.prompter.shown, (std::vector<Message>{{MessageIcon::Warning, "Communication Error",
+                                                     "SET COMM STATE Error"}}));
+  EXPECT_FALSE(f.cpu.IsOpen());
+  EXPECT_TRUE(f.peer.written.empty());
+}
+
+TEST(Exchange, ADeviceThatIsNoSerialLineRefusesTheLineSettings) {
+  // /dev/null opens, but takes no line settings.
+  CpuConnection cpu;
+  cpu.devices[0] = "/dev/null";
+  RecordingPrompter prompter;
+  EXPECT_EQ(OpenCpuPort(cpu, prompter), -1);
+  EXPECT_EQ(prompter.shown, (std::vector<Message>{{MessageIcon::Warning, "Communication Error",
+                                                   "SET COMM STATE Error"}}));
+  EXPECT_FALSE(cpu.IsOpen());
+}
+
 TEST(Exchange, OpenPortIsKept) {
   test::LinkFixture f;
   EXPECT_EQ(OpenCpuPort(f.cpu, f.prompter), 0);

@@ -21,6 +21,7 @@ class BorrowedPort : public Port {
   bool Open(const std::string& d, const LineSettings& s, std::string& e) override {
     return p_.Open(d, s, e);
   }
+  bool SettingsRefused() const override { return p_.SettingsRefused(); }
   bool IsOpen() const override { return p_.IsOpen(); }
   std::string Device() const override { return p_.Device(); }
   void Write(const uint8_t* b, size_t n) override { p_.Write(b, n); }

@@ -233,14 +233,16 @@ TEST_F(RemoteExchangeTest, PortFailuresAreOwnerless) {
     const char* name;
     bool cpuHoldsDevice;
     bool openFails;
+    bool settingsFail;
     bool discardFails;
     std::string device;
     const char* text;
   } cases[] = {
-      {"cpu link holds the device", true, false, false, kDevice, "통신 포트 열기 실패"},
-      {"open fails", false, true, false, kDevice, "통신 포트 열기 실패"},
-      {"no device", false, false, false, "", "통신 포트 열기 실패"},
-      {"queues cannot be emptied", false, false, true, kDevice, "통신 버퍼 비우기 실패"},
+      {"cpu link holds the device", true, false, false, false, kDevice, "통신 포트 열기 실패"},
+      {"open fails", false, true, false, false, kDevice, "통신 포트 열기 실패"},
+      {"line settings refused", false, false, true, false, kDevice, "SET COMM STATE 실패"},
+      {"no device", false, false, false, false, "", "통신 포트 열기 실패"},
+      {"queues cannot be emptied", false, false, false, true, kDevice, "통신 버퍼 비우기 실패"},
   };
   for (const auto& c : cases) {
     FakeClock cpuClock;
@@ -255,6 +257,7 @@ TEST_F(RemoteExchangeTest, PortFailuresAreOwnerless) {
     }
     ScriptedPort remote(clock);
     remote.openFails = c.openFails;
+    remote.settingsFail = c.settingsFail;
     remote.discardFails = c.discardFails;
     remote.answers.push_back(RemoteAnswer(64));
     RecordingPrompter shown;

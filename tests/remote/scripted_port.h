@@ -25,9 +25,11 @@ class ScriptedPort : public Port {
       error = "no such device";
       return false;
     }
+    if (settingsFail) return false;
     open_ = true;
     return true;
   }
+  bool SettingsRefused() const override { return settingsFail; }
   bool IsOpen() const override { return open_; }
   std::string Device() const override { return open_ ? openedDevice : std::string(); }
   void Write(const uint8_t* bytes, size_t count) override {
@@ -77,6 +79,7 @@ class ScriptedPort : public Port {
   std::deque<std::vector<uint8_t>> answers;  // one per request written
   uint32_t answerDelayMs = 5;
   bool openFails = false;
+  bool settingsFail = false;  // opens, but refuses the line settings
   bool discardFails = false;
   std::vector<std::vector<uint8_t>> written;
   std::string openedDevice;
@@ -101,6 +104,7 @@ class PortProxy : public Port {
   bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
     return port_.Open(device, settings, error);
   }
+  bool SettingsRefused() const override { return port_.SettingsRefused(); }
   bool IsOpen() const override { return port_.IsOpen(); }
   std::string Device() const override { return port_.Device(); }
   void Write(const uint8_t* bytes, size_t count) override { port_.Write(bytes, count); }
