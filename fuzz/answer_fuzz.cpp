@@ -10,6 +10,7 @@
 #include "image/module_image.h"
 #include "link/connection.h"
 #include "link/exchange.h"
+#include "link/port_proxy.h"
 #include "link/scripted_port.h"
 #include "link/transfer.h"
 #include "remote/remote_exchange.h"
@@ -34,28 +35,6 @@ void Script(ScriptedPort& port, const std::vector<fuzz::ScriptedAnswer>& answers
     }
   }
 }
-
-// The connection owns its port; the script stays with the fuzz input.
-class BorrowedPort : public Port {
- public:
-  explicit BorrowedPort(ScriptedPort& peer) : p_(peer) {}
-  bool Open(const std::string& d, const LineSettings& s, std::string& e) override {
-    return p_.Open(d, s, e);
-  }
-  bool IsOpen() const override { return p_.IsOpen(); }
-  std::string Device() const override { return p_.Device(); }
-  void Write(const uint8_t* b, size_t n) override { p_.Write(b, n); }
-  size_t Read(uint8_t* b, size_t n) override { return p_.Read(b, n); }
-  size_t BytesWaiting() override { return p_.BytesWaiting(); }
-  bool WaitForBytes(int t) override { return p_.WaitForBytes(t); }
-  bool DiscardInput() override { return p_.DiscardInput(); }
-  bool DiscardOutput() override { return p_.DiscardOutput(); }
-  void ClearError() override { p_.ClearError(); }
-  bool Close() override { return p_.Close(); }
-
- private:
-  ScriptedPort& p_;
-};
 
 // Remote-setting requests carry no end mark and may hold ETX bytes: the far
 // side is told that a whole request was written.
@@ -99,7 +78,7 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
   workspace.project.linkType = (selector & fuzz::kKoraxFlag) ? LinkType::Korax : LinkType::Kora;
   CpuConnection& cpu = workspace.cpu;
   cpu.clock = &clock;
-  cpu.makePort = [&peer] { return std::make_unique<BorrowedPort>(peer); };
+  cpu.makePort = [&peer] { return std::make_unique<PortProxy>(peer); };
   RecordingPrompter prompter;
   NoWatcher watcher;
   const bool adopt = (selector & fuzz::kAdoptLayoutFlag) != 0;

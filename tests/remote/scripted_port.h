@@ -10,6 +10,7 @@
 
 #include "link/clock.h"
 #include "link/port.h"
+#include "link/port_proxy.h"
 
 namespace kora::test {
 
@@ -97,28 +98,7 @@ class ScriptedPort : public Port {
   bool hasPending_ = false;
 };
 
-// Hands every call to a port that the test keeps, for code that owns its port.
-class PortProxy : public Port {
- public:
-  explicit PortProxy(Port& port) : port_(port) {}
-  bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
-    return port_.Open(device, settings, error);
-  }
-  bool SettingsRefused() const override { return port_.SettingsRefused(); }
-  bool IsOpen() const override { return port_.IsOpen(); }
-  std::string Device() const override { return port_.Device(); }
-  void Write(const uint8_t* bytes, size_t count) override { port_.Write(bytes, count); }
-  size_t Read(uint8_t* bytes, size_t max) override { return port_.Read(bytes, max); }
-  size_t BytesWaiting() override { return port_.BytesWaiting(); }
-  bool WaitForBytes(int timeoutMs) override { return port_.WaitForBytes(timeoutMs); }
-  bool DiscardInput() override { return port_.DiscardInput(); }
-  bool DiscardOutput() override { return port_.DiscardOutput(); }
-  void ClearError() override { port_.ClearError(); }
-  bool Close() override { return port_.Close(); }
-
- private:
-  Port& port_;
-};
+using kora::PortProxy;
 
 // A good answer of n bytes: ACK, the error code at 4, the payload from 8, the
 // block check last.

@@ -1,0 +1,32 @@
+// Hands every call to a port kept elsewhere: code that owns its port (a
+// connection, a dialog) gets a proxy, and the port itself outlives it, so that
+// the line can still be looked at after a disconnect.
+#pragma once
+
+#include "link/port.h"
+
+namespace kora {
+
+class PortProxy : public Port {
+ public:
+  explicit PortProxy(Port& port) : port_(port) {}
+  bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
+    return port_.Open(device, settings, error);
+  }
+  bool SettingsRefused() const override { return port_.SettingsRefused(); }
+  bool IsOpen() const override { return port_.IsOpen(); }
+  std::string Device() const override { return port_.Device(); }
+  void Write(const uint8_t* bytes, size_t count) override { port_.Write(bytes, count); }
+  size_t Read(uint8_t* bytes, size_t max) override { return port_.Read(bytes, max); }
+  size_t BytesWaiting() override { return port_.BytesWaiting(); }
+  bool WaitForBytes(int timeoutMs) override { return port_.WaitForBytes(timeoutMs); }
+  bool DiscardInput() override { return port_.DiscardInput(); }
+  bool DiscardOutput() override { return port_.DiscardOutput(); }
+  void ClearError() override { port_.ClearError(); }
+  bool Close() override { return port_.Close(); }
+
+ private:
+  Port& port_;
+};
+
+}  // namespace kora
