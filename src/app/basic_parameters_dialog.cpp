@@ -57,7 +57,7 @@ void BasicParametersDialog::accept() {
   form.mediaIndex = ui.mediaList->currentIndex();
   const ParameterCheck check = ApplyParameterForm(project_, form);
   if (!check.parameters) {
-    prompter_.Show({MessageIcon::Error, "Kora Editor", check.message});
+    prompter_.Show({MessageIcon::Error, kProgramTitle, check.message});
     QLineEdit* failing = Field(check.field);
     failing->selectAll();
     failing->setFocus();

@@ -7,14 +7,12 @@ namespace kora {
 
 namespace {
 
-constexpr char kTitle[] = "Kora Editor";
-
 void ShowError(Prompter& prompter, const std::string& text) {
-  prompter.Show({MessageIcon::Error, kTitle, text});
+  prompter.Show({MessageIcon::Error, kProgramTitle, text});
 }
 
 Answer AskQuestion(Prompter& prompter, const std::string& text, MessageButtons buttons) {
-  return prompter.Ask({MessageIcon::Question, kTitle, text}, buttons);
+  return prompter.Ask({MessageIcon::Question, kProgramTitle, text}, buttons);
 }
 
 // Puts the group into its name-ordered place and returns that place.

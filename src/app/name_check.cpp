@@ -5,7 +5,7 @@ namespace kora {
 namespace {
 
 void ShowEditingError(Prompter& prompter, const std::string& text) {
-  prompter.Show({MessageIcon::Error, "Kora Editor", text});
+  prompter.Show({MessageIcon::Error, kProgramTitle, text});
 }
 
 }  // namespace

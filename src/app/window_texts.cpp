@@ -4,8 +4,6 @@
 
 namespace kora {
 
-const char kProgramTitle[] = "Kora Editor";
-
 namespace {
 
 constexpr unsigned kVersionMajor = 1;

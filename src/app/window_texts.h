@@ -8,10 +8,9 @@
 
 #include "link/cpu_connection.h"
 #include "model/model.h"
+#include "model/prompter.h"
 
 namespace kora {
-
-extern const char kProgramTitle[];  // "Kora Editor"
 
 // "Kora Editor[name]", or "Kora Editor[NONAME]" without a file.
 std::string TitleText(const Project& project);

@@ -14,7 +14,6 @@ const std::array<const char*, 4> kSegmentTypeNames = {"NONE", "CONST", "ARRAY", 
 
 namespace {
 
-constexpr char kTitle[] = "Kora Editor";
 constexpr int kSegmentTypeCount = 4;
 
 bool IsEditOperation(EditOperation operation) {
@@ -110,7 +109,7 @@ std::optional<uint16_t> ParseLength(std::string_view text) {
 }
 
 FrameEditResult Refuse(Prompter& prompter, const std::string& text, int focus, bool selectText) {
-  prompter.Show({MessageIcon::Error, kTitle, text});
+  prompter.Show({MessageIcon::Error, kProgramTitle, text});
   return {false, focus, selectText};
 }
 
@@ -120,8 +119,8 @@ FrameEditResult Passed() {
 
 // Answers a question about the Receive frames that name this Send frame.
 bool AskAboutReferences(Prompter& prompter, const std::string& question) {
-  prompter.Show({MessageIcon::Error, kTitle, "This frame is for immediate response!"});
-  return prompter.Ask({MessageIcon::Question, kTitle, question}, MessageButtons::YesNo) ==
+  prompter.Show({MessageIcon::Error, kProgramTitle, "This frame is for immediate response!"});
+  return prompter.Ask({MessageIcon::Question, kProgramTitle, question}, MessageButtons::YesNo) ==
          Answer::Yes;
 }
 

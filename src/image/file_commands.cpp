@@ -17,7 +17,7 @@ std::string FileNameOf(const std::string& path) {
 int AskToSave(Project& project, HeldImages& images, Prompter& prompter) {
   if (!project.modified) return 0;
   const Answer answer =
-      prompter.Ask({MessageIcon::Question, "Kora Editor", "This file is Modified. Save this file?"},
+      prompter.Ask({MessageIcon::Question, kProgramTitle, "This file is Modified. Save this file?"},
                    MessageButtons::YesNoCancel);
   if (answer == Answer::Cancel) return -1;
   if (answer == Answer::Yes && SaveProject(project, images, prompter, false) != 0) return -1;

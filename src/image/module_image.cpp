@@ -10,8 +10,6 @@ namespace kora {
 
 namespace {
 
-constexpr const char* kTitle = "Kora Editor";
-
 constexpr int kNameOffset = 0;
 constexpr int kVersionMajorOffset = 20;
 constexpr int kVersionMinorOffset = 21;
@@ -69,7 +67,7 @@ uint32_t LoadBase(LinkType linkType, ImageTarget target, FrameArea area) {
 }
 
 void ShowError(Prompter& prompter, const std::string& text) {
-  prompter.Show({MessageIcon::Error, kTitle, text});
+  prompter.Show({MessageIcon::Error, kProgramTitle, text});
 }
 
 void WriteHeader(Block& block, const char* name, uint16_t frameArea) {

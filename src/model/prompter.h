@@ -9,6 +9,9 @@
 
 namespace kora {
 
+// The program's name: the title of its window and of its own messages.
+inline constexpr char kProgramTitle[] = "Kora Editor";
+
 enum class MessageIcon { Error, Warning, Information, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };

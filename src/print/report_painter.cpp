@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
+#include "model/prompter.h"
 #include "print/project_report.h"
 
 namespace kora {
@@ -106,7 +107,7 @@ bool WriteReportPdf(const Project& project, const QString& path, std::string& er
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     writer.setResolution(300);
     writer.setTitle(QString::fromStdString(project.fileName));
-    writer.setCreator("Kora Editor");
+    writer.setCreator(kProgramTitle);
     QPainter painter;
     if (!painter.begin(&writer)) {
       error = "cannot start the PDF";
