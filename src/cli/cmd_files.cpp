@@ -75,20 +75,8 @@ std::string FrameLabel(const Frame& frame, int slot) {
   return std::string("frame ") + number + " " + TextOf(frame.name);
 }
 
-// The data bytes as HEX pairs, trailing zeros left out but never fewer than
-// the CONST size.
 std::string DataHex(const Segment& segment) {
-  size_t length = segment.data.size();
-  while (length > 0 && segment.data[length - 1] == 0) --length;
-  if (segment.type == SegmentType::Const) {
-    length = std::max<size_t>(length, std::min<size_t>(segment.size, kConstDataBytes));
-  }
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (size_t i = 0; i < length; ++i) {
-    hex += kDigits[segment.data[i] >> 4];
-    hex += kDigits[segment.data[i] & 0x0F];
-  }
+  const std::string hex = SegmentDataHex(segment);
   return hex.empty() ? "(none)" : hex;
 }
 
@@ -129,13 +117,7 @@ std::string FieldText(const FixedText& field) {
   FixedText plain{};
   std::copy(text.begin(), text.end(), plain.begin());
   if (field == plain) return Quoted(text);
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (char c : field) {
-    hex += kDigits[static_cast<uint8_t>(c) >> 4];
-    hex += kDigits[static_cast<uint8_t>(c) & 0x0F];
-  }
-  return Quoted(text) + " (bytes " + hex + ")";
+  return Quoted(text) + " (bytes " + FieldHex(field) + ")";
 }
 
 // --- diff

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <functional>
 
+#include "editor/segment_codec.h"
+
 namespace kora {
 
 namespace {
-
-constexpr const char* kHexDigits = "0123456789ABCDEF";
 
 // --- Writing. Keys keep the order a reader expects (name before contents),
 // which QJsonObject, sorting its keys, would not.
@@ -63,27 +63,11 @@ std::string FormatText(uint16_t format) {
   return EnumText(format, {{0, "NONE"}, {1, "HEX"}, {2, "ASCII"}});
 }
 
-// Trailing zero bytes are left out, but a CONST segment always shows its
-// `size` bytes.
-std::string DataText(const Segment& segment) {
-  size_t length = segment.data.size();
-  while (length > 0 && segment.data[length - 1] == 0) --length;
-  if (segment.type == SegmentType::Const) {
-    length = std::max<size_t>(length, std::min<size_t>(segment.size, kConstDataBytes));
-  }
-  std::string hex;
-  for (size_t i = 0; i < length; ++i) {
-    hex += kHexDigits[segment.data[i] >> 4];
-    hex += kHexDigits[segment.data[i] & 0x0F];
-  }
-  return hex;
-}
-
 std::string SegmentJson(const Segment& segment, int index) {
   std::string out =
       "{ \"index\": " + std::to_string(index) + ", \"type\": " + TypeText(segment.type) +
       ", \"format\": " + FormatText(segment.format) + ", \"size\": " + std::to_string(segment.size);
-  const std::string data = DataText(segment);
+  const std::string data = SegmentDataHex(segment);
   if (!data.empty()) out += ", \"data\": \"" + data + "\"";
   return out + " }";
 }
@@ -100,12 +84,7 @@ std::string TextMembers(const std::string& in, const char* key, const FixedText&
       std::none_of(field.begin(), end, [](char c) { return static_cast<uint8_t>(c) > 0x7F; }) &&
       std::all_of(end, field.end(), [](char c) { return c == '\0'; });
   if (plain) return out;
-  std::string hex;
-  for (char c : field) {
-    hex += kHexDigits[static_cast<uint8_t>(c) >> 4];
-    hex += kHexDigits[static_cast<uint8_t>(c) & 0x0F];
-  }
-  return out + in + "\"" + key + "Bytes\": \"" + hex + "\",\n";
+  return out + in + "\"" + key + "Bytes\": \"" + FieldHex(field) + "\",\n";
 }
 
 void AppendFrame(std::string& out, const Frame& frame, int slot) {
@@ -473,6 +452,20 @@ bool ProjectFromJson(const QByteArray& json, Project& project, std::string& erro
     error = failure.text;
     return false;
   }
+}
+
+std::string SegmentDataHex(const Segment& segment) {
+  size_t length = segment.data.size();
+  while (length > 0 && segment.data[length - 1] == 0) --length;
+  if (segment.type == SegmentType::Const) {
+    length = std::max<size_t>(length, std::min<size_t>(segment.size, kConstDataBytes));
+  }
+  return BytesToHexText(segment.data.data(), static_cast<int>(length));
+}
+
+std::string FieldHex(const FixedText& field) {
+  return BytesToHexText(reinterpret_cast<const uint8_t*>(field.data()),
+                        static_cast<int>(field.size()));
 }
 
 }  // namespace kora

@@ -16,6 +16,13 @@ namespace kora {
 // "<key>Bytes", its 18 bytes in HEX.
 QByteArray ProjectToJson(const Project& project);
 
+// The data bytes as HEX pairs, trailing zero bytes left out but never fewer
+// than a CONST segment's `size`.
+std::string SegmentDataHex(const Segment& segment);
+// All 18 bytes of a text field as HEX pairs, terminator and what follows it
+// included.
+std::string FieldHex(const FixedText& field);
+
 // Replaces the link type, parameters and groups of the project; false with the
 // path of the offending value in error ("groups[0].frames[1].name: more than
 // 16 characters"), the project then unchanged. Only what the format cannot

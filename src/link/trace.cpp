@@ -2,17 +2,17 @@
 
 #include <QDateTime>
 
+#include "link/framing.h"
+
 namespace kora {
 
 std::string FormatTraceLine(const std::string& timestamp, bool sent, std::span<const uint8_t> bytes,
                             const std::string& note) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string line = timestamp + (sent ? " -> " : " <- ");
   std::string text;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (i > 0) line += ' ';
-    line += kDigits[bytes[i] >> 4];
-    line += kDigits[bytes[i] & 0x0F];
+    line += EncodeHexByte(bytes[i]);
     text += bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.';
   }
   line += "  |" + text + "|";
