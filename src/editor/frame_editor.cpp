@@ -194,9 +194,13 @@ const char* AreaLabelText(FrameDirection direction) {
   return direction == FrameDirection::Send ? "Sendig Area" : "Receiving Area";
 }
 
+int DataLimit(bool ascii) {
+  return ascii ? kAsciiDataLimit : kHexDataLimit;
+}
+
 SegmentLayout LayoutOfSegment(const SegmentForm& segment) {
   SegmentLayout layout;
-  layout.dataLimit = segment.ascii ? kAsciiDataLimit : kHexDataLimit;
+  layout.dataLimit = DataLimit(segment.ascii);
   switch (TypeAt(segment.type)) {
     case SegmentType::Const:
       layout.dataShown = true;

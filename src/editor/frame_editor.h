@@ -82,6 +82,8 @@ FrameForm LoadFrameForm(const Project& project, const Selection& selection);
 // Layout rules of the dialog.
 bool AreaShown(FrameDirection direction, bool immediateResponseSending);
 const char* AreaLabelText(FrameDirection direction);  // "Receiving Area" or "Sendig Area"
+// How many characters the data field takes in the ASCII or the HEX form.
+int DataLimit(bool ascii);
 struct SegmentLayout {
   bool dataShown = false;
   bool lengthShown = false;  // the length field and its "Size" label

@@ -129,7 +129,7 @@ void FrameEditorDialog::Load(const FrameForm& form) {
     types_[i]->setCurrentIndex(segment.type);
     ascii_[i]->setChecked(segment.ascii);
     // The limit first: a longer ASCII text would be cut to the HEX limit.
-    SetLimit(data_[i], segment.ascii ? kAsciiDataLimit : kHexDataLimit);
+    SetLimit(data_[i], DataLimit(segment.ascii));
     data_[i]->setText(FromUtf8(segment.data));
     lengths_[i]->setText(FromUtf8(segment.length));
   }
@@ -195,17 +195,13 @@ void FrameEditorDialog::accept() {
 void FrameEditorDialog::ApplyDirectionLayout() {
   ui_->label304->setText(AreaLabelText(direction_));
   const bool receive = direction_ == FrameDirection::Receive;
-  if (receive) {
-    ui_->edit303->show();
-    ui_->label304->show();
-  }
   ui_->edit305->setVisible(receive);
   ui_->label306->setVisible(receive);
   ui_->check307->setVisible(!receive);
 }
 
 void FrameEditorDialog::ApplyAreaRule() {
-  const bool shown = ui_->check307->isChecked();
+  const bool shown = AreaShown(direction_, ui_->check307->isChecked());
   ui_->edit303->setVisible(shown);
   ui_->label304->setVisible(shown);
 }
@@ -226,7 +222,7 @@ void FrameEditorDialog::ApplySegmentLayout(int n) {
 
 void FrameEditorDialog::ApplyDataLimit(int n) {
   const size_t i = static_cast<size_t>(n - 1);
-  SetLimit(data_[i], ascii_[i]->isChecked() ? kAsciiDataLimit : kHexDataLimit);
+  SetLimit(data_[i], DataLimit(ascii_[i]->isChecked()));
 }
 
 }  // namespace kora
