@@ -599,5 +599,33 @@ TEST(FrameEditorTest, ConvertDataText) {
   }
 }
 
+TEST(FrameEditorTest, LayoutRules) {
+  EXPECT_TRUE(AreaShown(FrameDirection::Receive, false));
+  EXPECT_FALSE(AreaShown(FrameDirection::Send, false));
+  EXPECT_TRUE(AreaShown(FrameDirection::Send, true));
+
+  struct Case {
+    const char* name;
+    SegmentForm segment;
+    bool dataShown;
+    bool lengthShown;
+    bool asciiShown;
+    int dataLimit;
+  } cases[] = {
+      {"NONE shows nothing", None(), false, false, false, 64},
+      {"CONST in HEX", Const(""), true, false, true, 64},
+      {"CONST in ASCII", Const("", true), true, false, true, 160},
+      {"ARRAY", Array(""), false, true, false, 64},
+      {"SKIP", Skip(""), false, true, false, 64},
+  };
+  for (const auto& c : cases) {
+    const SegmentLayout layout = LayoutOfSegment(c.segment);
+    EXPECT_EQ(layout.dataShown, c.dataShown) << c.name;
+    EXPECT_EQ(layout.lengthShown, c.lengthShown) << c.name;
+    EXPECT_EQ(layout.asciiShown, c.asciiShown) << c.name;
+    EXPECT_EQ(layout.dataLimit, c.dataLimit) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kora
