@@ -369,12 +369,7 @@ void MainWindow::ResetProject(bool grayMenu) {
   RefreshFrameLists();
   RefreshAsciiLabel();
   RefreshTitle();
-  if (grayMenu) {
-    Action(command::kConnect)->setEnabled(true);
-    for (int id : {command::kDisconnect, command::kRead, command::kWrite}) {
-      Action(id)->setEnabled(false);
-    }
-  }
+  if (grayMenu) EnableOnlineCommands(false);
 }
 
 void MainWindow::RefreshViews() {
@@ -437,12 +432,15 @@ void MainWindow::RefreshFrameInfo() {
   ui.segmentText->setPlainText(QString::fromStdString(info.segments).replace("\r\n", "\n"));
 }
 
-void MainWindow::RefreshOnlineState() {
-  const bool connected = workspace_.cpu.IsOpen();
+void MainWindow::EnableOnlineCommands(bool connected) {
   Action(command::kConnect)->setEnabled(!connected);
   for (int id : {command::kDisconnect, command::kRead, command::kWrite}) {
     Action(id)->setEnabled(connected);
   }
+}
+
+void MainWindow::RefreshOnlineState() {
+  EnableOnlineCommands(workspace_.cpu.IsOpen());
   ui.cpuLabel->setText(QString::fromStdString(CpuLabelText(workspace_.cpu)));
 }
 

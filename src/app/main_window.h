@@ -90,6 +90,7 @@ class MainWindow : public QMainWindow {
   void RefreshFrameLists();
   void RefreshFrameInfo();
   void RefreshOnlineState();
+  void EnableOnlineCommands(bool connected);
   // Everything that shows the project: after Open, Read and start-up.
   void RefreshViews();
 
