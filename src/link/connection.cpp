@@ -9,7 +9,7 @@ int SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode) {
   SendRequest(cpu, SelectCpuBody(mode == CpuMode::RedundancyB));
   const Response response = CollectResponse(cpu, 5, kExchangeLimitMs);
   if (response.timedOut) {
-    prompter.Show({MessageIcon::Information, kNoResponseTitle, kTimeOutText});
+    ShowInfo(prompter, kNoResponseTitle, kTimeOutText);
     return 0;
   }
   // The CPU's choice is acknowledged by ACK "v"; nothing after it is examined.

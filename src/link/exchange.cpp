@@ -11,11 +11,14 @@ const char kCommunicationErrorTitle[] = "Communication Error";
 
 namespace {
 
+const char kAckTitle[] = "Response ACK";
+const char kNakTitle[] = "Response NAK";
+
+}  // namespace
+
 void ShowInfo(Prompter& prompter, const char* title, const char* text) {
   prompter.Show({MessageIcon::Information, title, text});
 }
-
-}  // namespace
 
 Clock& ClockOf(CpuConnection& cpu) {
   static SteadyClock steady;
@@ -110,16 +113,16 @@ int CheckAck(const Response& response, char letter, Prompter& prompter) {
   const uint8_t upper = static_cast<uint8_t>(letter - 'a' + 'A');
   const uint8_t first = response.At(1);
   if (first != static_cast<uint8_t>(letter) && first != upper) {
-    ShowInfo(prompter, "Response ACK",
+    ShowInfo(prompter, kAckTitle,
              letter == 'y' ? "'Y(y)': no response!!" : "'Z(z)': no response!!");
     return 0;
   }
   if (DecodeHexPair(response.At(2), response.At(3)) != first) {
-    ShowInfo(prompter, "Response ACK", "BCC isn't coincident!!");
+    ShowInfo(prompter, kAckTitle, "BCC isn't coincident!!");
     return 0;
   }
   if (response.At(4) != kEot) {
-    ShowInfo(prompter, "Response ACK", "EOT : No response!!");
+    ShowInfo(prompter, kAckTitle, "EOT : No response!!");
     return 0;
   }
   return 1;
@@ -132,16 +135,16 @@ int ReportNegative(const Response& response, Prompter& prompter) {
   }
   switch (DecodeHexPair(response.At(1), response.At(2))) {
     case 1:
-      ShowInfo(prompter, "Response NAK", "Error Message 0x01 occured ");
+      ShowInfo(prompter, kNakTitle, "Error Message 0x01 occured ");
       break;
     case 2:
-      ShowInfo(prompter, "Response NAK", "Error Message 0x02 occured ");
+      ShowInfo(prompter, kNakTitle, "Error Message 0x02 occured ");
       break;
     case 3:
-      ShowInfo(prompter, "Response NAK", "Error Message 0x03 occured ");
+      ShowInfo(prompter, kNakTitle, "Error Message 0x03 occured ");
       break;
     default:
-      ShowInfo(prompter, "Response NAK",
+      ShowInfo(prompter, kNakTitle,
                response.At(5) == kEot ? "NAK occured !!" : "EOT : No response !!");
       break;
   }

@@ -58,4 +58,7 @@ int AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body, c
 
 Clock& ClockOf(CpuConnection& cpu);
 
+// The link's messages about the line and its answers are information messages.
+void ShowInfo(Prompter& prompter, const char* title, const char* text);
+
 }  // namespace kora

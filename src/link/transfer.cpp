@@ -8,11 +8,9 @@
 namespace kora {
 namespace {
 
-void ShowInfo(Prompter& prompter, const char* title, const char* text) {
-  prompter.Show({MessageIcon::Information, title, text});
-}
-
 constexpr char kCompletedText[] = "Completed.";
+constexpr char kUnknownResponseText[] = "Unknown Response";
+constexpr char kBccIncorrectText[] = "BCC is incorrect. ";
 
 // The transfer's own end: the progress display goes with it.
 struct WatchScope {
@@ -99,14 +97,14 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         return result;
       }
       if (r.At(0) != kAck) {
-        ShowInfo(prompter, kCommunicationErrorTitle, "Unknown Response");
+        ShowInfo(prompter, kCommunicationErrorTitle, kUnknownResponseText);
         return result;
       }
       more = DecodeHexPair(r.At(2), r.At(3)) != 0;
       const size_t n = DecodeHexPairAnyCase(r.At(6), r.At(7));
       // Sixty bytes fill the answer buffer; a longer count cannot be checked.
       if (n > kBlockBytes) {
-        ShowInfo(prompter, kCommunicationErrorTitle, "BCC is incorrect. ");
+        ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
         return result;
       }
       received += static_cast<uint32_t>(n);
@@ -124,12 +122,12 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
       }
       watcher.Progress(std::min(RatePercent(received, expected), 100));
       if (received > expected) {
-        ShowInfo(prompter, kCommunicationErrorTitle, "Unknown Response");
+        ShowInfo(prompter, kCommunicationErrorTitle, kUnknownResponseText);
         return result;
       }
       const uint8_t check = BlockCheck(std::span<const uint8_t>(r.chars).subspan(1, 7 + 2 * n));
       if (check != DecodeHexPair(r.At(8 + 2 * n), r.At(9 + 2 * n))) {
-        ShowInfo(prompter, kCommunicationErrorTitle, "BCC is incorrect. ");
+        ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
         return result;
       }
     }
