@@ -164,26 +164,23 @@ bool WriteToModule(Workspace& workspace, const TransferTarget& chosen, Prompter&
   CpuConnection& cpu = workspace.cpu;
   if (!StopModule(cpu, prompter, chosen)) return false;
 
-  const bool basic = option != TransferOption::Frames;
-  const bool frames = option != TransferOption::Basic;
-  if (basic) {
-    const Block& para = workspace.images.paraImage.value();
+  // An image goes out as far as its header's length reaches, never past its end.
+  const auto send = [&](const Block& image, DataKind kind, const char* doneTitle) {
     const size_t length =
-        std::min<size_t>(BlockLength(para, workspace.project.linkType), para.size());
-    if (!SendImage(cpu, prompter, watcher, chosen.slot, DataKind::BasicParameters,
-                   BlockView(para.data(), length)))
+        std::min<size_t>(BlockLength(image, workspace.project.linkType), image.size());
+    if (!SendImage(cpu, prompter, watcher, chosen.slot, kind, BlockView(image.data(), length)))
       return false;
-    ShowInfo(prompter, "Transfer Basic Parameters", kCompletedText);
-  }
-  if (frames) {
-    const Block& frame = workspace.images.frameImage.value();
-    const size_t length =
-        std::min<size_t>(BlockLength(frame, workspace.project.linkType), frame.size());
-    if (!SendImage(cpu, prompter, watcher, chosen.slot, FrameKindOf(workspace.frameArea),
-                   BlockView(frame.data(), length)))
-      return false;
-    ShowInfo(prompter, "Transfer Frame Data", kCompletedText);
-  }
+    ShowInfo(prompter, doneTitle, kCompletedText);
+    return true;
+  };
+  if (option != TransferOption::Frames &&
+      !send(workspace.images.paraImage.value(), DataKind::BasicParameters,
+            "Transfer Basic Parameters"))
+    return false;
+  if (option != TransferOption::Basic &&
+      !send(workspace.images.frameImage.value(), FrameKindOf(workspace.frameArea),
+            "Transfer Frame Data"))
+    return false;
   return true;
 }
 
