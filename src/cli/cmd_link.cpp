@@ -82,7 +82,7 @@ CpuMode Cpu(const std::string& text) {
 class LinkPrompter : public StderrPrompter {
  public:
   void Show(const Message& message) override {
-    if (message.text == "Connection is completed." || message.text == "Completed.") {
+    if (message.text == kConnectedText || message.text == kCompletedText) {
       std::printf("%s: %s\n", message.title.c_str(), message.text.c_str());
       return;
     }

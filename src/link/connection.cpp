@@ -5,6 +5,8 @@
 
 namespace kora {
 
+const char kConnectedText[] = "Connection is completed.";
+
 int SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode) {
   SendRequest(cpu, SelectCpuBody(mode == CpuMode::RedundancyB));
   const Response response = CollectResponse(cpu, 5, kExchangeLimitMs);
@@ -36,7 +38,7 @@ int ConnectCpu(CpuConnection& cpu, Prompter& prompter, const SelectCpu& selectCp
     DropCpuPort(cpu);
     return -1;
   }
-  prompter.Show({MessageIcon::Information, "Connect", "Connection is completed."});
+  prompter.Show({MessageIcon::Information, "Connect", kConnectedText});
   cpu.connectedMode = cpu.mode;
   return 0;
 }

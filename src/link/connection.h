@@ -9,6 +9,8 @@
 
 namespace kora {
 
+extern const char kConnectedText[];  // "Connection is completed."
+
 // Runs the Select CPU dialog over the mode: true for OK (mode set), false for Cancel.
 using SelectCpu = std::function<bool(CpuMode& mode)>;
 

@@ -6,9 +6,11 @@
 #include "link/exchange.h"
 
 namespace kora {
+
+const char kCompletedText[] = "Completed.";
+
 namespace {
 
-constexpr char kCompletedText[] = "Completed.";
 constexpr char kUnknownResponseText[] = "Unknown Response";
 constexpr char kBccIncorrectText[] = "BCC is incorrect. ";
 

@@ -24,6 +24,9 @@ class TransferWatcher {
   virtual void End() {}
 };
 
+// The text of each finished transfer step's message.
+extern const char kCompletedText[];  // "Completed."
+
 // The image buffer of a read.
 constexpr size_t kImageBufferSize = 65535;
 // The longest read-block answer: 11 + 2 x 60 characters.
