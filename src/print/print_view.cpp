@@ -20,7 +20,7 @@ namespace {
 PrintJobState job;
 QPointer<QDialog> abortDialog;
 
-// Dialog 620, modeless while the job runs. Its Cancel ends the job and gives
+// The Printing dialog, modeless while the job runs. Its Cancel ends the job and gives
 // the main window back at once.
 QDialog* OpenAbortDialog(QWidget* mainWindow) {
   auto* dialog = new QDialog(mainWindow);

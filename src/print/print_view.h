@@ -28,7 +28,7 @@ const PrintJobState& LastPrintJob();
 // Command 450.
 void ShowPreview(QWidget* owner, const Workspace& workspace);
 
-// Dialog 630: its client size at 10, 10, and the report's pages as they print.
+// The Preview dialog: its client size at 10, 10, and the report's pages as they print.
 class PreviewDialog : public QDialog {
   Q_OBJECT
 
