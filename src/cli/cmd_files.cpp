@@ -1,6 +1,7 @@
 // kora export, import, image, info and diff: the project file and its JSON,
 // the module image, a readable summary and the differences of two projects.
 #include <QCommandLineParser>
+#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -348,12 +349,24 @@ int RunImage(const QStringList& arguments) {
   if (BuildImages(project, imageTarget, frameArea, images, prompter) != 0) {
     throw FailedError("no image was written");
   }
-  std::string error;
-  if (!WriteFileAtomically(paraPath, *images.paraImage, error)) {
-    throw UsageError("cannot write " + paraPath + ": " + error);
+  // The two blocks make one image: either file alone would be taken for it,
+  // so neither replaces anything until both are written.
+  QSaveFile paraFile(QString::fromStdString(paraPath));
+  QSaveFile frameFile(QString::fromStdString(framePath));
+  const auto stage = [](QSaveFile& file, const Block& bytes, const std::string& path) {
+    const auto size = static_cast<qint64>(bytes.size());
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+      throw UsageError("cannot write " + path + ": " + file.errorString().toStdString());
+    }
+  };
+  stage(paraFile, *images.paraImage, paraPath);
+  stage(frameFile, *images.frameImage, framePath);
+  if (!paraFile.commit()) {
+    throw UsageError("cannot write " + paraPath + ": " + paraFile.errorString().toStdString());
   }
-  if (!WriteFileAtomically(framePath, *images.frameImage, error)) {
-    throw UsageError("cannot write " + framePath + ": " + error);
+  if (!frameFile.commit()) {
+    throw UsageError("cannot write " + framePath + ": " + frameFile.errorString().toStdString());
   }
   return kExitOk;
 }

@@ -310,6 +310,10 @@ TEST_F(KoraCli, BadInputIsRefusedAndNothingIsOverwritten) {
        {"import", "good.json", "-o", "no/such/dir/x.kor"},
        2,
        "kora import: cannot write no/such/dir/x.kor"},
+      {"UnwritableFrameFile",
+       {"image", "good.json", "--para", "kept.kor", "--frame", "no/such/dir/f.bin"},
+       2,
+       "kora image: cannot write no/such/dir/f.bin"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
