@@ -11,16 +11,25 @@
 
 namespace kora::cli {
 
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// Without a desktop session Qt warns about its runtime folder, which a PDF
+// does not need; that line would only muddle the command's own messages.
+void QuietRuntimeWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+  if (qtHandler != nullptr) qtHandler(type, context, text);
+}
+
+}  // namespace
+
 std::unique_ptr<QCoreApplication> MakeGuiApplication(int& argc, char** argv) {
   // A PDF needs fonts, not a screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qtHandler = qInstallMessageHandler(QuietRuntimeWarning);
   return std::make_unique<QGuiApplication>(argc, argv);
 }
-
-namespace {
-
-// The project of a .kor file; a refused file's message is on stderr.
-}  // namespace
 
 int RunReport(const QStringList& arguments) {
   QCommandLineParser parser;
