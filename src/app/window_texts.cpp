@@ -6,8 +6,6 @@ namespace kora {
 
 namespace {
 
-constexpr unsigned kVersionMajor = 1;
-constexpr unsigned kVersionMinor = 10;
 constexpr unsigned kDateYear = 2002;
 constexpr unsigned kDateMonth = 6;
 constexpr unsigned kDateDay = 8;
@@ -75,7 +73,8 @@ std::string CpuLabelText(const CpuConnection& cpu) {
 
 std::string VersionText() {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%u.%02u", kVersionMajor, kVersionMinor);
+  std::snprintf(buffer, sizeof buffer, "%u.%02u", static_cast<unsigned>(kVersionMajor),
+                static_cast<unsigned>(kVersionMinor));
   return buffer;
 }
 

@@ -17,8 +17,6 @@ constexpr int kFrameAreaOffset = 22;
 constexpr int kMarkerOffset = 30;
 constexpr int kChecksumOffset = 32;
 constexpr int kLengthOffset = 34;
-constexpr uint8_t kVersionMajor = 1;
-constexpr uint8_t kVersionMinor = 10;
 
 // Frame record fields.
 constexpr int kFrDirection = 0;

@@ -11,6 +11,10 @@
 
 namespace kora {
 
+// The program's version, 1.10, which project files and module images carry too.
+constexpr uint8_t kVersionMajor = 1;
+constexpr uint8_t kVersionMinor = 10;
+
 constexpr int kMaxGroups = 20;
 constexpr int kFrameSlots = 20;         // width of the image's frame table
 constexpr int kMaxFramesPerGroup = 16;  // editing never fills slots 16..19
