@@ -131,8 +131,8 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
       break;
     }
     case AnswerEntry::ReadAll:
-      ReadFromModule(workspace, TransferTarget{0, 232, TransferOption::All}, prompter, watcher,
-                     adopt);
+      ReadFromModule(workspace.Job(), TransferTarget{0, 232, TransferOption::All}, prompter,
+                     watcher, adopt);
       break;
     default:
       break;

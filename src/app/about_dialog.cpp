@@ -1,7 +1,7 @@
 #include "app/about_dialog.h"
 
 #include "app/dialog_view.h"
-#include "app/window_texts.h"
+#include "model/project_texts.h"
 
 namespace kora {
 

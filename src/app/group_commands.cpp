@@ -1,7 +1,7 @@
 #include "app/group_commands.h"
 
-#include "app/frame_info.h"
-#include "app/name_check.h"
+#include "model/frame_info.h"
+#include "model/name_check.h"
 
 namespace kora {
 

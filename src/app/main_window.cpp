@@ -13,13 +13,13 @@
 #include "app/basic_parameters_dialog.h"
 #include "app/dialog_view.h"
 #include "app/edit_group_dialog.h"
-#include "app/frame_info.h"
 #include "app/group_commands.h"
 #include "app/settings.h"
-#include "app/window_texts.h"
 #include "editor/frame_editor_dialog.h"
 #include "image/file_commands.h"
 #include "link/online_dialogs.h"
+#include "model/frame_info.h"
+#include "model/project_texts.h"
 #include "print/print_view.h"
 #include "remote/remote_setting_dialog.h"
 
@@ -106,15 +106,19 @@ class KeyCommandFilter : public QObject {
 
 WindowCommands DefaultWindowCommands() {
   WindowCommands c;
-  c.frameEditor = RunFrameEditor;
-  c.connect = RunConnect;
-  c.disconnect = RunDisconnect;
-  c.port = RunPortDialog;
-  c.write = RunWriteDialog;
-  c.read = RunReadDialog;
-  c.remoteSetting = RunRemoteSetting;
-  c.print = PrintJob;
-  c.preview = ShowPreview;
+  c.frameEditor = [](QWidget* owner, Workspace& w, Prompter& p) {
+    return RunFrameEditor(owner, w.project, w.selection, p);
+  };
+  c.connect = [](QWidget* owner, Workspace& w, Prompter& p) { return RunConnect(owner, w.cpu, p); };
+  c.disconnect = [](QWidget* owner, Workspace& w, Prompter& p) { RunDisconnect(owner, w.cpu, p); };
+  c.port = [](QWidget* owner, Workspace& w, Prompter& p) { RunPortDialog(owner, w.cpu, p); };
+  c.write = [](QWidget* owner, Workspace& w, Prompter& p) { RunWriteDialog(owner, w.Job(), p); };
+  c.read = [](QWidget* owner, Workspace& w, Prompter& p) { RunReadDialog(owner, w.Job(), p); };
+  c.remoteSetting = [](QWidget* owner, Workspace& w, Prompter& p) {
+    RunRemoteSetting(owner, w.cpu, p);
+  };
+  c.print = [](QWidget* owner, const Workspace& w) { return PrintJob(owner, w.project); };
+  c.preview = [](QWidget* owner, const Workspace& w) { ShowPreview(owner, w.project); };
   return c;
 }
 

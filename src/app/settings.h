@@ -1,48 +1,14 @@
-// The settings file "Kora32.ini": the last project and the COM port, kept
-// between runs. The link type is chosen anew at every start.
+// The editor's settings: read into the workspace at start-up, written at a
+// normal close.
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
 
 #include "app/workspace.h"
-#include "link/cpu_connection.h"
+#include "link/settings_file.h"
 #include "model/prompter.h"
 
 namespace kora {
-
-namespace settings_keys {
-inline constexpr char kFileName[] = "Kora32.ini";
-inline constexpr char kFileSection[] = "File";
-inline constexpr char kFileNameKey[] = "FileName";
-inline constexpr char kFilePathKey[] = "FilePath";
-inline constexpr char kPortSection[] = "PORT";
-inline constexpr char kComPortKey[] = "ComPort";
-// The device bound to COM1..COM4.
-inline constexpr std::array<const char*, kComPortCount> kDeviceKeys = {"COM1Device", "COM2Device",
-                                                                       "COM3Device", "COM4Device"};
-}  // namespace settings_keys
-
-// "Kora32.ini" in the per-user configuration folder.
-std::string DefaultSettingsPath();
-
-struct StoredSettings {
-  std::string fileName;
-  std::string filePath;
-  int comPort = 0;
-  std::array<std::string, kComPortCount> devices = DefaultComDevices();
-  bool operator==(const StoredSettings&) const = default;
-};
-
-// Missing file or keys give the defaults.
-StoredSettings ReadSettings(const std::string& path);
-// False when the file could not be written.
-bool WriteSettings(const std::string& path, const StoredSettings& settings);
-
-// The standard unsigned conversion of at most 9 characters: leading blanks,
-// digits up to the first other character. A value of 4 or more gives 0.
-int ParseComPort(std::string_view text);
 
 // Reads the settings into the workspace and reopens the last project without
 // asking anything. True when a project was reopened; a project that cannot be

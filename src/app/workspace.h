@@ -3,6 +3,7 @@
 
 #include "image/module_image.h"
 #include "link/cpu_connection.h"
+#include "link/transfer.h"
 #include "model/model.h"
 
 namespace kora {
@@ -16,6 +17,10 @@ struct Workspace {
   CpuConnection cpu;
   TransferTarget writeTarget;
   TransferTarget readTarget;
+
+  TransferJob Job() {
+    return {project, selection, images, cpu, frameArea, imageTarget, writeTarget, readTarget};
+  }
 };
 
 }  // namespace kora

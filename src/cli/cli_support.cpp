@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 
-#include "app/settings.h"
+#include "link/settings_file.h"
 
 namespace kora::cli {
 

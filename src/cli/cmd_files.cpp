@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/frame_info.h"
-#include "app/window_texts.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/project_io.h"
 #include "image/module_image.h"
 #include "image/project_file.h"
 #include "image/project_json.h"
+#include "model/frame_info.h"
+#include "model/project_texts.h"
 
 namespace kora::cli {
 

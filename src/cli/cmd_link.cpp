@@ -5,7 +5,6 @@
 #include <memory>
 #include <set>
 
-#include "app/workspace.h"
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/project_io.h"
@@ -93,8 +92,7 @@ class LinkPrompter : public StderrPrompter {
 // The session's line: port, CPU mode, trace; connects first and always
 // disconnects at the end.
 struct Session {
-  Session(const Arguments& arguments, Workspace& workspace) : workspace(workspace) {
-    CpuConnection& cpu = workspace.cpu;
+  explicit Session(const Arguments& arguments) {
     cpu.devices[0] = ResolvePortDevice(arguments.Required("--port"));
     cpu.portIndex = 0;
     cpu.mode = Cpu(arguments.Value("--cpu"));
@@ -107,20 +105,31 @@ struct Session {
     }
   }
   bool Connect() {
-    const CpuMode chosen = workspace.cpu.mode;
-    return ConnectCpu(workspace.cpu, prompter, [chosen](CpuMode& mode) {
+    const CpuMode chosen = cpu.mode;
+    return ConnectCpu(cpu, prompter, [chosen](CpuMode& mode) {
              mode = chosen;
              return true;
            }) == 0;
   }
   bool Disconnect() {
     const int shownBefore = prompter.shownCount;
-    DisconnectCpu(workspace.cpu, prompter);
+    DisconnectCpu(cpu, prompter);
     // A disconnect that drew a message did not go as it should.
     return prompter.shownCount == shownBefore;
   }
 
-  Workspace& workspace;
+  // What the transfer works on.
+  TransferJob Job() {
+    return {project, selection, images, cpu, frameArea, imageTarget, target, target};
+  }
+
+  Project project;
+  Selection selection;
+  HeldImages images;
+  CpuConnection cpu;
+  FrameArea frameArea = FrameArea::Primary;
+  ImageTarget imageTarget = ImageTarget::File;
+  TransferTarget target;
   LinkPrompter prompter;
   TransferWatcher watcher;
   std::unique_ptr<FileTrace> trace;
@@ -135,17 +144,15 @@ int RunWrite(const QStringList& list) {
   TransferTarget target;
   target.slot = Slot(arguments.Required("--slot"));
   target.option = What(arguments.Required("--what"));
-  Workspace workspace;
   const std::string area = arguments.Value("--area");
-  if (area == "alternate")
-    workspace.frameArea = FrameArea::Alternate;
-  else if (!area.empty() && area != "primary")
+  if (!area.empty() && area != "primary" && area != "alternate")
     throw UsageError("--area takes primary or alternate, not '" + area + "'");
-  Session session(arguments, workspace);
-  workspace.project = LoadProjectPath(arguments.plain[0], std::nullopt, session.prompter);
+  Session session(arguments);
+  if (area == "alternate") session.frameArea = FrameArea::Alternate;
+  session.project = LoadProjectPath(arguments.plain[0], std::nullopt, session.prompter);
 
   if (!session.Connect()) return kExitFailed;
-  const bool written = WriteToModule(workspace, target, session.prompter, session.watcher);
+  const bool written = WriteToModule(session.Job(), target, session.prompter, session.watcher);
   const bool disconnected = session.Disconnect();
   return written && disconnected ? kExitOk : kExitFailed;
 }
@@ -158,21 +165,19 @@ int RunRead(const QStringList& list) {
   target.slot = Slot(arguments.Required("--slot"));
   target.option = What(arguments.Required("--what"));
   const std::string output = arguments.Required("-o");
-  Workspace workspace;
   const std::string link = arguments.Value("--link");
   const bool adoptLayout = link.empty();
-  if (link == "KORAX" || link == "korax")
-    workspace.project.linkType = LinkType::Korax;
-  else if (!link.empty() && link != "KORA" && link != "kora")
+  if (!link.empty() && link != "KORAX" && link != "korax" && link != "KORA" && link != "kora")
     throw UsageError("--link takes KORA or KORAX, not '" + link + "'");
-  Session session(arguments, workspace);
+  Session session(arguments);
+  if (link == "KORAX" || link == "korax") session.project.linkType = LinkType::Korax;
 
   if (!session.Connect()) return kExitFailed;
   const bool read =
-      ReadFromModule(workspace, target, session.prompter, session.watcher, adoptLayout);
+      ReadFromModule(session.Job(), target, session.prompter, session.watcher, adoptLayout);
   const bool disconnected = session.Disconnect();
   if (!read) return kExitFailed;
-  SaveProjectPath(output, workspace.project, session.prompter);
+  SaveProjectPath(output, session.project, session.prompter);
   return disconnected ? kExitOk : kExitFailed;
 }
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "app/frame_info.h"
-#include "app/name_check.h"
-#include "editor/segment_codec.h"
+#include "model/frame_info.h"
+#include "model/name_check.h"
+#include "model/segment_codec.h"
 
 namespace kora {
 

@@ -3,7 +3,6 @@
 #include <QValidator>
 #include <algorithm>
 
-#include "app/workspace.h"
 #include "ui_frame_editor.h"
 
 namespace kora {
@@ -54,19 +53,21 @@ void KeepPlaceWhenHidden(QWidget* widget) {
 
 }  // namespace
 
-bool RunFrameEditor(QWidget* owner, Workspace& workspace, Prompter& prompter) {
-  if (!CanOpenFrameEditor(workspace.project, workspace.selection)) return false;
-  FrameEditorDialog dialog(workspace, prompter, owner);
+bool RunFrameEditor(QWidget* owner, Project& project, Selection& selection, Prompter& prompter) {
+  if (!CanOpenFrameEditor(project, selection)) return false;
+  FrameEditorDialog dialog(project, selection, prompter, owner);
   return dialog.exec() == QDialog::Accepted;
 }
 
-FrameEditorDialog::FrameEditorDialog(Workspace& workspace, Prompter& prompter, QWidget* owner)
+FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Prompter& prompter,
+                                     QWidget* owner)
     : QDialog(owner),
       ui_(std::make_unique<Ui::FrameEditorDialog>()),
-      workspace_(workspace),
+      project_(project),
+      selection_(selection),
       prompter_(prompter) {
   ui_->setupUi(this);
-  direction_ = DirectionOf(workspace.selection.operation);
+  direction_ = DirectionOf(selection.operation);
 
   ui_->combo302->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Send)));
   ui_->combo302->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Receive)));
@@ -99,7 +100,7 @@ FrameEditorDialog::FrameEditorDialog(Workspace& workspace, Prompter& prompter, Q
     }
   }
 
-  Load(LoadFrameForm(workspace.project, workspace.selection));
+  Load(LoadFrameForm(project, selection));
   ApplyAreaRule();
   ApplyDirectionLayout();
   for (int n = 1; n <= kSegmentsPerFrame; ++n) ApplySegmentLayout(n);
@@ -178,8 +179,7 @@ QWidget* FrameEditorDialog::Control(int id) const {
 }
 
 void FrameEditorDialog::accept() {
-  const FrameEditResult result =
-      AcceptFrameForm(ReadForm(), workspace_.project, workspace_.selection, prompter_);
+  const FrameEditResult result = AcceptFrameForm(ReadForm(), project_, selection_, prompter_);
   if (result.accepted) {
     QDialog::accept();
     return;

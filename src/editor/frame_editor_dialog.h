@@ -19,18 +19,18 @@ class FrameEditorDialog;
 
 namespace kora {
 
-struct Workspace;
 class Prompter;
 
-// Runs the frame editor for workspace.selection (group, slot, operation).
+// Runs the frame editor for the selection (group, slot, operation).
 // True when a frame was stored (the project is then marked modified).
-bool RunFrameEditor(QWidget* owner, Workspace& workspace, Prompter& prompter);
+bool RunFrameEditor(QWidget* owner, Project& project, Selection& selection, Prompter& prompter);
 
 class FrameEditorDialog : public QDialog {
   Q_OBJECT
 
  public:
-  FrameEditorDialog(Workspace& workspace, Prompter& prompter, QWidget* owner = nullptr);
+  FrameEditorDialog(Project& project, Selection& selection, Prompter& prompter,
+                    QWidget* owner = nullptr);
   ~FrameEditorDialog() override;
 
   FrameForm ReadForm() const;
@@ -49,7 +49,8 @@ class FrameEditorDialog : public QDialog {
   void ApplyDataLimit(int n);
 
   std::unique_ptr<Ui::FrameEditorDialog> ui_;
-  Workspace& workspace_;
+  Project& project_;
+  Selection& selection_;
   Prompter& prompter_;
   FrameDirection direction_ = FrameDirection::Receive;
   std::array<QComboBox*, kSegmentsPerFrame> types_{};

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "editor/segment_codec.h"
+#include "model/segment_codec.h"
 
 namespace kora {
 

@@ -14,4 +14,17 @@ std::string ComPortName(int index) {
   return "COM" + std::to_string(index + 1);
 }
 
+std::string CpuLabelText(const CpuConnection& cpu) {
+  if (!cpu.IsOpen()) return "";
+  switch (cpu.connectedMode) {
+    case CpuMode::Single:
+      return "CPU : Single";
+    case CpuMode::RedundancyA:
+      return "CPU : Redundancy-A";
+    case CpuMode::RedundancyB:
+      return "CPU : Redundancy-B";
+  }
+  return "";
+}
+
 }  // namespace kora

@@ -42,6 +42,9 @@ struct CpuConnection {
   }
 };
 
+// The main window's CPU label: empty while not connected.
+std::string CpuLabelText(const CpuConnection& cpu);
+
 enum class TransferOption { Basic = 1, Frames = 2, All = 3 };
 
 struct TransferTarget {

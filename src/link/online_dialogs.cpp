@@ -2,7 +2,6 @@
 
 #include <QProcessEnvironment>
 
-#include "app/workspace.h"
 #include "link/com_port_dialog.h"
 #include "link/comm_read_dialog.h"
 #include "link/connection.h"
@@ -28,37 +27,37 @@ void PrepareConnection(CpuConnection& cpu) {
 
 }  // namespace
 
-bool RunConnect(QWidget* owner, Workspace& workspace, Prompter& prompter) {
-  PrepareConnection(workspace.cpu);
-  ConnectCpu(workspace.cpu, prompter, [owner](CpuMode& mode) { return RunSelectCpu(owner, mode); });
-  return workspace.cpu.IsOpen();
+bool RunConnect(QWidget* owner, CpuConnection& cpu, Prompter& prompter) {
+  PrepareConnection(cpu);
+  ConnectCpu(cpu, prompter, [owner](CpuMode& mode) { return RunSelectCpu(owner, mode); });
+  return cpu.IsOpen();
 }
 
-void RunDisconnect(QWidget*, Workspace& workspace, Prompter& prompter) {
-  DisconnectCpu(workspace.cpu, prompter);
+void RunDisconnect(QWidget*, CpuConnection& cpu, Prompter& prompter) {
+  DisconnectCpu(cpu, prompter);
 }
 
-void RunPortDialog(QWidget* owner, Workspace& workspace, Prompter&) {
-  ComPortDialog dialog(owner, workspace.cpu, DetectedSerialDevices());
-  if (dialog.exec() == QDialog::Accepted) ApplyPortChoice(workspace.cpu, dialog.Choice());
+void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter&) {
+  ComPortDialog dialog(owner, cpu, DetectedSerialDevices());
+  if (dialog.exec() == QDialog::Accepted) ApplyPortChoice(cpu, dialog.Choice());
 }
 
-void RunWriteDialog(QWidget* owner, Workspace& workspace, Prompter& prompter) {
-  CommReadDialog dialog(owner, true, workspace.writeTarget);
+void RunWriteDialog(QWidget* owner, const TransferJob& job, Prompter& prompter) {
+  CommReadDialog dialog(owner, true, job.writeTarget);
   WorkingStateDialog progress(&dialog);
   dialog.onAction = [&](const TransferTarget& target) {
-    WriteToModule(workspace, target, prompter, progress);
+    WriteToModule(job, target, prompter, progress);
   };
   dialog.exec();
-  workspace.imageTarget = ImageTarget::File;
-  workspace.images.Release();
+  job.imageTarget = ImageTarget::File;
+  job.images.Release();
 }
 
-void RunReadDialog(QWidget* owner, Workspace& workspace, Prompter& prompter) {
-  CommReadDialog dialog(owner, false, workspace.readTarget);
+void RunReadDialog(QWidget* owner, const TransferJob& job, Prompter& prompter) {
+  CommReadDialog dialog(owner, false, job.readTarget);
   WorkingStateDialog progress(&dialog);
   dialog.onAction = [&](const TransferTarget& target) {
-    ReadFromModule(workspace, target, prompter, progress);
+    ReadFromModule(job, target, prompter, progress);
   };
   dialog.exec();
 }

@@ -5,18 +5,19 @@ class QWidget;
 
 namespace kora {
 
-struct Workspace;
+struct CpuConnection;
+struct TransferJob;
 class Prompter;
 
 // Command 411. True when connected; a failed connect leaves the port closed.
-bool RunConnect(QWidget* owner, Workspace& workspace, Prompter& prompter);
+bool RunConnect(QWidget* owner, CpuConnection& cpu, Prompter& prompter);
 // Command 412.
-void RunDisconnect(QWidget* owner, Workspace& workspace, Prompter& prompter);
+void RunDisconnect(QWidget* owner, CpuConnection& cpu, Prompter& prompter);
 // Command 418, the COM Port dialog.
-void RunPortDialog(QWidget* owner, Workspace& workspace, Prompter& prompter);
-// Commands 414 and 416 (the caller sets frameArea around it).
-void RunWriteDialog(QWidget* owner, Workspace& workspace, Prompter& prompter);
+void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter& prompter);
+// Commands 414 and 416 (the job names the frame area).
+void RunWriteDialog(QWidget* owner, const TransferJob& job, Prompter& prompter);
 // Command 413, after the main window has started a new project.
-void RunReadDialog(QWidget* owner, Workspace& workspace, Prompter& prompter);
+void RunReadDialog(QWidget* owner, const TransferJob& job, Prompter& prompter);
 
 }  // namespace kora

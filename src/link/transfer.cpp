@@ -147,14 +147,13 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
   return result;
 }
 
-bool WriteToModule(Workspace& workspace, const TransferTarget& chosen, Prompter& prompter,
+bool WriteToModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
                    TransferWatcher& watcher) {
-  workspace.imageTarget = ImageTarget::Module;
-  if (BuildImages(workspace.project, ImageTarget::Module, workspace.frameArea, workspace.images,
-                  prompter) != 0)
+  job.imageTarget = ImageTarget::Module;
+  if (BuildImages(job.project, ImageTarget::Module, job.frameArea, job.images, prompter) != 0)
     return false;
-  workspace.writeTarget = chosen;
-  workspace.writeTarget.portType = 232;
+  job.writeTarget = chosen;
+  job.writeTarget.portType = 232;
   const TransferOption option = chosen.option;
   const char* question = option == TransferOption::Basic ? "Write basic parameters?"
                          : option == TransferOption::Frames
@@ -163,33 +162,30 @@ bool WriteToModule(Workspace& workspace, const TransferTarget& chosen, Prompter&
   if (prompter.Ask({MessageIcon::Question, "Write", question}, MessageButtons::OkCancel) !=
       Answer::Ok)
     return false;
-  CpuConnection& cpu = workspace.cpu;
+  CpuConnection& cpu = job.cpu;
   if (!StopModule(cpu, prompter, chosen)) return false;
 
   // An image goes out as far as its header's length reaches, never past its end.
   const auto send = [&](const Block& image, DataKind kind, const char* doneTitle) {
-    const size_t length =
-        std::min<size_t>(BlockLength(image, workspace.project.linkType), image.size());
+    const size_t length = std::min<size_t>(BlockLength(image, job.project.linkType), image.size());
     if (!SendImage(cpu, prompter, watcher, chosen.slot, kind, BlockView(image.data(), length)))
       return false;
     ShowInfo(prompter, doneTitle, kCompletedText);
     return true;
   };
   if (option != TransferOption::Frames &&
-      !send(workspace.images.paraImage.value(), DataKind::BasicParameters,
-            "Transfer Basic Parameters"))
+      !send(job.images.paraImage.value(), DataKind::BasicParameters, "Transfer Basic Parameters"))
     return false;
   if (option != TransferOption::Basic &&
-      !send(workspace.images.frameImage.value(), FrameKindOf(workspace.frameArea),
-            "Transfer Frame Data"))
+      !send(job.images.frameImage.value(), FrameKindOf(job.frameArea), "Transfer Frame Data"))
     return false;
   return true;
 }
 
-bool ReadFromModule(Workspace& workspace, const TransferTarget& chosen, Prompter& prompter,
+bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
                     TransferWatcher& watcher, bool adoptLayout) {
-  workspace.readTarget = chosen;
-  workspace.readTarget.portType = 232;
+  job.readTarget = chosen;
+  job.readTarget.portType = 232;
   const TransferOption option = chosen.option;
   const char* question = option == TransferOption::Basic ? "Read basic parameters?"
                          : option == TransferOption::Frames
@@ -198,20 +194,20 @@ bool ReadFromModule(Workspace& workspace, const TransferTarget& chosen, Prompter
   if (prompter.Ask({MessageIcon::Question, "Read", question}, MessageButtons::OkCancel) !=
       Answer::Ok)
     return false;
-  CpuConnection& cpu = workspace.cpu;
+  CpuConnection& cpu = job.cpu;
   if (option != TransferOption::Frames) {
-    if (!ReceiveImage(cpu, prompter, watcher, workspace.project, workspace.selection, chosen.slot,
+    if (!ReceiveImage(cpu, prompter, watcher, job.project, job.selection, chosen.slot,
                       DataKind::BasicParameters, adoptLayout)
              .ok)
       return false;
     ShowInfo(prompter, "Receive Basic Parameters", kCompletedText);
   }
   if (option != TransferOption::Basic) {
-    if (!ReceiveImage(cpu, prompter, watcher, workspace.project, workspace.selection, chosen.slot,
-                      FrameKindOf(workspace.frameArea), adoptLayout)
+    if (!ReceiveImage(cpu, prompter, watcher, job.project, job.selection, chosen.slot,
+                      FrameKindOf(job.frameArea), adoptLayout)
              .ok)
       return false;
-    workspace.project.modified = true;
+    job.project.modified = true;
     ShowInfo(prompter, "Receive Frame Data", kCompletedText);
   }
   return true;

@@ -3,7 +3,6 @@
 // cancel request between blocks; the progress dialog is one such watcher.
 #pragma once
 
-#include "app/workspace.h"
 #include "image/module_image.h"
 #include "link/cpu_connection.h"
 #include "link/framing.h"
@@ -53,16 +52,29 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
                            Project& project, Selection& selection, int slot, DataKind kind,
                            bool adoptLayout = false);
 
+// What one Write or Read works on, all of it owned by the caller: the project,
+// the blocks built from it, the line, and the choices the dialogs remember.
+struct TransferJob {
+  Project& project;
+  Selection& selection;
+  HeldImages& images;
+  CpuConnection& cpu;
+  FrameArea frameArea;
+  ImageTarget& imageTarget;
+  TransferTarget& writeTarget;
+  TransferTarget& readTarget;
+};
+
 // The data kind of frame data for an area.
 DataKind FrameKindOf(FrameArea area);
 
 // The Write button: builds the images for the module, asks, stops the module
 // and sends what the option names. True when everything chosen was written.
 // The caller keeps imageTarget Module until the dialog closes.
-bool WriteToModule(Workspace& workspace, const TransferTarget& chosen, Prompter& prompter,
+bool WriteToModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
                    TransferWatcher& watcher);
 // The Read button: asks, then reads what the option names into the project.
-bool ReadFromModule(Workspace& workspace, const TransferTarget& chosen, Prompter& prompter,
+bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
                     TransferWatcher& watcher, bool adoptLayout = false);
 
 }  // namespace kora

@@ -7,7 +7,7 @@
 #include <QPrinterInfo>
 #include <QResizeEvent>
 
-#include "app/workspace.h"
+#include "model/model.h"
 #include "print/project_report.h"
 #include "ui_preview.h"
 #include "ui_printing.h"
@@ -58,27 +58,27 @@ const PrintJobState& LastPrintJob() {
   return job;
 }
 
-int PrintJob(QWidget* mainWindow, const Workspace& workspace) {
+int PrintJob(QWidget* mainWindow, const Project& project) {
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) return 1;
   QPrinter printer(info, QPrinter::HighResolution);
-  return RunPrintJob(mainWindow, workspace, printer);
+  return RunPrintJob(mainWindow, project, printer);
 }
 
-int RunPrintJob(QWidget* mainWindow, const Workspace& workspace, QPrinter& printer) {
+int RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer) {
   job = PrintJobState{};
   const QFont font = ReportFont();
   MeasureLines(printer, font, job);
   if (mainWindow) mainWindow->setEnabled(false);
   abortDialog = OpenAbortDialog(mainWindow);
 
-  printer.setDocName(QString::fromStdString(workspace.project.fileName));
+  printer.setDocName(QString::fromStdString(project.fileName));
   QPainter painter;
   if (painter.begin(&printer)) {
     painter.setFont(font);
     LinePrinter output(painter, printer, job);
     // Events go on between lines, so that Cancel is seen.
-    PrintReportBody(painter, output, ProjectReport(workspace.project), job,
+    PrintReportBody(painter, output, ProjectReport(project), job,
                     [] { QCoreApplication::processEvents(); });
     painter.end();
   }
@@ -129,8 +129,8 @@ void PreviewDialog::paintEvent(QPaintEvent* event) {
   painter.drawText(10, 10 + painter.fontMetrics().ascent(), sizeText_);
 }
 
-void ShowPreview(QWidget* owner, const Workspace& workspace) {
-  PreviewDialog dialog(owner, workspace.project);
+void ShowPreview(QWidget* owner, const Project& project) {
+  PreviewDialog dialog(owner, project);
   dialog.exec();
 }
 

@@ -16,17 +16,17 @@ class PreviewDialog;
 
 namespace kora {
 
-struct Workspace;
+struct Project;
 
 // Command 406: 1 when there is no default printer, else 0.
-int PrintJob(QWidget* mainWindow, const Workspace& workspace);
+int PrintJob(QWidget* mainWindow, const Project& project);
 // The job on a given printer (a PDF printer in the tests).
-int RunPrintJob(QWidget* mainWindow, const Workspace& workspace, QPrinter& printer);
+int RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer);
 // The state of the last job, kept until the next one starts.
 const PrintJobState& LastPrintJob();
 
 // Command 450.
-void ShowPreview(QWidget* owner, const Workspace& workspace);
+void ShowPreview(QWidget* owner, const Project& project);
 
 // The Preview dialog: its client size at 10, 10, and the report's pages as they print.
 class PreviewDialog : public QDialog {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/frame_info.h"
-#include "app/window_texts.h"
+#include "model/frame_info.h"
+#include "model/project_texts.h"
 
 namespace kora {
 

@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 
-#include "app/workspace.h"
 #include "link/serial_port.h"
 #include "model/model.h"
 #include "ui_remote_setting.h"
@@ -81,10 +80,10 @@ void RemoteSettingDialog::Write() {
   RemoteWrite(link, check.settings);
 }
 
-void RunRemoteSetting(QWidget* owner, Workspace& workspace, Prompter& prompter) {
+void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter) {
   SteadyClock clock;
   RemoteSettingDialog dialog(
-      owner, workspace.cpu, prompter, [] { return MakeSerialPort(WaitMode::EventLoop); }, clock);
+      owner, cpu, prompter, [] { return MakeSerialPort(WaitMode::EventLoop); }, clock);
   dialog.exec();
 }
 

@@ -16,11 +16,10 @@ class RemoteSettingDialog;
 
 namespace kora {
 
-struct Workspace;
 class Prompter;
 
 // Command 421, the Remote Setting dialog.
-void RunRemoteSetting(QWidget* owner, Workspace& workspace, Prompter& prompter);
+void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter);
 
 // A fresh, closed port for each Read or Write.
 using RemotePortFactory = std::function<std::unique_ptr<Port>()>;

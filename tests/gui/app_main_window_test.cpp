@@ -7,11 +7,11 @@
 #include "app/about_dialog.h"
 #include "app/dialog_view.h"
 #include "app/edit_group_dialog.h"
-#include "app/frame_info.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app_gui_support.h"
 #include "image/file_commands.h"
+#include "model/frame_info.h"
 #include "project_builder.h"
 
 namespace kora {

@@ -41,7 +41,8 @@ class FrameEditorDialogTest : public ::testing::Test {
     workspace_.selection.selectedGroup = 0;
     workspace_.selection.selectedSlot = slot;
     workspace_.selection.operation = operation;
-    dialog_ = std::make_unique<FrameEditorDialog>(workspace_, prompter_);
+    dialog_ =
+        std::make_unique<FrameEditorDialog>(workspace_.project, workspace_.selection, prompter_);
     dialog_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
     return *dialog_;
@@ -306,7 +307,7 @@ TEST_F(FrameEditorDialogTest, RunFrameEditorOpensNothingForAnEmptySlot) {
   workspace_.selection.selectedGroup = 0;
   workspace_.selection.selectedSlot = 5;
   workspace_.selection.operation = EditOperation::EditSendFrame;
-  EXPECT_FALSE(RunFrameEditor(nullptr, workspace_, prompter_));
+  EXPECT_FALSE(RunFrameEditor(nullptr, workspace_.project, workspace_.selection, prompter_));
   EXPECT_TRUE(prompter_.shown.empty());
 }
 

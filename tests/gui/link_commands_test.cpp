@@ -78,7 +78,7 @@ TEST(WriteCommand, WritesAllThenReadGivesItBack) {
   Editor editor;
   editor.workspace.project = Sample();
   editor.Press(2, "optionAll");
-  RunWriteDialog(nullptr, editor.workspace, editor.prompter);
+  RunWriteDialog(nullptr, editor.workspace.Job(), editor.prompter);
   EXPECT_EQ(editor.Texts(),
             (std::vector<std::string>{"Write: Write basic parameters and frame data?",
                                       "Transfer Basic Parameters: Completed.",
@@ -95,7 +95,7 @@ TEST(WriteCommand, WritesAllThenReadGivesItBack) {
   editor.prompter.shown.clear();
   editor.workspace.project = Project{};
   editor.Press(2, "optionAll");
-  RunReadDialog(nullptr, editor.workspace, editor.prompter);
+  RunReadDialog(nullptr, editor.workspace.Job(), editor.prompter);
   EXPECT_EQ(editor.Texts(), (std::vector<std::string>{"Read: Read basic parameters and frame data?",
                                                       "Receive Basic Parameters: Completed.",
                                                       "Receive Frame Data: Completed."}));
@@ -120,7 +120,7 @@ TEST(WriteCommand, CancelInTheProgressDialogSendsTheAbort) {
     }
   };
   editor.Press(0, "optionFrames");
-  RunWriteDialog(nullptr, editor.workspace, editor.prompter);
+  RunWriteDialog(nullptr, editor.workspace.Job(), editor.prompter);
   EXPECT_EQ(editor.Texts(), std::vector<std::string>{"Write: Write frame data?"});
   ASSERT_EQ(editor.peer.requests.size(), 4u);
   EXPECT_EQ(editor.peer.requests[3].substr(0, 11), "\x02z*00441102");
@@ -132,7 +132,7 @@ TEST(WriteCommand, CancelledQuestionSendsNothing) {
   editor.workspace.writeTarget.slot = 6;
   editor.prompter.answers.push_back(Answer::Cancel);
   editor.Press(1, "optionBasic");
-  RunWriteDialog(nullptr, editor.workspace, editor.prompter);
+  RunWriteDialog(nullptr, editor.workspace.Job(), editor.prompter);
   EXPECT_TRUE(editor.peer.requests.empty());
   EXPECT_EQ(editor.workspace.writeTarget.slot, 1) << "kept from the press, before the question";
 }

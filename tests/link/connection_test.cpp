@@ -160,5 +160,11 @@ TEST(PortChoice, RedundancyStartsAgainAtCpuA) {
   EXPECT_EQ(cpu.Device(), "/dev/ttyUSB0");
 }
 
+TEST(CpuLabelTest, CpuLabelIsEmptyWhileNotConnected) {
+  CpuConnection cpu;
+  cpu.connectedMode = CpuMode::RedundancyB;
+  EXPECT_EQ(CpuLabelText(cpu), "");
+}
+
 }  // namespace
 }  // namespace kora

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "editor/segment_codec.h"
+#include "model/segment_codec.h"
 
 namespace kora::test {
 

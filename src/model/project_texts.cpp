@@ -1,4 +1,4 @@
-#include "app/window_texts.h"
+#include "model/project_texts.h"
 
 #include <cstdio>
 
@@ -56,19 +56,6 @@ std::string AsciiLabelText(const Project& project, const Selection& selection) {
   if (group == nullptr) return "";
   return group->asciiConversion == kAsciiConversionSet ? "ASCII Conversion : set"
                                                        : "ASCII Conversion : none";
-}
-
-std::string CpuLabelText(const CpuConnection& cpu) {
-  if (!cpu.IsOpen()) return "";
-  switch (cpu.connectedMode) {
-    case CpuMode::Single:
-      return "CPU : Single";
-    case CpuMode::RedundancyA:
-      return "CPU : Redundancy-A";
-    case CpuMode::RedundancyB:
-      return "CPU : Redundancy-B";
-  }
-  return "";
 }
 
 std::string VersionText() {

@@ -1,4 +1,4 @@
-#include "editor/segment_codec.h"
+#include "model/segment_codec.h"
 
 #include <gtest/gtest.h>
 

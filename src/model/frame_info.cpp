@@ -1,9 +1,9 @@
-#include "app/frame_info.h"
+#include "model/frame_info.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "editor/segment_codec.h"
+#include "model/segment_codec.h"
 
 namespace kora {
 

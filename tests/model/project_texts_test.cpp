@@ -1,4 +1,4 @@
-#include "app/window_texts.h"
+#include "model/project_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,6 @@ TEST(WindowTextsTest, Texts) {
   }
   EXPECT_EQ(VersionText(), "1.10");
   EXPECT_EQ(DateText(), "2002.6.8");
-}
-
-TEST(WindowTextsTest, CpuLabelIsEmptyWhileNotConnected) {
-  CpuConnection cpu;
-  cpu.connectedMode = CpuMode::RedundancyB;
-  EXPECT_EQ(CpuLabelText(cpu), "");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/name_check.h"
+#include "model/name_check.h"
 
 namespace kora {
 

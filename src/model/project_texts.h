@@ -1,12 +1,11 @@
-// The texts of the main window's caption and status labels, and of the About
-// box.
+// The texts that describe a project: the main window's caption and labels,
+// the basic parameters as the dialog labels them, and the About box.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "link/cpu_connection.h"
 #include "model/model.h"
 #include "model/prompter.h"
 
@@ -17,8 +16,6 @@ std::string TitleText(const Project& project);
 std::string LinkLabelText(LinkType linkType);
 // Empty without a selected group.
 std::string AsciiLabelText(const Project& project, const Selection& selection);
-// The CPU of the connection; empty while not connected.
-std::string CpuLabelText(const CpuConnection& cpu);
 
 // "192.168.0.1"
 std::string DottedQuadText(const Address& address);

@@ -1,4 +1,4 @@
-#include "app/frame_info.h"
+#include "model/frame_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,78 @@
+#include "link/settings_file.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace kora {
+
+namespace {
+
+constexpr size_t kComPortTextLength = 9;
+
+QString Key(const char* section, const char* key) {
+  return QString::fromLatin1(section) + '/' + QString::fromLatin1(key);
+}
+
+std::string ReadText(const QSettings& settings, const char* section, const char* key,
+                     const std::string& fallback) {
+  const QVariant value = settings.value(Key(section, key));
+  if (!value.isValid()) return fallback;
+  // A value with a comma reads back as a list; it stands for the whole text.
+  if (value.userType() == QMetaType::QStringList) {
+    return value.toStringList().join(',').toStdString();
+  }
+  return value.toString().toStdString();
+}
+
+}  // namespace
+
+std::string DefaultSettingsPath() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  return (folder + '/' + QString::fromLatin1(settings_keys::kFileName)).toStdString();
+}
+
+int ParseComPort(std::string_view text) {
+  text = text.substr(0, kComPortTextLength);
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                             text[i] == '\r' || text[i] == '\v' || text[i] == '\f')) {
+    ++i;
+  }
+  if (i < text.size() && text[i] == '+') ++i;
+  unsigned long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<unsigned long>(text[i] - '0');
+    if (value >= kComPortCount) value = kComPortCount;  // already out of range
+  }
+  return value < kComPortCount ? static_cast<int>(value) : 0;
+}
+
+StoredSettings ReadSettings(const std::string& path) {
+  namespace k = settings_keys;
+  const QSettings file(QString::fromStdString(path), QSettings::IniFormat);
+  StoredSettings settings;
+  settings.fileName = ReadText(file, k::kFileSection, k::kFileNameKey, "");
+  settings.filePath = ReadText(file, k::kFileSection, k::kFilePathKey, "");
+  settings.comPort = ParseComPort(ReadText(file, k::kPortSection, k::kComPortKey, "0"));
+  for (size_t i = 0; i < settings.devices.size(); ++i) {
+    const std::string device = ReadText(file, k::kPortSection, k::kDeviceKeys[i], "");
+    if (!device.empty()) settings.devices[i] = device;
+  }
+  return settings;
+}
+
+bool WriteSettings(const std::string& path, const StoredSettings& settings) {
+  namespace k = settings_keys;
+  QSettings file(QString::fromStdString(path), QSettings::IniFormat);
+  file.setValue(Key(k::kFileSection, k::kFileNameKey), QString::fromStdString(settings.fileName));
+  file.setValue(Key(k::kFileSection, k::kFilePathKey), QString::fromStdString(settings.filePath));
+  file.setValue(Key(k::kPortSection, k::kComPortKey), QString::number(settings.comPort));
+  for (size_t i = 0; i < settings.devices.size(); ++i) {
+    file.setValue(Key(k::kPortSection, k::kDeviceKeys[i]),
+                  QString::fromStdString(settings.devices[i]));
+  }
+  file.sync();
+  return file.status() == QSettings::NoError;
+}
+
+}  // namespace kora
