@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "answer_fuzz.h"
+#include "app/workspace.h"
 #include "image/module_image.h"
 #include "link/connection.h"
 #include "link/exchange.h"
