@@ -176,7 +176,7 @@ void CheckSimulatorAnswer(const std::string& request, const std::string& answer)
     return;
   }
   if (bytes[0] != kAck || n < 5 || bytes[n - 1] != kEot ||
-      BlockCheck(std::span<const uint8_t>(bytes + 1, n - 4)) !=
+      ByteSum(std::span<const uint8_t>(bytes + 1, n - 4)) !=
           DecodeHexPair(bytes[n - 3], bytes[n - 2])) {
     Broken("a positive answer of the wrong form");
   }

@@ -23,8 +23,7 @@ LinkTypeDialog::LinkTypeDialog(QWidget* owner, LinkType current) : QDialog(owner
   ui.setupUi(this);
   ApplyDialogUnits(this);
   // The position in the list is the link type.
-  ui.typeList->addItem(QStringLiteral("KORA"));
-  ui.typeList->addItem(QStringLiteral("KORAX"));
+  for (const CodeName& type : kLinkTypeNames) ui.typeList->addItem(QLatin1String(type.name));
   ui.typeList->setCurrentIndex(current == LinkType::Korax ? 1 : 0);
   ui.typeList->setFocus();
   connect(ui.okButton, &QPushButton::clicked, this, &LinkTypeDialog::accept);

@@ -8,50 +8,6 @@ namespace {
 
 constexpr size_t kAddressFieldLength = 15;
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// One part of a dotted quad, read as the standard unsigned conversion reads it:
-// blanks and a sign first, and the conversion must use the whole part. An
-// empty part is nothing converted, which ends at the cut and counts as 0.
-bool ParseQuadPart(std::string_view part, uint8_t& byte) {
-  if (part.empty()) {
-    byte = 0;
-    return true;
-  }
-  size_t i = 0;
-  while (i < part.size() && IsSpace(part[i])) ++i;
-  bool negative = false;
-  if (i < part.size() && (part[i] == '+' || part[i] == '-')) {
-    negative = part[i] == '-';
-    ++i;
-  }
-  const size_t digits = i;
-  unsigned long value = 0;
-  while (i < part.size() && IsDigit(part[i])) {
-    value = value * 10 + static_cast<unsigned long>(part[i] - '0');
-    if (value > 255) value = 256;  // stays above the limit without overflowing
-    ++i;
-  }
-  if (i == digits || i != part.size()) return false;
-  if (negative && value != 0) return false;  // wraps to a huge value
-  if (value > 255) return false;
-  byte = static_cast<uint8_t>(value);
-  return true;
-}
-
-std::string AddressText(const Address& address) {
-  char buffer[20];
-  std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u", address[0], address[1], address[2],
-                address[3]);
-  return buffer;
-}
-
 struct AddressRule {
   ParameterField field;
   Address BasicParameters::*member;
@@ -100,35 +56,10 @@ std::string RangeMessage(const NumberRule& rule) {
 
 }  // namespace
 
-bool ParseDottedQuad(std::string_view text, Address& bytes) {
-  std::string_view rest = text;
-  for (size_t i = 0; i < 3; ++i) {
-    const size_t dot = rest.find('.');
-    if (dot == std::string_view::npos) return false;
-    if (!ParseQuadPart(rest.substr(0, dot), bytes[i])) return false;
-    rest.remove_prefix(dot + 1);
-  }
-  return ParseQuadPart(rest, bytes[3]);
-}
-
-std::optional<unsigned> ReadDialogUnsigned(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
-  const size_t digits = i;
-  unsigned value = 0;
-  while (i < text.size() && IsDigit(text[i])) {
-    value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    if (value > 65535) return std::nullopt;
-    ++i;
-  }
-  if (i == digits || i != text.size()) return std::nullopt;
-  return value;
-}
-
 ParameterForm OpenParameterForm(const Project& project) {
   ParameterForm form;
   const BasicParameters& p = project.parameters;
-  for (const auto& rule : kAddressRules) form.text(rule.field) = AddressText(p.*rule.member);
+  for (const auto& rule : kAddressRules) form.text(rule.field) = DottedQuadText(p.*rule.member);
   for (const auto& rule : kNumberRules) form.text(rule.field) = std::to_string(p.*rule.member);
   form.mediaEntries = MediaNames(project.linkType);
   if (project.linkType == LinkType::Korax) {

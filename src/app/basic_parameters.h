@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "model/model.h"
+#include "model/number_text.h"
 
 namespace kora {
-
-// True and all four bytes filled when the text is a dotted quad; otherwise
-// false, and the bytes may be partly written.
-bool ParseDottedQuad(std::string_view text, Address& bytes);
 
 // The fields of the dialog, by control id.
 enum class ParameterField {
@@ -56,14 +53,10 @@ struct ParameterCheck {
 
 // OK: the fields in their order; the first failure wins. Media with no entry
 // selected keeps the stored code.
-ParameterCheck CheckParameterForm(const Project& project, const ParameterForm& form);
+[[nodiscard]] ParameterCheck CheckParameterForm(const Project& project, const ParameterForm& form);
 
 // The dialog's OK: stores and marks the project modified (even unchanged), or
 // returns the failure to show.
-ParameterCheck ApplyParameterForm(Project& project, const ParameterForm& form);
-
-// The platform's unsigned dialog-integer reading: leading blanks, then digits
-// to the end, at most 65535.
-std::optional<unsigned> ReadDialogUnsigned(std::string_view text);
+[[nodiscard]] ParameterCheck ApplyParameterForm(Project& project, const ParameterForm& form);
 
 }  // namespace kora

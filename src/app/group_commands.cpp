@@ -1,5 +1,6 @@
 #include "app/group_commands.h"
 
+#include "editor/frame_editor.h"
 #include "model/frame_info.h"
 #include "model/name_check.h"
 
@@ -116,11 +117,7 @@ int DeleteFrame(Project& project, const Selection& selection, FrameList list, in
   }
   if (list == FrameList::Send && frame.immediateResponseSending != 0 &&
       IsImmediateResponseTarget(group, name)) {
-    ShowError(prompter, "This frame is for immediate response!");
-    if (AskQuestion(prompter, "Delete all immediate response [" + name + "]?",
-                    MessageButtons::YesNo) != Answer::Yes) {
-      return -1;
-    }
+    if (!ConfirmImmediateResponseChange(prompter, ClearImmediateResponseQuestion(name))) return -1;
     ClearImmediateResponse(group, name);
   }
   RemoveFrame(group, slot);

@@ -16,7 +16,8 @@ int InsertNameInOrder(std::vector<std::string>& names, const std::string& name);
 
 // Whether the Edit Group dialog may open for selection.operation (AddGroup or
 // EditGroup); refuses a 21st group with a message.
-bool MayOpenGroupDialog(const Project& project, const Selection& selection, Prompter& prompter);
+[[nodiscard]] bool MayOpenGroupDialog(const Project& project, const Selection& selection,
+                                      Prompter& prompter);
 
 // What the Edit Group dialog shows and returns.
 struct GroupForm {
@@ -31,16 +32,17 @@ GroupForm OpenGroupForm(const Project& project, const Selection& selection);
 // OK of the Edit Group dialog. True when stored (the group is added or renamed
 // in name order, selected, and the project marked modified); false after the
 // name check told the user why, with nothing changed.
-bool StoreGroup(Project& project, Selection& selection, const GroupForm& form, Prompter& prompter);
+[[nodiscard]] bool StoreGroup(Project& project, Selection& selection, const GroupForm& form,
+                              Prompter& prompter);
 
 // Asks whether to delete the selected group and removes it on OK. True when
 // the project changed.
-bool DeleteSelectedGroup(Project& project, Selection& selection, Prompter& prompter);
+[[nodiscard]] bool DeleteSelectedGroup(Project& project, Selection& selection, Prompter& prompter);
 
 // Deletes the frame at caretRow (-1: none) of the list after confirmation and
 // returns the freed slot, or -1 when nothing was deleted.
-int DeleteFrame(Project& project, const Selection& selection, FrameList list, int caretRow,
-                Prompter& prompter);
+[[nodiscard]] int DeleteFrame(Project& project, const Selection& selection, FrameList list,
+                              int caretRow, Prompter& prompter);
 
 // The frame editor operation for the selected row of the list, or None when
 // nothing may be opened (no group, no row).

@@ -82,23 +82,14 @@ std::string DataHex(const Segment& segment) {
 }
 
 std::string TypeName(SegmentType type) {
-  switch (type) {
-    case SegmentType::None:
-      return "NONE";
-    case SegmentType::Const:
-      return "CONST";
-    case SegmentType::Array:
-      return "ARRAY";
-    case SegmentType::Skip:
-      return "SKIP";
-  }
-  return std::to_string(static_cast<unsigned>(type));
+  const char* name = NameOfCode(kSegmentTypeNames, static_cast<uint16_t>(type));
+  return name != nullptr ? name : std::to_string(static_cast<unsigned>(type));
 }
 
+// A report names only the two stored formats; 0 is shown as its number.
 std::string FormatName(uint16_t format) {
-  if (format == static_cast<uint16_t>(DataFormat::Hex)) return "HEX";
-  if (format == static_cast<uint16_t>(DataFormat::Ascii)) return "ASCII";
-  return std::to_string(format);
+  const char* name = NameOfCode(std::span(kDataFormatNames).subspan(1), format);
+  return name != nullptr ? name : std::to_string(format);
 }
 
 std::string DirectionName(FrameDirection direction) {

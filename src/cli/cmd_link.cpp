@@ -58,7 +58,7 @@ Arguments Parse(const QStringList& list, const std::set<std::string>& known) {
 }
 
 int Slot(const std::string& text) {
-  if (text.size() != 1 || text[0] < '0' || text[0] > '7')
+  if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + kSlotCount)
     throw UsageError("--slot takes 0 to 7, not '" + text + "'");
   return text[0] - '0';
 }

@@ -6,15 +6,14 @@
 
 #include "model/frame_info.h"
 #include "model/name_check.h"
+#include "model/number_text.h"
 #include "model/segment_codec.h"
 
 namespace kora {
 
-const std::array<const char*, 4> kSegmentTypeNames = {"NONE", "CONST", "ARRAY", "SKIP"};
-
 namespace {
 
-constexpr int kSegmentTypeCount = 4;
+constexpr int kSegmentTypeCount = static_cast<int>(kSegmentTypeNames.size());
 
 bool IsEditOperation(EditOperation operation) {
   return operation == EditOperation::EditReceiveFrame || operation == EditOperation::EditSendFrame;
@@ -72,56 +71,184 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
   return true;
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // "%MB" in any case, then nothing or an unsigned decimal number that may have
 // leading blanks and one sign.
 bool AreaSyntaxValid(std::string_view area) {
   if (area.size() < 3 || !EqualsIgnoringCase(area.substr(0, 3), "%MB")) return false;
   const std::string_view rest = area.substr(3);
-  if (rest.empty()) return true;
-  size_t i = 0;
-  while (i < rest.size() && IsBlank(rest[i])) ++i;
-  if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) ++i;
-  const size_t digits = i;
-  while (i < rest.size() && IsDigit(rest[i])) ++i;
-  return i > digits && i == rest.size();
+  return rest.empty() || IsSignedDecimal(rest);
 }
 
 // 1..2048, or "FFFF" in any case for a length that is not fixed.
 std::optional<uint16_t> ParseLength(std::string_view text) {
   if (EqualsIgnoringCase(text, "FFFF")) return kVariableSize;
-  if (text.empty()) return std::nullopt;
-  long value = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > kMaxSegmentLength) return std::nullopt;
+  const auto value = ParseDigits(text, 1, kMaxSegmentLength);
+  if (!value) return std::nullopt;
+  return static_cast<uint16_t>(*value);
+}
+
+FrameRefusal Refusal(const std::string& text, int focus, bool selectText) {
+  return {{MessageIcon::Error, kProgramTitle, text}, focus, selectText};
+}
+
+SegmentType TypeOfSegment(const FrameForm& form, int n) {
+  return TypeAt(form.segments[static_cast<size_t>(n - 1)].type);
+}
+
+// The first segment 1..8 of the type, or 0.
+int FirstOfType(const FrameForm& form, SegmentType type) {
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) {
+    if (TypeOfSegment(form, n) == type) return n;
   }
-  if (value < 1) return std::nullopt;
-  return static_cast<uint16_t>(value);
+  return 0;
 }
 
-FrameEditResult Refuse(Prompter& prompter, const std::string& text, int focus, bool selectText) {
-  prompter.Show({MessageIcon::Error, kProgramTitle, text});
-  return {false, focus, selectText};
+bool IsImmediateSend(const FrameForm& form) {
+  return form.direction == FrameDirection::Send && form.immediateResponseSending;
 }
 
-FrameEditResult Passed() {
-  return {true, 0, false};
+std::optional<FrameRefusal> CheckFrameName(const FrameForm& form, const Project& project,
+                                           const Selection& selection) {
+  if (auto message = CheckName(form.name, NameKind::Frame, project, selection)) {
+    return FrameRefusal{*message, kNameField, true};
+  }
+  return std::nullopt;
 }
 
-// Answers a question about the Receive frames that name this Send frame.
-bool AskAboutReferences(Prompter& prompter, const std::string& question) {
-  prompter.Show({MessageIcon::Error, kProgramTitle, "This frame is for immediate response!"});
-  return prompter.Ask({MessageIcon::Question, kProgramTitle, question}, MessageButtons::YesNo) ==
-         Answer::Yes;
+std::optional<FrameRefusal> CheckArea(const FrameForm& form) {
+  if (!form.areaVisible || form.area.empty() || AreaSyntaxValid(form.area)) return std::nullopt;
+  const bool send = form.direction == FrameDirection::Send;
+  return Refusal(
+      std::string("Editing Error : ") + (send ? "Sending" : "Receiving") + " area is invalid!",
+      kAreaField, true);
+}
+
+// What a used segment adds to the frame: its bytes, or a length of FFFF.
+struct SegmentSize {
+  std::optional<FrameRefusal> refusal;
+  int bytes = 0;
+  bool variable = false;
+};
+
+SegmentSize SizeOfSegment(const SegmentForm& segment, int n) {
+  if (TypeAt(segment.type) == SegmentType::Const) {
+    std::vector<uint8_t> scratch;
+    const int size = ConvertDataText(segment.data, segment.ascii, scratch);
+    if (size < 1 || size > kConstDataBytes) {
+      return {Refusal("Editing Error : Data of Segment" + std::to_string(n) + " is invalid!",
+                      DataFieldId(n), true)};
+    }
+    return {std::nullopt, size};
+  }
+  const auto length = ParseLength(segment.length);
+  if (!length) {
+    return {Refusal("Editing Error : Length of Segment" + std::to_string(n) + " is invalid!",
+                    LengthFieldId(n), true)};
+  }
+  if (*length == kVariableSize) return {std::nullopt, 0, true};
+  return {std::nullopt, *length};
+}
+
+// Each segment's data or length, nothing after a length of FFFF, and the total
+// within the frame's limit.
+std::optional<FrameRefusal> CheckSegmentSizes(const FrameForm& form) {
+  const int limit = IsImmediateSend(form) ? kImmediateFrameSizeLimit : kFrameSizeLimit;
+  int total = 0;
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) {
+    const SegmentType type = TypeOfSegment(form, n);
+    if (type == SegmentType::None) continue;
+    const SegmentSize size = SizeOfSegment(form.segments[static_cast<size_t>(n - 1)], n);
+    if (size.refusal) return size.refusal;
+    if (size.variable) {
+      for (int later = n + 1; later <= kSegmentsPerFrame; ++later) {
+        if (TypeOfSegment(form, later) != SegmentType::None) {
+          return Refusal(
+              "Editing Error : Can't add segment after the ARRAY/SKIP that size is FFFF!",
+              TypeBoxId(later), false);
+        }
+      }
+      return std::nullopt;
+    }
+    total += size.bytes;
+    if (total > limit) {
+      return Refusal("Editing Error : Frame data maxium size is " + std::to_string(limit) + ".",
+                     type == SegmentType::Const ? DataFieldId(n) : LengthFieldId(n), true);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<FrameRefusal> CheckAnySegmentUsed(const FrameForm& form) {
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) {
+    if (TypeOfSegment(form, n) != SegmentType::None) return std::nullopt;
+  }
+  return Refusal("Editing Error : There is no segment!", TypeBoxId(1), false);
+}
+
+// A Send frame skips nothing; an immediate response is all CONST without an
+// area, and has a fixed-length ARRAY to fill with one.
+std::optional<FrameRefusal> CheckSendSegments(const FrameForm& form) {
+  if (form.direction != FrameDirection::Send) return std::nullopt;
+  if (const int n = FirstOfType(form, SegmentType::Skip)) {
+    return Refusal("Editing Error : SKIP is invalid!", TypeBoxId(n), false);
+  }
+  if (!IsImmediateSend(form)) return std::nullopt;
+  if (form.area.empty()) {
+    if (const int n = FirstOfType(form, SegmentType::Array)) {
+      return Refusal("Editing Error : You should select CONST!", TypeBoxId(n), false);
+    }
+    return std::nullopt;
+  }
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) {
+    const SegmentForm& segment = form.segments[static_cast<size_t>(n - 1)];
+    if (TypeAt(segment.type) == SegmentType::Array &&
+        ParseLength(segment.length) == kVariableSize) {
+      return Refusal("Editing Error : Length shoul not be FFFF!", LengthFieldId(n), true);
+    }
+  }
+  if (FirstOfType(form, SegmentType::Array) == 0) {
+    return Refusal("Editing Error : You should select ARRAY!", TypeBoxId(1), false);
+  }
+  return std::nullopt;
+}
+
+// A Receive frame's immediate response names a Send frame of the group that
+// is marked for immediate response sending.
+std::optional<FrameRefusal> CheckImmediateResponseTarget(const FrameForm& form,
+                                                         const Project& project,
+                                                         const Selection& selection) {
+  if (form.direction == FrameDirection::Send || form.immediateResponse.empty()) {
+    return std::nullopt;
+  }
+  const std::string& target = form.immediateResponse;
+  const Frame* frame = FindFrameByName(project.group(selection.selectedGroup), target);
+  if (frame == nullptr) {
+    return Refusal("Editing Error : Frame [" + target + "] is not exist!", kImmediateResponseField,
+                   true);
+  }
+  if (frame->direction == FrameDirection::Receive) {
+    return Refusal("Editing Error : Frame [" + target + "] is receivig frame!",
+                   kImmediateResponseField, true);
+  }
+  if (frame->immediateResponseSending == 0) {
+    return Refusal(
+        "Editing Error : Frame [" + target + "] is not frame for immediate response sending!",
+        kImmediateResponseField, true);
+  }
+  return std::nullopt;
+}
+
+void ApplyReferenceChange(const ReferenceChange& change, Group* group, const std::string& newName) {
+  switch (change.kind) {
+    case ReferenceChange::Kind::Rename:
+      RenameImmediateResponse(group, change.storedName, newName);
+      break;
+    case ReferenceChange::Kind::Clear:
+      ClearImmediateResponse(group, change.storedName);
+      break;
+    case ReferenceChange::Kind::None:
+      break;
+  }
 }
 
 }  // namespace
@@ -227,149 +354,55 @@ int ConvertDataText(const std::string& text, bool ascii, std::vector<uint8_t>& o
   return ascii ? AsciiTextToBytes(bytes, out) : HexTextToBytes(bytes, out);
 }
 
-FrameEditResult CheckFrameForm(const FrameForm& form, Project& project, const Selection& selection,
-                               Prompter& prompter) {
-  Group* group = project.group(selection.selectedGroup);
-  const bool send = form.direction == FrameDirection::Send;
-  const bool immediate = send && form.immediateResponseSending;
+std::optional<FrameRefusal> CheckFrameForm(const FrameForm& form, const Project& project,
+                                           const Selection& selection) {
+  if (auto refusal = CheckFrameName(form, project, selection)) return refusal;
+  if (auto refusal = CheckArea(form)) return refusal;
+  if (auto refusal = CheckSegmentSizes(form)) return refusal;
+  if (auto refusal = CheckAnySegmentUsed(form)) return refusal;
+  if (auto refusal = CheckSendSegments(form)) return refusal;
+  return CheckImmediateResponseTarget(form, project, selection);
+}
 
-  if (!ValidateName(form.name, NameKind::Frame, project, selection, prompter)) {
-    return {false, kNameField, true};
+ReferenceChange ReferenceChangeOf(const FrameForm& form, const Project& project,
+                                  const Selection& selection) {
+  ReferenceChange change;
+  const Frame* stored = StoredFrame(project, selection);
+  if (form.direction != FrameDirection::Send || stored == nullptr) return change;
+  const std::string storedName = TextOf(stored->name);
+  if (!IsImmediateResponseTarget(project.group(selection.selectedGroup), storedName)) return change;
+  if (IsImmediateSend(form) && form.name != storedName) {
+    change.kind = ReferenceChange::Kind::Rename;
+  } else if (!IsImmediateSend(form) && stored->immediateResponseSending != 0) {
+    change.kind = ReferenceChange::Kind::Clear;
   }
+  if (change.kind != ReferenceChange::Kind::None) change.storedName = storedName;
+  return change;
+}
 
-  if (form.areaVisible && !form.area.empty() && !AreaSyntaxValid(form.area)) {
-    return Refuse(
-        prompter,
-        std::string("Editing Error : ") + (send ? "Sending" : "Receiving") + " area is invalid!",
-        kAreaField, true);
-  }
+std::string RenameImmediateResponseQuestion(const std::string& oldName,
+                                            const std::string& newName) {
+  return "Change immediate response [" + oldName + "] into [" + newName + "]?";
+}
 
-  const int limit = immediate ? kImmediateFrameSizeLimit : kFrameSizeLimit;
-  int total = 0;
-  for (int n = 1; n <= kSegmentsPerFrame; ++n) {
-    const SegmentForm& segment = form.segments[static_cast<size_t>(n - 1)];
-    const SegmentType type = TypeAt(segment.type);
-    if (type == SegmentType::None) continue;
-    int size = 0;
-    if (type == SegmentType::Const) {
-      std::vector<uint8_t> scratch;
-      size = ConvertDataText(segment.data, segment.ascii, scratch);
-      if (size < 1 || size > kConstDataBytes) {
-        return Refuse(prompter,
-                      "Editing Error : Data of Segment" + std::to_string(n) + " is invalid!",
-                      DataFieldId(n), true);
-      }
-    } else {
-      const auto length = ParseLength(segment.length);
-      if (!length) {
-        return Refuse(prompter,
-                      "Editing Error : Length of Segment" + std::to_string(n) + " is invalid!",
-                      LengthFieldId(n), true);
-      }
-      if (*length == kVariableSize) {
-        for (int later = n + 1; later <= kSegmentsPerFrame; ++later) {
-          if (TypeAt(form.segments[static_cast<size_t>(later - 1)].type) != SegmentType::None) {
-            return Refuse(prompter,
-                          "Editing Error : Can't add segment after the ARRAY/SKIP that size is "
-                          "FFFF!",
-                          TypeBoxId(later), false);
-          }
-        }
-        continue;
-      }
-      size = *length;
-    }
-    total += size;
-    if (total > limit) {
-      const bool isConst = type == SegmentType::Const;
-      return Refuse(prompter,
-                    "Editing Error : Frame data maxium size is " + std::to_string(limit) + ".",
-                    isConst ? DataFieldId(n) : LengthFieldId(n), true);
-    }
-  }
+std::string ClearImmediateResponseQuestion(const std::string& name) {
+  return "Delete all immediate response [" + name + "]?";
+}
 
-  auto firstOfType = [&form](SegmentType type) {
-    for (int n = 1; n <= kSegmentsPerFrame; ++n) {
-      if (TypeAt(form.segments[static_cast<size_t>(n - 1)].type) == type) return n;
-    }
-    return 0;
-  };
-
-  bool anyUsed = false;
-  for (const auto& segment : form.segments) {
-    if (TypeAt(segment.type) != SegmentType::None) anyUsed = true;
-  }
-  if (!anyUsed) {
-    return Refuse(prompter, "Editing Error : There is no segment!", TypeBoxId(1), false);
-  }
-
-  if (send) {
-    if (const int n = firstOfType(SegmentType::Skip)) {
-      return Refuse(prompter, "Editing Error : SKIP is invalid!", TypeBoxId(n), false);
-    }
-    if (immediate && form.area.empty()) {
-      if (const int n = firstOfType(SegmentType::Array)) {
-        return Refuse(prompter, "Editing Error : You should select CONST!", TypeBoxId(n), false);
-      }
-    }
-    if (immediate && !form.area.empty()) {
-      for (int n = 1; n <= kSegmentsPerFrame; ++n) {
-        const SegmentForm& segment = form.segments[static_cast<size_t>(n - 1)];
-        if (TypeAt(segment.type) == SegmentType::Array &&
-            ParseLength(segment.length) == kVariableSize) {
-          return Refuse(prompter, "Editing Error : Length shoul not be FFFF!", LengthFieldId(n),
-                        true);
-        }
-      }
-      if (firstOfType(SegmentType::Array) == 0) {
-        return Refuse(prompter, "Editing Error : You should select ARRAY!", TypeBoxId(1), false);
-      }
-    }
-    if (const Frame* stored = StoredFrame(project, selection)) {
-      const std::string storedName = TextOf(stored->name);
-      if (immediate && form.name != storedName && IsImmediateResponseTarget(group, storedName)) {
-        if (!AskAboutReferences(prompter, "Change immediate response [" + storedName + "] into [" +
-                                              form.name + "]?")) {
-          return {false, kNameField, true};
-        }
-        RenameImmediateResponse(group, storedName, form.name);
-        return Passed();
-      }
-      if (!immediate && stored->immediateResponseSending != 0 &&
-          IsImmediateResponseTarget(group, storedName)) {
-        if (!AskAboutReferences(prompter, "Delete all immediate response [" + storedName + "]?")) {
-          return {false, kImmediateResponseSendingBox, false};
-        }
-        ClearImmediateResponse(group, storedName);
-        return Passed();
-      }
-    }
-  } else if (!form.immediateResponse.empty()) {
-    const std::string& target = form.immediateResponse;
-    const Frame* frame = FindFrameByName(static_cast<const Group*>(group), target);
-    if (frame == nullptr) {
-      return Refuse(prompter, "Editing Error : Frame [" + target + "] is not exist!",
-                    kImmediateResponseField, true);
-    }
-    if (frame->direction == FrameDirection::Receive) {
-      return Refuse(prompter, "Editing Error : Frame [" + target + "] is receivig frame!",
-                    kImmediateResponseField, true);
-    }
-    if (frame->immediateResponseSending == 0) {
-      return Refuse(
-          prompter,
-          "Editing Error : Frame [" + target + "] is not frame for immediate response sending!",
-          kImmediateResponseField, true);
-    }
-  }
-  return Passed();
+bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question) {
+  prompter.Show({MessageIcon::Error, kProgramTitle, "This frame is for immediate response!"});
+  return prompter.Ask({MessageIcon::Question, kProgramTitle, question}, MessageButtons::YesNo) ==
+         Answer::Yes;
 }
 
 bool StoreFrameForm(const FrameForm& form, Project& project, const Selection& selection) {
   if (!CanOpenFrameEditor(project, selection)) return false;
   Group* group = project.group(selection.selectedGroup);
+  // Read before the frame is written: the change follows its stored name and mark.
+  const ReferenceChange change = ReferenceChangeOf(form, project, selection);
   Frame* frame = PlaceFrame(group, selection.operation, selection.selectedSlot);
   if (frame == nullptr) return false;
+  ApplyReferenceChange(change, group, form.name);
 
   WriteText(frame->name, form.name);
   frame->direction = form.direction;
@@ -409,9 +442,28 @@ bool StoreFrameForm(const FrameForm& form, Project& project, const Selection& se
 
 FrameEditResult AcceptFrameForm(const FrameForm& form, Project& project, const Selection& selection,
                                 Prompter& prompter) {
-  FrameEditResult result = CheckFrameForm(form, project, selection, prompter);
-  if (result.accepted) result.accepted = StoreFrameForm(form, project, selection);
-  return result;
+  if (const auto refusal = CheckFrameForm(form, project, selection)) {
+    prompter.Show(refusal->message);
+    return {false, refusal->focus, refusal->selectText};
+  }
+  const ReferenceChange change = ReferenceChangeOf(form, project, selection);
+  switch (change.kind) {
+    case ReferenceChange::Kind::Rename:
+      if (!ConfirmImmediateResponseChange(
+              prompter, RenameImmediateResponseQuestion(change.storedName, form.name))) {
+        return {false, kNameField, true};
+      }
+      break;
+    case ReferenceChange::Kind::Clear:
+      if (!ConfirmImmediateResponseChange(prompter,
+                                          ClearImmediateResponseQuestion(change.storedName))) {
+        return {false, kImmediateResponseSendingBox, false};
+      }
+      break;
+    case ReferenceChange::Kind::None:
+      break;
+  }
+  return {StoreFrameForm(form, project, selection), 0, false};
 }
 
 }  // namespace kora

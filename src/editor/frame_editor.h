@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,6 @@ constexpr int kFrameSizeLimit = 2048;
 // An immediate-response Send frame has to fit the module's answer buffer.
 constexpr int kImmediateFrameSizeLimit = 1400;
 
-// The entries of the type box, in position order (the SegmentType values).
-extern const std::array<const char*, 4> kSegmentTypeNames;
-
 struct SegmentForm {
   int type = 0;        // position in the type box: NONE, CONST, ARRAY, SKIP
   std::string data;    // UTF-8 text of the data field
@@ -74,7 +72,7 @@ FrameDirection DirectionOf(EditOperation operation);
 // True when the selection names a frame the editor can open without losing
 // any frame: an existing frame of the operation's direction, or room for a
 // new one in an empty slot (and slot 15 free for the insert shift).
-bool CanOpenFrameEditor(const Project& project, const Selection& selection);
+[[nodiscard]] bool CanOpenFrameEditor(const Project& project, const Selection& selection);
 
 // The form as the dialog opens for the selection's operation.
 FrameForm LoadFrameForm(const Project& project, const Selection& selection);
@@ -95,7 +93,7 @@ SegmentLayout LayoutOfSegment(const SegmentForm& segment);
 // The bytes of a CONST data text: the ASCII form when ascii, else HEX pairs.
 // Characters 0x80..0xFF stand for those bytes; anything above 0xFF is
 // invalid. Returns the byte count, or 0 or less when the text is invalid.
-int ConvertDataText(const std::string& text, bool ascii, std::vector<uint8_t>& out);
+[[nodiscard]] int ConvertDataText(const std::string& text, bool ascii, std::vector<uint8_t>& out);
 
 // What the OK press ended in. When refused, the message has been shown and
 // focus names the control to correct (its text selected when selectText).
@@ -106,18 +104,47 @@ struct FrameEditResult {
   bool operator==(const FrameEditResult&) const = default;
 };
 
-// Runs the OK checks in order, stopping at the first failure. Messages and the
-// two immediate-response questions go through the prompter; a Yes renames or
-// clears the referring Receive frames at once and ends the checks.
-// accepted is true when every check passed (nothing is stored yet).
-FrameEditResult CheckFrameForm(const FrameForm& form, Project& project, const Selection& selection,
-                               Prompter& prompter);
+// A rule the form breaks: the message and the control to correct.
+struct FrameRefusal {
+  Message message;
+  int focus = 0;
+  bool selectText = false;
+  bool operator==(const FrameRefusal&) const = default;
+};
+
+// The OK checks in their order; the first rule that the form breaks, or
+// nothing. Changes nothing and shows nothing.
+[[nodiscard]] std::optional<FrameRefusal> CheckFrameForm(const FrameForm& form,
+                                                         const Project& project,
+                                                         const Selection& selection);
+
+// What storing an edited Send frame does to the Receive frames that name it
+// as their immediate response: renames them with the frame, or clears them
+// when the frame is no longer for immediate response sending.
+struct ReferenceChange {
+  enum class Kind { None, Rename, Clear };
+  Kind kind = Kind::None;
+  std::string storedName;  // the name they hold now
+};
+[[nodiscard]] ReferenceChange ReferenceChangeOf(const FrameForm& form, const Project& project,
+                                                const Selection& selection);
+
+// The immediate-response questions, asked before a change to the referring
+// frames; the frame editor and the frame list's Delete share them.
+std::string RenameImmediateResponseQuestion(const std::string& oldName, const std::string& newName);
+std::string ClearImmediateResponseQuestion(const std::string& name);
+// Says that the frame is for immediate response, then asks; true on Yes.
+[[nodiscard]] bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question);
+
 // Writes a checked form into the frame that the operation names (placing a
-// new one, shifting for an insert) and marks the project modified. False when
-// the selection names no frame to write.
-bool StoreFrameForm(const FrameForm& form, Project& project, const Selection& selection);
-// The OK press: the checks, then storing; accepted when the frame was stored.
-FrameEditResult AcceptFrameForm(const FrameForm& form, Project& project, const Selection& selection,
-                                Prompter& prompter);
+// new one, shifting for an insert), makes the change to the referring frames
+// and marks the project modified. False when the selection names no frame to
+// write.
+[[nodiscard]] bool StoreFrameForm(const FrameForm& form, Project& project,
+                                  const Selection& selection);
+// The OK press: the checks, the question about referring frames, then
+// storing; accepted when the frame was stored.
+[[nodiscard]] FrameEditResult AcceptFrameForm(const FrameForm& form, Project& project,
+                                              const Selection& selection, Prompter& prompter);
 
 }  // namespace kora

@@ -88,7 +88,7 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
     lengths_[i] = findChild<QLineEdit*>(QStringLiteral("edit%1").arg(LengthFieldId(n)));
     sizeLabels_[i] = findChild<QLabel*>(QStringLiteral("label%1").arg(SizeLabelId(n)));
     ascii_[i] = findChild<QCheckBox*>(QStringLiteral("check%1").arg(AsciiBoxId(n)));
-    for (const char* name : kSegmentTypeNames) types_[i]->addItem(name);
+    for (const CodeName& type : kSegmentTypeNames) types_[i]->addItem(type.name);
     types_[i]->setCurrentIndex(0);
     SetLimit(lengths_[i], kLengthFieldLimit);
     SetLimit(data_[i], kHexDataLimit);

@@ -6,6 +6,8 @@
 
 namespace kora {
 
+inline constexpr bool kBigEndian = true;
+
 inline void Put16(uint8_t* at, uint16_t value, bool bigEndian) {
   at[bigEndian ? 0 : 1] = static_cast<uint8_t>(value >> 8);
   at[bigEndian ? 1 : 0] = static_cast<uint8_t>(value);

@@ -78,7 +78,7 @@ void WriteHeader(Block& block, const char* name, uint16_t frameArea) {
 }
 
 void StoreChecksum(Block& block, bool bigEndian) {
-  const uint8_t sum = BlockChecksum(block.data() + kLengthOffset, block.size() - kLengthOffset);
+  const uint8_t sum = ByteSum({block.data() + kLengthOffset, block.size() - kLengthOffset});
   Put16(&block[kChecksumOffset], sum, bigEndian);
 }
 
@@ -113,12 +113,6 @@ bool RecordInside(uint32_t offset, int size, size_t length) {
 }
 
 }  // namespace
-
-uint8_t BlockChecksum(const uint8_t* bytes, size_t count) {
-  uint8_t sum = 0;
-  for (size_t i = 0; i < count; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
-  return sum;
-}
 
 uint16_t BlockLength(BlockView block, LinkType layout) {
   if (block.size() < kBlockHeaderSize) return 0;
@@ -368,7 +362,7 @@ int LoadParaBlock(Project& project, BlockView block, Prompter& prompter) {
   const bool be = LayoutOf(project.linkType).bigEndian;
   // Only a whole 64-byte block is taken: the parameters fill it exactly.
   if (block.size() < kParaBlockSize || BlockLength(block, project.linkType) != kParaBlockSize ||
-      BlockChecksum(block.data() + kLengthOffset, kParaBlockSize - kLengthOffset) !=
+      ByteSum({block.data() + kLengthOffset, kParaBlockSize - kLengthOffset}) !=
           Get16(block.data() + kChecksumOffset, be)) {
     ShowError(prompter, "File[Para] CheckSum Error!");
     return -1;
@@ -451,7 +445,7 @@ int LoadFrameBlock(Project& project, Selection& selection, BlockView block, Prom
   const bool whole = block.size() >= static_cast<size_t>(layout.headerSize) &&
                      length >= layout.headerSize && length <= block.size();
   if (!whole ||
-      BlockChecksum(block.data() + kLengthOffset, length - kLengthOffset) !=
+      ByteSum({block.data() + kLengthOffset, static_cast<size_t>(length - kLengthOffset)}) !=
           Get16(block.data() + kChecksumOffset, layout.bigEndian) ||
       !ReadFrameBlock(block.data(), length, layout, groups)) {
     ShowError(prompter, "File CheckSum Error!");

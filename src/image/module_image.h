@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "image/byte_sum.h"
 #include "model/model.h"
 #include "model/prompter.h"
 
@@ -43,7 +44,6 @@ std::optional<Block> BuildFrameBlock(Project& project, ImageTarget target, Frame
 uint32_t MeasureFrameBlock(Project& project);
 // The length field at offset 34 in host order; 0 for a block shorter than that.
 uint16_t BlockLength(BlockView block, LinkType layout);
-uint8_t BlockChecksum(const uint8_t* bytes, size_t count);
 
 enum class BlockKind { Para = 0, Frame = 1 };
 // 1 for the KORAX name of the kind, 0 for the KORA name, -1 after "This file is invalid!".

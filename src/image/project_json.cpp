@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "model/number_text.h"
 #include "model/segment_codec.h"
 
 namespace kora {
@@ -38,13 +39,10 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
-std::string DottedQuad(const Address& address) {
-  return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." +
-         std::to_string(address[2]) + "." + std::to_string(address[3]);
-}
+// A NONE segment is an empty place and never written, so its name is not one.
+const std::span<const CodeName> kStoredTypeNames = std::span(kSegmentTypeNames).subspan(1);
 
-std::string EnumText(uint16_t value,
-                     std::initializer_list<std::pair<uint16_t, const char*>> names) {
+std::string EnumText(uint16_t value, std::span<const CodeName> names) {
   for (const auto& [code, name] : names) {
     if (code == value) return Quoted(name);
   }
@@ -52,15 +50,15 @@ std::string EnumText(uint16_t value,
 }
 
 std::string DirectionText(FrameDirection direction) {
-  return EnumText(static_cast<uint16_t>(direction), {{1, "Send"}, {2, "Receive"}});
+  return EnumText(static_cast<uint16_t>(direction), kDirectionNames);
 }
 
 std::string TypeText(SegmentType type) {
-  return EnumText(static_cast<uint16_t>(type), {{1, "CONST"}, {2, "ARRAY"}, {3, "SKIP"}});
+  return EnumText(static_cast<uint16_t>(type), kStoredTypeNames);
 }
 
 std::string FormatText(uint16_t format) {
-  return EnumText(format, {{0, "NONE"}, {1, "HEX"}, {2, "ASCII"}});
+  return EnumText(format, kDataFormatNames);
 }
 
 std::string SegmentJson(const Segment& segment, int index) {
@@ -207,7 +205,7 @@ std::string TextAt(const QJsonObject& object, const char* key, const std::string
 
 // A name from the list, or a stored integer outside it.
 uint16_t EnumAt(const QJsonObject& object, const char* key, const std::string& path,
-                std::initializer_list<std::pair<uint16_t, const char*>> names, uint32_t lowest) {
+                std::span<const CodeName> names, uint32_t lowest) {
   const std::string where = Member(path, key);
   if (!object.contains(key)) Fail(where, "missing");
   const QJsonValue value = object.value(key);
@@ -228,18 +226,9 @@ Address AddressAt(const QJsonObject& object, const char* key, const std::string&
   if (!object.contains(key)) return absent;
   const QJsonValue value = object.value(key);
   if (!value.isString()) Fail(where, "not a string");
-  const QStringList parts = value.toString().split('.');
-  if (parts.size() != 4) Fail(where, "not a dotted address such as 192.168.0.1");
-  Address address{};
-  for (int i = 0; i < 4; ++i) {
-    const QString& part = parts[i];
-    bool ok = !part.isEmpty() && part.size() <= 3;
-    for (QChar c : part) ok = ok && c >= '0' && c <= '9';
-    const int number = ok ? part.toInt() : -1;
-    if (number < 0 || number > 255) Fail(where, "not a dotted address such as 192.168.0.1");
-    address[static_cast<size_t>(i)] = static_cast<uint8_t>(number);
-  }
-  return address;
+  const auto address = ParseStrictDottedQuad(value.toString().toStdString());
+  if (!address) Fail(where, "not a dotted address such as 192.168.0.1");
+  return *address;
 }
 
 int HexValue(QChar c) {
@@ -305,9 +294,8 @@ Segment SegmentFrom(const QJsonValue& value, const std::string& path, int& index
   index = RequiredWordAt(object, "index", path, 0, kSegmentsPerFrame - 1);
   Segment segment;
   // A NONE segment is an empty place, never written out.
-  segment.type = static_cast<SegmentType>(
-      EnumAt(object, "type", path, {{1, "CONST"}, {2, "ARRAY"}, {3, "SKIP"}}, 1));
-  segment.format = EnumAt(object, "format", path, {{0, "NONE"}, {1, "HEX"}, {2, "ASCII"}}, 0);
+  segment.type = static_cast<SegmentType>(EnumAt(object, "type", path, kStoredTypeNames, 1));
+  segment.format = EnumAt(object, "format", path, kDataFormatNames, 0);
   segment.size = RequiredWordAt(object, "size", path, 0, 0xFFFF);
   segment.data = DataAt(object, path);
   return segment;
@@ -321,8 +309,8 @@ Frame FrameFrom(const QJsonValue& value, const std::string& path, int& slot) {
   slot = RequiredWordAt(object, "slot", path, 0, kFrameSlots - 1);
   Frame frame;
   frame.name = FixedTextAt(object, "name", path, true);
-  frame.direction = static_cast<FrameDirection>(
-      EnumAt(object, "direction", path, {{1, "Send"}, {2, "Receive"}}, 0));
+  frame.direction =
+      static_cast<FrameDirection>(EnumAt(object, "direction", path, kDirectionNames, 0));
   frame.immediateResponseSending = WordAt(object, "immediateResponseSending", path, 0);
   frame.area = FixedTextAt(object, "area", path, false);
   frame.immediateResponse = FixedTextAt(object, "immediateResponse", path, false);
@@ -397,9 +385,9 @@ QByteArray ProjectToJson(const Project& project) {
   out += "  \"linkType\": ";
   out += project.linkType == LinkType::Korax ? "\"KORAX\"" : "\"KORA\"";
   out += ",\n  \"parameters\": {\n";
-  out += in + "\"ipAddress\": " + Quoted(DottedQuad(p.ipAddress)) + ",\n";
+  out += in + "\"ipAddress\": " + Quoted(DottedQuadText(p.ipAddress)) + ",\n";
   out += in + "\"hsStationNo\": " + std::to_string(p.hsStationNo) + ",\n";
-  out += in + "\"subnetMask\": " + Quoted(DottedQuad(p.subnetMask)) + ",\n";
+  out += in + "\"subnetMask\": " + Quoted(DottedQuadText(p.subnetMask)) + ",\n";
   out += in + "\"ttl\": " + std::to_string(p.ttl) + ",\n";
   out += in + "\"retryLimit\": " + std::to_string(p.retryLimit) + ",\n";
   out += in + "\"connectionWaitTimeout\": " + std::to_string(p.connectionWaitTimeout) + ",\n";
@@ -407,7 +395,7 @@ QByteArray ProjectToJson(const Project& project) {
   out += in + "\"rxWaitTimeout\": " + std::to_string(p.rxWaitTimeout) + ",\n";
   out += in + "\"connectionNo\": " + std::to_string(p.connectionNo) + ",\n";
   out += in + "\"media\": " + std::to_string(p.media) + ",\n";
-  out += in + "\"gateway\": " + Quoted(DottedQuad(p.gateway)) + "\n";
+  out += in + "\"gateway\": " + Quoted(DottedQuadText(p.gateway)) + "\n";
   out += "  },\n  \"groups\": [";
   for (size_t g = 0; g < project.groups.size(); ++g) {
     out += g == 0 ? "\n" : ",\n";
@@ -431,7 +419,7 @@ bool ProjectFromJson(const QByteArray& json, Project& project, std::string& erro
                  {"linkType", "parameters", "groups"});
     Project loaded;
     if (root.contains("linkType")) {
-      const uint16_t link = EnumAt(root, "linkType", "", {{0, "KORA"}, {1, "KORAX"}}, 0);
+      const uint16_t link = EnumAt(root, "linkType", "", kLinkTypeNames, 0);
       if (link > 1) Fail("linkType", "not one of \"KORA\", \"KORAX\"");
       loaded.linkType = static_cast<LinkType>(link);
     }

@@ -10,8 +10,10 @@ CommReadDialog::CommReadDialog(QWidget* owner, bool write, const TransferTarget&
   const QString action = write ? "Write" : "Read";
   setWindowTitle(action);
   ui_->actionButton->setText(action);
-  for (int slot = 0; slot < 8; ++slot) ui_->slotList->addItem(QString("SLOT %1").arg(slot));
-  ui_->slotList->setCurrentIndex(remembered.slot >= 0 && remembered.slot < 8 ? remembered.slot : 0);
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    ui_->slotList->addItem(QString("SLOT %1").arg(slot));
+  ui_->slotList->setCurrentIndex(
+      remembered.slot >= 0 && remembered.slot < kSlotCount ? remembered.slot : 0);
   // The module's port is always RS-232C; the choice is shown but not offered.
   ui_->typeGroup->setEnabled(false);
   switch (remembered.option) {
@@ -37,7 +39,7 @@ CommReadDialog::~CommReadDialog() = default;
 TransferTarget CommReadDialog::Target() const {
   TransferTarget target;
   target.slot = ui_->slotList->currentIndex();
-  target.portType = 232;
+  target.portType = kRs232PortType;
   target.option = ui_->optionBasic->isChecked()    ? TransferOption::Basic
                   : ui_->optionFrames->isChecked() ? TransferOption::Frames
                                                    : TransferOption::All;

@@ -16,6 +16,10 @@ namespace kora {
 enum class CpuMode { Single = 0, RedundancyA = 1, RedundancyB = 2 };
 
 constexpr int kComPortCount = 4;
+// Communication modules sit in slots 0..7 of the PLC.
+constexpr int kSlotCount = 8;
+// The module's port code: it is always RS-232C.
+constexpr int kRs232PortType = 232;
 
 // COM1..COM4 are four entries, each bound to a device.
 std::array<std::string, kComPortCount> DefaultComDevices();
@@ -48,8 +52,8 @@ std::string CpuLabelText(const CpuConnection& cpu);
 enum class TransferOption { Basic = 1, Frames = 2, All = 3 };
 
 struct TransferTarget {
-  int slot = 0;        // 0..7
-  int portType = 232;  // always RS-232C
+  int slot = 0;  // 0..kSlotCount-1
+  int portType = kRs232PortType;
   TransferOption option = TransferOption::Basic;
 };
 

@@ -46,23 +46,12 @@ uint8_t DecodeHexPairAnyCase(uint8_t high, uint8_t low) {
   return static_cast<uint8_t>((AnyCaseValue(high) * 16 + AnyCaseValue(low)) % 256);
 }
 
-uint8_t BlockCheck(std::span<const uint8_t> chars) {
-  unsigned sum = 0;
-  for (const uint8_t c : chars) sum += c;
-  return static_cast<uint8_t>(sum);
-}
-
-uint8_t BlockCheck(std::string_view chars) {
-  return BlockCheck(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(chars.data()), chars.size()));
-}
-
 std::string FrameRequest(std::string_view body) {
   std::string frame;
   frame.reserve(body.size() + 4);
   frame += static_cast<char>(kStx);
   frame += body;
-  frame += EncodeHexByte(BlockCheck(body));
+  frame += EncodeHexByte(ByteSum(body));
   frame += static_cast<char>(kEtx);
   return frame;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "image/byte_sum.h"
+
 namespace kora {
 
 constexpr uint8_t kStx = 0x02;
@@ -30,9 +32,7 @@ std::string EncodeHexByte(uint8_t byte);
 uint8_t DecodeHexPair(uint8_t high, uint8_t low);
 // Digits and letters of either case; anything else counts 0.
 uint8_t DecodeHexPairAnyCase(uint8_t high, uint8_t low);
-// Sum modulo 256 of the character codes.
-uint8_t BlockCheck(std::span<const uint8_t> chars);
-uint8_t BlockCheck(std::string_view chars);
+// The block check is the ByteSum of the characters between STX and it.
 
 // STX, body, block check, ETX.
 std::string FrameRequest(std::string_view body);

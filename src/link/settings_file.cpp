@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "model/number_text.h"
+
 namespace kora {
 
 namespace {
@@ -32,19 +34,9 @@ std::string DefaultSettingsPath() {
 }
 
 int ParseComPort(std::string_view text) {
-  text = text.substr(0, kComPortTextLength);
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
-                             text[i] == '\r' || text[i] == '\v' || text[i] == '\f')) {
-    ++i;
-  }
-  if (i < text.size() && text[i] == '+') ++i;
-  unsigned long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + static_cast<unsigned long>(text[i] - '0');
-    if (value >= kComPortCount) value = kComPortCount;  // already out of range
-  }
-  return value < kComPortCount ? static_cast<int>(value) : 0;
+  const unsigned count = kComPortCount;
+  const unsigned value = ReadLeadingUnsigned(text.substr(0, kComPortTextLength), count);
+  return value < count ? static_cast<int>(value) : 0;
 }
 
 StoredSettings ReadSettings(const std::string& path) {

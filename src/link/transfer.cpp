@@ -127,7 +127,7 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         ShowInfo(prompter, kCommunicationErrorTitle, kUnknownResponseText);
         return result;
       }
-      const uint8_t check = BlockCheck(std::span<const uint8_t>(r.chars).subspan(1, 7 + 2 * n));
+      const uint8_t check = ByteSum(std::span<const uint8_t>(r.chars).subspan(1, 7 + 2 * n));
       if (check != DecodeHexPair(r.At(8 + 2 * n), r.At(9 + 2 * n))) {
         ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
         return result;
@@ -153,7 +153,7 @@ bool WriteToModule(const TransferJob& job, const TransferTarget& chosen, Prompte
   if (BuildImages(job.project, ImageTarget::Module, job.frameArea, job.images, prompter) != 0)
     return false;
   job.writeTarget = chosen;
-  job.writeTarget.portType = 232;
+  job.writeTarget.portType = kRs232PortType;
   const TransferOption option = chosen.option;
   const char* question = option == TransferOption::Basic ? "Write basic parameters?"
                          : option == TransferOption::Frames
@@ -185,7 +185,7 @@ bool WriteToModule(const TransferJob& job, const TransferTarget& chosen, Prompte
 bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
                     TransferWatcher& watcher, bool adoptLayout) {
   job.readTarget = chosen;
-  job.readTarget.portType = 232;
+  job.readTarget.portType = kRs232PortType;
   const TransferOption option = chosen.option;
   const char* question = option == TransferOption::Basic ? "Read basic parameters?"
                          : option == TransferOption::Frames

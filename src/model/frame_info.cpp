@@ -88,17 +88,16 @@ std::string SegmentLine(const Segment& segment) {
     case SegmentType::Const: {
       // Only the HEX form is told by its code; any other stored form reads as ASCII.
       const bool hex = segment.format == static_cast<uint16_t>(DataFormat::Hex);
-      label = hex ? "HEX" : "ASCII";
+      label = NameOfCode(kDataFormatNames,
+                         static_cast<uint16_t>(hex ? DataFormat::Hex : DataFormat::Ascii));
       value = ConstText(segment, !hex);
       break;
     }
     case SegmentType::Array:
     case SegmentType::Skip:
     default:
-      if (segment.type == SegmentType::Array) {
-        label = "ARRAY";
-      } else if (segment.type == SegmentType::Skip) {
-        label = "SKIP";
+      if (segment.type == SegmentType::Array || segment.type == SegmentType::Skip) {
+        label = NameOfCode(kSegmentTypeNames, static_cast<uint16_t>(segment.type));
       } else {
         label = std::to_string(static_cast<unsigned>(segment.type));
       }

@@ -143,15 +143,16 @@ Frame* PlaceFrame(Group* group, EditOperation operation, int slot) {
   }
 }
 
-const char* DirectionWord(uint16_t direction) {
-  switch (direction) {
-    case static_cast<uint16_t>(FrameDirection::Send):
-      return "Send";
-    case static_cast<uint16_t>(FrameDirection::Receive):
-      return "Receive";
-    default:
-      return "";
+const char* NameOfCode(std::span<const CodeName> names, uint16_t code) {
+  for (const CodeName& entry : names) {
+    if (entry.code == code) return entry.name;
   }
+  return nullptr;
+}
+
+const char* DirectionWord(uint16_t direction) {
+  const char* name = NameOfCode(kDirectionNames, direction);
+  return name != nullptr ? name : "";
 }
 
 }  // namespace kora

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,7 @@ using FixedText = std::array<char, kNameWidth>;
 std::string TextOf(const FixedText& field);
 // Copies at most 16 characters and zero-fills the rest.
 void SetText(FixedText& field, std::string_view text);
-bool TextEquals(const FixedText& field, std::string_view text);
+[[nodiscard]] bool TextEquals(const FixedText& field, std::string_view text);
 
 using Address = std::array<uint8_t, 4>;
 
@@ -142,9 +143,9 @@ struct Selection {
 int CountFrames(const Group* group, FrameDirection direction);
 // The slot that a row of a frame list stands for.
 int SlotOf(const Group* group, FrameList list, int row);
-Frame* FindFrameByName(Group* group, std::string_view name);
-const Frame* FindFrameByName(const Group* group, std::string_view name);
-bool IsImmediateResponseTarget(const Group* group, std::string_view name);
+[[nodiscard]] Frame* FindFrameByName(Group* group, std::string_view name);
+[[nodiscard]] const Frame* FindFrameByName(const Group* group, std::string_view name);
+[[nodiscard]] bool IsImmediateResponseTarget(const Group* group, std::string_view name);
 void RenameImmediateResponse(Group* group, std::string_view oldName, std::string_view newName);
 void ClearImmediateResponse(Group* group, std::string_view name);
 uint16_t FrameDataSize(const Frame* frame);
@@ -157,7 +158,23 @@ void RemoveFrame(Group* group, int slot);
 // InsertReceiveFrame (which first moves slots selectedSlot..14 up one), or
 // returns the frame in the slot for the two edit operations. Returns nullptr
 // when the operation is not a frame operation or the slot is out of range.
-Frame* PlaceFrame(Group* group, EditOperation operation, int slot);
+[[nodiscard]] Frame* PlaceFrame(Group* group, EditOperation operation, int slot);
+
+// A stored code and the name that the editor, the reports and the project
+// files all give it.
+struct CodeName {
+  uint16_t code;
+  const char* name;
+};
+inline constexpr std::array<CodeName, 2> kLinkTypeNames = {{{0, "KORA"}, {1, "KORAX"}}};
+inline constexpr std::array<CodeName, 2> kDirectionNames = {{{1, "Send"}, {2, "Receive"}}};
+// In type-box order: a type's code is its position.
+inline constexpr std::array<CodeName, 4> kSegmentTypeNames = {
+    {{0, "NONE"}, {1, "CONST"}, {2, "ARRAY"}, {3, "SKIP"}}};
+inline constexpr std::array<CodeName, 3> kDataFormatNames = {
+    {{0, "NONE"}, {1, "HEX"}, {2, "ASCII"}}};
+// The name of the code in the table, or nullptr when it has none.
+const char* NameOfCode(std::span<const CodeName> names, uint16_t code);
 
 const char* DirectionWord(uint16_t direction);  // "Send", "Receive" or ""
 

@@ -4,24 +4,21 @@ namespace kora {
 
 namespace {
 
-void ShowEditingError(Prompter& prompter, const std::string& text) {
-  prompter.Show({MessageIcon::Error, kProgramTitle, text});
+Message EditingError(const std::string& text) {
+  return {MessageIcon::Error, kProgramTitle, text};
 }
 
 }  // namespace
 
-bool ValidateName(std::string_view text, NameKind kind, const Project& project,
-                  const Selection& selection, Prompter& prompter) {
+std::optional<Message> CheckName(std::string_view text, NameKind kind, const Project& project,
+                                 const Selection& selection) {
   const std::string word = kind == NameKind::Group ? "Group" : "Frame";
   bool valid = !text.empty() && text.size() <= static_cast<size_t>(kMaxNameLength);
   for (char c : text) {
     const auto code = static_cast<unsigned char>(c);
     if (code == 0 || code > 0x7F) valid = false;
   }
-  if (!valid) {
-    ShowEditingError(prompter, "Editig Error : " + word + " Name is invalid!");
-    return false;
-  }
+  if (!valid) return EditingError("Editig Error : " + word + " Name is invalid!");
 
   bool duplicate = false;
   if (kind == NameKind::Group) {
@@ -40,11 +37,15 @@ bool ValidateName(std::string_view text, NameKind kind, const Project& project,
       if (TextEquals(frame->name, text)) duplicate = true;
     }
   }
-  if (duplicate) {
-    ShowEditingError(prompter, "Editig Error : This " + word + " Name is already exist!");
-    return false;
-  }
-  return true;
+  if (duplicate) return EditingError("Editig Error : This " + word + " Name is already exist!");
+  return std::nullopt;
+}
+
+bool ValidateName(std::string_view text, NameKind kind, const Project& project,
+                  const Selection& selection, Prompter& prompter) {
+  const auto refusal = CheckName(text, kind, project, selection);
+  if (refusal) prompter.Show(*refusal);
+  return !refusal;
 }
 
 }  // namespace kora

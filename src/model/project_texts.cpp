@@ -12,11 +12,6 @@ constexpr unsigned kDateDay = 8;
 
 }  // namespace
 
-std::string DottedQuadText(const Address& address) {
-  return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." +
-         std::to_string(address[2]) + "." + std::to_string(address[3]);
-}
-
 std::string MediaText(LinkType linkType, uint16_t media) {
   const std::string name = MediaName(linkType, media);
   if (!name.empty()) return name;

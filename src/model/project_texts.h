@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "model/number_text.h"
 #include "model/prompter.h"
 
 namespace kora {
@@ -17,8 +18,6 @@ std::string LinkLabelText(LinkType linkType);
 // Empty without a selected group.
 std::string AsciiLabelText(const Project& project, const Selection& selection);
 
-// "192.168.0.1"
-std::string DottedQuadText(const Address& address);
 // The media's name, or "unknown (0x12)" for a code without one in the link type.
 std::string MediaText(LinkType linkType, uint16_t media);
 // The basic parameters as the dialog labels them, in its order, with their values.

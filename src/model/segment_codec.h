@@ -16,18 +16,18 @@ extern const std::array<const char*, 33> ControlCodeNames;
 std::string BytesToHexText(const uint8_t* bytes, int count);
 // Appends the bytes to out; returns text length / 2, or 0 when the text is
 // empty or not valid HEX (out then holds a partial result).
-int HexTextToBytes(std::string_view text, std::vector<uint8_t>& out);
+[[nodiscard]] int HexTextToBytes(std::string_view text, std::vector<uint8_t>& out);
 // Returns false at the first byte 0x80..0xFF (text then holds a partial result).
-bool BytesToAsciiText(const uint8_t* bytes, int count, std::string& text);
+[[nodiscard]] bool BytesToAsciiText(const uint8_t* bytes, int count, std::string& text);
 // Appends the bytes to out; returns their number (0 for an empty text), or -1
 // when the text is not valid.
-int AsciiTextToBytes(std::string_view text, std::vector<uint8_t>& out);
+[[nodiscard]] int AsciiTextToBytes(std::string_view text, std::vector<uint8_t>& out);
 
 struct ControlName {
   int byte = -1;   // -1 when the item is not valid
   int length = 0;  // characters the item takes, "[" and "]" included
 };
 // The bracketed item at the start of text (which should begin with "[").
-ControlName ParseControlName(std::string_view text);
+[[nodiscard]] ControlName ParseControlName(std::string_view text);
 
 }  // namespace kora

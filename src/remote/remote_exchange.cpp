@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "image/byte_order.h"
+#include "model/number_text.h"
+
 namespace kora {
 
 namespace {
@@ -25,34 +28,8 @@ const char kWriteDoneText[] = "리모트 설정 쓰기를 완료하였습니다.
 const char kReadDoneTitle[] = "읽기 완료";
 const char kReadDoneText[] = "리모트 설정 읽기를 완료하였습니다.";
 
-void PutWord(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value >> 8);
-  at[1] = static_cast<uint8_t>(value & 0xFF);
-}
-
-uint16_t GetWord(const uint8_t* at) {
-  return static_cast<uint16_t>((at[0] << 8) | at[1]);
-}
-
-// A whole decimal integer: leading blanks, one sign, digits, nothing after;
-// an empty text reads as 0. Values far out of any range saturate.
-std::optional<int64_t> ParseDecimal(const std::string& text) {
-  if (text.empty()) return 0;
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const size_t digitsStart = i;
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{1} << 40);
-  }
-  if (i == digitsStart || i != text.size()) return std::nullopt;
-  return negative ? -value : value;
-}
-
 std::optional<uint16_t> ParseInRange(const std::string& text, int64_t high) {
-  const auto value = ParseDecimal(text);
+  const auto value = ParseWholeDecimal(text);
   if (!value || *value < 0 || *value > high) return std::nullopt;
   return static_cast<uint16_t>(*value);
 }
@@ -95,10 +72,8 @@ const std::vector<std::string>& EmergencyNames() {
   return names;
 }
 
-uint8_t RemoteBcc(const uint8_t* bytes, size_t count) {
-  unsigned sum = 0;
-  for (size_t i = 0; i < count; ++i) sum += bytes[i];
-  return static_cast<uint8_t>(sum & 0xFF);
+const std::vector<std::string>& RemoteMediaNames() {
+  return MediaNames(LinkType::Korax);
 }
 
 std::array<uint8_t, kRemoteWriteRequestSize> BuildRemoteWriteRequest(
@@ -106,14 +81,14 @@ std::array<uint8_t, kRemoteWriteRequestSize> BuildRemoteWriteRequest(
   std::array<uint8_t, kRemoteWriteRequestSize> request{};
   request[0] = kRemoteEnq;
   request[1] = kRemoteWriteCommand;
-  PutWord(&request[2], static_cast<uint16_t>(kRemoteWriteRequestSize));
-  PutWord(&request[4], settings.selfStation);
-  PutWord(&request[6], settings.motherStation);
-  PutWord(&request[8], settings.txInterval);
-  PutWord(&request[10], settings.emergency);
-  PutWord(&request[12], settings.media);
-  PutWord(&request[14], 0xFFFF);
-  request[kRemoteWriteRequestSize - 1] = RemoteBcc(request.data(), kRemoteWriteRequestSize - 1);
+  Put16(&request[2], static_cast<uint16_t>(kRemoteWriteRequestSize), kBigEndian);
+  Put16(&request[4], settings.selfStation, kBigEndian);
+  Put16(&request[6], settings.motherStation, kBigEndian);
+  Put16(&request[8], settings.txInterval, kBigEndian);
+  Put16(&request[10], settings.emergency, kBigEndian);
+  Put16(&request[12], settings.media, kBigEndian);
+  Put16(&request[14], 0xFFFF, kBigEndian);
+  request[kRemoteWriteRequestSize - 1] = ByteSum({request.data(), kRemoteWriteRequestSize - 1});
   return request;
 }
 
@@ -121,19 +96,19 @@ std::array<uint8_t, kRemoteReadRequestSize> BuildRemoteReadRequest() {
   std::array<uint8_t, kRemoteReadRequestSize> request{};
   request[0] = kRemoteEnq;
   request[1] = kRemoteReadCommand;
-  PutWord(&request[2], static_cast<uint16_t>(kRemoteReadRequestSize));
-  request[kRemoteReadRequestSize - 1] = RemoteBcc(request.data(), kRemoteReadRequestSize - 1);
+  Put16(&request[2], static_cast<uint16_t>(kRemoteReadRequestSize), kBigEndian);
+  request[kRemoteReadRequestSize - 1] = ByteSum({request.data(), kRemoteReadRequestSize - 1});
   return request;
 }
 
 RemoteSettings ParseRemoteReadAnswer(const uint8_t* answer, size_t count) {
   RemoteSettings settings;
   if (count < 18) return settings;
-  settings.selfStation = GetWord(answer + 8);
-  settings.motherStation = GetWord(answer + 10);
-  settings.txInterval = GetWord(answer + 12);
-  settings.emergency = GetWord(answer + 14);
-  settings.media = GetWord(answer + 16);
+  settings.selfStation = Get16(answer + 8, kBigEndian);
+  settings.motherStation = Get16(answer + 10, kBigEndian);
+  settings.txInterval = Get16(answer + 12, kBigEndian);
+  settings.emergency = Get16(answer + 14, kBigEndian);
+  settings.media = Get16(answer + 16, kBigEndian);
   return settings;
 }
 
@@ -213,7 +188,7 @@ int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_
 
 std::optional<Message> CheckRemoteAnswer(const uint8_t* answer, size_t count) {
   if (count < 5 || answer[0] != kRemoteAck) return Info(kCommErrorTitle, kDamagedText);
-  if (answer[count - 1] != RemoteBcc(answer, count - 1)) return Info(kCommErrorTitle, kBccText);
+  if (answer[count - 1] != ByteSum({answer, count - 1})) return Info(kCommErrorTitle, kBccText);
   if (answer[4] != 0) {
     char text[96];
     std::snprintf(text, sizeof text, "Error Code 0x%02X가 수신 되었습니다.", answer[4]);

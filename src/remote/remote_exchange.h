@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "image/byte_sum.h"
 #include "link/clock.h"
 #include "link/cpu_connection.h"
 #include "link/port.h"
@@ -40,9 +41,9 @@ constexpr uint8_t kRemoteReadCommand = 0x91;
 
 // "Latch", "User Define", "Clear".
 const std::vector<std::string>& EmergencyNames();
-
-// The 8-bit sum of the bytes.
-uint8_t RemoteBcc(const uint8_t* bytes, size_t count);
+// The media list of the remote setting: the KORAX entries whatever the
+// project's link type, since the setting stores the list position.
+const std::vector<std::string>& RemoteMediaNames();
 
 std::array<uint8_t, kRemoteWriteRequestSize> BuildRemoteWriteRequest(
     const RemoteSettings& settings);

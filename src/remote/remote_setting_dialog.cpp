@@ -19,7 +19,7 @@ RemoteSettingDialog::RemoteSettingDialog(QWidget* owner, const CpuConnection& cp
       clock_(clock) {
   ui_->setupUi(this);
   for (const auto& name : EmergencyNames()) ui_->emergency->addItem(QString::fromStdString(name));
-  for (const auto& name : MediaNames(LinkType::Korax)) {
+  for (const auto& name : RemoteMediaNames()) {
     ui_->media->addItem(QString::fromStdString(name));
   }
   // The settings are not kept between openings: every dialog starts from these.

@@ -107,7 +107,7 @@ std::optional<std::string> CpuSimulator::Positive(RequestKind kind, const std::s
     for (size_t i = 1; i < text.size(); ++i)
       text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
   }
-  uint8_t check = BlockCheck(text);
+  uint8_t check = ByteSum(text);
   if (fault && fault->type == Fault::Type::WrongCheck) ++check;
   std::string pair = EncodeHexByte(check);
   if (lower) {
@@ -222,8 +222,8 @@ std::optional<std::string> CpuSimulator::Answer(const std::string& request) {
     }
   }
   ++counts_[static_cast<size_t>(kind)];
-  if (!IsHexPair(check, 0) || HexAt(check, 0) != BlockCheck(body) ||
-      check != EncodeHexByte(BlockCheck(body)))
+  if (!IsHexPair(check, 0) || HexAt(check, 0) != ByteSum(body) ||
+      check != EncodeHexByte(ByteSum(body)))
     return Negative(kind, kNakBlockCheck);
   switch (kind) {
     case RequestKind::Connect:

@@ -3,30 +3,23 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "image/byte_order.h"
+
 namespace kora::sim {
 
 namespace {
 
 const char kFaultOption[] = "remote-fault";
 
-uint16_t GetWord(const std::vector<uint8_t>& bytes, size_t at) {
-  return static_cast<uint16_t>((bytes[at] << 8) | bytes[at + 1]);
-}
-
-void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-  bytes[at] = static_cast<uint8_t>(value >> 8);
-  bytes[at + 1] = static_cast<uint8_t>(value & 0xFF);
-}
-
 void Seal(std::vector<uint8_t>& answer) {
-  answer.back() = RemoteBcc(answer.data(), answer.size() - 1);
+  answer.back() = ByteSum({answer.data(), answer.size() - 1});
 }
 
 std::vector<uint8_t> Plain(size_t size, uint8_t command, uint8_t errorCode) {
   std::vector<uint8_t> answer(size, 0);
   answer[0] = kRemoteAck;
   answer[1] = command;
-  PutWord(answer, 2, static_cast<uint16_t>(size));
+  Put16(&answer[2], static_cast<uint16_t>(size), kBigEndian);
   answer[4] = errorCode;
   return answer;
 }
@@ -69,20 +62,21 @@ void RemoteResponder::Configure(const QCommandLineParser& parser) {
 }
 
 void RemoteResponder::Store(const std::vector<uint8_t>& request) {
-  settings.selfStation = GetWord(request, 4);
-  settings.motherStation = GetWord(request, 6);
-  settings.txInterval = GetWord(request, 8);
-  settings.emergency = GetWord(request, 10);
-  settings.media = GetWord(request, 12);
+  settings.selfStation = Get16(&request[4], kBigEndian);
+  settings.motherStation = Get16(&request[6], kBigEndian);
+  settings.txInterval = Get16(&request[8], kBigEndian);
+  settings.emergency = Get16(&request[10], kBigEndian);
+  settings.media = Get16(&request[12], kBigEndian);
 }
 
 std::vector<uint8_t> RemoteResponder::Answer(const std::vector<uint8_t>& request) {
-  if (request.size() < 8 || request[0] != kRemoteEnq || GetWord(request, 2) != request.size()) {
+  if (request.size() < 8 || request[0] != kRemoteEnq ||
+      Get16(&request[2], kBigEndian) != request.size()) {
     return {};  // not a remote-setting request: the module stays silent
   }
   const uint8_t command = request[1];
   std::vector<uint8_t> answer;
-  if (request.back() != RemoteBcc(request.data(), request.size() - 1)) {
+  if (request.back() != ByteSum({request.data(), request.size() - 1})) {
     answer = Plain(command == kRemoteReadCommand ? kRemoteReadAnswerSize : kRemoteWriteAnswerSize,
                    command, kRemoteErrorBadBcc);
   } else if (command == kRemoteWriteCommand && request.size() == kRemoteWriteRequestSize) {
@@ -91,11 +85,11 @@ std::vector<uint8_t> RemoteResponder::Answer(const std::vector<uint8_t>& request
     if (fault.kind != RemoteFault::Kind::ErrorCode) Store(request);
   } else if (command == kRemoteReadCommand && request.size() == kRemoteReadRequestSize) {
     answer = Plain(kRemoteReadAnswerSize, command, 0);
-    PutWord(answer, 8, settings.selfStation);
-    PutWord(answer, 10, settings.motherStation);
-    PutWord(answer, 12, settings.txInterval);
-    PutWord(answer, 14, settings.emergency);
-    PutWord(answer, 16, settings.media);
+    Put16(&answer[8], settings.selfStation, kBigEndian);
+    Put16(&answer[10], settings.motherStation, kBigEndian);
+    Put16(&answer[12], settings.txInterval, kBigEndian);
+    Put16(&answer[14], settings.emergency, kBigEndian);
+    Put16(&answer[16], settings.media, kBigEndian);
   } else {
     answer = Plain(kRemoteWriteAnswerSize, command, kRemoteErrorUnknownCommand);
   }

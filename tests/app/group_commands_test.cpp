@@ -251,7 +251,7 @@ TEST(GroupCommandsTest, DeleteFrameMessagesCarryTheirIcons) {
   Selection selection;
   selection.selectedGroup = 0;
   RecordingPrompter prompter;
-  DeleteFrame(project, selection, FrameList::Send, 0, prompter);
+  static_cast<void>(DeleteFrame(project, selection, FrameList::Send, 0, prompter));
   ASSERT_EQ(prompter.shown.size(), 3u);
   EXPECT_EQ(prompter.shown[0].icon, MessageIcon::Question);
   EXPECT_EQ(prompter.shown[1].icon, MessageIcon::Error);

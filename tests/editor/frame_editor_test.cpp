@@ -347,6 +347,40 @@ TEST(FrameEditorTest, ImmediateResponseQuestions) {
   }
 }
 
+// The checks and the look at referring frames only read: the referring
+// frames change when the frame is stored, and only then.
+TEST(FrameEditorTest, ReferringFramesChangeOnlyWhenStored) {
+  const Project base = ProjectBuilder()
+                           .group("G")
+                           .receive("R0")
+                           .constHex("01")
+                           .immediateResponse("S1")
+                           .send("S1", true)
+                           .area("%MB10")
+                           .array(4)
+                           .build();
+  const Selection editS1 = Select(EditOperation::EditSendFrame, 1);
+  struct Case {
+    const char* name;
+    FrameForm form;
+    ReferenceChange::Kind kind;
+    const char* references;  // what R0 names once stored
+  } cases[] = {
+      {"renamed", SendForm("S7", {Array("4")}, true, "%MB10"), ReferenceChange::Kind::Rename, "S7"},
+      {"unmarked", SendForm("S1", {Array("4")}, false, "%MB10"), ReferenceChange::Kind::Clear, ""},
+      {"unchanged", SendForm("S1", {Array("8")}, true, "%MB10"), ReferenceChange::Kind::None, "S1"},
+  };
+  for (const auto& c : cases) {
+    Project project = base;
+    EXPECT_FALSE(CheckFrameForm(c.form, project, editS1)) << c.name;
+    const ReferenceChange change = ReferenceChangeOf(c.form, project, editS1);
+    EXPECT_EQ(change.kind, c.kind) << c.name;
+    EXPECT_EQ(project.groups, base.groups) << c.name;
+    ASSERT_TRUE(StoreFrameForm(c.form, project, editS1)) << c.name;
+    EXPECT_EQ(TextOf(project.groups[0].frames[0]->immediateResponse), c.references) << c.name;
+  }
+}
+
 std::vector<std::string> SlotNames(const Group& group) {
   std::vector<std::string> names;
   for (const auto& frame : group.frames) names.push_back(frame ? TextOf(frame->name) : "");

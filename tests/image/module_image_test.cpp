@@ -267,7 +267,7 @@ TEST(ModuleImageTest, DamagedBlocksAreRefusedWithTheirChecksumMessage) {
   auto with = [](Block block, size_t at, std::initializer_list<uint8_t> bytes, bool fixSum) {
     std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(at));
     if (fixSum) {
-      block[32] = BlockChecksum(block.data() + 34, Get16(&block[34], false) - 34u);
+      block[32] = ByteSum({block.data() + 34, Get16(&block[34], false) - 34u});
       block[33] = 0;
     }
     return block;

@@ -39,7 +39,7 @@ TEST(Framing, RequestsOnTheLine) {
 
 TEST(Framing, BlockCheckSumsTheCharactersOfTheBody) {
   // 0x0A travels as "0A" and adds 0x30 + 0x41.
-  EXPECT_EQ(BlockCheck(std::string_view("0A")), 0x71);
+  EXPECT_EQ(ByteSum(std::string_view("0A")), 0x71);
   EXPECT_EQ(FrameRequest("yCFF"), std::string("\x02yCFF48\x03"));
   EXPECT_EQ(FrameRequest(""), std::string("\x02"
                                           "00\x03"));

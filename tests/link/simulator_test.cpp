@@ -12,7 +12,7 @@ std::string Request(const std::string& body) {
 }
 
 std::string Ack(const std::string& body) {
-  return "\x06" + body + EncodeHexByte(BlockCheck(body)) + "\x04";
+  return "\x06" + body + EncodeHexByte(ByteSum(body)) + "\x04";
 }
 
 std::string Nak(int code) {

@@ -181,8 +181,7 @@ std::string ReadAnswer(bool more, const std::string& data, int countField = -1,
   const int count = countField >= 0 ? countField : static_cast<int>(data.size() / 2);
   const std::string text = std::string("z") + (more ? "11" : "00") + "00" +
                            EncodeHexByte(static_cast<uint8_t>(count)) + data;
-  return "\x06" + text + EncodeHexByte(static_cast<uint8_t>(BlockCheck(text) + checkDelta)) +
-         "\x04";
+  return "\x06" + text + EncodeHexByte(static_cast<uint8_t>(ByteSum(text) + checkDelta)) + "\x04";
 }
 
 struct ReceiveFixture : test::LinkFixture {
@@ -291,7 +290,7 @@ TEST(ReceiveImage, CountFieldInLowerCaseIsRead) {
   answer[7] = 'c';
   // The check covers the characters as sent.
   const std::string text = answer.substr(1, answer.size() - 4);
-  answer.replace(answer.size() - 3, 2, EncodeHexByte(BlockCheck(text)));
+  answer.replace(answer.size() - 3, 2, EncodeHexByte(ByteSum(text)));
   f.peer.Answer(answer);
   f.peer.Answer(ReadAnswer(false, HexOf(para, 60, 4)));
   EXPECT_TRUE(f.Receive(DataKind::BasicParameters).ok);

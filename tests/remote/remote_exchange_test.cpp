@@ -39,7 +39,7 @@ TEST(RemoteFrameTest, WriteRequestCarriesEveryValueBigEndian) {
   const RemoteSettings settings{63, 17, 0xABCD, 1, 6};
   const auto request = BuildRemoteWriteRequest(settings);
   EXPECT_EQ(ToHex(Bytes(request.data(), 16)), "0590003C003F0011ABCD00010006FFFF");
-  EXPECT_EQ(request[59], RemoteBcc(request.data(), 59));
+  EXPECT_EQ(request[59], ByteSum({request.data(), 59}));
 }
 
 TEST(RemoteFrameTest, ReadRequestNeverVaries) {

@@ -99,7 +99,7 @@ TEST(RemoteResponderAnswerTest, RequestsItDoesNotTake) {
     ASSERT_EQ(answer.size(), c.answerSize) << c.name;
     if (answer.empty()) continue;
     EXPECT_EQ(answer[4], c.errorCode) << c.name;
-    EXPECT_EQ(answer.back(), RemoteBcc(answer.data(), answer.size() - 1)) << c.name;
+    EXPECT_EQ(answer.back(), ByteSum({answer.data(), answer.size() - 1})) << c.name;
   }
 }
 
