@@ -6,8 +6,8 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QStatusBar>
 
 #include "app/about_dialog.h"
 #include "app/basic_parameters_dialog.h"
@@ -17,7 +17,9 @@
 #include "app/settings.h"
 #include "editor/frame_editor_dialog.h"
 #include "image/file_commands.h"
+#include "link/exchange.h"
 #include "link/online_dialogs.h"
+#include "link/transfer_dialog.h"
 #include "model/frame_info.h"
 #include "model/project_texts.h"
 #include "print/print_view.h"
@@ -112,10 +114,14 @@ WindowCommands DefaultWindowCommands() {
   c.connect = [](QWidget* owner, Workspace& w, Prompter& p) { return RunConnect(owner, w.cpu, p); };
   c.disconnect = [](QWidget* owner, Workspace& w, Prompter& p) { RunDisconnect(owner, w.cpu, p); };
   c.port = [](QWidget* owner, Workspace& w, Prompter& p) { RunPortDialog(owner, w.cpu, p); };
-  c.write = [](QWidget* owner, Workspace& w, Prompter& p) { RunWriteDialog(owner, w.Job(), p); };
-  c.read = [](QWidget* owner, Workspace& w, Prompter& p) { RunReadDialog(owner, w.Job(), p); };
+  c.write = [](QWidget* owner, Workspace& w, Prompter& p) {
+    RunWriteDialog(owner, w.line, w.Job(), p);
+  };
+  c.read = [](QWidget* owner, Workspace& w, Prompter& p) {
+    RunReadDialog(owner, w.line, w.Job(), p);
+  };
   c.remoteSetting = [](QWidget* owner, Workspace& w, Prompter& p) {
-    RunRemoteSetting(owner, w.cpu, p);
+    RunRemoteSetting(owner, w.cpu, p, w.line);
   };
   c.print = [](QWidget* owner, const Workspace& w) { return PrintJob(owner, w.project); };
   c.preview = [](QWidget* owner, const Workspace& w) { ShowPreview(owner, w.project); };
@@ -136,6 +142,8 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   setWindowIcon(EditorIcon());
   BuildMenu();
+  statusBar()->setSizeGripEnabled(false);
+  workspace_.line.AddObserver(this);
 
   connect(ui.groupList, &QComboBox::currentIndexChanged, this,
           [this] { Dispatch(command::kGroupList, Notify::SelectionChange); });
@@ -162,6 +170,8 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
 }
 
 MainWindow::~MainWindow() {
+  workspace_.line.RemoveObserver(this);
+  if (busyCursor_) QApplication::restoreOverrideCursor();
   QCoreApplication::instance()->removeEventFilter(keyFilter_);
 }
 
@@ -200,6 +210,12 @@ void MainWindow::StartUp() {
 
 void MainWindow::Dispatch(int commandId, Notify notify) {
   using namespace command;
+  // One operation on the line at a time: what arrives while one runs (a posted
+  // key command, a menu item) is refused, audibly; Exit asks to cancel it.
+  if (workspace_.line.Busy() && commandId != kExit) {
+    if (notify == Notify::Command) QApplication::beep();
+    return;
+  }
   Project& project = workspace_.project;
   switch (commandId) {
     case kEnter:
@@ -273,7 +289,7 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       close();
       break;
     case kConnect: {
-      const QScopedValueRollback waiting(waitingOnLine_, true);
+      const TransferSession::Claim claim = workspace_.line.Start(LineWork::Connect);
       if (!commands_.connect(this, workspace_, prompter_) && workspace_.cpu.IsOpen()) {
         workspace_.cpu.port->Close();
         workspace_.cpu.port.reset();
@@ -282,7 +298,7 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       break;
     }
     case kDisconnect: {
-      const QScopedValueRollback waiting(waitingOnLine_, true);
+      const TransferSession::Claim claim = workspace_.line.Start(LineWork::Disconnect);
       commands_.disconnect(this, workspace_, prompter_);
       RefreshOnlineState();
       break;
@@ -292,16 +308,19 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       commands_.read(this, workspace_, prompter_);
       RefreshViews();
       RefreshOnlineState();
+      CloseIfAsked();
       break;
     case kWrite:
       commands_.write(this, workspace_, prompter_);
       RefreshOnlineState();
+      CloseIfAsked();
       break;
     case kWriteAlternate:
       workspace_.frameArea = FrameArea::Alternate;
       commands_.write(this, workspace_, prompter_);
       workspace_.frameArea = FrameArea::Primary;
       RefreshOnlineState();
+      CloseIfAsked();
       break;
     case kBasicParameters:
       ShowBasicParameters(this, project, prompter_);
@@ -326,6 +345,11 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
     default:
       break;
   }
+}
+
+void MainWindow::CloseIfAsked() {
+  // A close answered with Yes during the transfer, which has now ended.
+  if (workspace_.line.TakeCloseRequest()) close();
 }
 
 void MainWindow::RunGroupCommand(EditOperation operation) {
@@ -531,9 +555,37 @@ bool MainWindow::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+void MainWindow::StateChanged(LineState state, LineWork work) {
+  if (state == LineState::Idle) {
+    if (busyCursor_) QApplication::restoreOverrideCursor();
+    busyCursor_ = false;
+    statusBar()->clearMessage();
+    return;
+  }
+  if (!busyCursor_) {
+    // A Write or Read still takes the progress dialog's Cancel.
+    const bool cancellable = work == LineWork::Write || work == LineWork::Read;
+    QApplication::setOverrideCursor(cancellable ? Qt::BusyCursor : Qt::WaitCursor);
+    busyCursor_ = true;
+  }
+  statusBar()->showMessage(QString::fromUtf8(kWaitingOnLineText));
+}
+
+QString MainWindow::StatusText() const {
+  return statusBar()->currentMessage();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (waitingOnLine_) {
+  TransferSession& line = workspace_.line;
+  if (line.Busy()) {
+    // The transfer ends at its next block and the window then closes; an
+    // exchange that takes no cancel is waited for.
     event->ignore();
+    if (!line.Cancellable()) {
+      QApplication::beep();
+    } else if (line.State() == LineState::Cancelling || AskCancelAndClose(prompter_)) {
+      line.RequestCancelAndClose();
+    }
     return;
   }
   if (QuerySaveModified(workspace_.project, workspace_.images, prompter_) != 0) {
@@ -543,6 +595,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   RemoveAllGroups(workspace_.project, workspace_.selection);
   event->accept();
   SaveSettings(settingsPath_, workspace_);
+  // Closing sends nothing on the line, but the device is let go now rather
+  // than when the process ends.
+  DropCpuPort(workspace_.cpu);
+  RefreshOnlineState();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -65,7 +65,7 @@ WindowCommands DefaultWindowCommands();
 // What a control reports with its command.
 enum class Notify { Command, SelectionChange, DoubleClick, FocusGained };
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public LineObserver {
   Q_OBJECT
  public:
   // The settings file is read at StartUp and written at a normal close.
@@ -93,6 +93,11 @@ class MainWindow : public QMainWindow {
   void EnableOnlineCommands(bool connected);
   // Everything that shows the project: after Open, Read and start-up.
   void RefreshViews();
+  // What the status bar says; empty when the line is idle.
+  QString StatusText() const;
+
+  // While the line is busy: the busy cursor and the status text.
+  void StateChanged(LineState state, LineWork work) override;
 
   Ui::MainWindowForm ui;
 
@@ -111,13 +116,13 @@ class MainWindow : public QMainWindow {
   void OnFrameList(FrameList list, Notify notify);
   void OpenFrameEditor(FrameList list);
   void RunGroupCommand(EditOperation operation);
+  void CloseIfAsked();
 
   Prompter& prompter_;
   std::string settingsPath_;
   Workspace workspace_;
-  // Set while Connect or Disconnect waits on the line: the window then keeps
-  // painting but must not close under the exchange.
-  bool waitingOnLine_ = false;
+  // Whether this window has put up the busy cursor.
+  bool busyCursor_ = false;
   WindowCommands commands_ = DefaultWindowCommands();
   std::map<int, QAction*> actions_;
   QObject* keyFilter_ = nullptr;

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
+
+#include "link/window_title_view.h"
 
 namespace kora {
 
@@ -50,10 +53,25 @@ void QtPrompter::Show(const Message& message) {
   Ask(message, MessageButtons::Ok);
 }
 
+void FitMessageBoxToTitle(QMessageBox& box) {
+  // A message box sizes itself from its layout, so the width goes in as a
+  // spacer across the layout's columns.
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  grid->addItem(new QSpacerItem(TitleFitWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
   QMessageBox box(IconOf(message.icon), QString::fromStdString(message.title),
                   QString::fromStdString(message.text), ButtonsOf(buttons), Owner(message));
-  switch (box.exec()) {
+  FitMessageBoxToTitle(box);
+  // A message takes an answer even while the line is busy: the plain pointer.
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int pressed = box.exec();
+  QApplication::restoreOverrideCursor();
+  switch (pressed) {
     case QMessageBox::Ok:
       return Answer::Ok;
     case QMessageBox::Yes:

@@ -6,7 +6,12 @@
 
 #include "model/prompter.h"
 
+class QMessageBox;
+
 namespace kora {
+
+// Keeps the box at least as wide as its title bar needs.
+void FitMessageBoxToTitle(QMessageBox& box);
 
 class QtPrompter : public Prompter {
  public:

@@ -4,6 +4,7 @@
 #include "image/module_image.h"
 #include "link/cpu_connection.h"
 #include "link/transfer.h"
+#include "link/transfer_session.h"
 #include "model/model.h"
 
 namespace kora {
@@ -17,6 +18,8 @@ struct Workspace {
   CpuConnection cpu;
   TransferTarget writeTarget;
   TransferTarget readTarget;
+  // The one operation on the line; every window watches it.
+  TransferSession line;
 
   TransferJob Job() {
     return {project, selection, images, cpu, frameArea, imageTarget, writeTarget, readTarget};

@@ -12,6 +12,7 @@
 #include "link/serial_port.h"
 #include "link/trace.h"
 #include "link/transfer.h"
+#include "link/transfer_session.h"
 
 namespace kora::cli {
 namespace {
@@ -131,7 +132,7 @@ struct Session {
   ImageTarget imageTarget = ImageTarget::File;
   TransferTarget target;
   LinkPrompter prompter;
-  TransferWatcher watcher;
+  TransferSession line;
   std::unique_ptr<FileTrace> trace;
 };
 
@@ -152,7 +153,8 @@ int RunWrite(const QStringList& list) {
   session.project = LoadProjectPath(arguments.plain[0], std::nullopt, session.prompter);
 
   if (!session.Connect()) return kExitFailed;
-  const bool written = WriteToModule(session.Job(), target, session.prompter, session.watcher);
+  const bool written =
+      session.line.Write(session.Job(), target, session.prompter) == TransferOutcome::Done;
   const bool disconnected = session.Disconnect();
   return written && disconnected ? kExitOk : kExitFailed;
 }
@@ -173,8 +175,8 @@ int RunRead(const QStringList& list) {
   if (link == "KORAX" || link == "korax") session.project.linkType = LinkType::Korax;
 
   if (!session.Connect()) return kExitFailed;
-  const bool read =
-      ReadFromModule(session.Job(), target, session.prompter, session.watcher, adoptLayout);
+  const bool read = session.line.Read(session.Job(), target, session.prompter, adoptLayout) ==
+                    TransferOutcome::Done;
   const bool disconnected = session.Disconnect();
   if (!read) return kExitFailed;
   SaveProjectPath(output, session.project, session.prompter);

@@ -3,12 +3,12 @@
 #include <QProcessEnvironment>
 
 #include "link/com_port_dialog.h"
-#include "link/comm_read_dialog.h"
 #include "link/connection.h"
 #include "link/select_cpu_dialog.h"
 #include "link/serial_port.h"
-#include "link/transfer.h"
-#include "link/working_state_dialog.h"
+#include "link/transfer_dialog.h"
+#include "link/transfer_progress_dialog.h"
+#include "link/transfer_session.h"
 
 namespace kora {
 namespace {
@@ -42,22 +42,25 @@ void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter&) {
   if (dialog.exec() == QDialog::Accepted) ApplyPortChoice(cpu, dialog.Choice());
 }
 
-void RunWriteDialog(QWidget* owner, const TransferJob& job, Prompter& prompter) {
-  CommReadDialog dialog(owner, true, job.writeTarget);
-  WorkingStateDialog progress(&dialog);
+void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
+                    Prompter& prompter) {
+  TransferDialog dialog(owner, true, job.writeTarget, session, prompter);
+  TransferProgressDialog progress(&dialog, session);
+  // The messages of the transfer were shown on the way.
   dialog.onAction = [&](const TransferTarget& target) {
-    WriteToModule(job, target, prompter, progress);
+    (void)session.Write(job, target, prompter);
   };
   dialog.exec();
   job.imageTarget = ImageTarget::File;
   job.images.Release();
 }
 
-void RunReadDialog(QWidget* owner, const TransferJob& job, Prompter& prompter) {
-  CommReadDialog dialog(owner, false, job.readTarget);
-  WorkingStateDialog progress(&dialog);
+void RunReadDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
+                   Prompter& prompter) {
+  TransferDialog dialog(owner, false, job.readTarget, session, prompter);
+  TransferProgressDialog progress(&dialog, session);
   dialog.onAction = [&](const TransferTarget& target) {
-    ReadFromModule(job, target, prompter, progress);
+    (void)session.Read(job, target, prompter);
   };
   dialog.exec();
 }

@@ -8,6 +8,7 @@ namespace kora {
 struct CpuConnection;
 struct TransferJob;
 class Prompter;
+class TransferSession;
 
 // Command 411. True when connected; a failed connect leaves the port closed.
 bool RunConnect(QWidget* owner, CpuConnection& cpu, Prompter& prompter);
@@ -15,9 +16,12 @@ bool RunConnect(QWidget* owner, CpuConnection& cpu, Prompter& prompter);
 void RunDisconnect(QWidget* owner, CpuConnection& cpu, Prompter& prompter);
 // Command 418, the COM Port dialog.
 void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter& prompter);
-// Commands 414 and 416 (the job names the frame area).
-void RunWriteDialog(QWidget* owner, const TransferJob& job, Prompter& prompter);
+// Commands 414 and 416 (the job names the frame area); the transfers run
+// through the session, one at a time.
+void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
+                    Prompter& prompter);
 // Command 413, after the main window has started a new project.
-void RunReadDialog(QWidget* owner, const TransferJob& job, Prompter& prompter);
+void RunReadDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
+                   Prompter& prompter);
 
 }  // namespace kora

@@ -8,6 +8,8 @@
 namespace kora {
 
 const char kCompletedText[] = "Completed.";
+const char kCloseDuringTransferText[] = "A transfer is running. Cancel it and close?";
+const char kWaitingOnLineText[] = "Waiting for the PLC\u2026";
 
 namespace {
 
@@ -34,13 +36,14 @@ DataKind FrameKindOf(FrameArea area) {
   return area == FrameArea::Alternate ? DataKind::AlternateFrameData : DataKind::FrameData;
 }
 
-int StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target) {
+bool StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target) {
   // The stop exchange words its time-out without the full stop.
-  return AckExchange(cpu, prompter, StopBody(target.slot), 'z', kExchangeLimitMs, "Time Out Error");
+  return AckExchange(cpu, prompter, StopBody(target.slot), 'z', kExchangeLimitMs,
+                     "Time Out Error") == 1;
 }
 
-int SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher, int slot,
-              DataKind kind, BlockView image) {
+bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher, int slot,
+               DataKind kind, BlockView image) {
   WatchScope scope(watcher, false);
   const size_t length = image.size();
   size_t position = 0;
@@ -54,17 +57,20 @@ int SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher, 
                                remaining > kBlockBytes, sequence, image.subspan(position, count)));
     sequence = NextSequence(sequence);
     position += count;
-    if (cancelled) return 0;
+    if (cancelled) return false;
     watcher.Progress(RatePercent(static_cast<uint32_t>(position), static_cast<uint32_t>(length)));
     const Response response = CollectResponse(cpu, 6, kWriteBlockLimitMs);
     if (response.timedOut) {
       ShowInfo(prompter, kNoResponseTitle, kTimeOutText);
-      return 0;
+      return false;
     }
-    if (response.At(0) != kAck) return ReportNegative(response, prompter);
-    if (!CheckAck(response, 'z', prompter)) return 0;
+    if (response.At(0) != kAck) {
+      ReportNegative(response, prompter);
+      return false;
+    }
+    if (!CheckAck(response, 'z', prompter)) return false;
   }
-  return 1;
+  return true;
 }
 
 ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
@@ -163,7 +169,7 @@ bool WriteToModule(const TransferJob& job, const TransferTarget& chosen, Prompte
       Answer::Ok)
     return false;
   CpuConnection& cpu = job.cpu;
-  if (!StopModule(cpu, prompter, chosen)) return false;
+  if (watcher.StopRequested() || !StopModule(cpu, prompter, chosen)) return false;
 
   // An image goes out as far as its header's length reaches, never past its end.
   const auto send = [&](const Block& image, DataKind kind, const char* doneTitle) {
@@ -177,7 +183,8 @@ bool WriteToModule(const TransferJob& job, const TransferTarget& chosen, Prompte
       !send(job.images.paraImage.value(), DataKind::BasicParameters, "Transfer Basic Parameters"))
     return false;
   if (option != TransferOption::Basic &&
-      !send(job.images.frameImage.value(), FrameKindOf(job.frameArea), "Transfer Frame Data"))
+      (watcher.StopRequested() ||
+       !send(job.images.frameImage.value(), FrameKindOf(job.frameArea), "Transfer Frame Data")))
     return false;
   return true;
 }
@@ -195,6 +202,7 @@ bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompt
       Answer::Ok)
     return false;
   CpuConnection& cpu = job.cpu;
+  if (watcher.StopRequested()) return false;
   if (option != TransferOption::Frames) {
     if (!ReceiveImage(cpu, prompter, watcher, job.project, job.selection, chosen.slot,
                       DataKind::BasicParameters, adoptLayout)
@@ -203,6 +211,7 @@ bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompt
     ShowInfo(prompter, "Receive Basic Parameters", kCompletedText);
   }
   if (option != TransferOption::Basic) {
+    if (watcher.StopRequested()) return false;
     if (!ReceiveImage(cpu, prompter, watcher, job.project, job.selection, chosen.slot,
                       FrameKindOf(job.frameArea), adoptLayout)
              .ok)

@@ -18,6 +18,9 @@ class TransferWatcher {
   // The point between blocks where pending input is acted on; true once the
   // user has asked to cancel.
   virtual bool CancelRequested() { return false; }
+  // True once a cancel was asked, without acting on pending input: the steps
+  // between the blocks (the stop request, the next block) are then left out.
+  virtual bool StopRequested() const { return false; }
   virtual void Progress(int percent) { (void)percent; }
   // The transfer ended (also after a cancel).
   virtual void End() {}
@@ -25,6 +28,10 @@ class TransferWatcher {
 
 // The text of each finished transfer step's message.
 extern const char kCompletedText[];  // "Completed."
+// Closing a window while a Write or Read runs asks this (title kProgramTitle).
+extern const char kCloseDuringTransferText[];
+// The status text while the program waits on the line.
+extern const char kWaitingOnLineText[];
 
 // The image buffer of a read.
 constexpr size_t kImageBufferSize = 65535;
@@ -34,14 +41,14 @@ constexpr size_t kReadResponseCapacity = 131;
 // The truncated percentage of done / total.
 int RatePercent(uint32_t done, uint32_t total);
 
-// 1 when the module's communication was stopped, else 0 after a message.
-int StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target);
-// 1 when every write block was acknowledged; 0 after a message, or silently
-// after a cancel (one abort request sent, its answer not awaited).
-int SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher, int slot,
-              DataKind kind, BlockView image);
+// True when the module's communication was stopped, else false after a message.
+[[nodiscard]] bool StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target);
+// True when every write block was acknowledged; false after a message, or
+// silently after a cancel (one abort request sent, its answer not awaited).
+[[nodiscard]] bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
+                             int slot, DataKind kind, BlockView image);
 
-struct ReceiveResult {
+struct [[nodiscard]] ReceiveResult {
   bool ok = false;
   int layout = -1;  // what the block's name said: 1 KORAX, 0 KORA, -1 not seen
 };
@@ -71,10 +78,11 @@ DataKind FrameKindOf(FrameArea area);
 // The Write button: builds the images for the module, asks, stops the module
 // and sends what the option names. True when everything chosen was written.
 // The caller keeps imageTarget Module until the dialog closes.
-bool WriteToModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
-                   TransferWatcher& watcher);
+[[nodiscard]] bool WriteToModule(const TransferJob& job, const TransferTarget& chosen,
+                                 Prompter& prompter, TransferWatcher& watcher);
 // The Read button: asks, then reads what the option names into the project.
-bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
-                    TransferWatcher& watcher, bool adoptLayout = false);
+[[nodiscard]] bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen,
+                                  Prompter& prompter, TransferWatcher& watcher,
+                                  bool adoptLayout = false);
 
 }  // namespace kora

@@ -1,8 +1,11 @@
 #include "remote/remote_setting_dialog.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <optional>
 
 #include "link/serial_port.h"
+#include "link/transfer_session.h"
 #include "model/model.h"
 #include "ui_remote_setting.h"
 
@@ -10,13 +13,14 @@ namespace kora {
 
 RemoteSettingDialog::RemoteSettingDialog(QWidget* owner, const CpuConnection& cpu,
                                          Prompter& prompter, RemotePortFactory makePort,
-                                         Clock& clock)
+                                         Clock& clock, TransferSession* line)
     : QDialog(owner),
       ui_(std::make_unique<Ui::RemoteSettingDialog>()),
       cpu_(cpu),
       prompter_(prompter),
       makePort_(std::move(makePort)),
-      clock_(clock) {
+      clock_(clock),
+      line_(line) {
   ui_->setupUi(this);
   for (const auto& name : EmergencyNames()) ui_->emergency->addItem(QString::fromStdString(name));
   for (const auto& name : RemoteMediaNames()) {
@@ -50,7 +54,25 @@ void RemoteSettingDialog::ShowSettings(const RemoteSettings& settings) {
   ui_->media->setCurrentIndex(settings.media < ui_->media->count() ? settings.media : -1);
 }
 
+namespace {
+
+// The line for one exchange; refused, with a beep, while another operation holds it.
+std::optional<TransferSession::Claim> ClaimLine(TransferSession* line) {
+  if (line == nullptr) return std::nullopt;
+  TransferSession::Claim claim = line->Start(LineWork::RemoteSetting);
+  if (!claim) QApplication::beep();
+  return claim;
+}
+
+bool Refused(const std::optional<TransferSession::Claim>& claim) {
+  return claim.has_value() && !*claim;
+}
+
+}  // namespace
+
 void RemoteSettingDialog::Read() {
+  const auto claim = ClaimLine(line_);
+  if (Refused(claim)) return;
   std::unique_ptr<Port> port = makePort_ ? makePort_() : nullptr;
   if (!port) {
     ShowRemoteOpenFailure(prompter_);
@@ -61,6 +83,8 @@ void RemoteSettingDialog::Read() {
 }
 
 void RemoteSettingDialog::Write() {
+  const auto claim = ClaimLine(line_);
+  if (Refused(claim)) return;
   const RemoteFieldCheck check = CheckRemoteFields(Fields());
   if (check.refused != RemoteField::None) {
     prompter_.Show(check.message);
@@ -80,10 +104,11 @@ void RemoteSettingDialog::Write() {
   RemoteWrite(link, check.settings);
 }
 
-void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter) {
+void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter,
+                      TransferSession& line) {
   SteadyClock clock;
   RemoteSettingDialog dialog(
-      owner, cpu, prompter, [] { return MakeSerialPort(WaitMode::EventLoop); }, clock);
+      owner, cpu, prompter, [] { return MakeSerialPort(WaitMode::EventLoop); }, clock, &line);
   dialog.exec();
 }
 

@@ -17,9 +17,11 @@ class RemoteSettingDialog;
 namespace kora {
 
 class Prompter;
+class TransferSession;
 
-// Command 421, the Remote Setting dialog.
-void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter);
+// Command 421, the Remote Setting dialog; its exchanges hold the line.
+void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter,
+                      TransferSession& line);
 
 // A fresh, closed port for each Read or Write.
 using RemotePortFactory = std::function<std::unique_ptr<Port>()>;
@@ -28,8 +30,9 @@ class RemoteSettingDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // With a line, a Read or Write is refused while another operation holds it.
   RemoteSettingDialog(QWidget* owner, const CpuConnection& cpu, Prompter& prompter,
-                      RemotePortFactory makePort, Clock& clock);
+                      RemotePortFactory makePort, Clock& clock, TransferSession* line = nullptr);
   ~RemoteSettingDialog() override;
 
   RemoteFields Fields() const;
@@ -45,6 +48,7 @@ class RemoteSettingDialog : public QDialog {
   Prompter& prompter_;
   RemotePortFactory makePort_;
   Clock& clock_;
+  TransferSession* line_;
 };
 
 }  // namespace kora

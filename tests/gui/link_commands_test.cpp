@@ -10,9 +10,9 @@
 #include "../link/link_fixture.h"
 #include "app/workspace.h"
 #include "image/project_file.h"
-#include "link/comm_read_dialog.h"
 #include "link/online_dialogs.h"
-#include "link/working_state_dialog.h"
+#include "link/transfer_dialog.h"
+#include "link/transfer_progress_dialog.h"
 #include "project_builder.h"
 #include "sim/cpu_simulator.h"
 
@@ -34,7 +34,7 @@ struct Editor : test::LinkFixture {
   // then closes it.
   void Press(int slot, const char* option) {
     QTimer::singleShot(0, [this, slot, option] {
-      auto* dialog = qobject_cast<CommReadDialog*>(QApplication::activeModalWidget());
+      auto* dialog = qobject_cast<TransferDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
       dialog->findChild<QComboBox*>("slotList")->setCurrentIndex(slot);
       dialog->findChild<QRadioButton*>(option)->click();
@@ -78,7 +78,7 @@ TEST(WriteCommand, WritesAllThenReadGivesItBack) {
   Editor editor;
   editor.workspace.project = Sample();
   editor.Press(2, "optionAll");
-  RunWriteDialog(nullptr, editor.workspace.Job(), editor.prompter);
+  RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
   EXPECT_EQ(editor.Texts(),
             (std::vector<std::string>{"Write: Write basic parameters and frame data?",
                                       "Transfer Basic Parameters: Completed.",
@@ -95,7 +95,7 @@ TEST(WriteCommand, WritesAllThenReadGivesItBack) {
   editor.prompter.shown.clear();
   editor.workspace.project = Project{};
   editor.Press(2, "optionAll");
-  RunReadDialog(nullptr, editor.workspace.Job(), editor.prompter);
+  RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
   EXPECT_EQ(editor.Texts(), (std::vector<std::string>{"Read: Read basic parameters and frame data?",
                                                       "Receive Basic Parameters: Completed.",
                                                       "Receive Frame Data: Completed."}));
@@ -114,13 +114,13 @@ TEST(WriteCommand, CancelInTheProgressDialogSendsTheAbort) {
   editor.onRequest = [&](const std::string& request) {
     if (request.compare(1, 2, "z2") != 0 || ++writes != 2) return;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* progress = qobject_cast<WorkingStateDialog*>(widget);
+      if (auto* progress = qobject_cast<TransferProgressDialog*>(widget);
           progress && progress->isVisible())
         progress->findChild<QPushButton*>("cancelButton")->click();
     }
   };
   editor.Press(0, "optionFrames");
-  RunWriteDialog(nullptr, editor.workspace.Job(), editor.prompter);
+  RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
   EXPECT_EQ(editor.Texts(), std::vector<std::string>{"Write: Write frame data?"});
   ASSERT_EQ(editor.peer.requests.size(), 4u);
   EXPECT_EQ(editor.peer.requests[3].substr(0, 11), "\x02z*00441102");
@@ -132,7 +132,7 @@ TEST(WriteCommand, CancelledQuestionSendsNothing) {
   editor.workspace.writeTarget.slot = 6;
   editor.prompter.answers.push_back(Answer::Cancel);
   editor.Press(1, "optionBasic");
-  RunWriteDialog(nullptr, editor.workspace.Job(), editor.prompter);
+  RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
   EXPECT_TRUE(editor.peer.requests.empty());
   EXPECT_EQ(editor.workspace.writeTarget.slot, 1) << "kept from the press, before the question";
 }

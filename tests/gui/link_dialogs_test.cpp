@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,9 +9,10 @@
 #include <QTest>
 
 #include "link/com_port_dialog.h"
-#include "link/comm_read_dialog.h"
 #include "link/select_cpu_dialog.h"
-#include "link/working_state_dialog.h"
+#include "link/transfer_dialog.h"
+#include "link/transfer_progress_dialog.h"
+#include "link/transfer_session.h"
 
 namespace kora {
 namespace {
@@ -69,12 +71,14 @@ TEST(ComPortDialog, ShowsEachEntrysDeviceAndReturnsTheChoice) {
   EXPECT_EQ(dialog.Choice().device, "/tmp/ttyKORA");
 }
 
-TEST(CommReadDialog, OpensWithTheRememberedTarget) {
+TEST(TransferDialog, OpensWithTheRememberedTarget) {
   TransferTarget remembered;
   remembered.slot = 5;
   remembered.option = TransferOption::All;
   for (const bool write : {true, false}) {
-    CommReadDialog dialog(nullptr, write, remembered);
+    TransferSession session;
+    RecordingPrompter prompter;
+    TransferDialog dialog(nullptr, write, remembered, session, prompter);
     const QString action = write ? "Write" : "Read";
     EXPECT_EQ(dialog.windowTitle(), action);
     EXPECT_EQ(Find<QPushButton>(dialog, "actionButton")->text(), action);
@@ -89,8 +93,10 @@ TEST(CommReadDialog, OpensWithTheRememberedTarget) {
   }
 }
 
-TEST(CommReadDialog, ActionPassesWhatTheDialogShowsAndStaysOpen) {
-  CommReadDialog dialog(nullptr, true, TransferTarget{});
+TEST(TransferDialog, ActionPassesWhatTheDialogShowsAndStaysOpen) {
+  TransferSession session;
+  RecordingPrompter prompter;
+  TransferDialog dialog(nullptr, true, TransferTarget{}, session, prompter);
   dialog.show();
   std::vector<TransferTarget> pressed;
   dialog.onAction = [&](const TransferTarget& target) { pressed.push_back(target); };
@@ -107,27 +113,44 @@ TEST(CommReadDialog, ActionPassesWhatTheDialogShowsAndStaysOpen) {
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
-TEST(WorkingStateDialog, ShowsTheRateAndOnlyCancelStopsIt) {
-  WorkingStateDialog dialog(nullptr);
-  dialog.Begin(true);
-  EXPECT_TRUE(dialog.isVisible());
-  EXPECT_EQ(dialog.windowTitle(), "Receiving");
-  EXPECT_EQ(Find<QLabel>(dialog, "stateText")->text(), "Receiving Data......");
-  dialog.Progress(93);
-  EXPECT_EQ(dialog.RateText(), "93");
-  QTest::keyClick(&dialog, Qt::Key_Escape);
-  dialog.close();
-  EXPECT_TRUE(dialog.isVisible());
-  EXPECT_FALSE(dialog.CancelRequested());
-  QTest::mouseClick(Find<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_TRUE(dialog.CancelRequested());
-  dialog.Begin(false);
+TEST(TransferProgressDialog, ShowsTheRateAndOnlyCancelStopsIt) {
+  TransferSession session;
+  TransferProgressDialog dialog(nullptr, session);
+  {
+    const TransferSession::Claim read = session.Start(LineWork::Read);
+    dialog.BlocksBegin(true);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowTitle(), "Receiving");
+    EXPECT_EQ(Find<QLabel>(dialog, "stateText")->text(), "Receiving Data......");
+    dialog.BlocksProgress(93);
+    EXPECT_EQ(dialog.RateText(), "93");
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(session.State(), LineState::Running);
+    QTest::mouseClick(Find<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(session.State(), LineState::Cancelling);
+  }
+  const TransferSession::Claim write = session.Start(LineWork::Write);
+  dialog.BlocksBegin(false);
   EXPECT_EQ(dialog.windowTitle(), "Sending");
   EXPECT_EQ(Find<QLabel>(dialog, "stateText")->text(), "Sending Data......");
-  EXPECT_FALSE(dialog.CancelRequested()) << "each transfer starts uncancelled";
-  dialog.End();
+  EXPECT_EQ(session.State(), LineState::Running) << "each transfer starts uncancelled";
+  dialog.BlocksEnd();
   EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(TransferProgressDialog, IsAtLeastAsWideAsItsTitle) {
+  TransferSession session;
+  TransferProgressDialog dialog(nullptr, session);
+  for (const bool receiving : {true, false}) {
+    dialog.BlocksBegin(receiving);
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GE(dialog.width(), metrics.horizontalAdvance(dialog.windowTitle()) + 100)
+        << dialog.windowTitle().toStdString();
+    dialog.BlocksEnd();
+  }
 }
 
 }  // namespace

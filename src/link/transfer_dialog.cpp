@@ -1,0 +1,104 @@
+#include "link/transfer_dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+#include "model/prompter.h"
+#include "ui_transfer.h"
+
+namespace kora {
+
+bool AskCancelAndClose(Prompter& prompter) {
+  return prompter.Ask({MessageIcon::Question, kProgramTitle, kCloseDuringTransferText},
+                      MessageButtons::YesNo) == Answer::Yes;
+}
+
+TransferDialog::TransferDialog(QWidget* owner, bool write, const TransferTarget& remembered,
+                               TransferSession& session, Prompter& prompter)
+    : QDialog(owner),
+      ui_(std::make_unique<Ui::TransferDialog>()),
+      session_(session),
+      prompter_(prompter) {
+  ui_->setupUi(this);
+  const QString action = write ? "Write" : "Read";
+  setWindowTitle(action);
+  ui_->actionButton->setText(action);
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    ui_->slotList->addItem(QString("SLOT %1").arg(slot));
+  ui_->slotList->setCurrentIndex(
+      remembered.slot >= 0 && remembered.slot < kSlotCount ? remembered.slot : 0);
+  // The module's port is always RS-232C; the choice is shown but not offered.
+  ui_->typeGroup->setEnabled(false);
+  switch (remembered.option) {
+    case TransferOption::Basic:
+      ui_->optionBasic->setChecked(true);
+      break;
+    case TransferOption::Frames:
+      ui_->optionFrames->setChecked(true);
+      break;
+    default:
+      ui_->optionAll->setChecked(true);
+      break;
+  }
+  ui_->slotList->setFocus();
+  connect(ui_->actionButton, &QPushButton::clicked, this, &TransferDialog::Act);
+  connect(ui_->cancelButton, &QPushButton::clicked, this, &TransferDialog::reject);
+  session_.AddObserver(this);
+  StateChanged(session_.State(), session_.Work());
+}
+
+TransferDialog::~TransferDialog() {
+  session_.RemoveObserver(this);
+}
+
+void TransferDialog::Act() {
+  if (session_.Busy()) {
+    QApplication::beep();
+    return;
+  }
+  if (onAction) onAction(Target());
+  if (closeWhenDone_ || session_.CloseRequested()) QDialog::reject();
+}
+
+void TransferDialog::StateChanged(LineState state, LineWork) {
+  const bool idle = state == LineState::Idle;
+  ui_->actionButton->setEnabled(idle);
+  ui_->cancelButton->setEnabled(idle);
+}
+
+void TransferDialog::reject() {
+  // Escape and Cancel while the transfer runs: only the progress dialog's
+  // Cancel stops it.
+  if (session_.Busy()) {
+    QApplication::beep();
+    return;
+  }
+  QDialog::reject();
+}
+
+void TransferDialog::closeEvent(QCloseEvent* event) {
+  if (!session_.Busy()) {
+    QDialog::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (!session_.Cancellable()) {
+    QApplication::beep();
+    return;
+  }
+  if (session_.State() == LineState::Running && !AskCancelAndClose(prompter_)) return;
+  closeWhenDone_ = true;
+  session_.RequestCancel();
+}
+
+TransferTarget TransferDialog::Target() const {
+  TransferTarget target;
+  target.slot = ui_->slotList->currentIndex();
+  target.portType = kRs232PortType;
+  target.option = ui_->optionBasic->isChecked()    ? TransferOption::Basic
+                  : ui_->optionFrames->isChecked() ? TransferOption::Frames
+                                                   : TransferOption::All;
+  return target;
+}
+
+}  // namespace kora

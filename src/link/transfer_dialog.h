@@ -1,0 +1,51 @@
+// The Read/Write dialog (resource COMMREAD): the slot of the module and what to
+// transfer. The action button runs the transfer and the dialog stays open.
+// While the transfer runs the dialog only watches it: its buttons are off,
+// Escape is refused, and its close box asks whether to cancel the transfer.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "link/cpu_connection.h"
+#include "link/transfer_session.h"
+
+namespace Ui {
+class TransferDialog;
+}
+
+namespace kora {
+
+class Prompter;
+
+class TransferDialog : public QDialog, public LineObserver {
+  Q_OBJECT
+ public:
+  TransferDialog(QWidget* owner, bool write, const TransferTarget& remembered,
+                 TransferSession& session, Prompter& prompter);
+  ~TransferDialog() override;
+  TransferTarget Target() const;
+  // Called at each press of the action button with what the dialog shows.
+  std::function<void(const TransferTarget&)> onAction;
+
+  void StateChanged(LineState state, LineWork work) override;
+
+ protected:
+  void reject() override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Act();
+
+  std::unique_ptr<Ui::TransferDialog> ui_;
+  TransferSession& session_;
+  Prompter& prompter_;
+  // Set when the close box was answered with Yes during a transfer.
+  bool closeWhenDone_ = false;
+};
+
+// Asks whether to cancel the running Write or Read and close; true for Yes.
+bool AskCancelAndClose(Prompter& prompter);
+
+}  // namespace kora

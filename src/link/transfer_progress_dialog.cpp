@@ -1,0 +1,61 @@
+#include "link/transfer_progress_dialog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "link/window_title_view.h"
+#include "ui_transfer_progress.h"
+
+namespace kora {
+
+TransferProgressDialog::TransferProgressDialog(QWidget* owner, TransferSession& session)
+    : QDialog(owner), ui_(std::make_unique<Ui::TransferProgressDialog>()), session_(session) {
+  ui_->setupUi(this);
+  setModal(false);
+  connect(ui_->cancelButton, &QPushButton::clicked, this, [this] {
+    session_.RequestCancel();
+    hide();
+  });
+  session_.AddObserver(this);
+}
+
+TransferProgressDialog::~TransferProgressDialog() {
+  session_.RemoveObserver(this);
+}
+
+void TransferProgressDialog::StateChanged(LineState state, LineWork) {
+  // A cancel closes the dialog at once, whoever asked for it.
+  if (state == LineState::Cancelling) hide();
+}
+
+void TransferProgressDialog::BlocksBegin(bool receiving) {
+  setWindowTitle(receiving ? "Receiving" : "Sending");
+  FitWidthToTitle(*this);
+  ui_->stateText->setText(receiving ? "Receiving Data......" : "Sending Data......");
+  ui_->rateValue->setText("0");
+  show();
+}
+
+void TransferProgressDialog::BetweenBlocks() {
+  // The windows refuse every command while the line is busy, so this delivers
+  // nothing that starts work: only Cancel, or a question to cancel and close.
+  QCoreApplication::processEvents();
+}
+
+void TransferProgressDialog::BlocksProgress(int percent) {
+  ui_->rateValue->setText(QString::number(percent));
+}
+
+void TransferProgressDialog::BlocksEnd() {
+  hide();
+}
+
+QString TransferProgressDialog::RateText() const {
+  return ui_->rateValue->text();
+}
+
+void TransferProgressDialog::closeEvent(QCloseEvent* event) {
+  event->ignore();
+}
+
+}  // namespace kora
