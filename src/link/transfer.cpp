@@ -111,7 +111,8 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
       more = DecodeHexPair(r.At(2), r.At(3)) != 0;
       const size_t n = DecodeHexPairAnyCase(r.At(6), r.At(7));
       // Sixty bytes fill the answer buffer; a longer count cannot be checked.
-      if (n > kBlockBytes) {
+      // "More follows" with no data would keep the read asking without end.
+      if (n > kBlockBytes || (more && n == 0)) {
         ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
         return result;
       }
@@ -131,6 +132,11 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
       watcher.Progress(std::min(RatePercent(received, expected), 100));
       if (received > expected) {
         ShowInfo(prompter, kCommunicationErrorTitle, kUnknownResponseText);
+        return result;
+      }
+      // A full image buffer ends the read, whatever the module still says.
+      if (more && received >= kImageBufferSize) {
+        ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
         return result;
       }
       const uint8_t check = ByteSum(std::span<const uint8_t>(r.chars).subspan(1, 7 + 2 * n));

@@ -282,6 +282,44 @@ TEST(ReceiveImage, RefusedAnswersLeaveTheProjectAlone) {
   }
 }
 
+// A module that keeps saying "more follows" must not keep the read asking: a
+// zero count with more is refused, and a full image buffer ends the read.
+TEST(ReceiveImage, EndlessMoreEndsTheRead) {
+  Project source = test::ProjectBuilder().group("G1").receive("R1").constHex("0102").build();
+  auto claimsAll = BuildFrameBlock(source, ImageTarget::Module, FrameArea::Primary).value();
+  claimsAll[34] = 0xFF;  // the length field: the largest block there can be
+  claimsAll[35] = 0xFF;
+  const std::string head = HexOf(claimsAll, 0, 60);
+  const std::string filler(120, '0');
+  struct Case {
+    const char* name;
+    std::string later;  // every answer after the first
+    size_t requests;
+  } const cases[] = {
+      {"moreWithNoData", ReadAnswer(true, ""), 2},
+      // 1092 answers of 60 bytes, then 15: 65535 bytes, and still more.
+      {"imageBufferFull", ReadAnswer(true, filler), 1093},
+  };
+  for (const auto& c : cases) {
+    ReceiveFixture f;
+    f.peer.Answer(ReadAnswer(true, head));
+    size_t answered = 1;
+    f.peer.responder = [&](const std::string&) -> ScriptedPort::Reply {
+      // A bound for the test itself: silence ends a read that would not end.
+      if (++answered > 3000) return {};
+      if (answered == 1093) return {{0, ReadAnswer(true, filler.substr(0, 30))}};
+      return {{0, c.later}};
+    };
+    EXPECT_FALSE(f.Receive(DataKind::FrameData).ok) << c.name;
+    EXPECT_EQ(f.peer.requests.size(), c.requests) << c.name;
+    EXPECT_EQ(f.prompter.shown,
+              (std::vector<Message>{
+                  {MessageIcon::Information, "Communication Error", "BCC is incorrect. "}}))
+        << c.name;
+    EXPECT_EQ(f.project.groupCount(), 0) << c.name;
+  }
+}
+
 TEST(ReceiveImage, CountFieldInLowerCaseIsRead) {
   ReceiveFixture f;
   const Block para = BuildParaBlock(Parameters());
