@@ -35,7 +35,7 @@ struct Arguments {
 Arguments Parse(const QStringList& list, const std::set<std::string>& known) {
   Arguments arguments;
   for (qsizetype i = 0; i < list.size(); ++i) {
-    std::string word = list[i].toStdString();
+    std::string word = ArgumentBytes(list[i]);
     if (word.size() < 2 || word[0] != '-') {
       arguments.plain.push_back(word);
       continue;
@@ -50,7 +50,7 @@ Arguments Parse(const QStringList& list, const std::set<std::string>& known) {
     if (!known.count(word)) throw UsageError("unknown option " + word);
     if (!hasValue) {
       if (i + 1 >= list.size()) throw UsageError(word + " needs a value");
-      value = list[++i].toStdString();
+      value = ArgumentBytes(list[++i]);
     }
     arguments.options[word] = value;
   }
@@ -102,7 +102,12 @@ struct Session {
       if (!trace->IsOpen())
         throw UsageError("cannot write the trace " + arguments.Value("--trace"));
       cpu.trace = trace.get();
+      tracePath = arguments.Value("--trace");
     }
+  }
+  // A trace cut short is reported, however the transfer went.
+  void CheckTrace() const {
+    if (trace && !trace->WriteError().empty()) throw WriteError(tracePath, trace->WriteError());
   }
   bool Connect() {
     const CpuMode chosen = cpu.mode;
@@ -133,6 +138,7 @@ struct Session {
   LinkPrompter prompter;
   TransferWatcher watcher;
   std::unique_ptr<FileTrace> trace;
+  std::string tracePath;
 };
 
 }  // namespace
@@ -154,6 +160,7 @@ int RunWrite(const QStringList& list) {
   if (!session.Connect()) return kExitFailed;
   const bool written = WriteToModule(session.Job(), target, session.prompter, session.watcher);
   const bool disconnected = session.Disconnect();
+  session.CheckTrace();
   return written && disconnected ? kExitOk : kExitFailed;
 }
 
@@ -176,6 +183,7 @@ int RunRead(const QStringList& list) {
   const bool read =
       ReadFromModule(session.Job(), target, session.prompter, session.watcher, adoptLayout);
   const bool disconnected = session.Disconnect();
+  session.CheckTrace();
   if (!read) return kExitFailed;
   SaveProjectPath(output, session.project, session.prompter);
   return disconnected ? kExitOk : kExitFailed;
