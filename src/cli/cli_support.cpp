@@ -1,10 +1,9 @@
 #include "cli/cli_support.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "image/file_io.h"
 #include "link/settings_file.h"
 
 namespace kora::cli {
@@ -35,16 +34,21 @@ std::string ResolvePortDevice(const std::string& port) {
 
 void WriteOutput(const std::string& path, const std::string& text) {
   if (path.empty()) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (FileOutcome written = AppendToStream(stdout, text); !written) {
+      throw WriteError("the standard output", written.error);
+    }
     return;
   }
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) !=
-          static_cast<qint64>(text.size()) ||
-      !file.commit()) {
-    throw UsageError("cannot write " + path + ": " + file.errorString().toStdString());
-  }
+  if (FileOutcome written = ReplaceFile(path, text); !written)
+    throw WriteError(path, written.error);
+}
+
+QString ArgumentText(const char* argument) {
+  return PathText(argument);
+}
+
+std::string ArgumentBytes(const QString& text) {
+  return PathBytes(text);
 }
 
 }  // namespace kora::cli

@@ -24,6 +24,13 @@ struct FailedError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file was not written, and the old one is as it was: main prints
+// "kora: cannot write PATH: REASON" and exits with 1, without the usage.
+struct WriteError : std::runtime_error {
+  WriteError(const std::string& path, const std::string& reason)
+      : std::runtime_error("cannot write " + path + ": " + reason) {}
+};
+
 // Prints every message on stderr as "TITLE: TEXT" and answers every question
 // with its confirming button; file choices are never offered.
 class StderrPrompter : public Prompter {
@@ -38,7 +45,13 @@ class StderrPrompter : public Prompter {
 // them in its settings file (the default devices when it has none).
 std::string ResolvePortDevice(const std::string& port);
 
-// Writes text to stdout, or to the file when path is not empty.
+// Writes text to stdout, or to the file when path is not empty; throws
+// WriteError when the file cannot be written.
 void WriteOutput(const std::string& path, const std::string& text);
+
+// An argument as text, and a text argument (a path, a device) back as the
+// bytes the system had; see PathText.
+QString ArgumentText(const char* argument);
+std::string ArgumentBytes(const QString& text);
 
 }  // namespace kora::cli

@@ -1,7 +1,8 @@
 // kora export, import, image, info and diff: the project file and its JSON,
 // the module image, a readable summary and the differences of two projects.
+#include <sys/stat.h>
+
 #include <QCommandLineParser>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/project_io.h"
+#include "image/file_io.h"
 #include "image/module_image.h"
 #include "image/project_file.h"
 #include "image/project_json.h"
@@ -19,8 +21,18 @@ namespace kora::cli {
 
 namespace {
 
+// Arguments as the bytes they came as: paths keep names that are not UTF-8.
 std::string Std(const QString& text) {
-  return text.toStdString();
+  return ArgumentBytes(text);
+}
+
+// Two names for one file: the same text, or the same existing file.
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat x {};
+  struct stat y {};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
 }
 
 // Parses the options and returns the positional arguments, of which there
@@ -326,6 +338,10 @@ int RunImage(const QStringList& arguments) {
   const QStringList files = Parse(parser, arguments, 1, "project IN.json");
   const std::string paraPath = Required(parser, para);
   const std::string framePath = Required(parser, frame);
+  // One file cannot hold both blocks: the second would silently replace the first.
+  if (SameFile(paraPath, framePath)) {
+    throw UsageError("--para and --frame name the same file '" + paraPath + "'");
+  }
   const ImageTarget imageTarget =
       Choice<ImageTarget>(parser, target,
                           {{"file", ImageTarget::File}, {"module", ImageTarget::Module}})
@@ -342,22 +358,19 @@ int RunImage(const QStringList& arguments) {
   }
   // The two blocks make one image: either file alone would be taken for it,
   // so neither replaces anything until both are written.
-  QSaveFile paraFile(QString::fromStdString(paraPath));
-  QSaveFile frameFile(QString::fromStdString(framePath));
-  const auto stage = [](QSaveFile& file, const Block& bytes, const std::string& path) {
-    const auto size = static_cast<qint64>(bytes.size());
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-      throw UsageError("cannot write " + path + ": " + file.errorString().toStdString());
-    }
-  };
-  stage(paraFile, *images.paraImage, paraPath);
-  stage(frameFile, *images.frameImage, framePath);
-  if (!paraFile.commit()) {
-    throw UsageError("cannot write " + paraPath + ": " + paraFile.errorString().toStdString());
+  StagedFile paraFile;
+  StagedFile frameFile;
+  if (FileOutcome written = paraFile.Write(paraPath, *images.paraImage); !written) {
+    throw WriteError(paraPath, written.error);
   }
-  if (!frameFile.commit()) {
-    throw UsageError("cannot write " + framePath + ": " + frameFile.errorString().toStdString());
+  if (FileOutcome written = frameFile.Write(framePath, *images.frameImage); !written) {
+    throw WriteError(framePath, written.error);
+  }
+  if (FileOutcome committed = paraFile.Commit(); !committed) {
+    throw WriteError(paraPath, committed.error);
+  }
+  if (FileOutcome committed = frameFile.Commit(); !committed) {
+    throw WriteError(framePath, committed.error);
   }
   return kExitOk;
 }

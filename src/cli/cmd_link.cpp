@@ -36,7 +36,7 @@ struct Arguments {
 Arguments Parse(const QStringList& list, const std::set<std::string>& known) {
   Arguments arguments;
   for (qsizetype i = 0; i < list.size(); ++i) {
-    std::string word = list[i].toStdString();
+    std::string word = ArgumentBytes(list[i]);
     if (word.size() < 2 || word[0] != '-') {
       arguments.plain.push_back(word);
       continue;
@@ -51,7 +51,7 @@ Arguments Parse(const QStringList& list, const std::set<std::string>& known) {
     if (!known.count(word)) throw UsageError("unknown option " + word);
     if (!hasValue) {
       if (i + 1 >= list.size()) throw UsageError(word + " needs a value");
-      value = list[++i].toStdString();
+      value = ArgumentBytes(list[++i]);
     }
     arguments.options[word] = value;
   }
@@ -103,7 +103,12 @@ struct Session {
       if (!trace->IsOpen())
         throw UsageError("cannot write the trace " + arguments.Value("--trace"));
       cpu.trace = trace.get();
+      tracePath = arguments.Value("--trace");
     }
+  }
+  // A trace cut short is reported, however the transfer went.
+  void CheckTrace() const {
+    if (trace && !trace->WriteError().empty()) throw WriteError(tracePath, trace->WriteError());
   }
   bool Connect() {
     const CpuMode chosen = cpu.mode;
@@ -134,6 +139,7 @@ struct Session {
   LinkPrompter prompter;
   TransferSession line;
   std::unique_ptr<FileTrace> trace;
+  std::string tracePath;
 };
 
 }  // namespace
@@ -156,6 +162,7 @@ int RunWrite(const QStringList& list) {
   const bool written =
       session.line.Write(session.Job(), target, session.prompter) == TransferOutcome::Done;
   const bool disconnected = session.Disconnect();
+  session.CheckTrace();
   return written && disconnected ? kExitOk : kExitFailed;
 }
 
@@ -178,6 +185,7 @@ int RunRead(const QStringList& list) {
   const bool read = session.line.Read(session.Job(), target, session.prompter, adoptLayout) ==
                     TransferOutcome::Done;
   const bool disconnected = session.Disconnect();
+  session.CheckTrace();
   if (!read) return kExitFailed;
   SaveProjectPath(output, session.project, session.prompter);
   return disconnected ? kExitOk : kExitFailed;

@@ -63,7 +63,7 @@ int RunRemote(const QStringList& arguments) {
     throw UsageError("say read or write");
   }
   const bool write = actions[0] == "write";
-  const std::string device = ResolvePortDevice(Required(parser, "port").toStdString());
+  const std::string device = ResolvePortDevice(ArgumentBytes(Required(parser, "port")));
   if (!write) {
     for (const char* name : {"self", "mother", "interval", "emergency", "media"}) {
       if (parser.isSet(name)) throw UsageError(std::string("--") + name + " is for write");

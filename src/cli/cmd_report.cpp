@@ -1,6 +1,5 @@
 // kora report: the project report as a PDF, the same pages the editor prints.
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -44,13 +43,12 @@ int RunReport(const QStringList& arguments) {
     throw UsageError("-o OUT.pdf is required");
   }
   StderrPrompter prompter;
-  Project project = LoadProjectPath(files[0].toStdString(), std::nullopt, prompter);
-  project.filePath = files[0].toStdString();
-  project.fileName = QFileInfo(files[0]).fileName().toStdString();
+  const std::string output = ArgumentBytes(parser.value("output"));
+  Project project = LoadProjectPath(ArgumentBytes(files[0]), std::nullopt, prompter);
+  QByteArray pdf;
   std::string error;
-  if (!WriteReportPdf(project, parser.value("output"), error)) {
-    throw UsageError("cannot write " + parser.value("output").toStdString() + ": " + error);
-  }
+  if (!RenderReportPdf(project, pdf, error)) throw FailedError("no report: " + error);
+  WriteOutput(output, pdf.toStdString());
   return kExitOk;
 }
 

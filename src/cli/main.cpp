@@ -50,8 +50,10 @@ int main(int argc, char** argv) {
       gui ? kora::cli::MakeGuiApplication(argc, argv)
           : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication::setApplicationName("kora");
-  QStringList arguments = app->arguments();
-  arguments.removeFirst();
+  // Taken from argv itself: the application's list has decoded every name
+  // through the locale, which loses the bytes of a name that is not UTF-8.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(kora::cli::ArgumentText(argv[i]));
   if (arguments.isEmpty() || arguments.first() == "-h" || arguments.first() == "--help" ||
       arguments.first() == "help") {
     PrintUsage(arguments.isEmpty() ? stderr : stdout);
@@ -66,12 +68,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kora %s: %s\nUsage: kora %s\n", command.name, error.what(),
                    command.usage);
       return kora::cli::kExitUsage;
+    } catch (const kora::cli::WriteError& error) {
+      std::fprintf(stderr, "kora: %s\n", error.what());
+      return kora::cli::kExitFailed;
     } catch (const kora::cli::FailedError& error) {
       if (*error.what() != '\0') std::fprintf(stderr, "kora %s: %s\n", command.name, error.what());
       return kora::cli::kExitFailed;
     }
   }
-  std::fprintf(stderr, "kora: unknown command '%s'\n", name.toLocal8Bit().constData());
+  std::fprintf(stderr, "kora: unknown command '%s'\n", kora::cli::ArgumentBytes(name).c_str());
   PrintUsage(stderr);
   return kora::cli::kExitUsage;
 }

@@ -1,9 +1,10 @@
 #include "cli/project_io.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <algorithm>
+#include <cctype>
 
 #include "cli/cli_support.h"
+#include "image/file_io.h"
 #include "image/project_file.h"
 #include "image/project_json.h"
 
@@ -14,25 +15,26 @@ namespace {
 // Project JSON spells each byte out several times over, so it may be far
 // longer than the project file it stands for; beyond this it is refused, not
 // cut short.
-constexpr qint64 kMaxJsonFileSize = 16 * 1024 * 1024;
+constexpr size_t kMaxJsonFileSize = 16 * 1024 * 1024;
 
 QByteArray ReadJsonFile(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw UsageError("cannot read " + path + ": " + file.errorString().toStdString());
-  }
-  const QByteArray json = file.read(kMaxJsonFileSize + 1);
-  if (file.error() != QFileDevice::NoError) {
-    throw UsageError("cannot read " + path + ": " + file.errorString().toStdString());
+  std::vector<uint8_t> json;
+  if (FileOutcome read = ReadRegularFile(path, kMaxJsonFileSize + 1, json); !read) {
+    throw UsageError("cannot read " + path + ": " + read.error);
   }
   if (json.size() > kMaxJsonFileSize) throw UsageError(path + ": larger than 16 MiB");
-  return json;
+  return QByteArray(reinterpret_cast<const char*>(json.data()),
+                    static_cast<qsizetype>(json.size()));
 }
 
 }  // namespace
 
 bool IsJsonPath(const std::string& path) {
-  return QString::fromStdString(path).endsWith(".json", Qt::CaseInsensitive);
+  const std::string_view suffix = ".json";
+  return path.size() >= suffix.size() &&
+         std::equal(suffix.begin(), suffix.end(), path.end() - suffix.size(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
 }
 
 Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedLink,
@@ -53,7 +55,7 @@ Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedL
     }
   }
   project.filePath = path;
-  project.fileName = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+  project.fileName = FileNameOf(path);
   project.modified = false;
   return project;
 }
@@ -68,9 +70,8 @@ void SaveProjectPath(const std::string& path, Project& project, Prompter& prompt
     if (!file) throw FailedError(path + " was not written");
     bytes = std::move(*file);
   }
-  std::string error;
-  if (!WriteFileAtomically(path, bytes, error)) {
-    throw UsageError("cannot write " + path + ": " + error);
+  if (FileOutcome written = ReplaceFile(path, bytes); !written) {
+    throw WriteError(path, written.error);
   }
 }
 

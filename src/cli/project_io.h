@@ -17,8 +17,8 @@ namespace kora::cli {
 Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedLink,
                         Prompter& prompter);
 
-// Writes atomically; throws UsageError when the file cannot be written and
-// FailedError when the project cannot be represented (after the message).
+// Replaces the file only when it was written whole; throws WriteError when it
+// cannot be written and FailedError when the project cannot be represented (after the message).
 void SaveProjectPath(const std::string& path, Project& project, Prompter& prompter);
 
 // True for a path ending in ".json", in any case.

@@ -1,16 +1,13 @@
 #include "image/file_commands.h"
 
-#include <QFileInfo>
+#include <optional>
 
+#include "image/file_io.h"
 #include "image/project_file.h"
 
 namespace kora {
 
 namespace {
-
-std::string FileNameOf(const std::string& path) {
-  return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
-}
 
 // The save question without its last step: the caller decides when the mark
 // may go, so that a later cancel keeps the edits marked.
@@ -35,18 +32,23 @@ int SaveProject(Project& project, HeldImages& images, Prompter& prompter, bool s
   if (BuildImages(project, ImageTarget::File, FrameArea::Primary, images, prompter) != 0) {
     return -1;
   }
+  std::optional<std::string> chosen;
   if (project.filePath.empty() || saveAs) {
-    const auto path = prompter.ChooseFile({project.filePath, true});
-    if (!path) return -1;
-    project.filePath = *path;
-    project.fileName = FileNameOf(*path);
+    chosen = prompter.ChooseFile({project.filePath, true});
+    if (!chosen) return -1;
   }
+  const std::string path = chosen.value_or(project.filePath);
   Block bytes = *images.paraImage;
   bytes.insert(bytes.end(), images.frameImage->begin(), images.frameImage->end());
-  std::string error;
-  if (!WriteFileAtomically(project.filePath, bytes, error)) {
-    prompter.Show({MessageIcon::Error, "Save File", "[" + project.filePath + "] Can't Save File!"});
+  // The project takes the new name only once its file exists: a failed Save
+  // As keeps the caption, the next Save and the remembered file on the old one.
+  if (!ReplaceFile(path, bytes)) {
+    prompter.Show({MessageIcon::Error, "Save File", "[" + path + "] Can't Save File!"});
     return -1;
+  }
+  if (chosen) {
+    project.filePath = path;
+    project.fileName = FileNameOf(path);
   }
   images.Release();
   project.modified = false;

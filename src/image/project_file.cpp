@@ -1,9 +1,7 @@
 #include "image/project_file.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include "image/byte_order.h"
+#include "image/file_io.h"
 
 namespace kora {
 
@@ -18,30 +16,15 @@ std::optional<Block> ProjectFileBytes(Project& project, Prompter& prompter) {
 }
 
 bool WriteFileAtomically(const std::string& path, BlockView bytes, std::string& error) {
-  QSaveFile file(QString::fromStdString(path));
-  const auto size = static_cast<qint64>(bytes.size());
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(reinterpret_cast<const char*>(bytes.data()), size) != size || !file.commit()) {
-    error = file.errorString().toStdString();
-    file.cancelWriting();
-    return false;
-  }
-  return true;
+  const FileOutcome written = ReplaceFile(path, bytes);
+  error = written.error;
+  return written.ok;
 }
 
 bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString().toStdString();
-    return false;
-  }
-  const QByteArray data = file.read(static_cast<qint64>(kMaxProjectFileSize));
-  if (file.error() != QFileDevice::NoError) {
-    error = file.errorString().toStdString();
-    return false;
-  }
-  bytes.assign(data.begin(), data.end());
-  return true;
+  const FileOutcome read = ReadRegularFile(path, kMaxProjectFileSize, bytes);
+  error = read.error;
+  return read.ok;
 }
 
 int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter) {

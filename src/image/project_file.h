@@ -15,18 +15,21 @@ constexpr size_t kMaxProjectFileSize = 2 * 65535;
 // frame data does not fit.
 std::optional<Block> ProjectFileBytes(Project& project, Prompter& prompter);
 
-// Writes through a temporary file renamed over the old one, so a failed or
-// short write leaves the old file whole.
-bool WriteFileAtomically(const std::string& path, BlockView bytes, std::string& error);
+// Writes through a new file renamed over the old one, so a failed or short
+// write leaves the old file whole; error gets the system's reason.
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, BlockView bytes,
+                                       std::string& error);
 
-// Reads at most kMaxProjectFileSize bytes; false when the file cannot be read.
-bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error);
+// Reads at most kMaxProjectFileSize bytes; false when the file cannot be read
+// or is not a regular file.
+[[nodiscard]] bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error);
 
 // Loads the bytes of a project file: the PARA block's name decides the layout
 // (and the project's link type); a wrong name refuses the file (-1, project
 // unchanged); otherwise the groups are replaced and 0 is returned, also when a
 // checksum message was shown.
-int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter);
+[[nodiscard]] int LoadProjectBytes(BlockView file, Project& project, Selection& selection,
+                                   Prompter& prompter);
 
 // Which of the two blocks the loaders took; a refused block has had its message.
 struct ProjectLoadResult {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "image/file_io.h"
 #include "link/framing.h"
 
 namespace kora {
@@ -30,8 +31,10 @@ void FileTrace::Record(bool sent, std::span<const uint8_t> bytes, const std::str
   if (!file_) return;
   const std::string stamp = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString();
   const std::string line = FormatTraceLine(stamp, sent, bytes, note) + "\n";
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fflush(file_);
+  // A trace cut short would pass for the whole story: the first failed write
+  // is kept for the command to report.
+  if (!writeError_.empty()) return;
+  if (FileOutcome written = AppendToStream(file_, line); !written) writeError_ = written.error;
 }
 
 }  // namespace kora

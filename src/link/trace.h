@@ -30,9 +30,12 @@ class FileTrace : public LinkTrace {
   FileTrace& operator=(const FileTrace&) = delete;
   bool IsOpen() const { return file_ != nullptr; }
   void Record(bool sent, std::span<const uint8_t> bytes, const std::string& note) override;
+  // The system's reason for the first record that was not written, or "".
+  const std::string& WriteError() const { return writeError_; }
 
  private:
   std::FILE* file_ = nullptr;
+  std::string writeError_;
 };
 
 }  // namespace kora

@@ -1,12 +1,13 @@
 #include "print/report_painter.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 
+#include "image/file_io.h"
 #include "model/prompter.h"
 #include "print/project_report.h"
 
@@ -95,23 +96,19 @@ int PrintReportBody(QPainter& painter, LinePrinter& printer, const std::vector<s
   return 0;
 }
 
-bool WriteReportPdf(const Project& project, const QString& path, std::string& error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString().toStdString();
-    return false;
-  }
+bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error) {
+  QBuffer file(&pdf);
+  file.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&file);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     writer.setResolution(300);
-    writer.setTitle(QString::fromStdString(project.fileName));
+    writer.setTitle(PathText(project.fileName));
     writer.setCreator(kProgramTitle);
     QPainter painter;
     if (!painter.begin(&writer)) {
       error = "cannot start the PDF";
-      file.cancelWriting();
       return false;
     }
     const QFont font = ReportFont();
@@ -123,15 +120,19 @@ bool WriteReportPdf(const Project& project, const QString& path, std::string& er
     painter.end();
     if (result != 0) {
       error = "cannot start a new page";
-      file.cancelWriting();
       return false;
     }
   }
-  if (!file.commit()) {
-    error = file.errorString().toStdString();
-    return false;
-  }
   return true;
+}
+
+bool WriteReportPdf(const Project& project, const QString& path, std::string& error) {
+  QByteArray pdf;
+  if (!RenderReportPdf(project, pdf, error)) return false;
+  const FileOutcome written =
+      ReplaceFile(PathBytes(path), std::string_view(pdf.data(), pdf.size()));
+  error = written.error;
+  return written.ok;
 }
 
 }  // namespace kora

@@ -54,7 +54,9 @@ std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, 
 int PrintReportBody(QPainter& painter, LinePrinter& printer, const std::vector<std::string>& lines,
                     const PrintJobState& state, const std::function<void()>& betweenLines = {});
 
-// The whole report into an A4 PDF; the file appears only when complete.
-bool WriteReportPdf(const Project& project, const QString& path, std::string& error);
+// The whole report as an A4 PDF.
+[[nodiscard]] bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error);
+// The same into a file, which appears only when written whole.
+[[nodiscard]] bool WriteReportPdf(const Project& project, const QString& path, std::string& error);
 
 }  // namespace kora

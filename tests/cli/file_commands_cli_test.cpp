@@ -1,10 +1,16 @@
 // The kora file commands, run as the real binary on small fixtures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "image/module_image.h"
 #include "image/project_file.h"
@@ -35,7 +41,64 @@ class KoraCli : public ::testing::Test {
     run.err = process.readAllStandardError().toStdString();
     return run;
   }
+  // Runs kora with arguments given as bytes (a name need not be UTF-8), with
+  // its files limited to fileLimit bytes when that is not 0 (SIGXFSZ ignored,
+  // so a longer write fails as on a full disk), and stdout into `out` when
+  // given.
+  KoraRun KoraRaw(const std::vector<std::string>& arguments, rlim_t fileLimit = 0,
+                  const char* out = nullptr) const {
+    const std::string program =
+        QDir(qEnvironmentVariable("KORA_BIN_DIR")).filePath("kora").toStdString();
+    const std::string outPath =
+        out != nullptr ? out : QDir(streams_.path()).filePath("out").toStdString();
+    const std::string errPath = QDir(streams_.path()).filePath("err").toStdString();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int outFd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0 ||
+          ::chdir(dir_.path().toLocal8Bit().constData()) != 0) {
+        ::_exit(97);
+      }
+      if (fileLimit != 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{fileLimit, fileLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(98);
+      }
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(99);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    KoraRun run;
+    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto slurp = [](const std::string& path) {
+      QFile file(QString::fromStdString(path));
+      return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    if (out == nullptr) run.out = slurp(outPath);
+    run.err = slurp(errPath);
+    return run;
+  }
   QString Path(const char* name) const { return QDir(dir_.path()).filePath(name); }
+  // The bytes of a file named by bytes, or "(missing)".
+  std::string ReadRaw(const std::string& name) const {
+    const std::string path = dir_.path().toStdString() + "/" + name;
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return "(missing)";
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
+    ::close(fd);
+    return bytes;
+  }
+  QStringList Entries() const {
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+  }
   void Write(const char* name, const QByteArray& bytes) const {
     QFile file(Path(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -58,6 +121,7 @@ class KoraCli : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  QTemporaryDir streams_;  // kora's stdout and stderr, apart from its files
 };
 
 Project Sample(LinkType linkType) {
@@ -303,17 +367,21 @@ TEST_F(KoraCli, BadInputIsRefusedAndNothingIsOverwritten) {
        1,
        "Kora Editor: Editing Error : Frame data is too large!"},
       {"TooLargeImage",
-       {"image", "large.json", "--para", "kept.kor", "--frame", "kept.kor"},
+       {"image", "large.json", "--para", "kept.kor", "--frame", "frame.bin"},
        1,
        "Kora Editor: Editing Error : Frame data is too large!"},
       {"Unwritable",
        {"import", "good.json", "-o", "no/such/dir/x.kor"},
-       2,
-       "kora import: cannot write no/such/dir/x.kor"},
+       1,
+       "kora: cannot write no/such/dir/x.kor: No such file or directory\n"},
       {"UnwritableFrameFile",
        {"image", "good.json", "--para", "kept.kor", "--frame", "no/such/dir/f.bin"},
+       1,
+       "kora: cannot write no/such/dir/f.bin: No such file or directory\n"},
+      {"SameBlockFileTwice",
+       {"image", "good.json", "--para", "kept.kor", "--frame", "./kept.kor"},
        2,
-       "kora image: cannot write no/such/dir/f.bin"},
+       "kora image: --para and --frame name the same file 'kept.kor'"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
@@ -321,6 +389,112 @@ TEST_F(KoraCli, BadInputIsRefusedAndNothingIsOverwritten) {
     EXPECT_EQ(run.exit, row.exit) << run.err;
     EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
     EXPECT_EQ(Read("kept.kor"), "old content");
+  }
+}
+
+// About 7.6 KB as a project file, and more as JSON, as blocks or as a report.
+Project LargerThan4KiB() {
+  ProjectBuilder builder;
+  builder.group("Full");
+  for (int f = 0; f < 16; ++f) {
+    builder.send("S" + std::to_string(f));
+    for (int s = 0; s < 8; ++s) builder.constHex("0102030405060708");
+  }
+  builder.group("Few");
+  for (int f = 0; f < 5; ++f) builder.receive("R" + std::to_string(f));
+  return builder.build();
+}
+
+TEST_F(KoraCli, AWriteThatFailsSaysWhyAndLeavesTheOldFile) {
+  Write("big.json", ProjectToJson(LargerThan4KiB()));
+  Write("big.kor", SavedBytes(LargerThan4KiB()));
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* failing;  // the file named in the message
+  };
+  const Case cases[] = {
+      {"import", {"import", "big.json", "-o", "old.kor"}, "old.kor"},
+      {"export", {"export", "big.kor", "-o", "old.json"}, "old.json"},
+      {"image", {"image", "big.json", "--para", "old.para", "--frame", "old.frame"}, "old.frame"},
+      {"report", {"report", "big.kor", "-o", "old.pdf"}, "old.pdf"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    for (const char* name : {"old.kor", "old.json", "old.para", "old.frame", "old.pdf"}) {
+      Write(name, QByteArray("old content"));
+    }
+    const QStringList entries = Entries();
+    const KoraRun run = KoraRaw(row.arguments, 4096);
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.err, std::string("kora: cannot write ") + row.failing + ": File too large\n");
+    for (const char* name : {"old.kor", "old.json", "old.para", "old.frame", "old.pdf"}) {
+      EXPECT_EQ(Read(name), "old content") << name;
+    }
+    EXPECT_EQ(Entries(), entries);              // no half-written file left beside them
+    EXPECT_EQ(KoraRaw(row.arguments).exit, 0);  // and without the limit it works
+  }
+
+  const KoraRun full = KoraRaw({"export", "big.kor"}, 0, "/dev/full");
+  EXPECT_EQ(full.exit, 1);
+  EXPECT_EQ(full.err, "kora: cannot write the standard output: No space left on device\n");
+}
+
+TEST_F(KoraCli, OnlyRegularFilesAreReadAsProjects) {
+  ASSERT_EQ(::mkfifo(Path("pipe.kor").toLocal8Bit().constData(), 0600), 0);
+  ASSERT_EQ(::mkfifo(Path("pipe.json").toLocal8Bit().constData(), 0600), 0);
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"FIFO", {"info", "pipe.kor"}, "kora info: cannot read pipe.kor: not a regular file\n"},
+      {"FIFO of JSON",
+       {"import", "pipe.json", "-o", "x.kor"},
+       "kora import: cannot read pipe.json: not a regular file\n"},
+      {"device",
+       {"export", "/dev/zero"},
+       "kora export: cannot read /dev/zero: not a regular file\n"},
+      {"folder", {"info", "."}, "kora info: cannot read .: not a regular file\n"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const KoraRun run = Kora(row.arguments);  // a FIFO opened for reading would wait for ever
+    EXPECT_EQ(run.exit, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find("Usage:")), row.err);
+  }
+}
+
+TEST_F(KoraCli, NamesThatAreNotUtf8AreUsedAsTheyAre) {
+  const std::string kor = "x\xff.kor";
+  const std::string json = "y\xfe.json";
+  const std::string again = "z\xfd\xc3\xa9.kor";
+  const Block saved = SavedBytes(Sample(LinkType::Kora));
+  {
+    const int fd =
+        ::open((dir_.path().toStdString() + "/" + kor).c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, saved.data(), saved.size()), static_cast<ssize_t>(saved.size()));
+    ::close(fd);
+  }
+  const KoraRun info = KoraRaw({"info", kor});
+  EXPECT_EQ(info.exit, 0) << info.err;
+  EXPECT_EQ(info.out.substr(0, info.out.find('\n')), "File: " + kor);
+
+  EXPECT_EQ(KoraRaw({"export", kor, "-o", json}).exit, 0);
+  EXPECT_EQ(ReadRaw(json), ProjectToJson(Sample(LinkType::Kora)).toStdString());
+  EXPECT_EQ(KoraRaw({"import", json, "-o", again}).exit, 0);
+  EXPECT_EQ(ReadRaw(again), std::string(saved.begin(), saved.end()));
+
+  const KoraRun missing = KoraRaw({"info", "w\xff.kor"});
+  EXPECT_EQ(missing.exit, 2);
+  EXPECT_EQ(missing.err.substr(0, missing.err.find('\n')),
+            "kora info: cannot read w\xff.kor: No such file or directory");
+
+  // The temporary folder cannot name these itself.
+  for (const std::string& name : {kor, json, again}) {
+    ::unlink((dir_.path().toStdString() + "/" + name).c_str());
   }
 }
 

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 
+#include "image/file_io.h"
 #include "image/project_file.h"
 #include "project_builder.h"
 
@@ -28,6 +36,11 @@ class FileCommandsTest : public ::testing::Test {
   static void Write(const std::string& path, const Block& bytes) {
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(path, bytes, error)) << error;
+  }
+
+  // The names in the folder, to see that a failed write left nothing behind.
+  QStringList Entries() const {
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
   }
 
   QTemporaryDir dir_;
@@ -205,6 +218,154 @@ TEST_F(FileCommandsTest, NoThenCancelledOpenKeepsTheEditsMarked) {
   EXPECT_EQ(OpenProject(project, selection_, images_, prompter_, false), -1);
   EXPECT_TRUE(project.modified);
   EXPECT_EQ(project.groups.size(), 1u);
+}
+
+// About 7.6 KB as a file: larger than a 4 KiB file-size limit, smaller than
+// the write buffer that once hid a short write until the file was replaced.
+Project LargerThan4KiB() {
+  ProjectBuilder builder;
+  builder.group("Full");
+  for (int f = 0; f < 16; ++f) {
+    builder.send("S" + std::to_string(f));
+    for (int s = 0; s < 8; ++s) builder.constHex("0102030405060708");
+  }
+  builder.group("Few");
+  for (int f = 0; f < 5; ++f) builder.receive("R" + std::to_string(f));
+  return builder.build();
+}
+
+// Runs `body` in a child process that may write files of at most 4 KiB (with
+// SIGXFSZ ignored, a longer write fails with EFBIG as on a full disk); the
+// child's exit status is body's result.
+int WithFileSizeLimit(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(99);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FileCommandsTest, ShortWriteIsReportedAndTheOldFileStaysByteForByte) {
+  Project old = ProjectBuilder().group("Old").receive("R1").constHex("0102").build();
+  old.filePath = PathOf("project.kor");
+  ASSERT_EQ(SaveProject(old, images_, prompter_, false), 0);
+  const Block before = Read(old.filePath);
+  const QStringList entries = Entries();
+
+  Project project = LargerThan4KiB();
+  ASSERT_GT(ProjectFileBytes(project, prompter_)->size(), 7500u);
+  project.filePath = old.filePath;
+  project.modified = true;
+  // 0 when the save failed as it should, else which expectation broke.
+  const int result = WithFileSizeLimit([&] {
+    RecordingPrompter prompter;
+    if (SaveProject(project, images_, prompter, false) != -1) return 1;
+    const Message expected{MessageIcon::Error, "Save File",
+                           "[" + project.filePath + "] Can't Save File!"};
+    if (prompter.shown.size() != 1 || !(prompter.shown[0] == expected)) return 2;
+    if (!project.modified) return 3;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Read(old.filePath), before);
+  EXPECT_EQ(Entries(), entries);
+
+  // Without the limit the same save goes through.
+  ASSERT_EQ(SaveProject(project, images_, prompter_, false), 0);
+  EXPECT_EQ(Read(old.filePath), *ProjectFileBytes(project, prompter_));
+}
+
+TEST_F(FileCommandsTest, ReplacingAFileGivesTheSystemsReason) {
+  const std::string path = PathOf("kept.bin");
+  Write(path, Block(100, 0x55));
+  ::chmod(path.c_str(), 0640);
+  const int result = WithFileSizeLimit([&] {
+    const FileOutcome written = ReplaceFile(path, Block(7600, 0xAA));
+    return !written.ok && written.error == "File too large" ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Read(path), Block(100, 0x55));
+
+  // A replaced file keeps its permissions.
+  ASSERT_TRUE(ReplaceFile(path, Block(7600, 0xAA)).ok);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(Read(path), Block(7600, 0xAA));
+}
+
+TEST_F(FileCommandsTest, FailedSaveAsKeepsTheProjectsFile) {
+  Project project = ProjectBuilder().group("G1").build();
+  project.filePath = PathOf("named.kor");
+  project.fileName = "named.kor";
+  ASSERT_EQ(SaveProject(project, images_, prompter_, false), 0);
+
+  project.modified = true;
+  prompter_.files.push_back(PathOf("no/such/dir/other.kor"));
+  EXPECT_EQ(SaveProject(project, images_, prompter_, true), -1);
+  ASSERT_EQ(prompter_.shown.size(), 1u);
+  EXPECT_EQ(prompter_.shown[0].text, "[" + PathOf("no/such/dir/other.kor") + "] Can't Save File!");
+  EXPECT_EQ(project.filePath, PathOf("named.kor"));
+  EXPECT_EQ(project.fileName, "named.kor");
+  EXPECT_TRUE(project.modified);
+
+  // The next Save goes to the project's own file, without a dialog.
+  ASSERT_EQ(SaveProject(project, images_, prompter_, false), 0);
+  EXPECT_EQ(prompter_.fileRequests.size(), 1u);
+  EXPECT_EQ(project.filePath, PathOf("named.kor"));
+  EXPECT_FALSE(project.modified);
+}
+
+TEST_F(FileCommandsTest, OnlyRegularFilesAreOpened) {
+  const std::string fifo = PathOf("pipe.kor");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"FIFO", fifo},
+      {"device", "/dev/zero"},
+      {"folder", dir_.path().toStdString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project project = ProjectBuilder().group("Kept").build();
+    project.filePath = c.path;
+    RecordingPrompter prompter;
+    // A FIFO that was opened would wait here for a writer for ever.
+    EXPECT_EQ(OpenProject(project, selection_, images_, prompter, true), -1);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0],
+              (Message{MessageIcon::Error, "Open File", "[" + c.path + "] Can't Open File!"}));
+    EXPECT_EQ(project.groups.size(), 1u);
+  }
+}
+
+TEST_F(FileCommandsTest, NamesThatAreNotUtf8KeepTheirBytes) {
+  const std::string path = dir_.path().toStdString() + "/x\xff\xfe.kor";
+  Project project = ProjectBuilder().group("G1").build();
+  project.filePath = path;
+  ASSERT_EQ(SaveProject(project, images_, prompter_, false), 0);
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+
+  Project opened;
+  opened.filePath = path;
+  ASSERT_EQ(OpenProject(opened, selection_, images_, prompter_, true), 0);
+  EXPECT_EQ(opened.fileName, "x\xff\xfe.kor");
+  EXPECT_EQ(opened.groups, project.groups);
+  ::unlink(path.c_str());  // the temporary folder cannot name it itself
+
+  // Through text and back without loss, and the same text for UTF-8.
+  for (const std::string name : {"x\xff\xfe.kor", "d\xc3\xa9j\xc3\xa0.kor", "\xed\xa0\x80"}) {
+    EXPECT_EQ(PathBytes(PathText(name)), name);
+  }
+  EXPECT_EQ(PathText("d\xc3\xa9j\xc3\xa0"), QStringLiteral("d\u00e9j\u00e0"));
 }
 
 }  // namespace
