@@ -174,6 +174,13 @@ std::string Shown(const QString& text) {
   return out.toStdString() + (cut.size() < text.size() ? "..." : "");
 }
 
+int HexValue(QChar c) {
+  if (c >= '0' && c <= '9') return c.unicode() - '0';
+  if (c >= 'A' && c <= 'F') return c.unicode() - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c.unicode() - 'a' + 10;
+  return -1;
+}
+
 // The reader keeps only the last of two equal keys, so a trailing
 // "groups": [] would silently empty the project. This walks the text (already
 // known to be well-formed JSON) and refuses a key an object names twice.
@@ -188,12 +195,6 @@ class DuplicateKeyScan {
  private:
   void SkipSpace() {
     while (at_ < size_ && std::strchr(" \t\n\r", text_[at_]) != nullptr) ++at_;
-  }
-
-  static char16_t Hex(char c) {
-    if (c >= '0' && c <= '9') return static_cast<char16_t>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<char16_t>(c - 'A' + 10);
-    return static_cast<char16_t>(c - 'a' + 10);
   }
 
   // The string at the opening quote, decoded, so that "\u0041" and "A" are
@@ -212,7 +213,8 @@ class DuplicateKeyScan {
       at_ += 2;
       if (escape == 'u') {
         char16_t unit = 0;
-        for (int i = 0; i < 4; ++i) unit = static_cast<char16_t>(unit * 16 + Hex(text_[at_++]));
+        for (int i = 0; i < 4; ++i)
+          unit = static_cast<char16_t>(unit * 16 + HexValue(QLatin1Char(text_[at_++])));
         decoded += QChar(unit);
       } else {
         const char* const from = "bfnrt";
@@ -347,13 +349,6 @@ Address AddressAt(const QJsonObject& object, const char* key, const std::string&
   const auto address = ParseStrictDottedQuad(value.toString().toStdString());
   if (!address) Fail(where, "not a dotted address such as 192.168.0.1");
   return *address;
-}
-
-int HexValue(QChar c) {
-  if (c >= '0' && c <= '9') return c.unicode() - '0';
-  if (c >= 'A' && c <= 'F') return c.unicode() - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c.unicode() - 'a' + 10;
-  return -1;
 }
 
 std::array<uint8_t, kConstDataBytes> DataAt(const QJsonObject& object, const std::string& path) {
