@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "answer_fuzz.h"
+#include "full_project.h"
 #include "image/module_image.h"
 #include "link/framing.h"
 #include "remote/remote_exchange.h"
@@ -133,6 +134,15 @@ int main(int argc, char** argv) {
     all.insert(all.end(), frameAnswers.begin(), frameAnswers.end());
     ok = ok &&
          Save(dir, name("read-all"), fuzz::JoinAnswers(Selector(AnswerEntry::ReadAll, flags), all));
+    // The longest read there is: a FRAME block of nearly 65,535 bytes.
+    Project full = fuzz::FullSizeProject(linkType);
+    const Block fullFrame = *BuildFrameBlock(full, ImageTarget::Module, FrameArea::Primary);
+    std::vector<ScriptedAnswer> fullAll =
+        ReadAnswers(BuildParaBlock(full), DataKind::BasicParameters);
+    const auto fullFrameAnswers = ReadAnswers(fullFrame, DataKind::FrameData);
+    fullAll.insert(fullAll.end(), fullFrameAnswers.begin(), fullFrameAnswers.end());
+    ok = ok && Save(dir, name("read-all-full"),
+                    fuzz::JoinAnswers(Selector(AnswerEntry::ReadAll, flags), fullAll));
   }
 
   sim::RemoteResponder remote;

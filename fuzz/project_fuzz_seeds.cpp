@@ -4,6 +4,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "full_project.h"
 #include "image/module_image.h"
 #include "image/project_file.h"
 #include "image/project_json.h"
@@ -78,10 +79,16 @@ int main(int argc, char** argv) {
     const QString suffix = korax ? "-korax" : "-kora";
     Project empty;
     empty.linkType = linkType;
-    for (Project project : {empty, Sample(linkType)}) {
-      const QString name = (project.groups.empty() ? "empty" : "sample") + suffix;
-      ok = ok && Save(dir, name + ".kor", fuzz::Entry::ProjectFile,
-                      Bytes(*ProjectFileBytes(project, prompter)));
+    const std::pair<const char*, Project> projects[] = {
+        {"empty", empty}, {"sample", Sample(linkType)}, {"full", fuzz::FullSizeProject(linkType)}};
+    for (auto [stem, project] : projects) {
+      const QString name = stem + suffix;
+      const std::optional<Block> file = ProjectFileBytes(project, prompter);
+      if (!file) {
+        std::fprintf(stderr, "project_fuzz_seeds: the %s project does not build\n", stem);
+        return 1;
+      }
+      ok = ok && Save(dir, name + ".kor", fuzz::Entry::ProjectFile, Bytes(*file));
       ok = ok && Save(dir, name + ".para", korax ? fuzz::Entry::ParaKorax : fuzz::Entry::ParaKora,
                       Bytes(BuildParaBlock(project)));
       const auto frame = BuildFrameBlock(project, ImageTarget::Module, FrameArea::Primary);

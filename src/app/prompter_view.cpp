@@ -1,6 +1,7 @@
 #include "app/prompter_view.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -87,7 +88,7 @@ std::optional<std::string> QtPrompter::ChooseFile(const FileChoice& choice) {
   QFileDialog dialog(mainWindow_);
   dialog.setNameFilters({"Frame Files (*.KOR *.kor *.Kor)", "All Files (*.*)"});
   dialog.setDefaultSuffix("kor");
-  if (!choice.startPath.empty()) dialog.selectFile(QString::fromStdString(choice.startPath));
+  if (!choice.startPath.empty()) dialog.selectFile(QFile::decodeName(choice.startPath.c_str()));
   if (choice.save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -96,7 +97,8 @@ std::optional<std::string> QtPrompter::ChooseFile(const FileChoice& choice) {
     dialog.setFileMode(QFileDialog::ExistingFile);
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+  return QFile::encodeName(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath())
+      .toStdString();
 }
 
 }  // namespace kora

@@ -1,6 +1,7 @@
 #include "cli/cli_support.h"
 
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdio>
 
 #include "image/file_io.h"
@@ -11,6 +12,19 @@ namespace kora::cli {
 void StderrPrompter::Show(const Message& message) {
   std::fprintf(stderr, "%s: %s\n", message.title.c_str(), message.text.c_str());
   ++shownCount;
+}
+
+void NotePrompter::Show(const Message& message) {
+  if (std::find(notes_.begin(), notes_.end(), message.text) == notes_.end()) {
+    StderrPrompter::Show(message);
+    return;
+  }
+  const FileOutcome written = AppendToStream(stdout, message.title + ": " + message.text + "\n");
+  if (!written && writeError_.empty()) writeError_ = written.error;
+}
+
+void NotePrompter::CheckWritten() const {
+  if (!writeError_.empty()) throw WriteError("the standard output", writeError_);
 }
 
 Answer StderrPrompter::Ask(const Message& message, MessageButtons buttons) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "model/prompter.h"
 
@@ -39,6 +40,20 @@ class StderrPrompter : public Prompter {
   Answer Ask(const Message& message, MessageButtons buttons) override;
   std::optional<std::string> ChooseFile(const FileChoice&) override { return std::nullopt; }
   int shownCount = 0;
+};
+
+// As StderrPrompter, but the messages that tell of success (the texts given)
+// go to stdout, like the command's other results.
+class NotePrompter : public StderrPrompter {
+ public:
+  explicit NotePrompter(std::vector<std::string> notes) : notes_(std::move(notes)) {}
+  void Show(const Message& message) override;
+  // Throws WriteError when a note could not be written.
+  void CheckWritten() const;
+
+ private:
+  std::vector<std::string> notes_;
+  std::string writeError_;  // the first failed note's reason
 };
 
 // A device path as it stands, or COM1..COM4 (any case) as the editor binds

@@ -4,7 +4,9 @@
 
 #include <QCommandLineParser>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "cli/cli_support.h"
@@ -26,13 +28,28 @@ std::string Std(const QString& text) {
   return ArgumentBytes(text);
 }
 
-// Two names for one file: the same text, or the same existing file.
+// Where a name leads: the file itself when it exists, else the file of that
+// name in its folder, so that "x", "./x" and "d/../x" meet before either
+// file is written.
+std::string Resolved(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (::realpath(folder.c_str(), resolved) == nullptr) return path;
+  return std::string(resolved) + "/" + FileNameOf(path);
+}
+
+// Two names for one file: the same text, the same existing file, or the same
+// name in the same folder.
 bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
   struct stat x {};
   struct stat y {};
-  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
-         x.st_ino == y.st_ino;
+  if (::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0) {
+    return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+  }
+  return Resolved(a) == Resolved(b);
 }
 
 // Parses the options and returns the positional arguments, of which there

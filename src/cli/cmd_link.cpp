@@ -1,6 +1,5 @@
 // kora write and kora read: a whole session with the PLC CPU, from connect to
 // disconnect.
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -78,18 +77,6 @@ CpuMode Cpu(const std::string& text) {
   throw UsageError("--cpu takes single, A or B, not '" + text + "'");
 }
 
-// Success notes go to stdout; everything else is the system's message on stderr.
-class LinkPrompter : public StderrPrompter {
- public:
-  void Show(const Message& message) override {
-    if (message.text == kConnectedText || message.text == kCompletedText) {
-      std::printf("%s: %s\n", message.title.c_str(), message.text.c_str());
-      return;
-    }
-    StderrPrompter::Show(message);
-  }
-};
-
 // The session's line: port, CPU mode, trace; connects first and always
 // disconnects at the end.
 struct Session {
@@ -106,9 +93,10 @@ struct Session {
       tracePath = arguments.Value("--trace");
     }
   }
-  // A trace cut short is reported, however the transfer went.
-  void CheckTrace() const {
+  // A trace or a note cut short is reported, however the transfer went.
+  void CheckWritten() const {
     if (trace && !trace->WriteError().empty()) throw WriteError(tracePath, trace->WriteError());
+    prompter.CheckWritten();
   }
   bool Connect() {
     const CpuMode chosen = cpu.mode;
@@ -136,7 +124,7 @@ struct Session {
   FrameArea frameArea = FrameArea::Primary;
   ImageTarget imageTarget = ImageTarget::File;
   TransferTarget target;
-  LinkPrompter prompter;
+  NotePrompter prompter{{kConnectedText, kCompletedText}};
   TransferSession line;
   std::unique_ptr<FileTrace> trace;
   std::string tracePath;
@@ -162,7 +150,7 @@ int RunWrite(const QStringList& list) {
   const bool written =
       session.line.Write(session.Job(), target, session.prompter) == TransferOutcome::Done;
   const bool disconnected = session.Disconnect();
-  session.CheckTrace();
+  session.CheckWritten();
   return written && disconnected ? kExitOk : kExitFailed;
 }
 
@@ -185,7 +173,7 @@ int RunRead(const QStringList& list) {
   const bool read = session.line.Read(session.Job(), target, session.prompter, adoptLayout) ==
                     TransferOutcome::Done;
   const bool disconnected = session.Disconnect();
-  session.CheckTrace();
+  session.CheckWritten();
   if (!read) return kExitFailed;
   SaveProjectPath(output, session.project, session.prompter);
   return disconnected ? kExitOk : kExitFailed;

@@ -1,6 +1,5 @@
 // kora remote: the Remote Setting dialog's Read and Write on the command line.
 #include <QCommandLineParser>
-#include <cstdio>
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
@@ -17,11 +16,11 @@ std::string ListName(const std::vector<std::string>& names, uint16_t position) {
 }
 
 void PrintSettings(const RemoteSettings& settings) {
-  std::printf("Self Station: %u\n", settings.selfStation);
-  std::printf("Mother Station: %u\n", settings.motherStation);
-  std::printf("Tx Interval (msec): %u\n", settings.txInterval);
-  std::printf("Emergency Data: %s\n", ListName(EmergencyNames(), settings.emergency).c_str());
-  std::printf("Media: %s\n", ListName(MediaNames(LinkType::Korax), settings.media).c_str());
+  WriteOutput("", "Self Station: " + std::to_string(settings.selfStation) + "\n" +
+                      "Mother Station: " + std::to_string(settings.motherStation) + "\n" +
+                      "Tx Interval (msec): " + std::to_string(settings.txInterval) + "\n" +
+                      "Emergency Data: " + ListName(EmergencyNames(), settings.emergency) + "\n" +
+                      "Media: " + ListName(MediaNames(LinkType::Korax), settings.media) + "\n");
 }
 
 QString Required(const QCommandLineParser& parser, const char* name) {
@@ -70,7 +69,7 @@ int RunRemote(const QStringList& arguments) {
     }
   }
 
-  StderrPrompter prompter;
+  NotePrompter prompter{{kWriteDoneText, kReadDoneText}};
   RemoteSettings settings;
   if (write) {
     RemoteFields fields;
@@ -95,11 +94,11 @@ int RunRemote(const QStringList& arguments) {
   SteadyClock clock;
   const CpuConnection noCpuLink;
   RemoteLink link{*port, clock, device, noCpuLink, prompter};
-  if (write) return RemoteWrite(link, settings) ? kExitOk : kExitFailed;
-  const auto read = RemoteRead(link);
-  if (!read) return kExitFailed;
-  PrintSettings(*read);
-  return kExitOk;
+  // A read shows the values, then the note that it went through.
+  const bool done =
+      write ? RemoteWrite(link, settings) : RemoteRead(link, PrintSettings).has_value();
+  prompter.CheckWritten();
+  return done ? kExitOk : kExitFailed;
 }
 
 }  // namespace kora::cli

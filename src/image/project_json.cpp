@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "model/number_text.h"
@@ -137,13 +138,132 @@ struct JsonError {
   throw JsonError{(path.empty() ? std::string("top level") : path) + ": " + what};
 }
 
-std::string Member(const std::string& path, const char* key) {
-  return path.empty() ? std::string(key) : path + "." + key;
+std::string Member(const std::string& path, const std::string& key) {
+  return path.empty() ? key : path + "." + key;
 }
 
 std::string Element(const std::string& path, qsizetype index) {
   return path + "[" + std::to_string(index) + "]";
 }
+
+// A key as a message shows it: cut to 40 characters, and characters that
+// would drive or garble a terminal (ESC, BEL, line breaks, direction marks)
+// as \uXXXX escapes, so that a long or hostile key neither floods the
+// message nor reaches the terminal raw.
+std::string Shown(const QString& text) {
+  constexpr qsizetype kShownLength = 40;
+  QString cut = text.left(kShownLength);
+  if (cut.size() == kShownLength && cut.back().isHighSurrogate()) cut.chop(1);
+  QString out;
+  for (qsizetype i = 0; i < cut.size(); ++i) {
+    const QChar c = cut[i];
+    const bool pair = c.isHighSurrogate() && i + 1 < cut.size() && cut[i + 1].isLowSurrogate();
+    if (pair) {
+      out += c;
+      out += cut[++i];
+      continue;
+    }
+    const QChar::Category category = c.category();
+    if (c.isSurrogate() || category == QChar::Other_Control || category == QChar::Other_Format ||
+        category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
+      out += QString::asprintf("\\u%04X", static_cast<unsigned>(c.unicode()));
+    } else {
+      out += c;
+    }
+  }
+  return out.toStdString() + (cut.size() < text.size() ? "..." : "");
+}
+
+int HexValue(QChar c) {
+  if (c >= '0' && c <= '9') return c.unicode() - '0';
+  if (c >= 'A' && c <= 'F') return c.unicode() - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c.unicode() - 'a' + 10;
+  return -1;
+}
+
+// The reader keeps only the last of two equal keys, so a trailing
+// "groups": [] would silently empty the project. This walks the text (already
+// known to be well-formed JSON) and refuses a key an object names twice.
+class DuplicateKeyScan {
+ public:
+  explicit DuplicateKeyScan(const QByteArray& json) : text_(json.constData()), size_(json.size()) {}
+  void Run() {
+    if (std::strncmp(text_, "\xEF\xBB\xBF", 3) == 0) at_ = 3;  // a byte order mark
+    Value("");
+  }
+
+ private:
+  void SkipSpace() {
+    while (at_ < size_ && std::strchr(" \t\n\r", text_[at_]) != nullptr) ++at_;
+  }
+
+  // The string at the opening quote, decoded, so that "\u0041" and "A" are
+  // the same key.
+  QString String() {
+    QString decoded;
+    qsizetype run = ++at_;
+    const auto flush = [&] { decoded += QString::fromUtf8(text_ + run, at_ - run); };
+    while (text_[at_] != '"') {
+      if (text_[at_] != '\\') {
+        ++at_;
+        continue;
+      }
+      flush();
+      const char escape = text_[at_ + 1];
+      at_ += 2;
+      if (escape == 'u') {
+        char16_t unit = 0;
+        for (int i = 0; i < 4; ++i)
+          unit = static_cast<char16_t>(unit * 16 + HexValue(QLatin1Char(text_[at_++])));
+        decoded += QChar(unit);
+      } else {
+        const char* const from = "bfnrt";
+        const char* const to = "\b\f\n\r\t";
+        const char* found = std::strchr(from, escape);
+        decoded += QLatin1Char(found != nullptr ? to[found - from] : escape);
+      }
+      run = at_;
+    }
+    flush();
+    ++at_;
+    return decoded;
+  }
+
+  void Value(const std::string& path) {
+    SkipSpace();
+    const char first = text_[at_];
+    if (first == '{' || first == '[') {
+      const char close = first == '{' ? '}' : ']';
+      QSet<QString> keys;
+      qsizetype index = 0;
+      for (++at_, SkipSpace(); text_[at_] != close; SkipSpace()) {
+        if (text_[at_] == ',') ++at_, SkipSpace();
+        if (first == '[') {
+          Value(Element(path, index++));
+          continue;
+        }
+        const QString key = String();
+        const std::string where = Member(path, Shown(key));
+        if (keys.contains(key)) Fail(where, "duplicate key");
+        keys.insert(key);
+        SkipSpace();
+        ++at_;  // the colon
+        Value(where);
+      }
+      ++at_;
+    } else if (first == '"') {
+      String();
+    } else {
+      while (at_ < size_ && std::strchr(",]} \t\n\r", text_[at_]) == nullptr) ++at_;
+    }
+  }
+
+  // A QByteArray's data ends with a NUL, so looking one past the last
+  // character stays in bounds.
+  const char* text_;
+  qsizetype size_;
+  qsizetype at_ = 0;
+};
 
 QJsonObject ObjectAt(const QJsonValue& value, const std::string& path,
                      std::initializer_list<const char*> keys) {
@@ -152,7 +272,7 @@ QJsonObject ObjectAt(const QJsonValue& value, const std::string& path,
   for (auto it = object.begin(); it != object.end(); ++it) {
     bool known = false;
     for (const char* key : keys) known = known || it.key() == QLatin1String(key);
-    if (!known) Fail(Member(path, it.key().toStdString().c_str()), "unknown key");
+    if (!known) Fail(Member(path, Shown(it.key())), "unknown key");
   }
   return object;
 }
@@ -229,13 +349,6 @@ Address AddressAt(const QJsonObject& object, const char* key, const std::string&
   const auto address = ParseStrictDottedQuad(value.toString().toStdString());
   if (!address) Fail(where, "not a dotted address such as 192.168.0.1");
   return *address;
-}
-
-int HexValue(QChar c) {
-  if (c >= '0' && c <= '9') return c.unicode() - '0';
-  if (c >= 'A' && c <= 'F') return c.unicode() - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c.unicode() - 'a' + 10;
-  return -1;
 }
 
 std::array<uint8_t, kConstDataBytes> DataAt(const QJsonObject& object, const std::string& path) {
@@ -414,6 +527,7 @@ bool ProjectFromJson(const QByteArray& json, Project& project, std::string& erro
     return false;
   }
   try {
+    DuplicateKeyScan(json).Run();
     const QJsonObject root =
         ObjectAt(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), "",
                  {"linkType", "parameters", "groups"});

@@ -8,6 +8,9 @@
 
 namespace kora {
 
+const char kWriteDoneText[] = "리모트 설정 쓰기를 완료하였습니다.";
+const char kReadDoneText[] = "리모트 설정 읽기를 완료하였습니다.";
+
 namespace {
 
 const char kCommErrorTitle[] = "통신 에러";
@@ -24,9 +27,7 @@ const char kDamagedText[] = "손상된 데이타입니다!";
 const char kBccText[] = "BCC is incorrect. ";
 const char kNakTitle[] = "Response NAK";
 const char kWriteDoneTitle[] = "쓰기 완료";
-const char kWriteDoneText[] = "리모트 설정 쓰기를 완료하였습니다.";
 const char kReadDoneTitle[] = "읽기 완료";
-const char kReadDoneText[] = "리모트 설정 읽기를 완료하였습니다.";
 
 std::optional<uint16_t> ParseInRange(const std::string& text, int64_t high) {
   const auto value = ParseWholeDecimal(text);

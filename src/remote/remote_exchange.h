@@ -102,6 +102,10 @@ struct RemoteLink {
   Prompter& prompter;
 };
 
+// The messages a Write and a Read end with when they went through.
+extern const char kWriteDoneText[];
+extern const char kReadDoneText[];
+
 bool RemoteWrite(RemoteLink& link, const RemoteSettings& settings);
 // The values read, or nothing after a failure (its message shown). show puts
 // the values in the fields before the completion message appears.

@@ -382,6 +382,14 @@ TEST_F(KoraCli, BadInputIsRefusedAndNothingIsOverwritten) {
        {"image", "good.json", "--para", "kept.kor", "--frame", "./kept.kor"},
        2,
        "kora image: --para and --frame name the same file 'kept.kor'"},
+      {"SameNewFileTwice",
+       {"image", "good.json", "--para", "new.bin", "--frame", "./new.bin"},
+       2,
+       "kora image: --para and --frame name the same file 'new.bin'"},
+      {"SameNewFileByFullPath",
+       {"image", "good.json", "--para", Path("new.bin"), "--frame", "new.bin"},
+       2,
+       "kora image: --para and --frame name the same file"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
@@ -389,6 +397,7 @@ TEST_F(KoraCli, BadInputIsRefusedAndNothingIsOverwritten) {
     EXPECT_EQ(run.exit, row.exit) << run.err;
     EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
     EXPECT_EQ(Read("kept.kor"), "old content");
+    EXPECT_FALSE(QFile::exists(Path("new.bin")));
   }
 }
 

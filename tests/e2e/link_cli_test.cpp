@@ -119,6 +119,39 @@ TEST(LinkCliLine, RedundantCpuAndAlternateArea) {
   EXPECT_EQ(requests.back(), "<STX>yDFF49<ETX>");
 }
 
+// A trace or a read project that cannot be written whole is an error, and
+// the old file stays as it was.
+TEST(LinkCliLine, AFailedTraceOrReadFileSaysWhy) {
+  test::SimProcess sim;
+  test::ProjectBuilder builder;
+  for (int g = 0; g < 12; ++g) {
+    builder.group("G" + std::to_string(g));
+    builder.send("S1", true).constHex("0102030405").array(8);
+    builder.receive("R1").immediateResponse("S1").constAscii("HELLO").skip(2);
+  }
+  const std::string in = WriteProject(sim.Dir(), builder.build(), "in.kor");
+  ASSERT_GT(ReadBytes(in).size(), 4096u);
+  const auto traced = test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "2", "--what",
+                                 "all", "--trace", "/dev/full", in});
+  EXPECT_EQ(traced.exitCode, 1);
+  EXPECT_EQ(traced.err, "kora: cannot write /dev/full: No space left on device\n");
+  EXPECT_NE(traced.out.find("Completed."), std::string::npos) << traced.out;
+
+  const std::string out = sim.Dir() + "/out.kor";
+  FILE* old = std::fopen(out.c_str(), "w");
+  ASSERT_NE(old, nullptr);
+  std::fputs("old content", old);
+  std::fclose(old);
+  // kora may write files of at most 4 KiB, and a longer write fails as on a
+  // full disk.
+  const auto read =
+      test::Run({"/bin/sh", "-c", "trap '' XFSZ; exec prlimit --fsize=4096 \"$@\"", "sh", Kora(),
+                 "read", "--port", sim.Device(), "--slot", "2", "--what", "all", "-o", out});
+  EXPECT_EQ(read.exitCode, 1);
+  EXPECT_EQ(read.err, "kora: cannot write " + out + ": File too large\n");
+  EXPECT_EQ(ReadBytes(out), Block(std::begin("old content"), std::end("old content") - 1));
+}
+
 struct FaultCase {
   const char* name;
   const char* fault;

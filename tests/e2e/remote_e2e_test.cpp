@@ -122,12 +122,15 @@ TEST(RemoteEndToEnd, KoraRemoteCommand) {
   const auto written = RunKora({"remote", "write", "--port", device, "--self", "9", "--mother", "2",
                                 "--interval", "1000", "--emergency", "user", "--media", "6"});
   EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
-  EXPECT_EQ(written.err, "쓰기 완료: 리모트 설정 쓰기를 완료하였습니다.\n");
+  EXPECT_EQ(written.out, "쓰기 완료: 리모트 설정 쓰기를 완료하였습니다.\n");
+  EXPECT_EQ(written.err, "");
   const auto read = RunKora({"remote", "read", "--port", device});
   EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
   EXPECT_EQ(read.out,
             "Self Station: 9\nMother Station: 2\nTx Interval (msec): 1000\n"
-            "Emergency Data: User Define\nMedia: FX/100M/FULL\n");
+            "Emergency Data: User Define\nMedia: FX/100M/FULL\n"
+            "읽기 완료: 리모트 설정 읽기를 완료하였습니다.\n");
+  EXPECT_EQ(read.err, "");
 
   const auto refused = RunKora({"remote", "write", "--port", device, "--self", "5 ", "--mother",
                                 "0", "--interval", "200", "--emergency", "clear", "--media", "0"});

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenuBar>
 #include <QTest>
 
@@ -657,6 +659,37 @@ TEST(MainWindowTest, SaveShowsTheFileNameInTheTitle) {
   ASSERT_EQ(t.prompter.fileRequests.size(), 1u);
   EXPECT_TRUE(t.prompter.fileRequests[0].save);
   EXPECT_FALSE(t.window->workspace().project.modified);
+}
+
+TEST(MainWindowTest, FailedSaveAsSaysSoAndKeepsTheProjectsFile) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("G").receive("R").build());
+  const std::string path = (t.dir.path() + "/PLANT.kor").toStdString();
+  t.prompter.files = {path};
+  t.window->Dispatch(command::kSave);
+  const QByteArray saved = [&] {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(saved.isEmpty());
+
+  // A folder stands where the new file would go.
+  const std::string folder = (t.dir.path() + "/OTHER.kor").toStdString();
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+  t.window->workspace().project.modified = true;
+  t.prompter.files = {folder};
+  t.window->Dispatch(command::kSaveAs);
+  EXPECT_EQ(t.Messages(), std::vector<std::string>{"[" + folder + "] Can't Save File!"});
+  EXPECT_EQ(t.window->windowTitle(), "Kora Editor[PLANT.kor]");
+  EXPECT_TRUE(t.window->workspace().project.modified);
+  EXPECT_EQ(t.window->workspace().project.filePath, path);
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), saved);
+
+  // Closing remembers the project's own file.
+  t.window->Dispatch(command::kExit);
+  EXPECT_EQ(ReadSettings(t.SettingsPath()).filePath, path);
 }
 
 TEST(MainWindowTest, StartUpReopensTheLastProjectBeforeTheTypeDialog) {

@@ -314,6 +314,12 @@ const BadJsonCase kBadJson[] = {
     {"FieldBytesDisagree",
      R"({"groups": [{"name": "H", "nameBytes": "470000000000000000000000000000000001"}]})",
      "groups[0].name: does not match nameBytes"},
+    {"DuplicateKey", R"({"groups": [{"name": "G"}], "groups": []})", "groups: duplicate key"},
+    {"DuplicateSpelledOtherwise", R"({"parameters": {"ttl": 1, "t\u0074l": 2}})",
+     "parameters.ttl: duplicate key"},
+    {"DuplicateInAnElement", FRAME(R"({"slot": 1, "name": "R", "direction": "Send", "name": "S"})"),
+     "groups[0].frames[1].name: duplicate key"},
+    {"KeyWithControls", "{\"\\u001b[2J\x07\\u202e\": 1}", "\\u001B[2J\\u0007\\u202E: unknown key"},
     {"DataNotHex",
      SEGMENT(R"({"index": 0, "type": "CONST", "format": "HEX", "size": 1, "data": "0G"})"),
      "groups[0].frames[1].segments[0].data: not hex digits"},
@@ -321,6 +327,26 @@ const BadJsonCase kBadJson[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProjectJsonRefuses, ::testing::ValuesIn(kBadJson),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A key of 10 MB is named by its first 40 characters, not echoed whole.
+TEST(ProjectJsonTest, LongKeysAreCutInMessages) {
+  const QByteArray key(10'000'000, 'k');
+  const std::string shown = std::string(40, 'k') + "...";
+  const struct {
+    QByteArray json;
+    std::string error;
+  } cases[] = {
+      {"{\"" + key + "\": 1}", shown + ": unknown key"},
+      {"{\"parameters\": {\"" + key + "\": 1, \"" + key + "\": 2}}",
+       "parameters." + shown + ": duplicate key"},
+  };
+  for (const auto& c : cases) {
+    Project project;
+    std::string error;
+    EXPECT_FALSE(ProjectFromJson(c.json, project, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
 
 }  // namespace
 }  // namespace kora
