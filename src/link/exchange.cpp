@@ -8,6 +8,7 @@ namespace kora {
 const char kNoResponseTitle[] = "No Response";
 const char kTimeOutText[] = "Time Out Error.";
 const char kCommunicationErrorTitle[] = "Communication Error";
+const char kDeviceGoneText[] = "DEVICE: the device is no longer available";
 
 namespace {
 
@@ -18,6 +19,12 @@ const char kNakTitle[] = "Response NAK";
 
 void ShowInfo(Prompter& prompter, const char* title, const char* text) {
   prompter.Show({MessageIcon::Information, title, text});
+}
+
+void ShowTimeOut(Prompter& prompter, bool gone, const char* text) {
+  std::string shown = text;
+  if (gone) shown += std::string("\n") + kDeviceGoneText;
+  prompter.Show({MessageIcon::Information, kNoResponseTitle, shown});
 }
 
 Clock& ClockOf(CpuConnection& cpu) {
@@ -80,6 +87,12 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
     response.timedOut = true;
     return response;
   }
+  // A device found gone earlier gives no answer, and no wait.
+  if (!cpu.port->IsOpen()) {
+    response.timedOut = true;
+    response.gone = cpu.port->Gone();
+    return response;
+  }
   std::vector<uint8_t> seen;  // every character read, for the trace
   bool ended = false;
   while (!ended) {
@@ -102,10 +115,16 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
     // A line that is gone gives no answer.
     if (!ended && !cpu.port->IsOpen()) {
       response.timedOut = true;
+      response.gone = cpu.port->Gone();
       break;
     }
   }
-  if (cpu.trace) cpu.trace->Record(false, seen, response.timedOut ? "time-out" : "");
+  if (cpu.trace) {
+    cpu.trace->Record(false, seen,
+                      response.gone       ? "device gone"
+                      : response.timedOut ? "time-out"
+                                          : "");
+  }
   return response;
 }
 
@@ -157,7 +176,7 @@ int AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body, c
   SendRequest(cpu, body);
   const Response response = CollectResponse(cpu, 6, limitMs, clearErrors);
   if (response.timedOut) {
-    ShowInfo(prompter, kNoResponseTitle, timeOutText);
+    ShowTimeOut(prompter, response.gone, timeOutText);
     return 0;
   }
   if (response.At(0) != kAck) return ReportNegative(response, prompter);

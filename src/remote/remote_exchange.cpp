@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "image/byte_order.h"
+#include "link/exchange.h"
 #include "model/number_text.h"
 
 namespace kora {
@@ -18,7 +19,6 @@ const char kFlushFailedText[] = "통신 버퍼 비우기 실패";
 const char kSelfStationText[] = "편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.";
 const char kMotherStationText[] = "편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.";
 const char kTxIntervalText[] = "편집오류 : 송신주기 설정이 유효하지 않습니다.";
-const char kNoResponseTitle[] = "No Response";
 const char kNoResponseText[] = "시간내 응답이 없습니다.";
 const char kDamagedText[] = "손상된 데이타입니다!";
 const char kBccText[] = "BCC is incorrect. ";
@@ -55,7 +55,9 @@ bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint
   const int waited = ReadWithTimeout(link.port, link.clock, answer, n, kRemoteTimeoutMs);
   link.port.Close();
   if (waited != 0) {
-    link.prompter.Show(Info(kNoResponseTitle, kNoResponseText));
+    std::string text = kNoResponseText;
+    if (waited == kRemoteDeviceGone) text += std::string("\n") + kDeviceGoneText;
+    link.prompter.Show(Info(kNoResponseTitle, text));
     return false;
   }
   if (auto refusal = CheckRemoteAnswer(answer, n)) {
@@ -173,15 +175,22 @@ void ShowRemoteOpenFailure(Prompter& prompter) {
   prompter.Show(PortError(kOpenFailedText));
 }
 
-int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs) {
+int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs,
+                    size_t* received) {
   const uint32_t start = clock.NowMs();
   size_t got = 0;
+  const auto done = [&](int result) {
+    if (received) *received = got;
+    return result;
+  };
   for (;;) {
     // Taking what has arrived keeps the queue empty, so the wait below blocks.
     got += port.Read(buffer + got, n - got);
-    if (got >= n) return 0;
+    if (got >= n) return done(0);
     const uint32_t elapsed = clock.NowMs() - start;
-    if (elapsed > timeoutMs) return -1;
+    if (elapsed > timeoutMs) return done(-1);
+    // A device that went away ends every wait at once: no answer will come.
+    if (!port.IsOpen()) return done(port.Gone() ? kRemoteDeviceGone : -1);
     port.WaitForBytes(static_cast<int>(timeoutMs - elapsed + 1));
   }
 }

@@ -110,7 +110,8 @@ TEST(LinkLine, ALineThatGoesAwayEndsTheExchange) {
   // Ends at once rather than polling the dead line until the limit.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
   EXPECT_FALSE(line.cpu.IsOpen());
-  EXPECT_EQ(Texts(line.prompter).back(), "No Response: Time Out Error.");
+  EXPECT_EQ(Texts(line.prompter).back(),
+            "No Response: Time Out Error.\nDEVICE: the device is no longer available");
 }
 
 TEST(LinkLine, MissingDeviceIsReported) {
