@@ -1,8 +1,11 @@
 // kora write and kora read against kora-sim over a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "image/project_file.h"
 #include "project_builder.h"
@@ -26,6 +29,36 @@ Project Sample(LinkType layout) {
     builder.group("G" + std::to_string(g));
     builder.send("S1", true).constHex("0102030405").array(8);
     builder.receive("R1").immediateResponse("S1").constAscii("HELLO").skip(2);
+  }
+  return builder.build();
+}
+
+// As many frames of full constants as the frame data of a module holds.
+Project Largest(LinkType layout) {
+  test::ProjectBuilder builder;
+  builder.linkType(layout);
+  // Each step is tried on a copy and kept while the frame data still fits.
+  const auto fits = [&builder](const auto& step) {
+    test::ProjectBuilder next = builder;
+    step(next);
+    Project project = next.build();
+    if (MeasureFrameBlock(project) > kMaxFrameBlockSize) return false;
+    builder = next;
+    return true;
+  };
+  int n = 0;
+  const auto constant = [&n](test::ProjectBuilder& b) {
+    std::vector<uint8_t> bytes(kConstDataBytes);
+    for (auto& byte : bytes) byte = static_cast<uint8_t>(n++ * 7);
+    b.constBytes(bytes);
+  };
+  for (int g = 0; g < kMaxGroups; ++g) {
+    if (!fits([g](auto& b) { b.group("G" + std::to_string(g)); })) break;
+    for (int f = 0; f < kMaxFramesPerGroup; ++f) {
+      if (!fits([&](auto& b) { constant(b.send("F" + std::to_string(f))); })) break;
+      for (int s = 1; s < kSegmentsPerFrame && fits(constant); ++s) {
+      }
+    }
   }
   return builder.build();
 }
@@ -74,6 +107,22 @@ TEST_P(LinkCli, WriteThenReadGivesBackTheProject) {
   EXPECT_EQ(requests[4].substr(0, 13), "<STX>z2034411");
 }
 
+// More than a thousand blocks: the sequence number wraps many times.
+TEST_P(LinkCli, LargestFrameDataComesBackWhole) {
+  test::SimProcess sim;
+  Project project = Largest(GetParam());
+  ASSERT_GT(MeasureFrameBlock(project), kMaxFrameBlockSize - 500);
+  const std::string in = WriteProject(sim.Dir(), project, "in.kor");
+  const auto written =
+      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "5", "--what", "all", in});
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  const std::string out = sim.Dir() + "/out.kor";
+  const auto read = test::Run(
+      {Kora(), "read", "--port", sim.Device(), "--slot", "5", "--what", "all", "-o", out});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(ReadBytes(out), ReadBytes(in));
+}
+
 TEST_P(LinkCli, ProjectJsonGoesBothWays) {
   test::SimProcess sim;
   const std::string kor = WriteProject(sim.Dir(), Sample(GetParam()), "in.kor");
@@ -117,6 +166,55 @@ TEST(LinkCliLine, RedundantCpuAndAlternateArea) {
   EXPECT_EQ(requests[2], "<STX>z100006B<ETX>");
   EXPECT_EQ(requests[3].substr(0, 13), "<STX>z2002211");
   EXPECT_EQ(requests.back(), "<STX>yDFF49<ETX>");
+}
+
+double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// The simulator ends in the middle of a paced write: kora sees the line gone
+// and ends at once, without the disconnect exchange and without spinning.
+TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
+  test::SimProcess sim({"--baud", "9600"});
+  const std::string in = WriteProject(sim.Dir(), Largest(LinkType::Kora), "in.kor");
+  const std::string errPath = sim.Dir() + "/err";
+  const pid_t kora = ::fork();
+  if (kora == 0) {
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, 2);
+    ::dup2(::open("/dev/null", O_WRONLY), 1);
+    std::vector<std::string> argv = {Kora(),   "write",  "--port", sim.Device(), "--slot", "2",
+                                     "--what", "frames", in};
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ASSERT_GT(kora, 0);
+  // Some frame blocks on their way: connect, stop, then the writes.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (sim.Requests().size() < 6 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GE(sim.Requests().size(), 6u);
+
+  const auto killed = std::chrono::steady_clock::now();
+  sim.Stop();
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(::wait4(kora, &status, 0, &usage), kora);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - killed;
+  const double cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  std::printf("kill to exit %.3f s, kora's CPU time %.3f s\n", wall.count(), cpu);
+  RecordProperty("kill_to_exit_ms", static_cast<int>(wall.count() * 1000));
+  RecordProperty("cpu_ms", static_cast<int>(cpu * 1000));
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_LT(wall.count(), 0.5);
+  EXPECT_LT(cpu, 0.1);
+  const Block err = ReadBytes(errPath);
+  EXPECT_EQ(std::string(err.begin(), err.end()),
+            "No Response: Time Out Error.\nDEVICE: the device is no longer available\n");
 }
 
 struct FaultCase {
