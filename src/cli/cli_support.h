@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "link/trace.h"
 #include "model/prompter.h"
 
 namespace kora::cli {
@@ -39,6 +41,20 @@ class StderrPrompter : public Prompter {
   Answer Ask(const Message& message, MessageButtons buttons) override;
   std::optional<std::string> ChooseFile(const FileChoice&) override { return std::nullopt; }
   int shownCount = 0;
+};
+
+// The --trace file of a command that talks on the line.
+class CommandTrace {
+ public:
+  // No trace for an empty path; UsageError when the file cannot be opened.
+  explicit CommandTrace(const std::string& path);
+  LinkTrace* Get() const { return trace_.get(); }
+  // A trace cut short is reported (WriteError), however the exchanges went.
+  void Check() const;
+
+ private:
+  std::string path_;
+  std::unique_ptr<FileTrace> trace_;
 };
 
 // A device path as it stands, or COM1..COM4 (any case) as the editor binds

@@ -93,22 +93,17 @@ class LinkPrompter : public StderrPrompter {
 // The session's line: port, CPU mode, trace; connects first and always
 // disconnects at the end.
 struct Session {
-  explicit Session(const Arguments& arguments) {
+  explicit Session(const Arguments& arguments) : trace(TracePath(arguments)) {
     cpu.devices[0] = ResolvePortDevice(arguments.Required("--port"));
     cpu.portIndex = 0;
     cpu.mode = Cpu(arguments.Value("--cpu"));
     cpu.makePort = [] { return MakeSerialPort(WaitMode::Blocking); };
-    if (arguments.Has("--trace")) {
-      trace = std::make_unique<FileTrace>(arguments.Value("--trace"));
-      if (!trace->IsOpen())
-        throw UsageError("cannot write the trace " + arguments.Value("--trace"));
-      cpu.trace = trace.get();
-      tracePath = arguments.Value("--trace");
-    }
+    cpu.trace = trace.Get();
   }
-  // A trace cut short is reported, however the transfer went.
-  void CheckTrace() const {
-    if (trace && !trace->WriteError().empty()) throw WriteError(tracePath, trace->WriteError());
+  static std::string TracePath(const Arguments& arguments) {
+    if (arguments.Has("--trace") && arguments.Value("--trace").empty())
+      throw UsageError("--trace needs a file");
+    return arguments.Value("--trace");
   }
   bool Connect() {
     const CpuMode chosen = cpu.mode;
@@ -138,8 +133,7 @@ struct Session {
   TransferTarget target;
   LinkPrompter prompter;
   TransferSession line;
-  std::unique_ptr<FileTrace> trace;
-  std::string tracePath;
+  CommandTrace trace;
 };
 
 }  // namespace
@@ -162,7 +156,7 @@ int RunWrite(const QStringList& list) {
   const bool written =
       session.line.Write(session.Job(), target, session.prompter) == TransferOutcome::Done;
   const bool disconnected = session.Disconnect();
-  session.CheckTrace();
+  session.trace.Check();
   return written && disconnected ? kExitOk : kExitFailed;
 }
 
@@ -185,7 +179,7 @@ int RunRead(const QStringList& list) {
   const bool read = session.line.Read(session.Job(), target, session.prompter, adoptLayout) ==
                     TransferOutcome::Done;
   const bool disconnected = session.Disconnect();
-  session.CheckTrace();
+  session.trace.Check();
   if (!read) return kExitFailed;
   SaveProjectPath(output, session.project, session.prompter);
   return disconnected ? kExitOk : kExitFailed;

@@ -55,6 +55,7 @@ int RunRemote(const QStringList& arguments) {
   parser.addOption({"interval", "Tx interval in milliseconds.", "N"});
   parser.addOption({"emergency", "Emergency data: latch, user or clear.", "MODE"});
   parser.addOption({"media", "Media, the list position 0..6.", "N"});
+  parser.addOption({"trace", "Appends every exchange to FILE.", "FILE"});
   if (!parser.parse(QStringList{"remote"} + arguments)) {
     throw UsageError(parser.errorText().toStdString());
   }
@@ -69,6 +70,10 @@ int RunRemote(const QStringList& arguments) {
       if (parser.isSet(name)) throw UsageError(std::string("--") + name + " is for write");
     }
   }
+
+  if (parser.isSet("trace") && parser.value("trace").isEmpty())
+    throw UsageError("--trace needs a file");
+  const CommandTrace trace(ArgumentBytes(parser.value("trace")));
 
   StderrPrompter prompter;
   RemoteSettings settings;
@@ -93,10 +98,16 @@ int RunRemote(const QStringList& arguments) {
     return kExitFailed;
   }
   SteadyClock clock;
-  const CpuConnection noCpuLink;
+  CpuConnection noCpuLink;
+  noCpuLink.trace = trace.Get();
   RemoteLink link{*port, clock, device, noCpuLink, prompter};
-  if (write) return RemoteWrite(link, settings) ? kExitOk : kExitFailed;
+  if (write) {
+    const bool written = RemoteWrite(link, settings);
+    trace.Check();
+    return written ? kExitOk : kExitFailed;
+  }
   const auto read = RemoteRead(link);
+  trace.Check();
   if (!read) return kExitFailed;
   PrintSettings(*read);
   return kExitOk;

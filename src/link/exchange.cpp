@@ -35,8 +35,16 @@ Clock& ClockOf(CpuConnection& cpu) {
 int OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
   if (cpu.IsOpen()) return 0;
   cpu.port = cpu.makePort ? cpu.makePort() : MakeSerialPort(WaitMode::Blocking);
+  const LineSettings settings{kCpuBaudRate};
   std::string reason;
-  if (!cpu.port || !cpu.port->Open(cpu.Device(), LineSettings{kCpuBaudRate}, reason)) {
+  const bool opened = cpu.port && cpu.port->Open(cpu.Device(), settings, reason);
+  if (cpu.trace) {
+    cpu.trace->Note(PortOpenedNote(cpu.Device(), settings,
+                                   opened           ? ""
+                                   : reason.empty() ? "failed"
+                                                    : reason));
+  }
+  if (!opened) {
     const bool settingsRefused = cpu.port && cpu.port->SettingsRefused();
     cpu.port.reset();
     if (settingsRefused) {
@@ -57,12 +65,14 @@ int OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
 
 int CloseCpuPort(CpuConnection& cpu) {
   if (!cpu.port) return 0;
+  if (cpu.trace) cpu.trace->Note(PortClosedNote(cpu.port->Device()));
   if (!cpu.port->Close()) return 1;
   cpu.port.reset();
   return 0;
 }
 
 void DropCpuPort(CpuConnection& cpu) {
+  if (cpu.port && cpu.trace) cpu.trace->Note(PortClosedNote(cpu.port->Device()));
   if (cpu.port) cpu.port->Close();
   cpu.port.reset();
 }

@@ -51,8 +51,18 @@ Message Info(const char* title, std::string text) {
 bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint8_t* answer,
               size_t n) {
   if (!OpenRemotePort(link.port, link.device, link.cpu, link.prompter)) return false;
+  LinkTrace* trace = link.cpu.trace;
   link.port.Write(request, requestSize);
-  const int waited = ReadWithTimeout(link.port, link.clock, answer, n, kRemoteTimeoutMs);
+  if (trace) trace->Record(true, {request, requestSize}, "");
+  size_t received = 0;
+  const int waited = ReadWithTimeout(link.port, link.clock, answer, n, kRemoteTimeoutMs, &received);
+  if (trace) {
+    trace->Record(false, {answer, received},
+                  waited == kRemoteDeviceGone ? "device gone"
+                  : waited != 0               ? "time-out"
+                                              : "");
+    trace->Note(PortClosedNote(link.device));
+  }
   link.port.Close();
   if (waited != 0) {
     std::string text = kNoResponseText;
@@ -152,8 +162,17 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
                     Prompter& prompter) {
   // The CPU link holding the same device makes this a second open of it.
   const bool heldByCpuLink = cpu.IsOpen() && cpu.port->Device() == device;
+  const LineSettings settings{kRemoteBaudRate};
   std::string error;
-  if (device.empty() || heldByCpuLink || !port.Open(device, LineSettings{kRemoteBaudRate}, error)) {
+  const bool opened = !device.empty() && !heldByCpuLink && port.Open(device, settings, error);
+  if (cpu.trace && !device.empty()) {
+    cpu.trace->Note(PortOpenedNote(device, settings,
+                                   opened          ? ""
+                                   : heldByCpuLink ? "in use by the CPU link"
+                                   : error.empty() ? "failed"
+                                                   : error));
+  }
+  if (!opened) {
     const bool settingsRefused = !device.empty() && !heldByCpuLink && port.SettingsRefused();
     port.Close();
     if (settingsRefused)
@@ -164,6 +183,7 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
   }
   // Stale bytes must not be taken for the answer to this request.
   if (!port.DiscardOutput() || !port.DiscardInput()) {
+    if (cpu.trace) cpu.trace->Note(PortClosedNote(device));
     port.Close();
     prompter.Show(PortError(kFlushFailedText));
     return false;

@@ -3,11 +3,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "image/project_file.h"
+#include "image/project_json.h"
 #include "project_builder.h"
 #include "sim_process.h"
 
@@ -145,6 +148,26 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LinkCli, ::testing::Values(LinkType::Kora, Lin
                            return std::string(info.param == LinkType::Kora ? "Kora" : "Korax");
                          });
 
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// A trace starts with a line for the run, then the port opened with its line
+// settings, and ends with the port closed.
+void ExpectWholeTrace(const std::vector<std::string>& trace, const std::string& device,
+                      int baudRate) {
+  ASSERT_GE(trace.size(), 4u);
+  EXPECT_NE(trace.front().find(" == kora 1.10, process "), std::string::npos) << trace.front();
+  EXPECT_NE(
+      trace[1].find(" -- open " + device + " " + std::to_string(baudRate) + " 8N1 no flow control"),
+      std::string::npos)
+      << trace[1];
+  EXPECT_NE(trace.back().find(" -- close " + device), std::string::npos) << trace.back();
+}
+
 TEST(LinkCliLine, RedundantCpuAndAlternateArea) {
   test::SimProcess sim;
   const std::string in = WriteProject(sim.Dir(), Sample(LinkType::Kora), "in.kor");
@@ -152,13 +175,12 @@ TEST(LinkCliLine, RedundantCpuAndAlternateArea) {
       test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "0", "--what", "frames",
                  "--area", "alternate", "--cpu", "B", "--trace", sim.Dir() + "/trace.txt", in});
   ASSERT_EQ(written.exitCode, 0) << written.err;
-  std::ifstream traceFile(sim.Dir() + "/trace.txt");
-  std::vector<std::string> trace;
-  for (std::string traceLine; std::getline(traceFile, traceLine);) trace.push_back(traceLine);
-  ASSERT_GE(trace.size(), 4u);
+  const auto trace = Lines(sim.Dir() + "/trace.txt");
+  ExpectWholeTrace(trace, sim.Device(), 38400);
+  ASSERT_GE(trace.size(), 6u);
   // A timestamp, the direction, the bytes in hexadecimal and as text.
-  EXPECT_NE(trace[0].find(" -> 02 76 31 41 37 03  |.v1A7.|"), std::string::npos) << trace[0];
-  EXPECT_NE(trace[1].find(" <- 06 76 37 36 04  |.v76.|"), std::string::npos) << trace[1];
+  EXPECT_NE(trace[2].find(" -> 02 76 31 41 37 03  |.v1A7.|"), std::string::npos) << trace[2];
+  EXPECT_NE(trace[3].find(" <- 06 76 37 36 04  |.v76.|"), std::string::npos) << trace[3];
   const auto requests = sim.Requests();
   ASSERT_GE(requests.size(), 5u);
   EXPECT_EQ(requests[0], "<STX>v1A7<ETX>");
@@ -166,6 +188,76 @@ TEST(LinkCliLine, RedundantCpuAndAlternateArea) {
   EXPECT_EQ(requests[2], "<STX>z100006B<ETX>");
   EXPECT_EQ(requests[3].substr(0, 13), "<STX>z2002211");
   EXPECT_EQ(requests.back(), "<STX>yDFF49<ETX>");
+}
+
+// Every command on the line leaves its whole trace, also when it fails after
+// the exchanges: a read that cannot be saved, a write whose frames do not fit.
+TEST(LinkCliLine, EveryRunLeavesItsWholeTrace) {
+  test::SimProcess sim;
+  const std::string dir = sim.Dir();
+  const std::string kor = WriteProject(dir, Sample(LinkType::Kora), "in.kor");
+  ASSERT_EQ(
+      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "1", "--what", "all", kor})
+          .exitCode,
+      0);
+  // Too many frames for a module: it can be written as JSON only.
+  test::ProjectBuilder builder;
+  for (int g = 0; g < kMaxGroups; ++g) {
+    builder.group("G" + std::to_string(g));
+    for (int f = 0; f < 8; ++f) {
+      builder.send("F" + std::to_string(f));
+      for (int s = 0; s < kSegmentsPerFrame; ++s) builder.constHex("0102");
+    }
+  }
+  const std::string tooLarge = dir + "/large.json";
+  {
+    std::ofstream json(tooLarge, std::ios::binary);
+    json << ProjectToJson(builder.build()).toStdString();
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> command;    // before the port and the trace
+    std::vector<std::string> arguments;  // after them
+    int exitCode;
+    int baudRate;
+    std::string line;  // a line of the trace, after its timestamp
+  } const cases[] = {
+      {"readNotSaved",
+       {"read"},
+       {"--slot", "1", "--what", "all", "-o", dir + "/none/out.kor"},
+       1,
+       38400,
+       " <- 06 79 37 39 04  |.y79.|"},
+      {"writeTooLarge",
+       {"write"},
+       {"--slot", "1", "--what", "all", tooLarge},
+       1,
+       38400,
+       " -> 02 79 44 46 46 34 39 03  |.yDFF49.|"},
+      {"remoteRead", {"remote", "read"}, {}, 0, 56000, " -> 05 91 00 08 00 00 00 9E  |........|"},
+      {"remoteWrite",
+       {"remote", "write"},
+       {"--self", "1", "--mother", "2", "--interval", "300", "--emergency", "latch", "--media",
+        "1"},
+       0,
+       56000,
+       " <- 06 90 00 08 00 00 00 9E  |........|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tracePath = dir + "/" + c.name + ".trace";
+    std::vector<std::string> command = {Kora()};
+    command.insert(command.end(), c.command.begin(), c.command.end());
+    command.insert(command.end(), {"--port", sim.Device(), "--trace", tracePath});
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const auto result = test::Run(command);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    const auto trace = Lines(tracePath);
+    ExpectWholeTrace(trace, sim.Device(), c.baudRate);
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [&c](const std::string& line) {
+      return line.ends_with(c.line);
+    })) << ::testing::PrintToString(trace);
+  }
 }
 
 double Seconds(const timeval& t) {
