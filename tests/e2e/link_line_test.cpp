@@ -114,6 +114,50 @@ TEST(LinkLine, ALineThatGoesAwayEndsTheExchange) {
             "No Response: Time Out Error.\nDEVICE: the device is no longer available");
 }
 
+// Ends the simulator at the n-th point between blocks, as when the cable is
+// pulled or the far end hangs up in the middle of a transfer.
+struct EndSimulatorAt : TransferWatcher {
+  EndSimulatorAt(test::SimProcess& sim, int n) : sim(sim), n(n) {}
+  bool CancelRequested() override {
+    if (++asked == n) sim.Stop();
+    return false;
+  }
+  test::SimProcess& sim;
+  int n;
+  int asked = 0;
+};
+
+class DeviceGone : public ::testing::TestWithParam<WaitMode> {};
+
+// The transfer ends at once with the device named gone; the line then counts
+// as disconnected and takes no disconnect request.
+TEST_P(DeviceGone, DuringAWriteTheLineIsDisconnected) {
+  test::SimProcess sim({"--baud", "38400"});
+  Line line(sim);
+  const WaitMode mode = GetParam();
+  line.cpu.makePort = [mode] { return MakeSerialPort(mode); };
+  ASSERT_EQ(ConnectCpu(line.cpu, line.prompter, nullptr), 0);
+  std::vector<uint8_t> image(6000, 0x33);
+  EndSimulatorAt watcher(sim, 4);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SendImage(line.cpu, line.prompter, watcher, 1, DataKind::FrameData, image), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_FALSE(line.cpu.IsOpen());
+  EXPECT_EQ(CpuLabelText(line.cpu), "") << "the status shows no CPU";
+  EXPECT_EQ(DisconnectCpu(line.cpu, line.prompter), 0);
+  EXPECT_EQ(Texts(line.prompter),
+            (std::vector<std::string>{
+                "Connect: Connection is completed.",
+                "No Response: Time Out Error.\nDEVICE: the device is no longer available"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, DeviceGone,
+                         ::testing::Values(WaitMode::Blocking, WaitMode::EventLoop),
+                         [](const auto& info) {
+                           return std::string(info.param == WaitMode::Blocking ? "Blocking"
+                                                                               : "EventLoop");
+                         });
+
 TEST(LinkLine, MissingDeviceIsReported) {
   CpuConnection cpu;
   cpu.devices[0] = "/dev/kora-no-such-device";
