@@ -34,6 +34,8 @@ Clock& ClockOf(CpuConnection& cpu) {
 
 int OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
   if (cpu.IsOpen()) return 0;
+  // A port closed under the line by a device that went away is done with.
+  DropCpuPort(cpu);
   cpu.port = cpu.makePort ? cpu.makePort() : MakeSerialPort(WaitMode::Blocking);
   const LineSettings settings{kCpuBaudRate};
   std::string reason;

@@ -270,13 +270,14 @@ TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
   test::SimProcess sim({"--baud", "9600"});
   const std::string in = WriteProject(sim.Dir(), Largest(LinkType::Kora), "in.kor");
   const std::string errPath = sim.Dir() + "/err";
+  const std::string tracePath = sim.Dir() + "/trace";
   const pid_t kora = ::fork();
   if (kora == 0) {
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(err, 2);
     ::dup2(::open("/dev/null", O_WRONLY), 1);
-    std::vector<std::string> argv = {Kora(),   "write",  "--port", sim.Device(), "--slot", "2",
-                                     "--what", "frames", in};
+    std::vector<std::string> argv = {Kora(),   "write",  "--port",  sim.Device(), "--slot", "2",
+                                     "--what", "frames", "--trace", tracePath,    in};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -307,6 +308,11 @@ TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
   const Block err = ReadBytes(errPath);
   EXPECT_EQ(std::string(err.begin(), err.end()),
             "No Response: Time Out Error.\nDEVICE: the device is no longer available\n");
+  // The last answer is the one the device never gave; no disconnect request follows.
+  const auto trace = Lines(tracePath);
+  ExpectWholeTrace(trace, sim.Device(), 38400);
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_TRUE(trace[trace.size() - 2].ends_with(" device gone")) << trace[trace.size() - 2];
 }
 
 struct FaultCase {
