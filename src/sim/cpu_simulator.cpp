@@ -128,8 +128,9 @@ void CpuSimulator::Store(int slot, const std::string& kind, std::vector<uint8_t>
 }
 
 void CpuSimulator::ForgetTransfers(int slot) {
-  std::erase_if(writing_, [slot](const auto& entry) { return entry.first.slot == slot; });
-  std::erase_if(readCursor_, [slot](const auto& entry) { return entry.first.slot == slot; });
+  const auto ofSlot = [slot](const auto& entry) { return slot < 0 || entry.first.slot == slot; };
+  std::erase_if(writing_, ofSlot);
+  std::erase_if(readCursor_, ofSlot);
 }
 
 std::string CpuSimulator::WriteBlock(const std::string& body, RequestKind& kind, int& nak) {
@@ -239,6 +240,7 @@ std::optional<std::string> CpuSimulator::Answer(const std::string& request) {
   switch (kind) {
     case RequestKind::Connect:
     case RequestKind::Disconnect:
+      ForgetTransfers(-1);
       return Positive(kind, "y");
     case RequestKind::Select:
       return Positive(kind, "v");

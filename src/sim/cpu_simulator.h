@@ -57,7 +57,8 @@ class CpuSimulator {
     size_t position = 0;
     int nextSequence = 0;
   };
-  // A stop of the slot ends every write and read in progress on it.
+  // A stop of the slot ends every write and read in progress on it; a
+  // connect or a disconnect (slot -1) those of every slot.
   void ForgetTransfers(int slot);
   const Fault* FaultFor(RequestKind kind) const;
   std::optional<std::string> Positive(RequestKind kind, const std::string& body) const;

@@ -48,7 +48,7 @@ TEST(Simulator, WrittenBlocksAreReadBack) {
 }
 
 // Far more blocks than sequence numbers: the block is kept whole, and a read
-// broken off half way starts again from its beginning.
+// broken off starts again from its beginning.
 TEST(Simulator, LongBlocksOutlastTheSequenceWrap) {
   CpuSimulator cpu;
   std::vector<uint8_t> block(7000);
@@ -85,6 +85,10 @@ TEST(Simulator, LongBlocksOutlastTheSequenceWrap) {
   };
   EXPECT_EQ(readBack(50).size(), 50 * kBlockBytes);
   EXPECT_EQ(readBack(1000), block);
+  EXPECT_EQ(readBack(1000), block);
+  // Broken off just at the wrap: the next session starts with its connect.
+  EXPECT_EQ(readBack(100).size(), 100 * kBlockBytes);
+  EXPECT_EQ(cpu.Answer(Request(ConnectBody())), Ack("y"));
   EXPECT_EQ(readBack(1000), block);
 }
 
