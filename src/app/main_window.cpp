@@ -560,6 +560,9 @@ void MainWindow::StateChanged(LineState state, LineWork work) {
     if (busyCursor_) QApplication::restoreOverrideCursor();
     busyCursor_ = false;
     statusBar()->clearMessage();
+    // A device that went away during the work leaves the line disconnected,
+    // shown at once while the Write or Read window stays open.
+    RefreshOnlineState();
     return;
   }
   if (!busyCursor_) {

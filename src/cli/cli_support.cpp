@@ -32,6 +32,16 @@ Answer StderrPrompter::Ask(const Message& message, MessageButtons buttons) {
   return FirstAnswer(buttons);
 }
 
+CommandTrace::CommandTrace(const std::string& path) : path_(path) {
+  if (path.empty()) return;
+  trace_ = std::make_unique<FileTrace>(path);
+  if (!trace_->IsOpen()) throw UsageError("cannot write the trace " + path);
+}
+
+void CommandTrace::Check() const {
+  if (trace_ && !trace_->WriteError().empty()) throw WriteError(path_, trace_->WriteError());
+}
+
 std::string ResolvePortDevice(const std::string& port) {
   for (int i = 0; i < kComPortCount; ++i) {
     if (QString::fromStdString(port).compare(QString::fromStdString(ComPortName(i)),

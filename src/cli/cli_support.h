@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "link/trace.h"
 #include "model/prompter.h"
 
 namespace kora::cli {
@@ -54,6 +56,20 @@ class NotePrompter : public StderrPrompter {
  private:
   std::vector<std::string> notes_;
   std::string writeError_;  // the first failed note's reason
+};
+
+// The --trace file of a command that talks on the line.
+class CommandTrace {
+ public:
+  // No trace for an empty path; UsageError when the file cannot be opened.
+  explicit CommandTrace(const std::string& path);
+  LinkTrace* Get() const { return trace_.get(); }
+  // A trace cut short is reported (WriteError), however the exchanges went.
+  void Check() const;
+
+ private:
+  std::string path_;
+  std::unique_ptr<FileTrace> trace_;
 };
 
 // A device path as it stands, or COM1..COM4 (any case) as the editor binds

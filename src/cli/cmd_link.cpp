@@ -80,23 +80,22 @@ CpuMode Cpu(const std::string& text) {
 // The session's line: port, CPU mode, trace; connects first and always
 // disconnects at the end.
 struct Session {
-  explicit Session(const Arguments& arguments) {
+  explicit Session(const Arguments& arguments) : trace(TracePath(arguments)) {
     cpu.devices[0] = ResolvePortDevice(arguments.Required("--port"));
     cpu.portIndex = 0;
     cpu.mode = Cpu(arguments.Value("--cpu"));
     cpu.makePort = [] { return MakeSerialPort(WaitMode::Blocking); };
-    if (arguments.Has("--trace")) {
-      trace = std::make_unique<FileTrace>(arguments.Value("--trace"));
-      if (!trace->IsOpen())
-        throw UsageError("cannot write the trace " + arguments.Value("--trace"));
-      cpu.trace = trace.get();
-      tracePath = arguments.Value("--trace");
-    }
+    cpu.trace = trace.Get();
   }
   // A trace or a note cut short is reported, however the transfer went.
   void CheckWritten() const {
-    if (trace && !trace->WriteError().empty()) throw WriteError(tracePath, trace->WriteError());
+    trace.Check();
     prompter.CheckWritten();
+  }
+  static std::string TracePath(const Arguments& arguments) {
+    if (arguments.Has("--trace") && arguments.Value("--trace").empty())
+      throw UsageError("--trace needs a file");
+    return arguments.Value("--trace");
   }
   bool Connect() {
     const CpuMode chosen = cpu.mode;
@@ -126,8 +125,7 @@ struct Session {
   TransferTarget target;
   NotePrompter prompter{{kConnectedText, kCompletedText}};
   TransferSession line;
-  std::unique_ptr<FileTrace> trace;
-  std::string tracePath;
+  CommandTrace trace;
 };
 
 }  // namespace

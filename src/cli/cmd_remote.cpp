@@ -54,6 +54,7 @@ int RunRemote(const QStringList& arguments) {
   parser.addOption({"interval", "Tx interval in milliseconds.", "N"});
   parser.addOption({"emergency", "Emergency data: latch, user or clear.", "MODE"});
   parser.addOption({"media", "Media, the list position 0..6.", "N"});
+  parser.addOption({"trace", "Appends every exchange to FILE.", "FILE"});
   if (!parser.parse(QStringList{"remote"} + arguments)) {
     throw UsageError(parser.errorText().toStdString());
   }
@@ -68,6 +69,10 @@ int RunRemote(const QStringList& arguments) {
       if (parser.isSet(name)) throw UsageError(std::string("--") + name + " is for write");
     }
   }
+
+  if (parser.isSet("trace") && parser.value("trace").isEmpty())
+    throw UsageError("--trace needs a file");
+  const CommandTrace trace(ArgumentBytes(parser.value("trace")));
 
   NotePrompter prompter{{kWriteDoneText, kReadDoneText}};
   RemoteSettings settings;
@@ -92,11 +97,13 @@ int RunRemote(const QStringList& arguments) {
     return kExitFailed;
   }
   SteadyClock clock;
-  const CpuConnection noCpuLink;
+  CpuConnection noCpuLink;
+  noCpuLink.trace = trace.Get();
   RemoteLink link{*port, clock, device, noCpuLink, prompter};
   // A read shows the values, then the note that it went through.
   const bool done =
       write ? RemoteWrite(link, settings) : RemoteRead(link, PrintSettings).has_value();
+  trace.Check();
   prompter.CheckWritten();
   return done ? kExitOk : kExitFailed;
 }

@@ -30,8 +30,8 @@ const Command kCommands[] = {
      "read --port DEV --slot N --what basic|frames|all [--cpu single|A|B] [--link KORA|KORAX] "
      "[--trace FILE] -o FILE"},
     {"remote", kora::cli::RunRemote,
-     "remote read --port DEV | remote write --port DEV --self N --mother N --interval N "
-     "--emergency latch|user|clear --media 0..6"},
+     "remote read --port DEV [--trace FILE] | remote write --port DEV --self N --mother N "
+     "--interval N --emergency latch|user|clear --media 0..6 [--trace FILE]"},
     {"report", kora::cli::RunReport, "report FILE.kor -o OUT.pdf"},
 };
 

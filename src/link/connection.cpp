@@ -11,7 +11,7 @@ int SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode) {
   SendRequest(cpu, SelectCpuBody(mode == CpuMode::RedundancyB));
   const Response response = CollectResponse(cpu, 5, kExchangeLimitMs);
   if (response.timedOut) {
-    ShowInfo(prompter, kNoResponseTitle, kTimeOutText);
+    ShowTimeOut(prompter, response.gone);
     return 0;
   }
   // The CPU's choice is acknowledged by ACK "v"; nothing after it is examined.
@@ -44,6 +44,17 @@ int ConnectCpu(CpuConnection& cpu, Prompter& prompter, const SelectCpu& selectCp
 }
 
 int DisconnectCpu(CpuConnection& cpu, Prompter& prompter) {
+  // A dead line takes no disconnect request. A device found gone during an
+  // exchange was reported then; one found gone now is reported here.
+  if (cpu.port && !cpu.port->IsOpen()) {
+    DropCpuPort(cpu);
+    return 0;
+  }
+  if (cpu.port && cpu.port->Gone()) {
+    ShowTimeOut(prompter, true);
+    DropCpuPort(cpu);
+    return 0;
+  }
   const bool acknowledged =
       AckExchange(cpu, prompter, DisconnectBody(), 'y', kExchangeLimitMs, kTimeOutText,
                   /*clearErrors=*/true) == 1;

@@ -8,6 +8,7 @@ namespace kora {
 const char kNoResponseTitle[] = "No Response";
 const char kTimeOutText[] = "Time Out Error.";
 const char kCommunicationErrorTitle[] = "Communication Error";
+const char kDeviceGoneText[] = "DEVICE: the device is no longer available";
 
 namespace {
 
@@ -20,6 +21,12 @@ void ShowInfo(Prompter& prompter, const char* title, const char* text) {
   prompter.Show({MessageIcon::Information, title, text});
 }
 
+void ShowTimeOut(Prompter& prompter, bool gone, const char* text) {
+  std::string shown = text;
+  if (gone) shown += std::string("\n") + kDeviceGoneText;
+  prompter.Show({MessageIcon::Information, kNoResponseTitle, shown});
+}
+
 Clock& ClockOf(CpuConnection& cpu) {
   static SteadyClock steady;
   return cpu.clock ? *cpu.clock : steady;
@@ -27,9 +34,19 @@ Clock& ClockOf(CpuConnection& cpu) {
 
 int OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
   if (cpu.IsOpen()) return 0;
+  // A port closed under the line by a device that went away is done with.
+  DropCpuPort(cpu);
   cpu.port = cpu.makePort ? cpu.makePort() : MakeSerialPort(WaitMode::Blocking);
+  const LineSettings settings{kCpuBaudRate};
   std::string reason;
-  if (!cpu.port || !cpu.port->Open(cpu.Device(), LineSettings{kCpuBaudRate}, reason)) {
+  const bool opened = cpu.port && cpu.port->Open(cpu.Device(), settings, reason);
+  if (cpu.trace) {
+    cpu.trace->Note(PortOpenedNote(cpu.Device(), settings,
+                                   opened           ? ""
+                                   : reason.empty() ? "failed"
+                                                    : reason));
+  }
+  if (!opened) {
     const bool settingsRefused = cpu.port && cpu.port->SettingsRefused();
     cpu.port.reset();
     if (settingsRefused) {
@@ -50,12 +67,14 @@ int OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
 
 int CloseCpuPort(CpuConnection& cpu) {
   if (!cpu.port) return 0;
+  if (cpu.trace) cpu.trace->Note(PortClosedNote(cpu.port->Device()));
   if (!cpu.port->Close()) return 1;
   cpu.port.reset();
   return 0;
 }
 
 void DropCpuPort(CpuConnection& cpu) {
+  if (cpu.port && cpu.trace) cpu.trace->Note(PortClosedNote(cpu.port->Device()));
   if (cpu.port) cpu.port->Close();
   cpu.port.reset();
 }
@@ -80,6 +99,12 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
     response.timedOut = true;
     return response;
   }
+  // A device found gone earlier gives no answer, and no wait.
+  if (!cpu.port->IsOpen()) {
+    response.timedOut = true;
+    response.gone = cpu.port->Gone();
+    return response;
+  }
   std::vector<uint8_t> seen;  // every character read, for the trace
   bool ended = false;
   while (!ended) {
@@ -102,10 +127,16 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
     // A line that is gone gives no answer.
     if (!ended && !cpu.port->IsOpen()) {
       response.timedOut = true;
+      response.gone = cpu.port->Gone();
       break;
     }
   }
-  if (cpu.trace) cpu.trace->Record(false, seen, response.timedOut ? "time-out" : "");
+  if (cpu.trace) {
+    cpu.trace->Record(false, seen,
+                      response.gone       ? "device gone"
+                      : response.timedOut ? "time-out"
+                                          : "");
+  }
   return response;
 }
 
@@ -157,7 +188,7 @@ int AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body, c
   SendRequest(cpu, body);
   const Response response = CollectResponse(cpu, 6, limitMs, clearErrors);
   if (response.timedOut) {
-    ShowInfo(prompter, kNoResponseTitle, timeOutText);
+    ShowTimeOut(prompter, response.gone, timeOutText);
     return 0;
   }
   if (response.At(0) != kAck) return ReportNegative(response, prompter);

@@ -20,6 +20,8 @@ constexpr uint32_t kWriteBlockLimitMs = 10000;
 extern const char kNoResponseTitle[];  // "No Response"
 extern const char kTimeOutText[];      // "Time Out Error."
 extern const char kCommunicationErrorTitle[];
+// The second line of a time-out once the device has gone away.
+extern const char kDeviceGoneText[];  // "DEVICE: the device is no longer available"
 
 // The stored characters of an answer: a zero-filled buffer of the capacity,
 // so that a short answer reads as zeros past its end.
@@ -27,6 +29,7 @@ struct Response {
   std::vector<uint8_t> chars;
   size_t count = 0;
   bool timedOut = false;
+  bool gone = false;  // with timedOut: the device went away during the wait
   // The character at a position, 0 beyond the buffer.
   uint8_t At(size_t index) const { return index < chars.size() ? chars[index] : 0; }
 };
@@ -60,5 +63,8 @@ Clock& ClockOf(CpuConnection& cpu);
 
 // The link's messages about the line and its answers are information messages.
 void ShowInfo(Prompter& prompter, const char* title, const char* text);
+// "No Response" with the exchange's time-out text, and a second line when the
+// device went away.
+void ShowTimeOut(Prompter& prompter, bool gone, const char* text = kTimeOutText);
 
 }  // namespace kora

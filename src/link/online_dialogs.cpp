@@ -1,7 +1,5 @@
 #include "link/online_dialogs.h"
 
-#include <QProcessEnvironment>
-
 #include "link/com_port_dialog.h"
 #include "link/connection.h"
 #include "link/select_cpu_dialog.h"
@@ -17,12 +15,7 @@ namespace {
 // traces the line when KORA_TRACE names a file.
 void PrepareConnection(CpuConnection& cpu) {
   if (!cpu.makePort) cpu.makePort = [] { return MakeSerialPort(WaitMode::EventLoop); };
-  static std::unique_ptr<FileTrace> trace;
-  const QString path = QProcessEnvironment::systemEnvironment().value("KORA_TRACE");
-  if (!cpu.trace && !path.isEmpty()) {
-    trace = std::make_unique<FileTrace>(path.toStdString());
-    if (trace->IsOpen()) cpu.trace = trace.get();
-  }
+  if (!cpu.trace) cpu.trace = EnvironmentTrace();
 }
 
 }  // namespace

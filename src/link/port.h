@@ -34,6 +34,9 @@ class Port {
   virtual bool DiscardOutput() = 0;
   virtual void ClearError() = 0;
   virtual bool Close() = 0;
+  // True once the device has gone away (a hang-up, a read error, an adapter
+  // pulled out); the port is then closed and every wait on it ends at once.
+  virtual bool Gone() { return false; }
 };
 
 }  // namespace kora

@@ -24,6 +24,7 @@ class PortProxy : public Port {
   bool DiscardOutput() override { return port_.DiscardOutput(); }
   void ClearError() override { port_.ClearError(); }
   bool Close() override { return port_.Close(); }
+  bool Gone() override { return port_.Gone(); }
 
  private:
   Port& port_;

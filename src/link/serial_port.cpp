@@ -8,6 +8,7 @@
 
 #ifndef _WIN32
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -53,6 +54,7 @@ class SerialPort : public Port {
   bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
     if (port_.isOpen()) port_.close();
     settingsRefused_ = false;
+    gone_ = false;
     device_ = device;
     port_.setPortName(QString::fromStdString(device));
     port_.setBaudRate(settings.baudRate);
@@ -104,10 +106,12 @@ class SerialPort : public Port {
     if (!port_.isOpen()) return false;
     if (port_.bytesAvailable() > 0) return true;
     if (timeoutMs < 0) timeoutMs = 0;
+    if (CloseIfGone()) return false;
     if (mode_ == WaitMode::Blocking) {
       if (port_.waitForReadyRead(timeoutMs)) return true;
+      if (port_.bytesAvailable() > 0) return true;
       CloseIfGone();
-      return port_.bytesAvailable() > 0;
+      return false;
     }
 
     QEventLoop loop;
@@ -138,18 +142,38 @@ class SerialPort : public Port {
     return !port_.isOpen();
   }
 
+  // Asked between exchanges: a hang-up is enough, whatever may still be unread.
+  bool Gone() override { return CloseIfGone(true); }
+
  private:
-  // A device that went away (an unplugged adapter, a simulator that ended)
-  // would end every wait at once; closing it ends the exchange instead of
-  // polling a dead line until the time limit.
-  void CloseIfGone() {
-    if (port_.error() == QSerialPort::ResourceError) port_.close();
+  // A device that went away (an unplugged adapter, a simulator that ended, the
+  // far end of a pseudo-terminal closed) ends every wait at once with an error;
+  // closing it ends the exchange instead of polling a dead line until the time
+  // limit. True when the device is gone. During a wait, a hang-up that still
+  // has bytes to read is left to the read, which fails once they are taken.
+  bool CloseIfGone(bool hangUpIsEnough = false) {
+    if (gone_) return true;
+    if (!port_.isOpen()) return false;
+    const QSerialPort::SerialPortError error = port_.error();
+    bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
+#ifndef _WIN32
+    pollfd line{static_cast<int>(port_.handle()), POLLIN, 0};
+    if (!gone && line.fd >= 0 && ::poll(&line, 1, 0) == 1) {
+      gone = (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+             (hangUpIsEnough || (line.revents & POLLIN) == 0);
+    }
+#endif
+    if (!gone) return false;
+    gone_ = true;
+    port_.close();
+    return true;
   }
 
   WaitMode mode_;
   QSerialPort port_;
   std::string device_;
   bool settingsRefused_ = false;
+  bool gone_ = false;
 };
 
 }  // namespace

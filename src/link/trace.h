@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "link/port.h"
+
 namespace kora {
 
 class LinkTrace {
@@ -15,27 +17,43 @@ class LinkTrace {
   virtual ~LinkTrace() = default;
   // note: "" for complete bytes, or a remark such as "time-out".
   virtual void Record(bool sent, std::span<const uint8_t> bytes, const std::string& note) = 0;
+  // A line about the line itself: a port opened or closed.
+  virtual void Note(const std::string& text) = 0;
 };
 
 // One line per record: "2024-05-01T10:00:00.123 -> 02 79 43 46 46 34 38 03  |.yCFF48.|".
 std::string FormatTraceLine(const std::string& timestamp, bool sent, std::span<const uint8_t> bytes,
                             const std::string& note);
 
+// "open /dev/ttyUSB0 38400 8N1 no flow control", with ": reason" when it failed.
+std::string PortOpenedNote(const std::string& device, const LineSettings& settings,
+                           const std::string& error);
+// "close /dev/ttyUSB0".
+std::string PortClosedNote(const std::string& device);
+
 class FileTrace : public LinkTrace {
  public:
-  // Appends to the file; IsOpen() tells whether it could be opened.
+  // Appends to the file, starting with a line for the run: the time, the
+  // program and its version. IsOpen() tells whether it could be opened.
   explicit FileTrace(const std::string& path);
   ~FileTrace() override;
   FileTrace(const FileTrace&) = delete;
   FileTrace& operator=(const FileTrace&) = delete;
   bool IsOpen() const { return file_ != nullptr; }
   void Record(bool sent, std::span<const uint8_t> bytes, const std::string& note) override;
+  void Note(const std::string& text) override;
   // The system's reason for the first record that was not written, or "".
   const std::string& WriteError() const { return writeError_; }
 
  private:
+  void Append(const std::string& text);
+
   std::FILE* file_ = nullptr;
   std::string writeError_;
 };
+
+// The trace of the whole run to the file KORA_TRACE names, opened on the first
+// call; null when the variable is unset or the file cannot be opened.
+LinkTrace* EnvironmentTrace();
 
 }  // namespace kora

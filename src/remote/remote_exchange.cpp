@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "image/byte_order.h"
+#include "link/exchange.h"
 #include "model/number_text.h"
 
 namespace kora {
@@ -21,7 +22,6 @@ const char kFlushFailedText[] = "통신 버퍼 비우기 실패";
 const char kSelfStationText[] = "편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.";
 const char kMotherStationText[] = "편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.";
 const char kTxIntervalText[] = "편집오류 : 송신주기 설정이 유효하지 않습니다.";
-const char kNoResponseTitle[] = "No Response";
 const char kNoResponseText[] = "시간내 응답이 없습니다.";
 const char kDamagedText[] = "손상된 데이타입니다!";
 const char kBccText[] = "BCC is incorrect. ";
@@ -52,11 +52,23 @@ Message Info(const char* title, std::string text) {
 bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint8_t* answer,
               size_t n) {
   if (!OpenRemotePort(link.port, link.device, link.cpu, link.prompter)) return false;
+  LinkTrace* trace = link.cpu.trace;
   link.port.Write(request, requestSize);
-  const int waited = ReadWithTimeout(link.port, link.clock, answer, n, kRemoteTimeoutMs);
+  if (trace) trace->Record(true, {request, requestSize}, "");
+  size_t received = 0;
+  const int waited = ReadWithTimeout(link.port, link.clock, answer, n, kRemoteTimeoutMs, &received);
+  if (trace) {
+    trace->Record(false, {answer, received},
+                  waited == kRemoteDeviceGone ? "device gone"
+                  : waited != 0               ? "time-out"
+                                              : "");
+    trace->Note(PortClosedNote(link.device));
+  }
   link.port.Close();
   if (waited != 0) {
-    link.prompter.Show(Info(kNoResponseTitle, kNoResponseText));
+    std::string text = kNoResponseText;
+    if (waited == kRemoteDeviceGone) text += std::string("\n") + kDeviceGoneText;
+    link.prompter.Show(Info(kNoResponseTitle, text));
     return false;
   }
   if (auto refusal = CheckRemoteAnswer(answer, n)) {
@@ -151,8 +163,17 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
                     Prompter& prompter) {
   // The CPU link holding the same device makes this a second open of it.
   const bool heldByCpuLink = cpu.IsOpen() && cpu.port->Device() == device;
+  const LineSettings settings{kRemoteBaudRate};
   std::string error;
-  if (device.empty() || heldByCpuLink || !port.Open(device, LineSettings{kRemoteBaudRate}, error)) {
+  const bool opened = !device.empty() && !heldByCpuLink && port.Open(device, settings, error);
+  if (cpu.trace && !device.empty()) {
+    cpu.trace->Note(PortOpenedNote(device, settings,
+                                   opened          ? ""
+                                   : heldByCpuLink ? "in use by the CPU link"
+                                   : error.empty() ? "failed"
+                                                   : error));
+  }
+  if (!opened) {
     const bool settingsRefused = !device.empty() && !heldByCpuLink && port.SettingsRefused();
     port.Close();
     if (settingsRefused)
@@ -163,6 +184,7 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
   }
   // Stale bytes must not be taken for the answer to this request.
   if (!port.DiscardOutput() || !port.DiscardInput()) {
+    if (cpu.trace) cpu.trace->Note(PortClosedNote(device));
     port.Close();
     prompter.Show(PortError(kFlushFailedText));
     return false;
@@ -174,15 +196,22 @@ void ShowRemoteOpenFailure(Prompter& prompter) {
   prompter.Show(PortError(kOpenFailedText));
 }
 
-int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs) {
+int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs,
+                    size_t* received) {
   const uint32_t start = clock.NowMs();
   size_t got = 0;
+  const auto done = [&](int result) {
+    if (received) *received = got;
+    return result;
+  };
   for (;;) {
     // Taking what has arrived keeps the queue empty, so the wait below blocks.
     got += port.Read(buffer + got, n - got);
-    if (got >= n) return 0;
+    if (got >= n) return done(0);
     const uint32_t elapsed = clock.NowMs() - start;
-    if (elapsed > timeoutMs) return -1;
+    if (elapsed > timeoutMs) return done(-1);
+    // A device that went away ends every wait at once: no answer will come.
+    if (!port.IsOpen()) return done(port.Gone() ? kRemoteDeviceGone : -1);
     port.WaitForBytes(static_cast<int>(timeoutMs - elapsed + 1));
   }
 }

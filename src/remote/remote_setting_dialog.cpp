@@ -106,6 +106,8 @@ void RemoteSettingDialog::Write() {
 
 void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter,
                       TransferSession& line) {
+  // The exchanges go to the trace as the CPU link's do.
+  if (!cpu.trace) cpu.trace = EnvironmentTrace();
   SteadyClock clock;
   RemoteSettingDialog dialog(
       owner, cpu, prompter, [] { return MakeSerialPort(WaitMode::EventLoop); }, clock, &line);

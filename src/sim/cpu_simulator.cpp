@@ -127,6 +127,12 @@ void CpuSimulator::Store(int slot, const std::string& kind, std::vector<uint8_t>
   stored_[{slot, kind}] = std::move(block);
 }
 
+void CpuSimulator::ForgetTransfers(int slot) {
+  const auto ofSlot = [slot](const auto& entry) { return slot < 0 || entry.first.slot == slot; };
+  std::erase_if(writing_, ofSlot);
+  std::erase_if(readCursor_, ofSlot);
+}
+
 std::string CpuSimulator::WriteBlock(const std::string& body, RequestKind& kind, int& nak) {
   // z 2 0 d KK MM SS CC data
   const int slot = body[3] - '0';
@@ -149,8 +155,9 @@ std::string CpuSimulator::WriteBlock(const std::string& body, RequestKind& kind,
     writing_.erase(key);
     return {};
   }
+  // A block starts with the first write after a stop or after the previous
+  // block ended; a sequence number back at 0 within a block is its wrap.
   Partial& partial = writing_[key];
-  if (sequence == 0) partial = Partial{};
   if (sequence != partial.nextSequence) {
     writing_.erase(key);
     nak = kNakSequence;
@@ -181,15 +188,20 @@ std::optional<std::string> CpuSimulator::ReadBlock(const std::string& body) {
   }
   const Key key{slot, dataKind};
   const int sequence = HexAt(body, 6);
-  size_t& cursor = readCursor_[key];
-  if (sequence == 0) cursor = 0;
+  // A read goes on where the last one of the key stopped while the sequence
+  // follows on (through its wrap to 0); a read that starts at 0 otherwise
+  // starts the block again.
+  ReadCursor& cursor = readCursor_[key];
+  if (sequence == 0 && cursor.nextSequence != 0) cursor = ReadCursor{};
   static const std::vector<uint8_t> kNothing;
   const auto found = stored_.find(key);
   const std::vector<uint8_t>& block = found == stored_.end() ? kNothing : found->second;
-  const size_t start = std::min(cursor, block.size());
+  const size_t start = std::min(cursor.position, block.size());
   const size_t count = std::min<size_t>(block.size() - start, kBlockBytes);
-  cursor = start + count;
-  const bool more = cursor < block.size();
+  cursor.position = start + count;
+  cursor.nextSequence = NextSequence(sequence);
+  const bool more = cursor.position < block.size();
+  if (!more) readCursor_.erase(key);
   std::string text = "z";
   text += more ? "11" : "00";
   text += EncodeHexByte(static_cast<uint8_t>(sequence));
@@ -228,10 +240,12 @@ std::optional<std::string> CpuSimulator::Answer(const std::string& request) {
   switch (kind) {
     case RequestKind::Connect:
     case RequestKind::Disconnect:
+      ForgetTransfers(-1);
       return Positive(kind, "y");
     case RequestKind::Select:
       return Positive(kind, "v");
     case RequestKind::Stop:
+      ForgetTransfers(body[3] - '0');
       return Positive(kind, "z");
     case RequestKind::Write: {
       int nak = 0;
@@ -256,6 +270,11 @@ std::optional<std::string> CpuSimulator::Answer(const std::string& request) {
   return Negative(kind, kNakRequest);
 }
 
+void LineReader::Remember(const std::string& request) {
+  requests.push_back(request);
+  if (requests.size() > kRequestHistory) requests.pop_front();
+}
+
 std::optional<std::string> LineReader::Feed(uint8_t byte) {
   switch (state_) {
     case State::Idle:
@@ -277,7 +296,7 @@ std::optional<std::string> LineReader::Feed(uint8_t byte) {
       }
       if (byte != kEtx && buffer_.size() < kLongestRequest) return std::nullopt;
       state_ = State::Idle;
-      requests.push_back(buffer_);
+      Remember(buffer_);
       if (byte != kEtx) return std::string();
       return cpu_.Answer(buffer_).value_or(std::string());
     }
@@ -290,7 +309,7 @@ std::optional<std::string> LineReader::Feed(uint8_t byte) {
       }
       if (buffer_.size() < length) return std::nullopt;
       state_ = State::Idle;
-      requests.push_back(buffer_);
+      Remember(buffer_);
       const std::vector<uint8_t> request(buffer_.begin(), buffer_.end());
       const std::vector<uint8_t> answer = remote_.Answer(request);
       return std::string(answer.begin(), answer.end());

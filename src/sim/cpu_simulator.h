@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -52,6 +53,13 @@ class CpuSimulator {
     int nextSequence = 0;
     std::vector<uint8_t> bytes;
   };
+  struct ReadCursor {
+    size_t position = 0;
+    int nextSequence = 0;
+  };
+  // A stop of the slot ends every write and read in progress on it; a
+  // connect or a disconnect (slot -1) those of every slot.
+  void ForgetTransfers(int slot);
   const Fault* FaultFor(RequestKind kind) const;
   std::optional<std::string> Positive(RequestKind kind, const std::string& body) const;
   std::optional<std::string> Negative(RequestKind kind, int code) const;
@@ -62,7 +70,7 @@ class CpuSimulator {
   std::array<int, 8> counts_{};
   std::map<Key, std::vector<uint8_t>> stored_;
   std::map<Key, Partial> writing_;
-  std::map<Key, size_t> readCursor_;
+  std::map<Key, ReadCursor> readCursor_;
 };
 
 // Splits the byte stream of the line into requests: CPU-link requests from STX
@@ -72,13 +80,17 @@ class LineReader {
   LineReader(CpuSimulator& cpu, RemoteResponder& remote) : cpu_(cpu), remote_(remote) {}
   // Feeds one byte; when it completes a request, the answer to send (empty: none).
   std::optional<std::string> Feed(uint8_t byte);
-  // Each complete request, as received.
-  std::vector<std::string> requests;
+  // The latest complete requests, as received, the last at the back; the
+  // oldest are dropped past kRequestHistory.
+  static constexpr size_t kRequestHistory = 32;
+  std::deque<std::string> requests;
 
  private:
   enum class State { Idle, CpuRequest, RemoteRequest };
   CpuSimulator& cpu_;
   RemoteResponder& remote_;
+  void Remember(const std::string& request);
+
   State state_ = State::Idle;
   std::string buffer_;
 };

@@ -48,10 +48,13 @@ int main(int argc, char** argv) {
     }
   }
   kora::sim::RemoteResponder remote;
-  remote.Configure(parser);
+  std::string error;
+  if (!remote.Configure(parser, error)) {
+    std::fprintf(stderr, "kora-sim: %s\n", error.c_str());
+    return 2;
+  }
 
   kora::sim::PtyLine line;
-  std::string error;
   if (!line.Open(options, error)) {
     std::fprintf(stderr, "kora-sim: %s\n", error.c_str());
     return 1;

@@ -1,6 +1,5 @@
 #include "sim/remote_responder.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "image/byte_order.h"
@@ -51,14 +50,15 @@ void RemoteResponder::AddOptions(QCommandLineParser& parser) {
       "fault", "none"));
 }
 
-void RemoteResponder::Configure(const QCommandLineParser& parser) {
+bool RemoteResponder::Configure(const QCommandLineParser& parser, std::string& error) {
   const std::string text = parser.value(kFaultOption).toStdString();
   const auto parsed = ParseRemoteFault(text);
   if (!parsed) {
-    std::fprintf(stderr, "kora-sim: bad --%s value '%s'\n", kFaultOption, text.c_str());
-    std::exit(2);
+    error = std::string("bad --") + kFaultOption + " value '" + text + "'";
+    return false;
   }
   fault = *parsed;
+  return true;
 }
 
 void RemoteResponder::Store(const std::vector<uint8_t>& request) {

@@ -31,9 +31,8 @@ class RemoteResponder {
  public:
   // Adds the remote-setting options (faults and the like) to kora-sim's parser.
   static void AddOptions(QCommandLineParser& parser);
-  // Takes its settings from the parsed options; a bad value ends the program
-  // with a message and status 2, as a bad option does.
-  void Configure(const QCommandLineParser& parser);
+  // Takes its settings from the parsed options; false with a reason on a bad value.
+  [[nodiscard]] bool Configure(const QCommandLineParser& parser, std::string& error);
   // The answer to a complete request; empty when no answer is to be sent.
   std::vector<uint8_t> Answer(const std::vector<uint8_t>& request);
 

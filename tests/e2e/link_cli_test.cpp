@@ -1,10 +1,16 @@
 // kora write and kora read against kora-sim over a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <thread>
 
 #include "image/project_file.h"
+#include "image/project_json.h"
 #include "project_builder.h"
 #include "sim_process.h"
 
@@ -26,6 +32,36 @@ Project Sample(LinkType layout) {
     builder.group("G" + std::to_string(g));
     builder.send("S1", true).constHex("0102030405").array(8);
     builder.receive("R1").immediateResponse("S1").constAscii("HELLO").skip(2);
+  }
+  return builder.build();
+}
+
+// As many frames of full constants as the frame data of a module holds.
+Project Largest(LinkType layout) {
+  test::ProjectBuilder builder;
+  builder.linkType(layout);
+  // Each step is tried on a copy and kept while the frame data still fits.
+  const auto fits = [&builder](const auto& step) {
+    test::ProjectBuilder next = builder;
+    step(next);
+    Project project = next.build();
+    if (MeasureFrameBlock(project) > kMaxFrameBlockSize) return false;
+    builder = next;
+    return true;
+  };
+  int n = 0;
+  const auto constant = [&n](test::ProjectBuilder& b) {
+    std::vector<uint8_t> bytes(kConstDataBytes);
+    for (auto& byte : bytes) byte = static_cast<uint8_t>(n++ * 7);
+    b.constBytes(bytes);
+  };
+  for (int g = 0; g < kMaxGroups; ++g) {
+    if (!fits([g](auto& b) { b.group("G" + std::to_string(g)); })) break;
+    for (int f = 0; f < kMaxFramesPerGroup; ++f) {
+      if (!fits([&](auto& b) { constant(b.send("F" + std::to_string(f))); })) break;
+      for (int s = 1; s < kSegmentsPerFrame && fits(constant); ++s) {
+      }
+    }
   }
   return builder.build();
 }
@@ -74,6 +110,22 @@ TEST_P(LinkCli, WriteThenReadGivesBackTheProject) {
   EXPECT_EQ(requests[4].substr(0, 13), "<STX>z2034411");
 }
 
+// More than a thousand blocks: the sequence number wraps many times.
+TEST_P(LinkCli, LargestFrameDataComesBackWhole) {
+  test::SimProcess sim;
+  Project project = Largest(GetParam());
+  ASSERT_GT(MeasureFrameBlock(project), kMaxFrameBlockSize - 500);
+  const std::string in = WriteProject(sim.Dir(), project, "in.kor");
+  const auto written =
+      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "5", "--what", "all", in});
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  const std::string out = sim.Dir() + "/out.kor";
+  const auto read = test::Run(
+      {Kora(), "read", "--port", sim.Device(), "--slot", "5", "--what", "all", "-o", out});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(ReadBytes(out), ReadBytes(in));
+}
+
 TEST_P(LinkCli, ProjectJsonGoesBothWays) {
   test::SimProcess sim;
   const std::string kor = WriteProject(sim.Dir(), Sample(GetParam()), "in.kor");
@@ -96,6 +148,26 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LinkCli, ::testing::Values(LinkType::Kora, Lin
                            return std::string(info.param == LinkType::Kora ? "Kora" : "Korax");
                          });
 
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// A trace starts with a line for the run, then the port opened with its line
+// settings, and ends with the port closed.
+void ExpectWholeTrace(const std::vector<std::string>& trace, const std::string& device,
+                      int baudRate) {
+  ASSERT_GE(trace.size(), 4u);
+  EXPECT_NE(trace.front().find(" == kora 1.10, process "), std::string::npos) << trace.front();
+  EXPECT_NE(
+      trace[1].find(" -- open " + device + " " + std::to_string(baudRate) + " 8N1 no flow control"),
+      std::string::npos)
+      << trace[1];
+  EXPECT_NE(trace.back().find(" -- close " + device), std::string::npos) << trace.back();
+}
+
 TEST(LinkCliLine, RedundantCpuAndAlternateArea) {
   test::SimProcess sim;
   const std::string in = WriteProject(sim.Dir(), Sample(LinkType::Kora), "in.kor");
@@ -103,13 +175,12 @@ TEST(LinkCliLine, RedundantCpuAndAlternateArea) {
       test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "0", "--what", "frames",
                  "--area", "alternate", "--cpu", "B", "--trace", sim.Dir() + "/trace.txt", in});
   ASSERT_EQ(written.exitCode, 0) << written.err;
-  std::ifstream traceFile(sim.Dir() + "/trace.txt");
-  std::vector<std::string> trace;
-  for (std::string traceLine; std::getline(traceFile, traceLine);) trace.push_back(traceLine);
-  ASSERT_GE(trace.size(), 4u);
+  const auto trace = Lines(sim.Dir() + "/trace.txt");
+  ExpectWholeTrace(trace, sim.Device(), 38400);
+  ASSERT_GE(trace.size(), 6u);
   // A timestamp, the direction, the bytes in hexadecimal and as text.
-  EXPECT_NE(trace[0].find(" -> 02 76 31 41 37 03  |.v1A7.|"), std::string::npos) << trace[0];
-  EXPECT_NE(trace[1].find(" <- 06 76 37 36 04  |.v76.|"), std::string::npos) << trace[1];
+  EXPECT_NE(trace[2].find(" -> 02 76 31 41 37 03  |.v1A7.|"), std::string::npos) << trace[2];
+  EXPECT_NE(trace[3].find(" <- 06 76 37 36 04  |.v76.|"), std::string::npos) << trace[3];
   const auto requests = sim.Requests();
   ASSERT_GE(requests.size(), 5u);
   EXPECT_EQ(requests[0], "<STX>v1A7<ETX>");
@@ -150,6 +221,131 @@ TEST(LinkCliLine, AFailedTraceOrReadFileSaysWhy) {
   EXPECT_EQ(read.exitCode, 1);
   EXPECT_EQ(read.err, "kora: cannot write " + out + ": File too large\n");
   EXPECT_EQ(ReadBytes(out), Block(std::begin("old content"), std::end("old content") - 1));
+}
+
+// Every command on the line leaves its whole trace, also when it fails after
+// the exchanges: a read that cannot be saved, a write whose frames do not fit.
+TEST(LinkCliLine, EveryRunLeavesItsWholeTrace) {
+  test::SimProcess sim;
+  const std::string dir = sim.Dir();
+  const std::string kor = WriteProject(dir, Sample(LinkType::Kora), "in.kor");
+  ASSERT_EQ(
+      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "1", "--what", "all", kor})
+          .exitCode,
+      0);
+  // Too many frames for a module: it can be written as JSON only.
+  test::ProjectBuilder builder;
+  for (int g = 0; g < kMaxGroups; ++g) {
+    builder.group("G" + std::to_string(g));
+    for (int f = 0; f < 8; ++f) {
+      builder.send("F" + std::to_string(f));
+      for (int s = 0; s < kSegmentsPerFrame; ++s) builder.constHex("0102");
+    }
+  }
+  const std::string tooLarge = dir + "/large.json";
+  {
+    std::ofstream json(tooLarge, std::ios::binary);
+    json << ProjectToJson(builder.build()).toStdString();
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> command;    // before the port and the trace
+    std::vector<std::string> arguments;  // after them
+    int exitCode;
+    int baudRate;
+    std::string line;  // a line of the trace, after its timestamp
+  } const cases[] = {
+      {"readNotSaved",
+       {"read"},
+       {"--slot", "1", "--what", "all", "-o", dir + "/none/out.kor"},
+       1,
+       38400,
+       " <- 06 79 37 39 04  |.y79.|"},
+      {"writeTooLarge",
+       {"write"},
+       {"--slot", "1", "--what", "all", tooLarge},
+       1,
+       38400,
+       " -> 02 79 44 46 46 34 39 03  |.yDFF49.|"},
+      {"remoteRead", {"remote", "read"}, {}, 0, 56000, " -> 05 91 00 08 00 00 00 9E  |........|"},
+      {"remoteWrite",
+       {"remote", "write"},
+       {"--self", "1", "--mother", "2", "--interval", "300", "--emergency", "latch", "--media",
+        "1"},
+       0,
+       56000,
+       " <- 06 90 00 08 00 00 00 9E  |........|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tracePath = dir + "/" + c.name + ".trace";
+    std::vector<std::string> command = {Kora()};
+    command.insert(command.end(), c.command.begin(), c.command.end());
+    command.insert(command.end(), {"--port", sim.Device(), "--trace", tracePath});
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const auto result = test::Run(command);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    const auto trace = Lines(tracePath);
+    ExpectWholeTrace(trace, sim.Device(), c.baudRate);
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [&c](const std::string& line) {
+      return line.ends_with(c.line);
+    })) << ::testing::PrintToString(trace);
+  }
+}
+
+double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// The simulator ends in the middle of a paced write: kora sees the line gone
+// and ends at once, without the disconnect exchange and without spinning.
+TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
+  test::SimProcess sim({"--baud", "9600"});
+  const std::string in = WriteProject(sim.Dir(), Largest(LinkType::Kora), "in.kor");
+  const std::string errPath = sim.Dir() + "/err";
+  const std::string tracePath = sim.Dir() + "/trace";
+  const pid_t kora = ::fork();
+  if (kora == 0) {
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, 2);
+    ::dup2(::open("/dev/null", O_WRONLY), 1);
+    std::vector<std::string> argv = {Kora(),   "write",  "--port",  sim.Device(), "--slot", "2",
+                                     "--what", "frames", "--trace", tracePath,    in};
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ASSERT_GT(kora, 0);
+  // Some frame blocks on their way: connect, stop, then the writes.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (sim.Requests().size() < 6 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GE(sim.Requests().size(), 6u);
+
+  const auto killed = std::chrono::steady_clock::now();
+  sim.Stop();
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(::wait4(kora, &status, 0, &usage), kora);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - killed;
+  const double cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  std::printf("kill to exit %.3f s, kora's CPU time %.3f s\n", wall.count(), cpu);
+  RecordProperty("kill_to_exit_ms", static_cast<int>(wall.count() * 1000));
+  RecordProperty("cpu_ms", static_cast<int>(cpu * 1000));
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_LT(wall.count(), 0.5);
+  EXPECT_LT(cpu, 0.1);
+  const Block err = ReadBytes(errPath);
+  EXPECT_EQ(std::string(err.begin(), err.end()),
+            "No Response: Time Out Error.\nDEVICE: the device is no longer available\n");
+  // The last answer is the one the device never gave; no disconnect request follows.
+  const auto trace = Lines(tracePath);
+  ExpectWholeTrace(trace, sim.Device(), 38400);
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_TRUE(trace[trace.size() - 2].ends_with(" device gone")) << trace[trace.size() - 2];
 }
 
 struct FaultCase {

@@ -8,6 +8,7 @@
 #include "link/exchange.h"
 #include "link/serial_port.h"
 #include "link/transfer.h"
+#include "project_builder.h"
 #include "sim_process.h"
 
 namespace kora {
@@ -110,8 +111,73 @@ TEST(LinkLine, ALineThatGoesAwayEndsTheExchange) {
   // Ends at once rather than polling the dead line until the limit.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
   EXPECT_FALSE(line.cpu.IsOpen());
-  EXPECT_EQ(Texts(line.prompter).back(), "No Response: Time Out Error.");
+  EXPECT_EQ(Texts(line.prompter).back(),
+            "No Response: Time Out Error.\nDEVICE: the device is no longer available");
 }
+
+// Ends the simulator at the n-th point between blocks, as when the cable is
+// pulled or the far end hangs up in the middle of a transfer.
+struct EndSimulatorAt : TransferWatcher {
+  EndSimulatorAt(test::SimProcess& sim, int n) : sim(sim), n(n) {}
+  bool CancelRequested() override {
+    if (++asked == n) sim.Stop();
+    return false;
+  }
+  test::SimProcess& sim;
+  int n;
+  int asked = 0;
+};
+
+struct GoneCase {
+  WaitMode mode;
+  bool reading;
+};
+
+class DeviceGone : public ::testing::TestWithParam<GoneCase> {};
+
+// The transfer ends at once with the device named gone; the line then counts
+// as disconnected and takes no disconnect request.
+TEST_P(DeviceGone, DuringATransferTheLineIsDisconnected) {
+  test::SimProcess sim;
+  Line line(sim);
+  const GoneCase c = GetParam();
+  line.cpu.makePort = [c] { return MakeSerialPort(c.mode); };
+  ASSERT_EQ(ConnectCpu(line.cpu, line.prompter, nullptr), 0);
+  test::ProjectBuilder builder;
+  builder.group("G1");
+  for (int f = 0; f < 8; ++f) builder.send("S" + std::to_string(f)).constHex("0102030405060708");
+  Project project = builder.build();
+  const Block image = BuildFrameBlock(project, ImageTarget::File, FrameArea::Primary).value();
+  TransferWatcher plain;
+  EndSimulatorAt watcher(sim, 4);
+  const auto start = std::chrono::steady_clock::now();
+  if (c.reading) {
+    ASSERT_EQ(SendImage(line.cpu, line.prompter, plain, 1, DataKind::FrameData, image), 1);
+    Selection selection;
+    EXPECT_FALSE(
+        ReceiveImage(line.cpu, line.prompter, watcher, project, selection, 1, DataKind::FrameData)
+            .ok);
+  } else {
+    EXPECT_EQ(SendImage(line.cpu, line.prompter, watcher, 1, DataKind::FrameData, image), 0);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_FALSE(line.cpu.IsOpen());
+  EXPECT_EQ(CpuLabelText(line.cpu), "") << "the status shows no CPU";
+  EXPECT_EQ(DisconnectCpu(line.cpu, line.prompter), 0);
+  EXPECT_EQ(Texts(line.prompter),
+            (std::vector<std::string>{
+                "Connect: Connection is completed.",
+                "No Response: Time Out Error.\nDEVICE: the device is no longer available"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, DeviceGone,
+    ::testing::Values(GoneCase{WaitMode::Blocking, false}, GoneCase{WaitMode::EventLoop, false},
+                      GoneCase{WaitMode::Blocking, true}, GoneCase{WaitMode::EventLoop, true}),
+    [](const auto& info) {
+      return std::string(info.param.reading ? "Read" : "Write") +
+             (info.param.mode == WaitMode::Blocking ? "Blocking" : "EventLoop");
+    });
 
 TEST(LinkLine, MissingDeviceIsReported) {
   CpuConnection cpu;

@@ -2,11 +2,15 @@
 // far side: the serial port adapter, the exchange and kora remote.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
+#include <chrono>
+#include <thread>
 
 #include "link/serial_port.h"
 #include "remote/remote_exchange.h"
+#include "sim_process.h"
 
 namespace kora {
 namespace {
@@ -95,6 +99,42 @@ TEST(RemoteEndToEnd, EachFaultMeetsItsMessage) {
     ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
     EXPECT_EQ(prompter.shown[0].title, c.title) << c.name;
     EXPECT_EQ(prompter.shown[0].text, c.text) << c.name;
+  }
+}
+
+int argc = 1;
+char name[] = "remote_e2e_test";
+char* argv[] = {name, nullptr};
+QCoreApplication app(argc, argv);
+
+// The simulator ends while the exchange waits for its answer: the wait ends at
+// once, long before the time limit, and says the device is gone.
+TEST(RemoteEndToEnd, ADeviceGoneEndsTheWaitAtOnce) {
+  for (const WaitMode mode : {WaitMode::Blocking, WaitMode::EventLoop}) {
+    SCOPED_TRACE(mode == WaitMode::Blocking ? "blocking" : "event loop");
+    test::SimProcess sim({"--remote-fault", "silent"});
+    auto port = MakeSerialPort(mode);
+    SteadyClock clock;
+    CpuConnection cpu;
+    RecordingPrompter prompter;
+    RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
+    std::chrono::steady_clock::time_point ended;
+    std::thread ender([&sim, &ended] {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (sim.Requests().empty() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      sim.Stop();
+      ended = std::chrono::steady_clock::now();
+    });
+    EXPECT_FALSE(RemoteRead(link));
+    const auto returned = std::chrono::steady_clock::now();
+    ender.join();
+    EXPECT_LT(returned - ended, std::chrono::milliseconds(500));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, "No Response");
+    EXPECT_EQ(prompter.shown[0].text,
+              "시간내 응답이 없습니다.\nDEVICE: the device is no longer available");
+    EXPECT_FALSE(port->IsOpen());
   }
 }
 

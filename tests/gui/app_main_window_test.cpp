@@ -602,6 +602,28 @@ TEST(MainWindowTest, OnlineCommandsRefreshTheMenuAndTheCpuLabel) {
   EXPECT_FALSE(w.Action(command::kWrite)->isEnabled());
 }
 
+TEST(MainWindowTest, ALineLostDuringAWriteShowsDisconnectedAtOnce) {
+  TestWindow t;
+  MainWindow& w = *t.window;
+  w.workspace().cpu.port = std::make_unique<test::OpenPort>();
+  w.RefreshOnlineState();
+  ASSERT_EQ(w.ui.cpuLabel->text(), "CPU : Single");
+  QString labelAfterTransfer;
+  bool connectAfterTransfer = false;
+  w.commands().write = [&](QWidget*, Workspace& workspace, Prompter&) {
+    {
+      const TransferSession::Claim claim = workspace.line.Start(LineWork::Write);
+      workspace.cpu.port->Close();  // the device went away
+    }
+    // The Write window is still open here.
+    labelAfterTransfer = w.ui.cpuLabel->text();
+    connectAfterTransfer = w.Action(command::kConnect)->isEnabled();
+  };
+  w.Dispatch(command::kWrite);
+  EXPECT_EQ(labelAfterTransfer, "");
+  EXPECT_TRUE(connectAfterTransfer);
+}
+
 TEST(MainWindowTest, FailedConnectThatLeftThePortOpenClosesIt) {
   TestWindow t;
   t.window->commands().connect = [](QWidget*, Workspace& workspace, Prompter&) {

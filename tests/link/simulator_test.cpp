@@ -47,6 +47,51 @@ TEST(Simulator, WrittenBlocksAreReadBack) {
   EXPECT_EQ(cpu.Answer(Request(ReadBlockBody('4', 2, DataKind::BasicParameters, 0))), Ack(first));
 }
 
+// Far more blocks than sequence numbers: the block is kept whole, and a read
+// broken off starts again from its beginning.
+TEST(Simulator, LongBlocksOutlastTheSequenceWrap) {
+  CpuSimulator cpu;
+  std::vector<uint8_t> block(7000);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 13 + i / 256);
+  const std::span<const uint8_t> all(block);
+  ASSERT_EQ(cpu.Answer(Request(StopBody(1))), Ack("z"));
+  int sequence = 0;
+  for (size_t at = 0; at < block.size(); at += kBlockBytes) {
+    const size_t count = std::min<size_t>(kBlockBytes, block.size() - at);
+    ASSERT_EQ(
+        cpu.Answer(Request(WriteBlockBody('2', 1, DataKind::FrameData, at + count < block.size(),
+                                          sequence, all.subspan(at, count)))),
+        Ack("z"))
+        << at;
+    sequence = NextSequence(sequence);
+  }
+  ASSERT_NE(cpu.Stored(1, "44"), nullptr);
+  EXPECT_EQ(*cpu.Stored(1, "44"), block);
+
+  // Reads sequence after sequence and gathers the data of the answers.
+  const auto readBack = [&cpu](int blocks) {
+    std::vector<uint8_t> got;
+    int sequence = 0;
+    for (int n = 0; n < blocks; ++n) {
+      const std::string answer =
+          *cpu.Answer(Request(ReadBlockBody('4', 1, DataKind::FrameData, sequence)));
+      const size_t count = static_cast<size_t>(DecodeHexPair(answer[6], answer[7]));
+      for (size_t i = 0; i < count; ++i)
+        got.push_back(DecodeHexPair(answer[8 + 2 * i], answer[9 + 2 * i]));
+      if (answer.substr(2, 2) == "00") break;
+      sequence = NextSequence(sequence);
+    }
+    return got;
+  };
+  EXPECT_EQ(readBack(50).size(), 50 * kBlockBytes);
+  EXPECT_EQ(readBack(1000), block);
+  EXPECT_EQ(readBack(1000), block);
+  // Broken off just at the wrap: the next session starts with its connect.
+  EXPECT_EQ(readBack(100).size(), 100 * kBlockBytes);
+  EXPECT_EQ(cpu.Answer(Request(ConnectBody())), Ack("y"));
+  EXPECT_EQ(readBack(1000), block);
+}
+
 TEST(Simulator, RefusedRequests) {
   const uint8_t two[] = {1, 2};
   struct Case {
@@ -129,6 +174,18 @@ TEST(LineReader, SplitsRequestsAndHandsRemoteOnesOver) {
   EXPECT_EQ(reader.requests[2], Request(DisconnectBody()));
   EXPECT_EQ(answers[0], Ack("y"));
   EXPECT_EQ(answers[2], Ack("y"));
+}
+
+TEST(LineReader, KeepsOnlyTheLatestRequests) {
+  CpuSimulator cpu;
+  RemoteResponder remote;
+  LineReader reader(cpu, remote);
+  for (int n = 0; n < 1000; ++n) {
+    for (const char c : Request(n % 2 ? DisconnectBody() : ConnectBody()))
+      reader.Feed(static_cast<uint8_t>(c));
+  }
+  EXPECT_EQ(reader.requests.size(), LineReader::kRequestHistory);
+  EXPECT_EQ(reader.requests.back(), Request(DisconnectBody()));
 }
 
 TEST(LineReader, RemoteLengthIsCapped) {

@@ -111,5 +111,23 @@ TEST(RemoteFaultTest, Parses) {
   }
 }
 
+// A bad option value is the caller's to report; the simulator goes on living.
+TEST(RemoteFaultTest, ConfigureReturnsTheReason) {
+  const auto configure = [](const char* value, std::string& error) {
+    QCommandLineParser parser;
+    RemoteResponder::AddOptions(parser);
+    EXPECT_TRUE(parser.parse({"kora-sim", QString("--remote-fault=") + value}));
+    RemoteResponder responder;
+    const bool ok = responder.Configure(parser, error);
+    EXPECT_EQ(responder.fault.kind, ok ? RemoteFault::Kind::Silent : RemoteFault::Kind::None)
+        << value;
+    return ok;
+  };
+  std::string error;
+  EXPECT_TRUE(configure("silent", error));
+  EXPECT_FALSE(configure("loud", error));
+  EXPECT_EQ(error, "bad --remote-fault value 'loud'");
+}
+
 }  // namespace
 }  // namespace kora::sim
