@@ -57,7 +57,7 @@ struct WindowCommands {
   Run write;
   Run read;
   Run remoteSetting;
-  std::function<int(QWidget*, const Workspace&)> print;
+  std::function<bool(QWidget*, const Workspace&)> print;
   std::function<void(QWidget*, const Workspace&)> preview;
 };
 WindowCommands DefaultWindowCommands();
