@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../remote/scripted_port.h"
+#include "link/port_proxy.h"
+#include "link/scripted_port.h"
 #include "project_builder.h"
 #include "ui_remote_setting.h"
 
@@ -16,9 +17,6 @@ namespace kora {
 namespace {
 
 using test::Hex;
-using test::PortProxy;
-using test::RemoteAnswer;
-using test::ScriptedPort;
 using test::ToHex;
 
 class RemoteSettingDialogTest : public ::testing::Test {
@@ -42,7 +40,7 @@ class RemoteSettingDialogTest : public ::testing::Test {
   }
 
   FakeClock clock;
-  ScriptedPort port{clock};
+  ScriptedPort port{clock, ScriptedPort::Framing::EachWrite};
   CpuConnection cpu;
   RecordingPrompter prompter;
   int portsMade = 0;
@@ -74,10 +72,10 @@ TEST_F(RemoteSettingDialogTest, WriteSendsTypedValues) {
   auto* ui = dialog->ui();
   Type(ui->selfStation, "1");
   ui->media->setCurrentIndex(0);
-  port.answers.push_back(RemoteAnswer(8));
+  port.Answer(RemoteAnswer(8));
   QTest::mouseClick(ui->writeButton, Qt::LeftButton);
-  ASSERT_EQ(port.written.size(), 1u);
-  EXPECT_EQ(ToHex(port.written[0]),
+  ASSERT_EQ(port.requests.size(), 1u);
+  EXPECT_EQ(ToHex(port.Request(0)),
             "0590003C0001000000C800020000FFFF" + std::string(80, '0') + "0000009A");
   EXPECT_EQ(port.openedDevice, "/dev/ttyUSB7");
   ASSERT_EQ(prompter.shown.size(), 1u);
@@ -116,7 +114,7 @@ TEST_F(RemoteSettingDialogTest, RefusedFieldGetsFocusAndNothingIsSent) {
 TEST_F(RemoteSettingDialogTest, ReadFillsFieldsAndReopeningShowsDefaults) {
   auto dialog = Open();
   auto* ui = dialog->ui();
-  port.answers.push_back(RemoteAnswer(64, 0, Hex("0007 0003 03E8 0000 0005")));
+  port.Answer(RemoteAnswer(64, 0, Hex("0007 0003 03E8 0000 0005")));
   QTest::mouseClick(ui->readButton, Qt::LeftButton);
   EXPECT_EQ(ui->selfStation->text(), "7");
   EXPECT_EQ(ui->motherStation->text(), "3");
@@ -137,7 +135,7 @@ TEST_F(RemoteSettingDialogTest, FailedReadChangesNoField) {
   Type(ui->selfStation, "12");
   Type(ui->txInterval, "abc");
   ui->media->setCurrentIndex(3);
-  port.answers.push_back(RemoteAnswer(64, 3, Hex("0007 0003 03E8 0000 0005")));
+  port.Answer(RemoteAnswer(64, 3, Hex("0007 0003 03E8 0000 0005")));
   QTest::mouseClick(ui->readButton, Qt::LeftButton);
   EXPECT_EQ(ui->selfStation->text(), "12");
   EXPECT_EQ(ui->txInterval->text(), "abc");
