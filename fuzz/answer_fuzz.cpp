@@ -99,12 +99,13 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
       DisconnectCpu(cpu, prompter);
       break;
     case AnswerEntry::Stop:
-      StopModule(cpu, prompter, TransferTarget{});
+      static_cast<void>(StopModule(cpu, prompter, TransferTarget{}));
       break;
     case AnswerEntry::Write: {
       const Block image = SampleFrameImage(workspace.project.linkType);
-      SendImage(cpu, prompter, watcher, 1, DataKind::FrameData,
-                BlockView(image.data(), BlockLength(image, workspace.project.linkType)));
+      static_cast<void>(
+          SendImage(cpu, prompter, watcher, 1, DataKind::FrameData,
+                    BlockView(image.data(), BlockLength(image, workspace.project.linkType))));
       break;
     }
     case AnswerEntry::ReadPara:
@@ -132,8 +133,8 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
       break;
     }
     case AnswerEntry::ReadAll:
-      ReadFromModule(workspace.Job(), TransferTarget{0, 232, TransferOption::All}, prompter,
-                     watcher, adopt);
+      static_cast<void>(ReadFromModule(workspace.Job(), TransferTarget{0, 232, TransferOption::All},
+                                       prompter, watcher, adopt));
       break;
     default:
       break;
