@@ -7,13 +7,13 @@
 #include <QCoreApplication>
 #include <chrono>
 
-#include "../tests/e2e/sim_process.h"
 #include "../tests/support/project_builder.h"
 #include "image/module_image.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/serial_port.h"
 #include "link/transfer.h"
+#include "sim_process.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "image/project_file.h"
 #include "project_builder.h"
@@ -10,10 +11,6 @@
 
 namespace kora {
 namespace {
-
-std::string Kora() {
-  return test::BinDir() + "/kora";
-}
 
 Project Sample(LinkType layout) {
   BasicParameters parameters;
@@ -54,14 +51,14 @@ TEST_P(LinkCli, WriteThenReadGivesBackTheProject) {
   test::SimProcess sim;
   const std::string in = WriteProject(sim.Dir(), Sample(GetParam()), "in.kor");
   const auto written =
-      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "3", "--what", "all", in});
+      test::RunKora({"write", "--port", sim.Device(), "--slot", "3", "--what", "all", in});
   ASSERT_EQ(written.exitCode, 0) << written.err;
   EXPECT_EQ(written.err, "");
   EXPECT_NE(written.out.find("Transfer Frame Data: Completed."), std::string::npos);
 
   const std::string out = sim.Dir() + "/out.kor";
-  const auto read = test::Run(
-      {Kora(), "read", "--port", sim.Device(), "--slot", "3", "--what", "all", "-o", out});
+  const auto read =
+      test::RunKora({"read", "--port", sim.Device(), "--slot", "3", "--what", "all", "-o", out});
   ASSERT_EQ(read.exitCode, 0) << read.err;
   EXPECT_EQ(ReadBytes(out), ReadBytes(in));
 
@@ -78,16 +75,16 @@ TEST_P(LinkCli, ProjectJsonGoesBothWays) {
   test::SimProcess sim;
   const std::string kor = WriteProject(sim.Dir(), Sample(GetParam()), "in.kor");
   const std::string json = sim.Dir() + "/in.json";
-  ASSERT_EQ(test::Run({Kora(), "export", kor, "-o", json}).exitCode, 0);
+  ASSERT_EQ(test::RunKora({"export", kor, "-o", json}).exitCode, 0);
   const auto written =
-      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "1", "--what", "all", json});
+      test::RunKora({"write", "--port", sim.Device(), "--slot", "1", "--what", "all", json});
   ASSERT_EQ(written.exitCode, 0) << written.err;
   const std::string out = sim.Dir() + "/out.json";
-  const auto read = test::Run(
-      {Kora(), "read", "--port", sim.Device(), "--slot", "1", "--what", "all", "-o", out});
+  const auto read =
+      test::RunKora({"read", "--port", sim.Device(), "--slot", "1", "--what", "all", "-o", out});
   ASSERT_EQ(read.exitCode, 0) << read.err;
   const std::string back = sim.Dir() + "/back.kor";
-  ASSERT_EQ(test::Run({Kora(), "import", out, "-o", back}).exitCode, 0);
+  ASSERT_EQ(test::RunKora({"import", out, "-o", back}).exitCode, 0);
   EXPECT_EQ(ReadBytes(back), ReadBytes(kor));
 }
 
@@ -100,8 +97,8 @@ TEST(LinkCliLine, RedundantCpuAndAlternateArea) {
   test::SimProcess sim;
   const std::string in = WriteProject(sim.Dir(), Sample(LinkType::Kora), "in.kor");
   const auto written =
-      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "0", "--what", "frames",
-                 "--area", "alternate", "--cpu", "B", "--trace", sim.Dir() + "/trace.txt", in});
+      test::RunKora({"write", "--port", sim.Device(), "--slot", "0", "--what", "frames", "--area",
+                     "alternate", "--cpu", "B", "--trace", sim.Dir() + "/trace.txt", in});
   ASSERT_EQ(written.exitCode, 0) << written.err;
   std::ifstream traceFile(sim.Dir() + "/trace.txt");
   std::vector<std::string> trace;
@@ -137,20 +134,20 @@ TEST_P(LinkFault, ShowsItsOwnMessage) {
   const FaultCase& c = GetParam();
   test::SimProcess sim({"--fault", c.fault});
   const std::string in = WriteProject(sim.Dir(), Sample(LinkType::Kora), "in.kor");
-  std::vector<std::string> command = {Kora(), c.command, "--port", sim.Device(), "--slot",
-                                      "1",    "--what",  "all",    "--cpu",      c.cpu};
+  std::vector<std::string> command = {c.command, "--port", sim.Device(), "--slot", "1",
+                                      "--what",  "all",    "--cpu",      c.cpu};
   if (std::string(c.command) == "write") {
     command.push_back(in);
   } else {
     // The simulated module holds nothing until written: write first without faults
     // on the read kind.
-    const auto seeded = test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "1", "--what",
-                                   "all", "--cpu", c.cpu, in});
+    const auto seeded = test::RunKora(
+        {"write", "--port", sim.Device(), "--slot", "1", "--what", "all", "--cpu", c.cpu, in});
     ASSERT_EQ(seeded.exitCode, 0) << seeded.err;
     command.push_back("-o");
     command.push_back(sim.Dir() + "/out.kor");
   }
-  const auto result = test::Run(command);
+  const auto result = test::RunKora(command);
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.message);
   // The simulator stays usable after every fault.
@@ -186,16 +183,14 @@ TEST(LinkCliUsage, BadArgumentsExitWithTwo) {
       {"read", "--port", "COM1", "--slot", "0", "--what", "all", "--bogus", "1", "-o", "y.kor"},
   };
   for (const auto& arguments : cases) {
-    std::vector<std::string> command = {Kora()};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const auto result = test::Run(command);
+    const auto result = test::RunKora(arguments);
     EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(arguments) << result.err;
   }
 }
 
 TEST(LinkCliUsage, MissingDeviceFailsWithItsMessage) {
-  const auto result = test::Run({Kora(), "read", "--port", "/dev/kora-none", "--slot", "0",
-                                 "--what", "basic", "-o", "/tmp/kora-none.kor"});
+  const auto result = test::RunKora({"read", "--port", "/dev/kora-none", "--slot", "0", "--what",
+                                     "basic", "-o", "/tmp/kora-none.kor"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "Communication Error: Can't open port\n/dev/kora-none: no such device\n");
 }
@@ -208,8 +203,8 @@ TEST(LinkCliUsage, ComPortsAreTheEditorsBindings) {
   std::fputs("[PORT]\nComPort=0\nCOM2Device=/dev/kora-bound\n", ini);
   std::fclose(ini);
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  const auto result = test::Run({Kora(), "read", "--port", "com2", "--slot", "0", "--what", "basic",
-                                 "-o", config + "/x.kor"});
+  const auto result = test::RunKora(
+      {"read", "--port", "com2", "--slot", "0", "--what", "basic", "-o", config + "/x.kor"});
   ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("/dev/kora-bound"), std::string::npos) << result.err;
