@@ -70,7 +70,7 @@ void BuildImagesOfLargest(benchmark::State& state, LinkType linkType) {
   QuietPrompter prompter;
   HeldImages images;
   for (auto _ : state) {
-    if (BuildImages(project, ImageTarget::Module, FrameArea::Primary, images, prompter) != 0) {
+    if (!BuildImages(project, ImageTarget::Module, FrameArea::Primary, images, prompter)) {
       throw std::logic_error("the largest project does not build");
     }
     benchmark::DoNotOptimize(images.frameImage->data());
@@ -96,7 +96,7 @@ void LoadLargest(benchmark::State& state, LinkType linkType) {
     Project loaded;
     Selection selection;
     ProjectLoadResult result;
-    LoadProjectBytes(file, loaded, selection, prompter, std::nullopt, result);
+    static_cast<void>(LoadProjectBytes(file, loaded, selection, prompter, std::nullopt, result));
     if (!result.paraLoaded || !result.frameLoaded) {
       throw std::logic_error("the largest project does not load");
     }

@@ -26,7 +26,7 @@ void CheckLoaded(Project& project) {
     Project again;
     Selection selection;
     ProjectLoadResult result;
-    if (LoadProjectBytes(*file, again, selection, prompter, project.linkType, result) != 0 ||
+    if (!LoadProjectBytes(*file, again, selection, prompter, project.linkType, result) ||
         !result.paraLoaded || !result.frameLoaded) {
       Broken("a built project file does not load");
     }
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (entry) {
     case fuzz::Entry::ProjectFile: {
       ProjectLoadResult result;
-      if (LoadProjectBytes(input, project, selection, prompter, std::nullopt, result) == 0 &&
+      if (LoadProjectBytes(input, project, selection, prompter, std::nullopt, result) &&
           result.frameLoaded) {
         CheckLoaded(project);
       }
@@ -69,12 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case fuzz::Entry::ParaKora:
     case fuzz::Entry::ParaKorax:
       project.linkType = entry == fuzz::Entry::ParaKorax ? LinkType::Korax : LinkType::Kora;
-      LoadParaBlock(project, input, prompter);
+      static_cast<void>(LoadParaBlock(project, input, prompter));
       break;
     case fuzz::Entry::FrameKora:
     case fuzz::Entry::FrameKorax:
       project.linkType = entry == fuzz::Entry::FrameKorax ? LinkType::Korax : LinkType::Kora;
-      if (LoadFrameBlock(project, selection, input, prompter) == 0) CheckLoaded(project);
+      if (LoadFrameBlock(project, selection, input, prompter)) CheckLoaded(project);
       break;
     case fuzz::Entry::Json: {
       std::string error;

@@ -80,7 +80,8 @@ class MainWindow : public QMainWindow, public LineObserver {
   WindowCommands& commands() { return commands_; }
   QAction* Action(int command) const;
 
-  int NewProject();
+  // False when the save question stopped it.
+  bool NewProject();
   void ResetProject(bool grayMenu);
   bool RunGroupOperation();
   void RefreshTitle();

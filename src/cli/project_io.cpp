@@ -49,7 +49,7 @@ Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedL
     if (!ReadFileBytes(path, bytes, error)) throw UsageError("cannot read " + path + ": " + error);
     Selection selection;
     ProjectLoadResult result;
-    if (LoadProjectBytes(bytes, project, selection, prompter, forcedLink, result) != 0 ||
+    if (!LoadProjectBytes(bytes, project, selection, prompter, forcedLink, result) ||
         !result.paraLoaded || !result.frameLoaded) {
       throw FailedError(path + " was not loaded");
     }

@@ -320,8 +320,8 @@ std::optional<Block> BuildFrameBlock(Project& project, ImageTarget target, Frame
   return block;
 }
 
-int BuildImages(Project& project, ImageTarget target, FrameArea area, HeldImages& images,
-                Prompter& prompter) {
+bool BuildImages(Project& project, ImageTarget target, FrameArea area, HeldImages& images,
+                 Prompter& prompter) {
   Block para = BuildParaBlock(project);
   std::optional<Block> frame = BuildFrameBlock(project, target, area);
   if (!frame) {
@@ -329,43 +329,43 @@ int BuildImages(Project& project, ImageTarget target, FrameArea area, HeldImages
                             std::to_string(MeasureFrameBlock(project)) +
                             " bytes, but a module image holds at most " +
                             std::to_string(kMaxFrameBlockSize) + " bytes.");
-    return -1;
+    return false;
   }
   images.paraImage = std::move(para);
   images.frameImage = std::move(frame);
-  return 0;
+  return true;
 }
 
-int CheckBlockName(BlockKind kind, BlockView block, Prompter& prompter) {
+std::optional<LinkType> CheckBlockName(BlockKind kind, BlockView block, Prompter& prompter) {
   const size_t limit = std::min<size_t>(block.size(), 20);
   const auto end = std::find(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(limit), 0);
   const std::string name(block.begin(), end);
   const bool para = kind == BlockKind::Para;
   if (end != block.begin() + static_cast<std::ptrdiff_t>(limit) || limit == 20) {
-    if (name == (para ? kKoraxLayout.paraName : kKoraxLayout.frameName)) return 1;
-    if (name == (para ? kKoraLayout.paraName : kKoraLayout.frameName)) return 0;
+    if (name == (para ? kKoraxLayout.paraName : kKoraxLayout.frameName)) return LinkType::Korax;
+    if (name == (para ? kKoraLayout.paraName : kKoraLayout.frameName)) return LinkType::Kora;
   }
   ShowError(prompter, "This file is invalid!");
-  return -1;
+  return std::nullopt;
 }
 
-int CheckBlockVersion(BlockView block, Prompter& prompter) {
+bool CheckBlockVersion(BlockView block, Prompter& prompter) {
   if (block.size() > kVersionMinorOffset && block[kVersionMajorOffset] == kVersionMajor &&
       block[kVersionMinorOffset] == kVersionMinor) {
-    return 0;
+    return true;
   }
   ShowError(prompter, "Different file version!");
-  return -1;
+  return false;
 }
 
-int LoadParaBlock(Project& project, BlockView block, Prompter& prompter) {
+bool LoadParaBlock(Project& project, BlockView block, Prompter& prompter) {
   const bool be = LayoutOf(project.linkType).bigEndian;
   // Only a whole 64-byte block is taken: the parameters fill it exactly.
   if (block.size() < kParaBlockSize || BlockLength(block, project.linkType) != kParaBlockSize ||
       ByteSum({block.data() + kLengthOffset, kParaBlockSize - kLengthOffset}) !=
           Get16(block.data() + kChecksumOffset, be)) {
     ShowError(prompter, "File[Para] CheckSum Error!");
-    return -1;
+    return false;
   }
   const uint8_t* at = block.data() + kBlockHeaderSize;
   BasicParameters& p = project.parameters;
@@ -380,7 +380,7 @@ int LoadParaBlock(Project& project, BlockView block, Prompter& prompter) {
   p.connectionNo = Get16(at + 20, be);
   p.media = Get16(at + 22, be);
   std::copy(at + 24, at + 28, p.gateway.begin());
-  return 0;
+  return true;
 }
 
 namespace {
@@ -438,7 +438,7 @@ bool ReadFrameBlock(const uint8_t* data, size_t length, const Layout& layout,
 
 }  // namespace
 
-int LoadFrameBlock(Project& project, Selection& selection, BlockView block, Prompter& prompter) {
+bool LoadFrameBlock(Project& project, Selection& selection, BlockView block, Prompter& prompter) {
   const Layout& layout = LayoutOf(project.linkType);
   const uint16_t length = BlockLength(block, project.linkType);
   std::vector<Group> groups;
@@ -449,12 +449,12 @@ int LoadFrameBlock(Project& project, Selection& selection, BlockView block, Prom
           Get16(block.data() + kChecksumOffset, layout.bigEndian) ||
       !ReadFrameBlock(block.data(), length, layout, groups)) {
     ShowError(prompter, "File CheckSum Error!");
-    return -1;
+    return false;
   }
   project.groups = std::move(groups);
   selection.selectedGroup = project.groups.empty() ? -1 : 0;
   selection.selectedSlot = 0;
-  return 0;
+  return true;
 }
 
 }  // namespace kora

@@ -25,11 +25,11 @@ std::optional<Block> ProjectFileBytes(Project& project, Prompter& prompter);
 [[nodiscard]] bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error);
 
 // Loads the bytes of a project file: the PARA block's name decides the layout
-// (and the project's link type); a wrong name refuses the file (-1, project
-// unchanged); otherwise the groups are replaced and 0 is returned, also when a
-// checksum message was shown.
-[[nodiscard]] int LoadProjectBytes(BlockView file, Project& project, Selection& selection,
-                                   Prompter& prompter);
+// (and the project's link type); a wrong name refuses the file (false, project
+// unchanged); otherwise the groups are replaced and the answer is true, also
+// when a checksum message was shown.
+[[nodiscard]] bool LoadProjectBytes(BlockView file, Project& project, Selection& selection,
+                                    Prompter& prompter);
 
 // Which of the two blocks the loaders took; a refused block has had its message.
 struct ProjectLoadResult {
@@ -39,7 +39,8 @@ struct ProjectLoadResult {
 
 // As above, but reads the layout `forcedLayout` (when given) instead of the one
 // the PARA block names, and tells which blocks were taken.
-int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter,
-                     std::optional<LinkType> forcedLayout, ProjectLoadResult& result);
+[[nodiscard]] bool LoadProjectBytes(BlockView file, Project& project, Selection& selection,
+                                    Prompter& prompter, std::optional<LinkType> forcedLayout,
+                                    ProjectLoadResult& result);
 
 }  // namespace kora

@@ -667,7 +667,7 @@ TEST(MainWindowTest, StartUpReopensTheLastProjectBeforeTheTypeDialog) {
     saved.project = ProjectBuilder().korax().group("LINE").receive("R0").constHex("01").build();
     saved.project.filePath = path;
     saved.project.fileName = "PLANT.kor";
-    ASSERT_EQ(SaveProject(saved.project, saved.images, t.prompter, false), 0);
+    ASSERT_TRUE(SaveProject(saved.project, saved.images, t.prompter, false));
     saved.cpu.portIndex = 2;
     ASSERT_TRUE(SaveSettings(t.SettingsPath(), saved));
   }
