@@ -81,7 +81,7 @@ void BM_WriteLargestFrameBlock(benchmark::State& state) {
   cpu.makePort = [] { return kora::MakeSerialPort(kora::WaitMode::Blocking); };
   kora::RecordingPrompter prompter;
   kora::TransferWatcher watcher;
-  if (kora::ConnectCpu(cpu, prompter, nullptr) != 0) {
+  if (!kora::ConnectCpu(cpu, prompter, nullptr)) {
     state.SkipWithError("cannot connect to kora-sim");
     return;
   }

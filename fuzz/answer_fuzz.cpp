@@ -84,16 +84,16 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
   NoWatcher watcher;
   const bool adopt = (selector & fuzz::kAdoptLayoutFlag) != 0;
   if (entry != AnswerEntry::Connect && entry != AnswerEntry::ConnectRedundant &&
-      OpenCpuPort(cpu, prompter) != 0) {
+      !OpenCpuPort(cpu, prompter)) {
     Broken("the scripted port does not open");
   }
   switch (entry) {
     case AnswerEntry::Connect:
-      ConnectCpu(cpu, prompter, {});
+      static_cast<void>(ConnectCpu(cpu, prompter, {}));
       break;
     case AnswerEntry::ConnectRedundant:
       cpu.mode = adopt ? CpuMode::RedundancyB : CpuMode::RedundancyA;
-      ConnectCpu(cpu, prompter, [](CpuMode&) { return true; });
+      static_cast<void>(ConnectCpu(cpu, prompter, [](CpuMode&) { return true; }));
       break;
     case AnswerEntry::Disconnect:
       DisconnectCpu(cpu, prompter);
