@@ -52,9 +52,9 @@ bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint
               size_t n) {
   if (!OpenRemotePort(link.port, link.device, link.cpu, link.prompter)) return false;
   link.port.Write(request, requestSize);
-  const int waited = ReadWithTimeout(link.port, link.clock, answer, n, kRemoteTimeoutMs);
+  const bool answered = ReadWithTimeout(link.port, link.clock, answer, n, kRemoteTimeoutMs);
   link.port.Close();
-  if (waited != 0) {
+  if (!answered) {
     link.prompter.Show(Info(kNoResponseTitle, kNoResponseText));
     return false;
   }
@@ -173,15 +173,15 @@ void ShowRemoteOpenFailure(Prompter& prompter) {
   prompter.Show(PortError(kOpenFailedText));
 }
 
-int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs) {
+bool ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs) {
   const uint32_t start = clock.NowMs();
   size_t got = 0;
   for (;;) {
     // Taking what has arrived keeps the queue empty, so the wait below blocks.
     got += port.Read(buffer + got, n - got);
-    if (got >= n) return 0;
+    if (got >= n) return true;
     const uint32_t elapsed = clock.NowMs() - start;
-    if (elapsed > timeoutMs) return -1;
+    if (elapsed > timeoutMs) return false;
     port.WaitForBytes(static_cast<int>(timeoutMs - elapsed + 1));
   }
 }

@@ -84,9 +84,10 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
 // "통신 포트 열기 실패", for a port that could not even be made.
 void ShowRemoteOpenFailure(Prompter& prompter);
 
-// 0 once n bytes are in the buffer; -1 when more than timeoutMs passed first.
-// Blocks on the port between arrivals.
-int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs);
+// True once n bytes are in the buffer; false when more than timeoutMs passed
+// first. Blocks on the port between arrivals.
+[[nodiscard]] bool ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n,
+                                   uint32_t timeoutMs);
 
 // The answer checks in their order: the start byte, the block check, the error
 // code. Returns the message to show, or nothing when the answer is good.
