@@ -100,8 +100,6 @@ class MainWindow : public QMainWindow, public LineObserver {
   // While the line is busy: the busy cursor and the status text.
   void StateChanged(LineState state, LineWork work) override;
 
-  Ui::MainWindowForm ui;
-
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -109,6 +107,8 @@ class MainWindow : public QMainWindow, public LineObserver {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  Ui::MainWindowForm ui;
+
   void BuildMenu();
   QListWidget* ListWidget(FrameList list) const;
   FrameList FocusedList() const;
