@@ -53,6 +53,7 @@ bool DisconnectCpu(CpuConnection& cpu, Prompter& prompter) {
     prompter.Show({MessageIcon::Information, "Disconnect", "Disconnection is completed."});
     return true;
   }
+  // "Disconnct" is the title's own spelling: kept on purpose.
   prompter.Show({MessageIcon::Warning, "Disconnct", "Disconnection is not completed."});
   return false;
 }

@@ -128,6 +128,8 @@ bool CheckAck(const Response& response, char letter, Prompter& prompter) {
   return true;
 }
 
+// "occured" (and the blanks before the "!!" and at the end) are the texts' own
+// spelling, which users and scripts know: kept on purpose.
 void ReportNegative(const Response& response, Prompter& prompter) {
   if (response.At(0) != kNak) {
     ShowInfo(prompter, "Response Error", "Unknown Response !!");

@@ -18,6 +18,8 @@ std::optional<Message> CheckName(std::string_view text, NameKind kind, const Pro
     const auto code = static_cast<unsigned char>(c);
     if (code == 0 || code > 0x7F) valid = false;
   }
+  // "Editig" and "is already exist" are the messages' own wording, which
+  // users and scripts know: kept on purpose, not to be corrected.
   if (!valid) return EditingError("Editig Error : " + word + " Name is invalid!");
 
   bool duplicate = false;
