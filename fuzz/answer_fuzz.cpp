@@ -126,7 +126,7 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
             BuildFrameBlock(workspace.project, ImageTarget::Module, FrameArea::Primary);
         Project reloaded;
         reloaded.linkType = workspace.project.linkType;
-        if (again && !LoadFrameBlock(reloaded, workspace.selection, *again, prompter)) {
+        if (again && !LoadFrameBlock(reloaded, workspace.selection, *again).ok()) {
           Broken("a frame block read from the module does not load once built again");
         }
       }

@@ -29,7 +29,7 @@ void ResetFileState(Project& project) {
 }
 
 bool SaveProject(Project& project, HeldImages& images, Prompter& prompter, bool saveAs) {
-  if (!BuildImages(project, ImageTarget::File, FrameArea::Primary, images, prompter)) {
+  if (!Report(prompter, BuildImages(project, ImageTarget::File, FrameArea::Primary, images))) {
     return false;
   }
   std::optional<std::string> chosen;
@@ -70,7 +70,9 @@ bool OpenProject(Project& project, Selection& selection, HeldImages& images, Pro
     prompter.Show({MessageIcon::Error, "Open File", "[" + path + "] Can't Open File!"});
     return false;
   }
-  if (!LoadProjectBytes(bytes, project, selection, prompter)) return false;
+  const ProjectLoadResult loaded = LoadProjectBytes(bytes, project, selection);
+  ShowAll(prompter, loaded.messages);
+  if (!loaded.read) return false;
   project.filePath = path;
   project.fileName = FileNameOf(path);
   project.modified = false;

@@ -33,10 +33,9 @@ struct HeldImages {
   }
 };
 
-// True with both images replaced; false when a block cannot be built: a
-// FRAME block that would reach 65536 bytes is refused with a message.
-[[nodiscard]] bool BuildImages(Project& project, ImageTarget target, FrameArea area,
-                               HeldImages& images, Prompter& prompter);
+// Done with both images replaced; refused when a block cannot be built: a
+// FRAME block that would reach 65536 bytes.
+StepOutcome BuildImages(Project& project, ImageTarget target, FrameArea area, HeldImages& images);
 Block BuildParaBlock(const Project& project);
 // Nothing when the block would not fit its 16-bit length.
 std::optional<Block> BuildFrameBlock(Project& project, ImageTarget target, FrameArea area);
@@ -46,16 +45,18 @@ uint32_t MeasureFrameBlock(Project& project);
 uint16_t BlockLength(BlockView block, LinkType layout);
 
 enum class BlockKind { Para = 0, Frame = 1 };
-// The layout whose name of the kind the block carries; none after "This file is invalid!".
-[[nodiscard]] std::optional<LinkType> CheckBlockName(BlockKind kind, BlockView block,
-                                                     Prompter& prompter);
-// True when bytes 20 and 21 are 1 and 10, else false after "Different file version!".
-bool CheckBlockVersion(BlockView block, Prompter& prompter);
-// True after copying the parameters, false after "File[Para] CheckSum Error!".
-[[nodiscard]] bool LoadParaBlock(Project& project, BlockView block, Prompter& prompter);
-// The project must hold no groups. True after creating them, false after "File CheckSum Error!".
-[[nodiscard]] bool LoadFrameBlock(Project& project, Selection& selection, BlockView block,
-                                  Prompter& prompter);
+// The layout whose name of the kind the block carries; none: the block is
+// refused with InvalidFileMessage().
+[[nodiscard]] std::optional<LinkType> CheckBlockName(BlockKind kind, BlockView block);
+// "This file is invalid!"
+Message InvalidFileMessage();
+// Done when bytes 20 and 21 are 1 and 10, else refused with "Different file version!".
+StepOutcome CheckBlockVersion(BlockView block);
+// Done after copying the parameters, refused with "File[Para] CheckSum Error!".
+StepOutcome LoadParaBlock(Project& project, BlockView block);
+// The project must hold no groups. Done after creating them, refused with
+// "File CheckSum Error!".
+StepOutcome LoadFrameBlock(Project& project, Selection& selection, BlockView block);
 
 }  // namespace kora
 

@@ -7,7 +7,7 @@ namespace kora {
 
 std::optional<Block> ProjectFileBytes(Project& project, Prompter& prompter) {
   HeldImages images;
-  if (!BuildImages(project, ImageTarget::File, FrameArea::Primary, images, prompter)) {
+  if (!Report(prompter, BuildImages(project, ImageTarget::File, FrameArea::Primary, images))) {
     return std::nullopt;
   }
   Block bytes = std::move(*images.paraImage);
@@ -27,17 +27,20 @@ bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error) {
   return read.ok;
 }
 
-bool LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter) {
+ProjectLoadResult LoadProjectBytes(BlockView file, Project& project, Selection& selection,
+                                   std::optional<LinkType> forcedLayout) {
   ProjectLoadResult result;
-  return LoadProjectBytes(file, project, selection, prompter, std::nullopt, result);
-}
-
-bool LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter,
-                      std::optional<LinkType> forcedLayout, ProjectLoadResult& result) {
-  result = {};
-  const std::optional<LinkType> named = CheckBlockName(BlockKind::Para, file, prompter);
-  if (!named) return false;
-  CheckBlockVersion(file, prompter);  // a message only: the file is read all the same
+  const std::optional<LinkType> named = CheckBlockName(BlockKind::Para, file);
+  if (!named) {
+    result.messages.push_back(InvalidFileMessage());
+    return result;
+  }
+  result.read = true;
+  auto note = [&result](const StepOutcome& outcome) {
+    if (outcome.refusal) result.messages.push_back(*outcome.refusal);
+    return outcome.ok();
+  };
+  note(CheckBlockVersion(file));  // a message only: the file is read all the same
   // The block names its layout; reading it in the other one would misplace
   // every length and offset.
   project.linkType = forcedLayout.value_or(*named);
@@ -54,9 +57,9 @@ bool LoadProjectBytes(BlockView file, Project& project, Selection& selection, Pr
 
   RemoveAllGroups(project, selection);
   selection.selectedGroup = -1;
-  result.paraLoaded = LoadParaBlock(project, para, prompter);
-  result.frameLoaded = LoadFrameBlock(project, selection, frame, prompter);
-  return true;
+  result.paraLoaded = note(LoadParaBlock(project, para));
+  result.frameLoaded = note(LoadFrameBlock(project, selection, frame));
+  return result;
 }
 
 }  // namespace kora

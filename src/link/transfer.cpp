@@ -121,9 +121,12 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         image[stored++] = DecodeHexPair(r.At(8 + 2 * i), r.At(9 + 2 * i));
 
       if (first) {
-        result.layout = CheckBlockName(basic ? BlockKind::Para : BlockKind::Frame,
-                                       BlockView(image.data(), 20), prompter);
-        if (!result.layout) return result;
+        result.layout =
+            CheckBlockName(basic ? BlockKind::Para : BlockKind::Frame, BlockView(image.data(), 20));
+        if (!result.layout) {
+          prompter.Show(InvalidFileMessage());
+          return result;
+        }
         if (adoptLayout) layout = *result.layout;
         if (!basic) expected = BlockLength(BlockView(image.data(), stored), layout);
         first = false;
@@ -148,8 +151,8 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
   const LinkType previous = project.linkType;
   project.linkType = layout;
   const BlockView block(image.data(), stored);
-  const bool loaded = basic ? LoadParaBlock(project, block, prompter)
-                            : LoadFrameBlock(project, selection, block, prompter);
+  const bool loaded = Report(
+      prompter, basic ? LoadParaBlock(project, block) : LoadFrameBlock(project, selection, block));
   if (!loaded) {
     project.linkType = previous;
     return result;
@@ -161,7 +164,7 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
 bool WriteToModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
                    TransferWatcher& watcher) {
   job.imageTarget = ImageTarget::Module;
-  if (!BuildImages(job.project, ImageTarget::Module, job.frameArea, job.images, prompter))
+  if (!Report(prompter, BuildImages(job.project, ImageTarget::Module, job.frameArea, job.images)))
     return false;
   job.writeTarget = chosen;
   job.writeTarget.portType = kRs232PortType;

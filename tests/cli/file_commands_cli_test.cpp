@@ -145,7 +145,7 @@ TEST_F(KoraCli, ImageWritesTheBlocksAsTheyGoToTheModule) {
       ASSERT_EQ(run.exitCode, 0) << run.err;
       HeldImages images;
       RecordingPrompter prompter;
-      ASSERT_TRUE(BuildImages(project, row.target, row.area, images, prompter));
+      ASSERT_TRUE(BuildImages(project, row.target, row.area, images).ok());
       EXPECT_EQ(Hex(Read("p.bin")), test::ToHex(*images.paraImage));
       EXPECT_EQ(Hex(Read("f.bin")), test::ToHex(*images.frameImage));
     }

@@ -182,12 +182,12 @@ TEST(ModuleImageTest, BuildAndLoadGiveTheSameProject) {
       project.parameters.ttl = 77;
       HeldImages images;
       RecordingPrompter prompter;
-      ASSERT_TRUE(BuildImages(project, target, FrameArea::Primary, images, prompter));
+      ASSERT_TRUE(Report(prompter, BuildImages(project, target, FrameArea::Primary, images)));
       Project loaded;
       loaded.linkType = linkType;
       Selection selection;
-      ASSERT_TRUE(LoadParaBlock(loaded, *images.paraImage, prompter));
-      ASSERT_TRUE(LoadFrameBlock(loaded, selection, *images.frameImage, prompter));
+      ASSERT_TRUE(Report(prompter, LoadParaBlock(loaded, *images.paraImage)));
+      ASSERT_TRUE(Report(prompter, LoadFrameBlock(loaded, selection, *images.frameImage)));
       EXPECT_TRUE(prompter.shown.empty());
       EXPECT_EQ(loaded.parameters, project.parameters);
       ASSERT_EQ(loaded.groups.size(), 2u);
@@ -245,22 +245,18 @@ TEST(ModuleImageTest, BlockNamesAndVersions) {
       {"nova kora para", BlockKind::Para, std::nullopt},
   };
   for (const auto& c : cases) {
-    RecordingPrompter prompter;
-    EXPECT_EQ(CheckBlockName(c.kind, named(c.name), prompter), c.result) << c.name;
-    EXPECT_EQ(prompter.shown.size(), c.result ? 0u : 1u) << c.name;
-    if (!c.result) {
-      EXPECT_EQ(prompter.shown[0],
-                (Message{MessageIcon::Error, "Kora Editor", "This file is invalid!"}));
-    }
+    EXPECT_EQ(CheckBlockName(c.kind, named(c.name)), c.result) << c.name;
   }
+  EXPECT_EQ(InvalidFileMessage(),
+            (Message{MessageIcon::Error, "Kora Editor", "This file is invalid!"}));
   RecordingPrompter prompter;
   Block block = named("NOVA KORA PARA");
-  EXPECT_TRUE(CheckBlockVersion(block, prompter));
+  EXPECT_TRUE(Report(prompter, CheckBlockVersion(block)));
   block[21] = 11;
-  EXPECT_FALSE(CheckBlockVersion(block, prompter));
+  EXPECT_FALSE(Report(prompter, CheckBlockVersion(block)));
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0].text, "Different file version!");
-  EXPECT_EQ(CheckBlockName(BlockKind::Para, Block(5, 'N'), prompter), std::nullopt);
+  EXPECT_EQ(CheckBlockName(BlockKind::Para, Block(5, 'N')), std::nullopt);
 }
 
 TEST(ModuleImageTest, DamagedBlocksAreRefusedWithTheirChecksumMessage) {
@@ -299,8 +295,8 @@ TEST(ModuleImageTest, DamagedBlocksAreRefusedWithTheirChecksumMessage) {
     project.parameters.ttl = 9;
     Selection selection;
     RecordingPrompter prompter;
-    const bool loaded = c.para ? LoadParaBlock(project, c.block, prompter)
-                               : LoadFrameBlock(project, selection, c.block, prompter);
+    const bool loaded = Report(prompter, c.para ? LoadParaBlock(project, c.block)
+                                                : LoadFrameBlock(project, selection, c.block));
     EXPECT_FALSE(loaded) << c.name;
     ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
     EXPECT_EQ(prompter.shown[0].text,
@@ -324,7 +320,8 @@ TEST(ModuleImageTest, TooLargeFrameDataIsRefusedWithAMessage) {
   HeldImages images;
   images.paraImage = Block{1, 2, 3};
   RecordingPrompter prompter;
-  EXPECT_FALSE(BuildImages(project, ImageTarget::File, FrameArea::Primary, images, prompter));
+  EXPECT_FALSE(
+      Report(prompter, BuildImages(project, ImageTarget::File, FrameArea::Primary, images)));
   EXPECT_EQ(*images.paraImage, (Block{1, 2, 3}));  // held images unchanged
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0].icon, MessageIcon::Error);
