@@ -37,17 +37,6 @@ void Script(ScriptedPort& port, const std::vector<fuzz::ScriptedAnswer>& answers
   }
 }
 
-// Remote-setting requests carry no end mark and may hold ETX bytes: the far
-// side is told that a whole request was written.
-class RemotePort : public ScriptedPort {
- public:
-  using ScriptedPort::ScriptedPort;
-  void Write(const uint8_t*, size_t) override {
-    const uint8_t end = kEtx;
-    ScriptedPort::Write(&end, 1);
-  }
-};
-
 // A FRAME image of several blocks for the write entry.
 Block SampleFrameImage(LinkType linkType) {
   Project project;
@@ -143,7 +132,9 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
 
 void RunRemote(AnswerEntry entry, const std::vector<fuzz::ScriptedAnswer>& answers) {
   FakeClock clock;
-  RemotePort port(clock);
+  // Remote-setting requests carry no end mark and may hold ETX bytes: each
+  // write is a whole request.
+  ScriptedPort port(clock, ScriptedPort::Framing::EachWrite);
   Script(port, answers);
   CpuConnection cpu;
   RecordingPrompter prompter;
