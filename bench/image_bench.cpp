@@ -70,7 +70,7 @@ void BuildImagesOfLargest(benchmark::State& state, LinkType linkType) {
   QuietPrompter prompter;
   HeldImages images;
   for (auto _ : state) {
-    if (BuildImages(project, ImageTarget::Module, FrameArea::Primary, images, prompter) != 0) {
+    if (!BuildImages(project, ImageTarget::Module, FrameArea::Primary, images).ok()) {
       throw std::logic_error("the largest project does not build");
     }
     benchmark::DoNotOptimize(images.frameImage->data());
@@ -95,8 +95,7 @@ void LoadLargest(benchmark::State& state, LinkType linkType) {
   for (auto _ : state) {
     Project loaded;
     Selection selection;
-    ProjectLoadResult result;
-    LoadProjectBytes(file, loaded, selection, prompter, std::nullopt, result);
+    const ProjectLoadResult result = LoadProjectBytes(file, loaded, selection);
     if (!result.paraLoaded || !result.frameLoaded) {
       throw std::logic_error("the largest project does not load");
     }

@@ -7,13 +7,13 @@
 #include <QCoreApplication>
 #include <chrono>
 
-#include "../tests/e2e/sim_process.h"
 #include "../tests/support/project_builder.h"
 #include "image/module_image.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/serial_port.h"
 #include "link/transfer.h"
+#include "sim_process.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void BM_WriteLargestFrameBlock(benchmark::State& state) {
   cpu.makePort = [] { return kora::MakeSerialPort(kora::WaitMode::Blocking); };
   kora::RecordingPrompter prompter;
   kora::TransferWatcher watcher;
-  if (kora::ConnectCpu(cpu, prompter, nullptr) != 0) {
+  if (!kora::ConnectCpu(cpu, prompter, nullptr)) {
     state.SkipWithError("cannot connect to kora-sim");
     return;
   }

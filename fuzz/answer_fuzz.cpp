@@ -37,17 +37,6 @@ void Script(ScriptedPort& port, const std::vector<fuzz::ScriptedAnswer>& answers
   }
 }
 
-// Remote-setting requests carry no end mark and may hold ETX bytes: the far
-// side is told that a whole request was written.
-class RemotePort : public ScriptedPort {
- public:
-  using ScriptedPort::ScriptedPort;
-  void Write(const uint8_t*, size_t) override {
-    const uint8_t end = kEtx;
-    ScriptedPort::Write(&end, 1);
-  }
-};
-
 // A FRAME image of several blocks for the write entry.
 Block SampleFrameImage(LinkType linkType) {
   Project project;
@@ -84,27 +73,28 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
   NoWatcher watcher;
   const bool adopt = (selector & fuzz::kAdoptLayoutFlag) != 0;
   if (entry != AnswerEntry::Connect && entry != AnswerEntry::ConnectRedundant &&
-      OpenCpuPort(cpu, prompter) != 0) {
+      !OpenCpuPort(cpu, prompter)) {
     Broken("the scripted port does not open");
   }
   switch (entry) {
     case AnswerEntry::Connect:
-      ConnectCpu(cpu, prompter, {});
+      static_cast<void>(ConnectCpu(cpu, prompter, {}));
       break;
     case AnswerEntry::ConnectRedundant:
       cpu.mode = adopt ? CpuMode::RedundancyB : CpuMode::RedundancyA;
-      ConnectCpu(cpu, prompter, [](CpuMode&) { return true; });
+      static_cast<void>(ConnectCpu(cpu, prompter, [](CpuMode&) { return true; }));
       break;
     case AnswerEntry::Disconnect:
       DisconnectCpu(cpu, prompter);
       break;
     case AnswerEntry::Stop:
-      StopModule(cpu, prompter, TransferTarget{});
+      static_cast<void>(StopModule(cpu, prompter, TransferTarget{}));
       break;
     case AnswerEntry::Write: {
       const Block image = SampleFrameImage(workspace.project.linkType);
-      SendImage(cpu, prompter, watcher, 1, DataKind::FrameData,
-                BlockView(image.data(), BlockLength(image, workspace.project.linkType)));
+      static_cast<void>(
+          SendImage(cpu, prompter, watcher, 1, DataKind::FrameData,
+                    BlockView(image.data(), BlockLength(image, workspace.project.linkType))));
       break;
     }
     case AnswerEntry::ReadPara:
@@ -125,15 +115,15 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
             BuildFrameBlock(workspace.project, ImageTarget::Module, FrameArea::Primary);
         Project reloaded;
         reloaded.linkType = workspace.project.linkType;
-        if (again && LoadFrameBlock(reloaded, workspace.selection, *again, prompter) != 0) {
+        if (again && !LoadFrameBlock(reloaded, workspace.selection, *again).ok()) {
           Broken("a frame block read from the module does not load once built again");
         }
       }
       break;
     }
     case AnswerEntry::ReadAll:
-      ReadFromModule(workspace.Job(), TransferTarget{0, 232, TransferOption::All}, prompter,
-                     watcher, adopt);
+      static_cast<void>(ReadFromModule(workspace.Job(), TransferTarget{0, 232, TransferOption::All},
+                                       prompter, watcher, adopt));
       break;
     default:
       break;
@@ -142,7 +132,9 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
 
 void RunRemote(AnswerEntry entry, const std::vector<fuzz::ScriptedAnswer>& answers) {
   FakeClock clock;
-  RemotePort port(clock);
+  // Remote-setting requests carry no end mark and may hold ETX bytes: each
+  // write is a whole request.
+  ScriptedPort port(clock, ScriptedPort::Framing::EachWrite);
   Script(port, answers);
   CpuConnection cpu;
   RecordingPrompter prompter;

@@ -25,9 +25,8 @@ void CheckLoaded(Project& project) {
   if (file) {
     Project again;
     Selection selection;
-    ProjectLoadResult result;
-    if (LoadProjectBytes(*file, again, selection, prompter, project.linkType, result) != 0 ||
-        !result.paraLoaded || !result.frameLoaded) {
+    const ProjectLoadResult result = LoadProjectBytes(*file, again, selection, project.linkType);
+    if (!result.read || !result.paraLoaded || !result.frameLoaded) {
       Broken("a built project file does not load");
     }
     Project imported;
@@ -59,9 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Selection selection;
   switch (entry) {
     case fuzz::Entry::ProjectFile: {
-      ProjectLoadResult result;
-      if (LoadProjectBytes(input, project, selection, prompter, std::nullopt, result) == 0 &&
-          result.frameLoaded) {
+      const ProjectLoadResult result = LoadProjectBytes(input, project, selection);
+      if (result.read && result.frameLoaded) {
         CheckLoaded(project);
       }
       break;
@@ -69,12 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case fuzz::Entry::ParaKora:
     case fuzz::Entry::ParaKorax:
       project.linkType = entry == fuzz::Entry::ParaKorax ? LinkType::Korax : LinkType::Kora;
-      LoadParaBlock(project, input, prompter);
+      static_cast<void>(LoadParaBlock(project, input));
       break;
     case fuzz::Entry::FrameKora:
     case fuzz::Entry::FrameKorax:
       project.linkType = entry == fuzz::Entry::FrameKorax ? LinkType::Korax : LinkType::Kora;
-      if (LoadFrameBlock(project, selection, input, prompter) == 0) CheckLoaded(project);
+      if (LoadFrameBlock(project, selection, input).ok()) CheckLoaded(project);
       break;
     case fuzz::Entry::Json: {
       std::string error;

@@ -13,6 +13,8 @@ class AboutDialog : public QDialog {
   Q_OBJECT
  public:
   explicit AboutDialog(QWidget* owner);
+
+ private:
   Ui::AboutDialog ui;
 };
 
@@ -23,6 +25,8 @@ class LinkTypeDialog : public QDialog {
  public:
   LinkTypeDialog(QWidget* owner, LinkType current);
   LinkType Chosen() const;
+
+ private:
   Ui::LinkTypeDialog ui;
 };
 

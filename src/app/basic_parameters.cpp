@@ -14,6 +14,8 @@ struct AddressRule {
   const char* message;
 };
 
+// Some messages say "Editig Error", others "Editing Error": both are kept as
+// users and scripts know them, not to be corrected.
 constexpr AddressRule kAddressRules[] = {
     {ParameterField::IpAddress, &BasicParameters::ipAddress,
      "Editig Error : IP Address is invalid!"},

@@ -18,9 +18,8 @@ class BasicParametersDialog : public QDialog {
   void accept() override;
   QLineEdit* Field(ParameterField field) const;
 
-  Ui::BasicParametersDialog ui;
-
  private:
+  Ui::BasicParametersDialog ui;
   Project& project_;
   Prompter& prompter_;
 };

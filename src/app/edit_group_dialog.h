@@ -16,9 +16,8 @@ class EditGroupDialog : public QDialog {
   EditGroupDialog(QWidget* owner, Project& project, Selection& selection, Prompter& prompter);
   void accept() override;
 
-  Ui::EditGroupDialog ui;
-
  private:
+  Ui::EditGroupDialog ui;
   Project& project_;
   Selection& selection_;
   Prompter& prompter_;

@@ -9,7 +9,7 @@ namespace kora {
 namespace {
 
 void ShowError(Prompter& prompter, const std::string& text) {
-  prompter.Show({MessageIcon::Error, kProgramTitle, text});
+  prompter.Show(ProgramError(text));
 }
 
 Answer AskQuestion(Prompter& prompter, const std::string& text, MessageButtons buttons) {

@@ -267,18 +267,18 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       // The link type is taken even when the save prompt then stops the New.
       if (ChooseLinkType(this, project)) {
         RefreshLinkLabel();
-        NewProject();
+        static_cast<void>(NewProject());
       }
       break;
     case kOpen:
-      if (OpenProject(project, workspace_.selection, workspace_.images, prompter_, false) == 0) {
+      if (OpenProject(project, workspace_.selection, workspace_.images, prompter_, false)) {
         RefreshViews();
         RefreshLinkLabel();
       }
       break;
     case kSave:
     case kSaveAs:
-      if (SaveProject(project, workspace_.images, prompter_, commandId == kSaveAs) == 0) {
+      if (SaveProject(project, workspace_.images, prompter_, commandId == kSaveAs)) {
         RefreshTitle();
       }
       break;
@@ -304,7 +304,7 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       break;
     }
     case kRead:
-      if (NewProject() != 0) break;
+      if (!NewProject()) break;
       commands_.read(this, workspace_, prompter_);
       RefreshViews();
       RefreshOnlineState();
@@ -333,7 +333,7 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       ShowAbout(this);
       break;
     case kSelectType:
-      if (NewProject() == 0 && ChooseLinkType(this, project)) RefreshLinkLabel();
+      if (NewProject() && ChooseLinkType(this, project)) RefreshLinkLabel();
       break;
     case kRemoteSetting:
       commands_.remoteSetting(this, workspace_, prompter_);
@@ -379,14 +379,14 @@ bool MainWindow::RunGroupOperation() {
   }
 }
 
-int MainWindow::NewProject() {
-  if (QuerySaveModified(workspace_.project, workspace_.images, prompter_) != 0) return -1;
+bool MainWindow::NewProject() {
+  if (!QuerySaveModified(workspace_.project, workspace_.images, prompter_)) return false;
   RemoveAllGroups(workspace_.project, workspace_.selection);
   ResetProject(false);
   RefreshFrameInfo();
   RefreshFrameLists();
   RefreshAsciiLabel();
-  return 0;
+  return true;
 }
 
 void MainWindow::ResetProject(bool grayMenu) {
@@ -591,7 +591,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     return;
   }
-  if (QuerySaveModified(workspace_.project, workspace_.images, prompter_) != 0) {
+  if (!QuerySaveModified(workspace_.project, workspace_.images, prompter_)) {
     event->ignore();
     return;
   }

@@ -57,7 +57,7 @@ struct WindowCommands {
   Run write;
   Run read;
   Run remoteSetting;
-  std::function<int(QWidget*, const Workspace&)> print;
+  std::function<bool(QWidget*, const Workspace&)> print;
   std::function<void(QWidget*, const Workspace&)> preview;
 };
 WindowCommands DefaultWindowCommands();
@@ -80,7 +80,8 @@ class MainWindow : public QMainWindow, public LineObserver {
   WindowCommands& commands() { return commands_; }
   QAction* Action(int command) const;
 
-  int NewProject();
+  // False when the save question stopped it.
+  bool NewProject();
   void ResetProject(bool grayMenu);
   bool RunGroupOperation();
   void RefreshTitle();
@@ -99,8 +100,6 @@ class MainWindow : public QMainWindow, public LineObserver {
   // While the line is busy: the busy cursor and the status text.
   void StateChanged(LineState state, LineWork work) override;
 
-  Ui::MainWindowForm ui;
-
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -108,6 +107,8 @@ class MainWindow : public QMainWindow, public LineObserver {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  Ui::MainWindowForm ui;
+
   void BuildMenu();
   QListWidget* ListWidget(FrameList list) const;
   FrameList FocusedList() const;

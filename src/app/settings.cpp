@@ -12,7 +12,7 @@ bool LoadSettings(const std::string& path, Workspace& workspace, Prompter& promp
   workspace.cpu.portIndex = settings.comPort;
   workspace.cpu.devices = settings.devices;
   if (project.fileName.empty()) return false;
-  if (OpenProject(project, workspace.selection, workspace.images, prompter, true) != 0) {
+  if (!OpenProject(project, workspace.selection, workspace.images, prompter, true)) {
     project.fileName.clear();
     project.filePath.clear();
     return false;

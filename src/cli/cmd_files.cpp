@@ -370,7 +370,7 @@ int RunImage(const QStringList& arguments) {
   StderrPrompter prompter;
   Project project = LoadProjectPath(Std(files[0]), std::nullopt, prompter);
   HeldImages images;
-  if (BuildImages(project, imageTarget, frameArea, images, prompter) != 0) {
+  if (!Report(prompter, BuildImages(project, imageTarget, frameArea, images))) {
     throw FailedError("no image was written");
   }
   // The two blocks make one image: either file alone would be taken for it,

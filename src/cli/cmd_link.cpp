@@ -100,9 +100,9 @@ struct Session {
   bool Connect() {
     const CpuMode chosen = cpu.mode;
     return ConnectCpu(cpu, prompter, [chosen](CpuMode& mode) {
-             mode = chosen;
-             return true;
-           }) == 0;
+      mode = chosen;
+      return true;
+    });
   }
   bool Disconnect() {
     const int shownBefore = prompter.shownCount;

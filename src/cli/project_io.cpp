@@ -48,9 +48,9 @@ Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedL
     Block bytes;
     if (!ReadFileBytes(path, bytes, error)) throw UsageError("cannot read " + path + ": " + error);
     Selection selection;
-    ProjectLoadResult result;
-    if (LoadProjectBytes(bytes, project, selection, prompter, forcedLink, result) != 0 ||
-        !result.paraLoaded || !result.frameLoaded) {
+    const ProjectLoadResult result = LoadProjectBytes(bytes, project, selection, forcedLink);
+    ShowAll(prompter, result.messages);
+    if (!result.read || !result.paraLoaded || !result.frameLoaded) {
       throw FailedError(path + " was not loaded");
     }
   }

@@ -318,6 +318,7 @@ bool AreaShown(FrameDirection direction, bool immediateResponseSending) {
 }
 
 const char* AreaLabelText(FrameDirection direction) {
+  // "Sendig" is the label's own spelling: kept on purpose.
   return direction == FrameDirection::Send ? "Sendig Area" : "Receiving Area";
 }
 

@@ -2,6 +2,7 @@
 
 #include <QValidator>
 #include <algorithm>
+#include <utility>
 
 #include "ui_frame_editor.h"
 
@@ -51,6 +52,36 @@ void KeepPlaceWhenHidden(QWidget* widget) {
   widget->setSizePolicy(policy);
 }
 
+// The object name of the control with that number (the numbers a refusal
+// names; see frame_editor.h), or an empty name.
+QString ControlName(int id) {
+  static const std::pair<int, const char*> kNamed[] = {
+      {1, "okButton"},
+      {2, "cancelButton"},
+      {kNameField, "nameEdit"},
+      {kDirectionBox, "directionCombo"},
+      {kAreaField, "areaEdit"},
+      {kAreaLabel, "areaLabel"},
+      {kImmediateResponseField, "immediateResponseEdit"},
+      {kImmediateResponseLabel, "immediateResponseLabel"},
+      {kImmediateResponseSendingBox, "immediateResponseSendingCheck"},
+  };
+  for (const auto& [number, name] : kNamed) {
+    if (number == id) return name;
+  }
+  // Segment n's controls carry n in their names.
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) {
+    const QString suffix = QString::number(n);
+    if (id == kFirstSegmentBox + n - 1) return "segmentBox" + suffix;
+    if (id == TypeBoxId(n)) return "typeCombo" + suffix;
+    if (id == DataFieldId(n)) return "dataEdit" + suffix;
+    if (id == LengthFieldId(n)) return "lengthEdit" + suffix;
+    if (id == SizeLabelId(n)) return "sizeLabel" + suffix;
+    if (id == AsciiBoxId(n)) return "asciiCheck" + suffix;
+  }
+  return {};
+}
+
 }  // namespace
 
 bool RunFrameEditor(QWidget* owner, Project& project, Selection& selection, Prompter& prompter) {
@@ -69,25 +100,27 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   ui_->setupUi(this);
   direction_ = DirectionOf(selection.operation);
 
-  ui_->combo302->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Send)));
-  ui_->combo302->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Receive)));
-  ui_->edit301->setMaxLength(kTextFieldLimit);
-  ui_->edit303->setMaxLength(kTextFieldLimit);
-  ui_->edit305->setMaxLength(kTextFieldLimit);
-  ui_->edit303->setValidator(new UpperCaseValidator(ui_->edit303));
-  for (QWidget* widget : {static_cast<QWidget*>(ui_->edit303), static_cast<QWidget*>(ui_->label304),
-                          static_cast<QWidget*>(ui_->edit305), static_cast<QWidget*>(ui_->label306),
-                          static_cast<QWidget*>(ui_->check307)}) {
+  ui_->directionCombo->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Send)));
+  ui_->directionCombo->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Receive)));
+  ui_->nameEdit->setMaxLength(kTextFieldLimit);
+  ui_->areaEdit->setMaxLength(kTextFieldLimit);
+  ui_->immediateResponseEdit->setMaxLength(kTextFieldLimit);
+  ui_->areaEdit->setValidator(new UpperCaseValidator(ui_->areaEdit));
+  for (QWidget* widget :
+       {static_cast<QWidget*>(ui_->areaEdit), static_cast<QWidget*>(ui_->areaLabel),
+        static_cast<QWidget*>(ui_->immediateResponseEdit),
+        static_cast<QWidget*>(ui_->immediateResponseLabel),
+        static_cast<QWidget*>(ui_->immediateResponseSendingCheck)}) {
     KeepPlaceWhenHidden(widget);
   }
 
   for (int n = 1; n <= kSegmentsPerFrame; ++n) {
     const size_t i = static_cast<size_t>(n - 1);
-    types_[i] = findChild<QComboBox*>(QStringLiteral("combo%1").arg(TypeBoxId(n)));
-    data_[i] = findChild<QLineEdit*>(QStringLiteral("edit%1").arg(DataFieldId(n)));
-    lengths_[i] = findChild<QLineEdit*>(QStringLiteral("edit%1").arg(LengthFieldId(n)));
-    sizeLabels_[i] = findChild<QLabel*>(QStringLiteral("label%1").arg(SizeLabelId(n)));
-    ascii_[i] = findChild<QCheckBox*>(QStringLiteral("check%1").arg(AsciiBoxId(n)));
+    types_[i] = findChild<QComboBox*>(ControlName(TypeBoxId(n)));
+    data_[i] = findChild<QLineEdit*>(ControlName(DataFieldId(n)));
+    lengths_[i] = findChild<QLineEdit*>(ControlName(LengthFieldId(n)));
+    sizeLabels_[i] = findChild<QLabel*>(ControlName(SizeLabelId(n)));
+    ascii_[i] = findChild<QCheckBox*>(ControlName(AsciiBoxId(n)));
     for (const CodeName& type : kSegmentTypeNames) types_[i]->addItem(type.name);
     types_[i]->setCurrentIndex(0);
     SetLimit(lengths_[i], kLengthFieldLimit);
@@ -105,26 +138,27 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   ApplyDirectionLayout();
   for (int n = 1; n <= kSegmentsPerFrame; ++n) ApplySegmentLayout(n);
 
-  connect(ui_->check307, &QCheckBox::toggled, this, [this] { ApplyAreaRule(); });
+  connect(ui_->immediateResponseSendingCheck, &QCheckBox::toggled, this,
+          [this] { ApplyAreaRule(); });
   for (int n = 1; n <= kSegmentsPerFrame; ++n) {
     const size_t i = static_cast<size_t>(n - 1);
     connect(types_[i], &QComboBox::currentIndexChanged, this, [this, n] { ApplySegmentLayout(n); });
     connect(ascii_[i], &QCheckBox::toggled, this, [this, n] { ApplyDataLimit(n); });
     connect(data_[i], &QLineEdit::textChanged, this, [edit = data_[i]] { ApplyLimit(edit); });
   }
-  connect(ui_->button1, &QPushButton::clicked, this, &FrameEditorDialog::accept);
-  connect(ui_->button2, &QPushButton::clicked, this, &FrameEditorDialog::reject);
-  ui_->edit301->setFocus();
+  connect(ui_->okButton, &QPushButton::clicked, this, &FrameEditorDialog::accept);
+  connect(ui_->cancelButton, &QPushButton::clicked, this, &FrameEditorDialog::reject);
+  ui_->nameEdit->setFocus();
 }
 
 FrameEditorDialog::~FrameEditorDialog() = default;
 
 void FrameEditorDialog::Load(const FrameForm& form) {
-  ui_->combo302->setCurrentIndex(form.direction == FrameDirection::Send ? 0 : 1);
-  ui_->edit301->setText(FromUtf8(form.name));
-  ui_->edit303->setText(FromUtf8(form.area));
-  ui_->edit305->setText(FromUtf8(form.immediateResponse));
-  ui_->check307->setChecked(form.immediateResponseSending);
+  ui_->directionCombo->setCurrentIndex(form.direction == FrameDirection::Send ? 0 : 1);
+  ui_->nameEdit->setText(FromUtf8(form.name));
+  ui_->areaEdit->setText(FromUtf8(form.area));
+  ui_->immediateResponseEdit->setText(FromUtf8(form.immediateResponse));
+  ui_->immediateResponseSendingCheck->setChecked(form.immediateResponseSending);
   for (size_t i = 0; i < kSegmentsPerFrame; ++i) {
     const SegmentForm& segment = form.segments[i];
     types_[i]->setCurrentIndex(segment.type);
@@ -138,13 +172,13 @@ void FrameEditorDialog::Load(const FrameForm& form) {
 
 FrameForm FrameEditorDialog::ReadForm() const {
   FrameForm form;
-  form.name = ToUtf8(ui_->edit301->text().left(kTextFieldLimit));
+  form.name = ToUtf8(ui_->nameEdit->text().left(kTextFieldLimit));
   form.direction =
-      ui_->combo302->currentIndex() == 0 ? FrameDirection::Send : FrameDirection::Receive;
-  form.area = ToUtf8(ui_->edit303->text().left(kTextFieldLimit));
-  form.immediateResponse = ToUtf8(ui_->edit305->text().left(kTextFieldLimit));
-  form.immediateResponseSending = ui_->check307->isChecked();
-  form.areaVisible = !ui_->edit303->isHidden();
+      ui_->directionCombo->currentIndex() == 0 ? FrameDirection::Send : FrameDirection::Receive;
+  form.area = ToUtf8(ui_->areaEdit->text().left(kTextFieldLimit));
+  form.immediateResponse = ToUtf8(ui_->immediateResponseEdit->text().left(kTextFieldLimit));
+  form.immediateResponseSending = ui_->immediateResponseSendingCheck->isChecked();
+  form.areaVisible = !ui_->areaEdit->isHidden();
   for (size_t i = 0; i < kSegmentsPerFrame; ++i) {
     SegmentForm& segment = form.segments[i];
     segment.type = types_[i]->currentIndex();
@@ -156,26 +190,8 @@ FrameForm FrameEditorDialog::ReadForm() const {
 }
 
 QWidget* FrameEditorDialog::Control(int id) const {
-  QString kind;
-  if (id == 1 || id == 2) {
-    kind = "button";
-  } else if (id == kNameField || id == kAreaField || id == kImmediateResponseField ||
-             (id >= DataFieldId(1) && id <= LengthFieldId(kSegmentsPerFrame))) {
-    kind = "edit";
-  } else if (id == kDirectionBox || (id >= TypeBoxId(1) && id <= TypeBoxId(kSegmentsPerFrame))) {
-    kind = "combo";
-  } else if (id == kAreaLabel || id == kImmediateResponseLabel ||
-             (id >= SizeLabelId(1) && id <= SizeLabelId(kSegmentsPerFrame))) {
-    kind = "label";
-  } else if (id == kImmediateResponseSendingBox ||
-             (id >= AsciiBoxId(1) && id <= AsciiBoxId(kSegmentsPerFrame))) {
-    kind = "check";
-  } else if (id >= kFirstSegmentBox && id < kFirstSegmentBox + kSegmentsPerFrame) {
-    kind = "group";
-  } else {
-    return nullptr;
-  }
-  return findChild<QWidget*>(kind + QString::number(id));
+  const QString name = ControlName(id);
+  return name.isEmpty() ? nullptr : findChild<QWidget*>(name);
 }
 
 void FrameEditorDialog::accept() {
@@ -193,17 +209,17 @@ void FrameEditorDialog::accept() {
 }
 
 void FrameEditorDialog::ApplyDirectionLayout() {
-  ui_->label304->setText(AreaLabelText(direction_));
+  ui_->areaLabel->setText(AreaLabelText(direction_));
   const bool receive = direction_ == FrameDirection::Receive;
-  ui_->edit305->setVisible(receive);
-  ui_->label306->setVisible(receive);
-  ui_->check307->setVisible(!receive);
+  ui_->immediateResponseEdit->setVisible(receive);
+  ui_->immediateResponseLabel->setVisible(receive);
+  ui_->immediateResponseSendingCheck->setVisible(!receive);
 }
 
 void FrameEditorDialog::ApplyAreaRule() {
-  const bool shown = AreaShown(direction_, ui_->check307->isChecked());
-  ui_->edit303->setVisible(shown);
-  ui_->label304->setVisible(shown);
+  const bool shown = AreaShown(direction_, ui_->immediateResponseSendingCheck->isChecked());
+  ui_->areaEdit->setVisible(shown);
+  ui_->areaLabel->setVisible(shown);
 }
 
 void FrameEditorDialog::ApplySegmentLayout(int n) {

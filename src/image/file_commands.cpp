@@ -10,15 +10,15 @@ namespace kora {
 namespace {
 
 // The save question without its last step: the caller decides when the mark
-// may go, so that a later cancel keeps the edits marked.
-int AskToSave(Project& project, HeldImages& images, Prompter& prompter) {
-  if (!project.modified) return 0;
+// may go, so that a later cancel keeps the edits marked. False: stop.
+bool AskToSave(Project& project, HeldImages& images, Prompter& prompter) {
+  if (!project.modified) return true;
   const Answer answer =
       prompter.Ask({MessageIcon::Question, kProgramTitle, "This file is Modified. Save this file?"},
                    MessageButtons::YesNoCancel);
-  if (answer == Answer::Cancel) return -1;
-  if (answer == Answer::Yes && SaveProject(project, images, prompter, false) != 0) return -1;
-  return 0;
+  if (answer == Answer::Cancel) return false;
+  if (answer == Answer::Yes && !SaveProject(project, images, prompter, false)) return false;
+  return true;
 }
 
 }  // namespace
@@ -28,14 +28,14 @@ void ResetFileState(Project& project) {
   project.fileName.clear();
 }
 
-int SaveProject(Project& project, HeldImages& images, Prompter& prompter, bool saveAs) {
-  if (BuildImages(project, ImageTarget::File, FrameArea::Primary, images, prompter) != 0) {
-    return -1;
+bool SaveProject(Project& project, HeldImages& images, Prompter& prompter, bool saveAs) {
+  if (!Report(prompter, BuildImages(project, ImageTarget::File, FrameArea::Primary, images))) {
+    return false;
   }
   std::optional<std::string> chosen;
   if (project.filePath.empty() || saveAs) {
     chosen = prompter.ChooseFile({project.filePath, true});
-    if (!chosen) return -1;
+    if (!chosen) return false;
   }
   const std::string path = chosen.value_or(project.filePath);
   Block bytes = *images.paraImage;
@@ -44,7 +44,7 @@ int SaveProject(Project& project, HeldImages& images, Prompter& prompter, bool s
   // As keeps the caption, the next Save and the remembered file on the old one.
   if (!ReplaceFile(path, bytes)) {
     prompter.Show({MessageIcon::Error, "Save File", "[" + path + "] Can't Save File!"});
-    return -1;
+    return false;
   }
   if (chosen) {
     project.filePath = path;
@@ -52,35 +52,37 @@ int SaveProject(Project& project, HeldImages& images, Prompter& prompter, bool s
   }
   images.Release();
   project.modified = false;
-  return 0;
+  return true;
 }
 
-int OpenProject(Project& project, Selection& selection, HeldImages& images, Prompter& prompter,
-                bool atStartUp) {
+bool OpenProject(Project& project, Selection& selection, HeldImages& images, Prompter& prompter,
+                 bool atStartUp) {
   std::string path = project.filePath;
   if (!atStartUp) {
-    if (AskToSave(project, images, prompter) != 0) return -1;
+    if (!AskToSave(project, images, prompter)) return false;
     const auto chosen = prompter.ChooseFile({path, false});
-    if (!chosen) return -1;
+    if (!chosen) return false;
     path = *chosen;
   }
   Block bytes;
   std::string error;
   if (!ReadFileBytes(path, bytes, error)) {
     prompter.Show({MessageIcon::Error, "Open File", "[" + path + "] Can't Open File!"});
-    return -1;
+    return false;
   }
-  if (LoadProjectBytes(bytes, project, selection, prompter) != 0) return -1;
+  const ProjectLoadResult loaded = LoadProjectBytes(bytes, project, selection);
+  ShowAll(prompter, loaded.messages);
+  if (!loaded.read) return false;
   project.filePath = path;
   project.fileName = FileNameOf(path);
   project.modified = false;
-  return 0;
+  return true;
 }
 
-int QuerySaveModified(Project& project, HeldImages& images, Prompter& prompter) {
-  if (AskToSave(project, images, prompter) != 0) return -1;
+bool QuerySaveModified(Project& project, HeldImages& images, Prompter& prompter) {
+  if (!AskToSave(project, images, prompter)) return false;
   project.modified = false;
-  return 0;
+  return true;
 }
 
 }  // namespace kora

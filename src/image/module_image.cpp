@@ -64,10 +64,6 @@ uint32_t LoadBase(LinkType linkType, ImageTarget target, FrameArea area) {
   return area == FrameArea::Alternate ? 0x90000000 : 0x80000000;
 }
 
-void ShowError(Prompter& prompter, const std::string& text) {
-  prompter.Show({MessageIcon::Error, kProgramTitle, text});
-}
-
 void WriteHeader(Block& block, const char* name, uint16_t frameArea) {
   std::memcpy(block.data() + kNameOffset, name, std::strlen(name));
   block[kVersionMajorOffset] = kVersionMajor;
@@ -320,52 +316,51 @@ std::optional<Block> BuildFrameBlock(Project& project, ImageTarget target, Frame
   return block;
 }
 
-int BuildImages(Project& project, ImageTarget target, FrameArea area, HeldImages& images,
-                Prompter& prompter) {
+StepOutcome BuildImages(Project& project, ImageTarget target, FrameArea area, HeldImages& images) {
   Block para = BuildParaBlock(project);
   std::optional<Block> frame = BuildFrameBlock(project, target, area);
   if (!frame) {
-    ShowError(prompter, "Editing Error : Frame data is too large! It needs " +
-                            std::to_string(MeasureFrameBlock(project)) +
-                            " bytes, but a module image holds at most " +
-                            std::to_string(kMaxFrameBlockSize) + " bytes.");
-    return -1;
+    return {ProgramError("Editing Error : Frame data is too large! It needs " +
+                         std::to_string(MeasureFrameBlock(project)) +
+                         " bytes, but a module image holds at most " +
+                         std::to_string(kMaxFrameBlockSize) + " bytes.")};
   }
   images.paraImage = std::move(para);
   images.frameImage = std::move(frame);
-  return 0;
+  return {};
 }
 
-int CheckBlockName(BlockKind kind, BlockView block, Prompter& prompter) {
+std::optional<LinkType> CheckBlockName(BlockKind kind, BlockView block) {
   const size_t limit = std::min<size_t>(block.size(), 20);
   const auto end = std::find(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(limit), 0);
   const std::string name(block.begin(), end);
   const bool para = kind == BlockKind::Para;
   if (end != block.begin() + static_cast<std::ptrdiff_t>(limit) || limit == 20) {
-    if (name == (para ? kKoraxLayout.paraName : kKoraxLayout.frameName)) return 1;
-    if (name == (para ? kKoraLayout.paraName : kKoraLayout.frameName)) return 0;
+    if (name == (para ? kKoraxLayout.paraName : kKoraxLayout.frameName)) return LinkType::Korax;
+    if (name == (para ? kKoraLayout.paraName : kKoraLayout.frameName)) return LinkType::Kora;
   }
-  ShowError(prompter, "This file is invalid!");
-  return -1;
+  return std::nullopt;
 }
 
-int CheckBlockVersion(BlockView block, Prompter& prompter) {
+Message InvalidFileMessage() {
+  return ProgramError("This file is invalid!");
+}
+
+StepOutcome CheckBlockVersion(BlockView block) {
   if (block.size() > kVersionMinorOffset && block[kVersionMajorOffset] == kVersionMajor &&
       block[kVersionMinorOffset] == kVersionMinor) {
-    return 0;
+    return {};
   }
-  ShowError(prompter, "Different file version!");
-  return -1;
+  return {ProgramError("Different file version!")};
 }
 
-int LoadParaBlock(Project& project, BlockView block, Prompter& prompter) {
+StepOutcome LoadParaBlock(Project& project, BlockView block) {
   const bool be = LayoutOf(project.linkType).bigEndian;
   // Only a whole 64-byte block is taken: the parameters fill it exactly.
   if (block.size() < kParaBlockSize || BlockLength(block, project.linkType) != kParaBlockSize ||
       ByteSum({block.data() + kLengthOffset, kParaBlockSize - kLengthOffset}) !=
           Get16(block.data() + kChecksumOffset, be)) {
-    ShowError(prompter, "File[Para] CheckSum Error!");
-    return -1;
+    return {ProgramError("File[Para] CheckSum Error!")};
   }
   const uint8_t* at = block.data() + kBlockHeaderSize;
   BasicParameters& p = project.parameters;
@@ -380,7 +375,7 @@ int LoadParaBlock(Project& project, BlockView block, Prompter& prompter) {
   p.connectionNo = Get16(at + 20, be);
   p.media = Get16(at + 22, be);
   std::copy(at + 24, at + 28, p.gateway.begin());
-  return 0;
+  return {};
 }
 
 namespace {
@@ -438,7 +433,7 @@ bool ReadFrameBlock(const uint8_t* data, size_t length, const Layout& layout,
 
 }  // namespace
 
-int LoadFrameBlock(Project& project, Selection& selection, BlockView block, Prompter& prompter) {
+StepOutcome LoadFrameBlock(Project& project, Selection& selection, BlockView block) {
   const Layout& layout = LayoutOf(project.linkType);
   const uint16_t length = BlockLength(block, project.linkType);
   std::vector<Group> groups;
@@ -448,13 +443,12 @@ int LoadFrameBlock(Project& project, Selection& selection, BlockView block, Prom
       ByteSum({block.data() + kLengthOffset, static_cast<size_t>(length - kLengthOffset)}) !=
           Get16(block.data() + kChecksumOffset, layout.bigEndian) ||
       !ReadFrameBlock(block.data(), length, layout, groups)) {
-    ShowError(prompter, "File CheckSum Error!");
-    return -1;
+    return {ProgramError("File CheckSum Error!")};
   }
   project.groups = std::move(groups);
   selection.selectedGroup = project.groups.empty() ? -1 : 0;
   selection.selectedSlot = 0;
-  return 0;
+  return {};
 }
 
 }  // namespace kora

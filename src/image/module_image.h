@@ -33,10 +33,9 @@ struct HeldImages {
   }
 };
 
-// 0 on success (both images replaced), -1 when a block cannot be built; a
-// FRAME block that would reach 65536 bytes is refused with a message.
-int BuildImages(Project& project, ImageTarget target, FrameArea area, HeldImages& images,
-                Prompter& prompter);
+// Done with both images replaced; refused when a block cannot be built: a
+// FRAME block that would reach 65536 bytes.
+StepOutcome BuildImages(Project& project, ImageTarget target, FrameArea area, HeldImages& images);
 Block BuildParaBlock(const Project& project);
 // Nothing when the block would not fit its 16-bit length.
 std::optional<Block> BuildFrameBlock(Project& project, ImageTarget target, FrameArea area);
@@ -46,14 +45,18 @@ uint32_t MeasureFrameBlock(Project& project);
 uint16_t BlockLength(BlockView block, LinkType layout);
 
 enum class BlockKind { Para = 0, Frame = 1 };
-// 1 for the KORAX name of the kind, 0 for the KORA name, -1 after "This file is invalid!".
-int CheckBlockName(BlockKind kind, BlockView block, Prompter& prompter);
-// 0 when bytes 20 and 21 are 1 and 10, else -1 after "Different file version!".
-int CheckBlockVersion(BlockView block, Prompter& prompter);
-// 0 after copying the parameters, -1 after "File[Para] CheckSum Error!".
-int LoadParaBlock(Project& project, BlockView block, Prompter& prompter);
-// The project must hold no groups. 0 after creating them, -1 after "File CheckSum Error!".
-int LoadFrameBlock(Project& project, Selection& selection, BlockView block, Prompter& prompter);
+// The layout whose name of the kind the block carries; none: the block is
+// refused with InvalidFileMessage().
+[[nodiscard]] std::optional<LinkType> CheckBlockName(BlockKind kind, BlockView block);
+// "This file is invalid!"
+Message InvalidFileMessage();
+// Done when bytes 20 and 21 are 1 and 10, else refused with "Different file version!".
+StepOutcome CheckBlockVersion(BlockView block);
+// Done after copying the parameters, refused with "File[Para] CheckSum Error!".
+StepOutcome LoadParaBlock(Project& project, BlockView block);
+// The project must hold no groups. Done after creating them, refused with
+// "File CheckSum Error!".
+StepOutcome LoadFrameBlock(Project& project, Selection& selection, BlockView block);
 
 }  // namespace kora
 

@@ -7,7 +7,7 @@ namespace kora {
 
 std::optional<Block> ProjectFileBytes(Project& project, Prompter& prompter) {
   HeldImages images;
-  if (BuildImages(project, ImageTarget::File, FrameArea::Primary, images, prompter) != 0) {
+  if (!Report(prompter, BuildImages(project, ImageTarget::File, FrameArea::Primary, images))) {
     return std::nullopt;
   }
   Block bytes = std::move(*images.paraImage);
@@ -27,20 +27,23 @@ bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error) {
   return read.ok;
 }
 
-int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter) {
+ProjectLoadResult LoadProjectBytes(BlockView file, Project& project, Selection& selection,
+                                   std::optional<LinkType> forcedLayout) {
   ProjectLoadResult result;
-  return LoadProjectBytes(file, project, selection, prompter, std::nullopt, result);
-}
-
-int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter,
-                     std::optional<LinkType> forcedLayout, ProjectLoadResult& result) {
-  result = {};
-  const int name = CheckBlockName(BlockKind::Para, file, prompter);
-  if (name < 0) return -1;
-  CheckBlockVersion(file, prompter);
+  const std::optional<LinkType> named = CheckBlockName(BlockKind::Para, file);
+  if (!named) {
+    result.messages.push_back(InvalidFileMessage());
+    return result;
+  }
+  result.read = true;
+  auto note = [&result](const StepOutcome& outcome) {
+    if (outcome.refusal) result.messages.push_back(*outcome.refusal);
+    return outcome.ok();
+  };
+  note(CheckBlockVersion(file));  // a message only: the file is read all the same
   // The block names its layout; reading it in the other one would misplace
   // every length and offset.
-  project.linkType = forcedLayout ? *forcedLayout : name == 1 ? LinkType::Korax : LinkType::Kora;
+  project.linkType = forcedLayout.value_or(*named);
 
   // A length that runs past the bytes read hands the loader a short block,
   // which it refuses with its checksum message.
@@ -54,9 +57,9 @@ int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Pro
 
   RemoveAllGroups(project, selection);
   selection.selectedGroup = -1;
-  result.paraLoaded = LoadParaBlock(project, para, prompter) == 0;
-  result.frameLoaded = LoadFrameBlock(project, selection, frame, prompter) == 0;
-  return 0;
+  result.paraLoaded = note(LoadParaBlock(project, para));
+  result.frameLoaded = note(LoadFrameBlock(project, selection, frame));
+  return result;
 }
 
 }  // namespace kora

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/module_image.h"
 
@@ -24,22 +25,21 @@ std::optional<Block> ProjectFileBytes(Project& project, Prompter& prompter);
 // or is not a regular file.
 [[nodiscard]] bool ReadFileBytes(const std::string& path, Block& bytes, std::string& error);
 
-// Loads the bytes of a project file: the PARA block's name decides the layout
-// (and the project's link type); a wrong name refuses the file (-1, project
-// unchanged); otherwise the groups are replaced and 0 is returned, also when a
-// checksum message was shown.
-[[nodiscard]] int LoadProjectBytes(BlockView file, Project& project, Selection& selection,
-                                   Prompter& prompter);
-
-// Which of the two blocks the loaders took; a refused block has had its message.
+// What loading a project file did. The loaders tell the user nothing: their
+// messages are here, in the order to show them.
 struct ProjectLoadResult {
+  bool read = false;  // false: the PARA block's name refused the file, project unchanged
   bool paraLoaded = false;
   bool frameLoaded = false;
+  std::vector<Message> messages;
 };
 
-// As above, but reads the layout `forcedLayout` (when given) instead of the one
-// the PARA block names, and tells which blocks were taken.
-int LoadProjectBytes(BlockView file, Project& project, Selection& selection, Prompter& prompter,
-                     std::optional<LinkType> forcedLayout, ProjectLoadResult& result);
+// Loads the bytes of a project file: the PARA block's name decides the layout
+// (and the project's link type) unless forcedLayout is given; a wrong name
+// refuses the file; otherwise the groups are replaced and the file counts as
+// read, also when a checksum message was given.
+[[nodiscard]] ProjectLoadResult LoadProjectBytes(
+    BlockView file, Project& project, Selection& selection,
+    std::optional<LinkType> forcedLayout = std::nullopt);
 
 }  // namespace kora

@@ -7,64 +7,66 @@ namespace kora {
 
 const char kConnectedText[] = "Connection is completed.";
 
-int SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode) {
+bool SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode) {
   SendRequest(cpu, SelectCpuBody(mode == CpuMode::RedundancyB));
   const Response response = CollectResponse(cpu, 5, kExchangeLimitMs);
   if (response.timedOut) {
     ShowTimeOut(prompter, response.gone);
-    return 0;
+    return false;
   }
   // The CPU's choice is acknowledged by ACK "v"; nothing after it is examined.
-  if (response.At(0) == kAck && response.At(1) == 'v') return 1;
-  return ReportNegative(response, prompter);
+  if (response.At(0) == kAck && response.At(1) == 'v') return true;
+  ReportNegative(response, prompter);
+  return false;
 }
 
-int ConnectCpu(CpuConnection& cpu, Prompter& prompter, const SelectCpu& selectCpu) {
-  if (OpenCpuPort(cpu, prompter) != 0) {
+bool ConnectCpu(CpuConnection& cpu, Prompter& prompter, const SelectCpu& selectCpu) {
+  if (!OpenCpuPort(cpu, prompter)) {
     DropCpuPort(cpu);
-    return -1;
+    return false;
   }
   if (cpu.mode != CpuMode::Single) {
     if (!selectCpu || !selectCpu(cpu.mode)) {
       DropCpuPort(cpu);
-      return -1;
+      return false;
     }
     if (!SelectCpuExchange(cpu, prompter, cpu.mode)) {
       DropCpuPort(cpu);
-      return -1;
+      return false;
     }
   }
   if (!AckExchange(cpu, prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText)) {
     DropCpuPort(cpu);
-    return -1;
+    return false;
   }
   prompter.Show({MessageIcon::Information, "Connect", kConnectedText});
   cpu.connectedMode = cpu.mode;
-  return 0;
+  return true;
 }
 
-int DisconnectCpu(CpuConnection& cpu, Prompter& prompter) {
+bool DisconnectCpu(CpuConnection& cpu, Prompter& prompter) {
   // A dead line takes no disconnect request. A device found gone during an
   // exchange was reported then; one found gone now is reported here.
   if (cpu.port && !cpu.port->IsOpen()) {
     DropCpuPort(cpu);
-    return 0;
+    return true;
   }
   if (cpu.port && cpu.port->Gone()) {
     ShowTimeOut(prompter, true);
     DropCpuPort(cpu);
-    return 0;
+    return true;
   }
   const bool acknowledged =
       AckExchange(cpu, prompter, DisconnectBody(), 'y', kExchangeLimitMs, kTimeOutText,
-                  /*clearErrors=*/true) == 1;
-  if (CloseCpuPort(cpu) == 0) return 0;
+                  /*clearErrors=*/true);
+  if (CloseCpuPort(cpu)) return true;
   if (acknowledged) {
     prompter.Show({MessageIcon::Information, "Disconnect", "Disconnection is completed."});
-    return 0;
+    return true;
   }
+  // "Disconnct" is the title's own spelling: kept on purpose.
   prompter.Show({MessageIcon::Warning, "Disconnct", "Disconnection is not completed."});
-  return -1;
+  return false;
 }
 
 PortChoice PortChoiceOf(const CpuConnection& cpu) {

@@ -14,12 +14,13 @@ extern const char kConnectedText[];  // "Connection is completed."
 // Runs the Select CPU dialog over the mode: true for OK (mode set), false for Cancel.
 using SelectCpu = std::function<bool(CpuMode& mode)>;
 
-// 0 when connected, -1 otherwise; a failed connect never leaves the port open.
-int ConnectCpu(CpuConnection& cpu, Prompter& prompter, const SelectCpu& selectCpu);
-// 1 when the CPU acknowledged the choice of CPU-A or CPU-B, else 0 after a message.
-int SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode);
-// 0 or -1; the port is closed whenever it lets itself be closed.
-int DisconnectCpu(CpuConnection& cpu, Prompter& prompter);
+// True when connected; a failed connect never leaves the port open.
+[[nodiscard]] bool ConnectCpu(CpuConnection& cpu, Prompter& prompter, const SelectCpu& selectCpu);
+// True when the CPU acknowledged the choice of CPU-A or CPU-B, else false after a message.
+[[nodiscard]] bool SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode);
+// False when the port stays open after an unanswered disconnect; the port is
+// closed whenever it lets itself be closed. Every failure has had its message.
+bool DisconnectCpu(CpuConnection& cpu, Prompter& prompter);
 
 // What the COM Port dialog shows and returns.
 struct PortChoice {

@@ -32,8 +32,8 @@ Clock& ClockOf(CpuConnection& cpu) {
   return cpu.clock ? *cpu.clock : steady;
 }
 
-int OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
-  if (cpu.IsOpen()) return 0;
+bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
+  if (cpu.IsOpen()) return true;
   // A port closed under the line by a device that went away is done with.
   DropCpuPort(cpu);
   cpu.port = cpu.makePort ? cpu.makePort() : MakeSerialPort(WaitMode::Blocking);
@@ -51,26 +51,26 @@ int OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
     cpu.port.reset();
     if (settingsRefused) {
       prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, "SET COMM STATE Error"});
-      return -1;
+      return false;
     }
     std::string text = "Can't open port";
     if (!reason.empty()) text += "\n" + reason;
     prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, text});
-    return -1;
+    return false;
   }
   if (!cpu.port->DiscardOutput() || !cpu.port->DiscardInput()) {
     prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, "System Error"});
-    return -1;
+    return false;
   }
-  return 0;
+  return true;
 }
 
-int CloseCpuPort(CpuConnection& cpu) {
-  if (!cpu.port) return 0;
+bool CloseCpuPort(CpuConnection& cpu) {
+  if (!cpu.port) return true;
   if (cpu.trace) cpu.trace->Note(PortClosedNote(cpu.port->Device()));
-  if (!cpu.port->Close()) return 1;
+  if (!cpu.port->Close()) return false;
   cpu.port.reset();
-  return 0;
+  return true;
 }
 
 void DropCpuPort(CpuConnection& cpu) {
@@ -140,29 +140,31 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
   return response;
 }
 
-int CheckAck(const Response& response, char letter, Prompter& prompter) {
+bool CheckAck(const Response& response, char letter, Prompter& prompter) {
   const uint8_t upper = static_cast<uint8_t>(letter - 'a' + 'A');
   const uint8_t first = response.At(1);
   if (first != static_cast<uint8_t>(letter) && first != upper) {
     ShowInfo(prompter, kAckTitle,
              letter == 'y' ? "'Y(y)': no response!!" : "'Z(z)': no response!!");
-    return 0;
+    return false;
   }
   if (DecodeHexPair(response.At(2), response.At(3)) != first) {
     ShowInfo(prompter, kAckTitle, "BCC isn't coincident!!");
-    return 0;
+    return false;
   }
   if (response.At(4) != kEot) {
     ShowInfo(prompter, kAckTitle, "EOT : No response!!");
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
-int ReportNegative(const Response& response, Prompter& prompter) {
+// "occured" (and the blanks before the "!!" and at the end) are the texts' own
+// spelling, which users and scripts know: kept on purpose.
+void ReportNegative(const Response& response, Prompter& prompter) {
   if (response.At(0) != kNak) {
     ShowInfo(prompter, "Response Error", "Unknown Response !!");
-    return 0;
+    return;
   }
   switch (DecodeHexPair(response.At(1), response.At(2))) {
     case 1:
@@ -179,19 +181,21 @@ int ReportNegative(const Response& response, Prompter& prompter) {
                response.At(5) == kEot ? "NAK occured !!" : "EOT : No response !!");
       break;
   }
-  return 0;
 }
 
-int AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body, char letter,
-                uint32_t limitMs, const char* timeOutText, bool clearErrors) {
+bool AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body, char letter,
+                 uint32_t limitMs, const char* timeOutText, bool clearErrors) {
   if (clearErrors && cpu.port) cpu.port->ClearError();
   SendRequest(cpu, body);
   const Response response = CollectResponse(cpu, 6, limitMs, clearErrors);
   if (response.timedOut) {
     ShowTimeOut(prompter, response.gone, timeOutText);
-    return 0;
+    return false;
   }
-  if (response.At(0) != kAck) return ReportNegative(response, prompter);
+  if (response.At(0) != kAck) {
+    ReportNegative(response, prompter);
+    return false;
+  }
   return CheckAck(response, letter, prompter);
 }
 

@@ -34,10 +34,10 @@ struct Response {
   uint8_t At(size_t index) const { return index < chars.size() ? chars[index] : 0; }
 };
 
-// 0 when the port is open (an open port is kept as it is), -1 after a message.
-int OpenCpuPort(CpuConnection& cpu, Prompter& prompter);
-// 0 when closed; nonzero when the port refused to close and stays open.
-int CloseCpuPort(CpuConnection& cpu);
+// True when the port is open (an open port is kept as it is), false after a message.
+[[nodiscard]] bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter);
+// True when closed; false when the port refused to close and stays open.
+[[nodiscard]] bool CloseCpuPort(CpuConnection& cpu);
 // Closes without further steps, whatever happens: a failed connect.
 void DropCpuPort(CpuConnection& cpu);
 
@@ -51,13 +51,14 @@ void SendRequest(CpuConnection& cpu, std::string_view body);
 Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs,
                          bool clearErrors = false);
 
-// A positive answer to a "y" or "z" request: 1 when valid, else 0 after a message.
-int CheckAck(const Response& response, char letter, Prompter& prompter);
-// The message for an answer that is not positive; always 0.
-int ReportNegative(const Response& response, Prompter& prompter);
-// The exchange of a "y" or "z" request: 1 when acknowledged, else 0 after a message.
-int AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body, char letter,
-                uint32_t limitMs, const char* timeOutText, bool clearErrors = false);
+// A positive answer to a "y" or "z" request: true when valid, else false after a message.
+[[nodiscard]] bool CheckAck(const Response& response, char letter, Prompter& prompter);
+// The message for an answer that is not positive.
+void ReportNegative(const Response& response, Prompter& prompter);
+// The exchange of a "y" or "z" request: true when acknowledged, else false after a message.
+[[nodiscard]] bool AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body,
+                               char letter, uint32_t limitMs, const char* timeOutText,
+                               bool clearErrors = false);
 
 Clock& ClockOf(CpuConnection& cpu);
 

@@ -22,8 +22,7 @@ void PrepareConnection(CpuConnection& cpu) {
 
 bool RunConnect(QWidget* owner, CpuConnection& cpu, Prompter& prompter) {
   PrepareConnection(cpu);
-  ConnectCpu(cpu, prompter, [owner](CpuMode& mode) { return RunSelectCpu(owner, mode); });
-  return cpu.IsOpen();
+  return ConnectCpu(cpu, prompter, [owner](CpuMode& mode) { return RunSelectCpu(owner, mode); });
 }
 
 void RunDisconnect(QWidget*, CpuConnection& cpu, Prompter& prompter) {

@@ -121,11 +121,13 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         image[stored++] = DecodeHexPair(r.At(8 + 2 * i), r.At(9 + 2 * i));
 
       if (first) {
-        const int name = CheckBlockName(basic ? BlockKind::Para : BlockKind::Frame,
-                                        BlockView(image.data(), 20), prompter);
-        if (name == -1) return result;
-        result.layout = name;
-        if (adoptLayout) layout = name == 1 ? LinkType::Korax : LinkType::Kora;
+        result.layout =
+            CheckBlockName(basic ? BlockKind::Para : BlockKind::Frame, BlockView(image.data(), 20));
+        if (!result.layout) {
+          prompter.Show(InvalidFileMessage());
+          return result;
+        }
+        if (adoptLayout) layout = *result.layout;
         if (!basic) expected = BlockLength(BlockView(image.data(), stored), layout);
         first = false;
       }
@@ -149,9 +151,9 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
   const LinkType previous = project.linkType;
   project.linkType = layout;
   const BlockView block(image.data(), stored);
-  const int loaded = basic ? LoadParaBlock(project, block, prompter)
-                           : LoadFrameBlock(project, selection, block, prompter);
-  if (loaded != 0) {
+  const bool loaded = Report(
+      prompter, basic ? LoadParaBlock(project, block) : LoadFrameBlock(project, selection, block));
+  if (!loaded) {
     project.linkType = previous;
     return result;
   }
@@ -162,7 +164,7 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
 bool WriteToModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
                    TransferWatcher& watcher) {
   job.imageTarget = ImageTarget::Module;
-  if (BuildImages(job.project, ImageTarget::Module, job.frameArea, job.images, prompter) != 0)
+  if (!Report(prompter, BuildImages(job.project, ImageTarget::Module, job.frameArea, job.images)))
     return false;
   job.writeTarget = chosen;
   job.writeTarget.portType = kRs232PortType;

@@ -50,7 +50,7 @@ int RatePercent(uint32_t done, uint32_t total);
 
 struct [[nodiscard]] ReceiveResult {
   bool ok = false;
-  int layout = -1;  // what the block's name said: 1 KORAX, 0 KORA, -1 not seen
+  std::optional<LinkType> layout;  // what the block's name said; none: not seen
 };
 // Fetches a PARA block ("11") or a FRAME block and loads it into the project,
 // in the layout of project.linkType; with adoptLayout the layout is first

@@ -12,9 +12,10 @@
 
 namespace kora {
 
-// The program's version, 1.10, which project files and module images carry too.
-constexpr uint8_t kVersionMajor = 1;
-constexpr uint8_t kVersionMinor = 10;
+// The program's version, 1.10, which project files and module images carry
+// too; set by project() in the top CMakeLists.txt.
+constexpr uint8_t kVersionMajor = KORA_VERSION_MAJOR;
+constexpr uint8_t kVersionMinor = KORA_VERSION_MINOR;
 
 constexpr int kMaxGroups = 20;
 constexpr int kFrameSlots = 20;         // width of the image's frame table

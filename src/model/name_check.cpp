@@ -2,14 +2,6 @@
 
 namespace kora {
 
-namespace {
-
-Message EditingError(const std::string& text) {
-  return {MessageIcon::Error, kProgramTitle, text};
-}
-
-}  // namespace
-
 std::optional<Message> CheckName(std::string_view text, NameKind kind, const Project& project,
                                  const Selection& selection) {
   const std::string word = kind == NameKind::Group ? "Group" : "Frame";
@@ -18,7 +10,9 @@ std::optional<Message> CheckName(std::string_view text, NameKind kind, const Pro
     const auto code = static_cast<unsigned char>(c);
     if (code == 0 || code > 0x7F) valid = false;
   }
-  if (!valid) return EditingError("Editig Error : " + word + " Name is invalid!");
+  // "Editig" and "is already exist" are the messages' own wording, which
+  // users and scripts know: kept on purpose, not to be corrected.
+  if (!valid) return ProgramError("Editig Error : " + word + " Name is invalid!");
 
   bool duplicate = false;
   if (kind == NameKind::Group) {
@@ -37,7 +31,7 @@ std::optional<Message> CheckName(std::string_view text, NameKind kind, const Pro
       if (TextEquals(frame->name, text)) duplicate = true;
     }
   }
-  if (duplicate) return EditingError("Editig Error : This " + word + " Name is already exist!");
+  if (duplicate) return ProgramError("Editig Error : This " + word + " Name is already exist!");
   return std::nullopt;
 }
 

@@ -2,6 +2,19 @@
 
 namespace kora {
 
+Message ProgramError(const std::string& text) {
+  return {MessageIcon::Error, kProgramTitle, text};
+}
+
+bool Report(Prompter& prompter, const StepOutcome& outcome) {
+  if (outcome.refusal) prompter.Show(*outcome.refusal);
+  return outcome.ok();
+}
+
+void ShowAll(Prompter& prompter, const std::vector<Message>& messages) {
+  for (const Message& message : messages) prompter.Show(message);
+}
+
 Answer FirstAnswer(MessageButtons buttons) {
   return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? Answer::Ok
                                                                               : Answer::Yes;

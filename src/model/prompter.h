@@ -25,6 +25,16 @@ struct Message {
   bool operator==(const Message&) const = default;
 };
 
+// A message of the program's own, with the error icon.
+Message ProgramError(const std::string& text);
+
+// The answer of a step that tells the user nothing itself: done, or refused
+// with the message that says why, for the command that ran it to show.
+struct [[nodiscard]] StepOutcome {
+  std::optional<Message> refusal;
+  bool ok() const { return !refusal; }
+};
+
 // Which file dialog to show and where it starts.
 struct FileChoice {
   std::string startPath;  // the current file, or empty
@@ -57,5 +67,10 @@ class RecordingPrompter : public Prompter {
 
 // The confirming answer of a button set (Ok or Yes).
 Answer FirstAnswer(MessageButtons buttons);
+
+// Shows the refusal of a step, if any; whether the step was done.
+bool Report(Prompter& prompter, const StepOutcome& outcome);
+// Shows the messages in their order.
+void ShowAll(Prompter& prompter, const std::vector<Message>& messages);
 
 }  // namespace kora

@@ -58,14 +58,14 @@ const PrintJobState& LastPrintJob() {
   return job;
 }
 
-int PrintJob(QWidget* mainWindow, const Project& project) {
+bool PrintJob(QWidget* mainWindow, const Project& project) {
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return 1;
+  if (info.isNull()) return false;
   QPrinter printer(info, QPrinter::HighResolution);
   return RunPrintJob(mainWindow, project, printer);
 }
 
-int RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer) {
+bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer) {
   job = PrintJobState{};
   const QFont font = ReportFont();
   MeasureLines(printer, font, job);
@@ -89,7 +89,7 @@ int RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer) 
     delete abortDialog.data();
     abortDialog = nullptr;
   }
-  return 0;
+  return true;
 }
 
 PreviewDialog::PreviewDialog(QWidget* owner, const Project& project)

@@ -18,10 +18,11 @@ namespace kora {
 
 struct Project;
 
-// Command 406: 1 when there is no default printer, else 0.
-int PrintJob(QWidget* mainWindow, const Project& project);
+// Command 406: false when there is no default printer, else true once the job
+// ends (printed or cancelled).
+[[nodiscard]] bool PrintJob(QWidget* mainWindow, const Project& project);
 // The job on a given printer (a PDF printer in the tests).
-int RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer);
+[[nodiscard]] bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer);
 // The state of the last job, kept until the next one starts.
 const PrintJobState& LastPrintJob();
 

@@ -29,17 +29,17 @@ void MeasureLines(const QPaintDevice& device, const QFont& font, PrintJobState& 
 LinePrinter::LinePrinter(QPainter& painter, QPagedPaintDevice& device, PrintJobState& state)
     : painter_(painter), device_(device), state_(state) {}
 
-int LinePrinter::PrintLine(const QString& text) {
+PrintOutcome LinePrinter::PrintLine(const QString& text) {
   if (state_.lineOnPage >= state_.linesPerPage) {
-    if (!device_.newPage()) return -1;
+    if (!device_.newPage()) return PrintOutcome::PageFailed;
     ++state_.pagesStarted;
     state_.lineOnPage = 0;
-    if (state_.userAborted) return 1;
+    if (state_.userAborted) return PrintOutcome::Aborted;
   }
   const int top = state_.lineHeight * state_.lineOnPage;
   painter_.drawText(0, top + painter_.fontMetrics().ascent(), text);
   ++state_.lineOnPage;
-  return 0;
+  return PrintOutcome::Printed;
 }
 
 QString ExpandTabs(const QString& line) {
@@ -79,21 +79,22 @@ std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, 
   return pieces;
 }
 
-int PrintReportBody(QPainter& painter, LinePrinter& printer, const std::vector<std::string>& lines,
-                    const PrintJobState& state, const std::function<void()>& betweenLines) {
+PrintOutcome PrintReportBody(QPainter& painter, LinePrinter& printer,
+                             const std::vector<std::string>& lines, const PrintJobState& state,
+                             const std::function<void()>& betweenLines) {
   const QFontMetrics metrics = painter.fontMetrics();
   const int width = painter.device()->width();
   for (const std::string& line : lines) {
     for (const QString& piece :
          WrapLine(ExpandTabs(QString::fromStdString(line)), metrics, width)) {
-      const int result = printer.PrintLine(piece);
-      if (result != 0) return result;
+      const PrintOutcome outcome = printer.PrintLine(piece);
+      if (outcome != PrintOutcome::Printed) return outcome;
       if (betweenLines) betweenLines();
       // A cancel ends the job at once: nothing more goes on the page.
-      if (state.userAborted) return 1;
+      if (state.userAborted) return PrintOutcome::Aborted;
     }
   }
-  return 0;
+  return PrintOutcome::Printed;
 }
 
 bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error) {
@@ -116,9 +117,9 @@ bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error
     PrintJobState state;
     MeasureLines(writer, font, state);
     LinePrinter printer(painter, writer, state);
-    const int result = PrintReportBody(painter, printer, ProjectReport(project), state);
+    const PrintOutcome outcome = PrintReportBody(painter, printer, ProjectReport(project), state);
     painter.end();
-    if (result != 0) {
+    if (outcome != PrintOutcome::Printed) {
       error = "cannot start a new page";
       return false;
     }

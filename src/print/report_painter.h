@@ -29,13 +29,16 @@ QFont ReportFont();
 // lineHeight and linesPerPage from the font's metrics on the device.
 void MeasureLines(const QPaintDevice& device, const QFont& font, PrintJobState& state);
 
+// How printing lines ended: every line printed, the user aborted (seen at a
+// page break or after a line), or a new page could not be started.
+enum class PrintOutcome { Printed, Aborted, PageFailed };
+
 // The line output of the job.
 class LinePrinter {
  public:
   LinePrinter(QPainter& painter, QPagedPaintDevice& device, PrintJobState& state);
-  // 0 printed; 1 the user aborted (seen at a page break); -1 a new page
-  // could not be started.
-  int PrintLine(const QString& text);
+  // Aborted only when seen at a page break.
+  [[nodiscard]] PrintOutcome PrintLine(const QString& text);
 
  private:
   QPainter& painter_;
@@ -49,10 +52,10 @@ QString ExpandTabs(const QString& line);
 std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, int width);
 
 // The page body: every line of the report, wrapped to the page. betweenLines
-// runs after each line (the job lets events through there). 0 done, 1 the
-// user aborted, -1 a page failed.
-int PrintReportBody(QPainter& painter, LinePrinter& printer, const std::vector<std::string>& lines,
-                    const PrintJobState& state, const std::function<void()>& betweenLines = {});
+// runs after each line (the job lets events through there).
+PrintOutcome PrintReportBody(QPainter& painter, LinePrinter& printer,
+                             const std::vector<std::string>& lines, const PrintJobState& state,
+                             const std::function<void()>& betweenLines = {});
 
 // The whole report as an A4 PDF.
 [[nodiscard]] bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error);

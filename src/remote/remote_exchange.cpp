@@ -56,18 +56,19 @@ bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint
   link.port.Write(request, requestSize);
   if (trace) trace->Record(true, {request, requestSize}, "");
   size_t received = 0;
-  const int waited = ReadWithTimeout(link.port, link.clock, answer, n, kRemoteTimeoutMs, &received);
+  const RemoteWait waited =
+      ReadWithTimeout(link.port, link.clock, answer, n, kRemoteTimeoutMs, &received);
   if (trace) {
     trace->Record(false, {answer, received},
-                  waited == kRemoteDeviceGone ? "device gone"
-                  : waited != 0               ? "time-out"
-                                              : "");
+                  waited == RemoteWait::DeviceGone ? "device gone"
+                  : waited == RemoteWait::TimedOut ? "time-out"
+                                                   : "");
     trace->Note(PortClosedNote(link.device));
   }
   link.port.Close();
-  if (waited != 0) {
+  if (waited != RemoteWait::Answered) {
     std::string text = kNoResponseText;
-    if (waited == kRemoteDeviceGone) text += std::string("\n") + kDeviceGoneText;
+    if (waited == RemoteWait::DeviceGone) text += std::string("\n") + kDeviceGoneText;
     link.prompter.Show(Info(kNoResponseTitle, text));
     return false;
   }
@@ -196,22 +197,22 @@ void ShowRemoteOpenFailure(Prompter& prompter) {
   prompter.Show(PortError(kOpenFailedText));
 }
 
-int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs,
-                    size_t* received) {
+RemoteWait ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs,
+                           size_t* received) {
   const uint32_t start = clock.NowMs();
   size_t got = 0;
-  const auto done = [&](int result) {
+  const auto done = [&](RemoteWait result) {
     if (received) *received = got;
     return result;
   };
   for (;;) {
     // Taking what has arrived keeps the queue empty, so the wait below blocks.
     got += port.Read(buffer + got, n - got);
-    if (got >= n) return done(0);
+    if (got >= n) return done(RemoteWait::Answered);
     const uint32_t elapsed = clock.NowMs() - start;
-    if (elapsed > timeoutMs) return done(-1);
+    if (elapsed > timeoutMs) return done(RemoteWait::TimedOut);
     // A device that went away ends every wait at once: no answer will come.
-    if (!port.IsOpen()) return done(port.Gone() ? kRemoteDeviceGone : -1);
+    if (!port.IsOpen()) return done(port.Gone() ? RemoteWait::DeviceGone : RemoteWait::TimedOut);
     port.WaitForBytes(static_cast<int>(timeoutMs - elapsed + 1));
   }
 }

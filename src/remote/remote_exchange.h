@@ -84,12 +84,13 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
 // "통신 포트 열기 실패", for a port that could not even be made.
 void ShowRemoteOpenFailure(Prompter& prompter);
 
-// 0 once n bytes are in the buffer; -1 when more than timeoutMs passed first;
-// kRemoteDeviceGone at once when the device went away. Blocks on the port
-// between arrivals. received, when given, is the count of bytes read.
-constexpr int kRemoteDeviceGone = -2;
-int ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs,
-                    size_t* received = nullptr);
+// How a wait for the answer ended: Answered once n bytes are in the buffer;
+// TimedOut when more than timeoutMs passed first; DeviceGone at once when the
+// device went away. Blocks on the port between arrivals. received, when
+// given, is the count of bytes read.
+enum class RemoteWait { Answered, TimedOut, DeviceGone };
+[[nodiscard]] RemoteWait ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n,
+                                         uint32_t timeoutMs, size_t* received = nullptr);
 
 // The answer checks in their order: the start byte, the block check, the error
 // code. Returns the message to show, or nothing when the answer is good.

@@ -40,8 +40,6 @@ class RemoteSettingDialog : public QDialog {
   void Read();
   void Write();
 
-  Ui::RemoteSettingDialog* ui() const { return ui_.get(); }
-
  private:
   std::unique_ptr<Ui::RemoteSettingDialog> ui_;
   const CpuConnection& cpu_;

@@ -99,7 +99,7 @@ TEST_F(SettingsTest, LoadReopensTheLastProjectWithoutQuestions) {
   saved.project.filePath = Path("PLANT.kor");
   saved.project.fileName = "PLANT.kor";
   RecordingPrompter prompter;
-  ASSERT_EQ(SaveProject(saved.project, saved.images, prompter, false), 0);
+  ASSERT_TRUE(SaveProject(saved.project, saved.images, prompter, false));
   saved.cpu.portIndex = 1;
   ASSERT_TRUE(SaveSettings(Path(), saved));
 

@@ -3,86 +3,38 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <csignal>
 
 #include "image/module_image.h"
 #include "image/project_file.h"
 #include "image/project_json.h"
 #include "project_builder.h"
+#include "run_program.h"
 
 namespace kora {
 namespace {
 
 using test::ProjectBuilder;
 
-struct KoraRun {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
+using KoraRun = test::RunResult;
 
 class KoraCli : public ::testing::Test {
  protected:
   KoraRun Kora(const QStringList& arguments) const {
-    QProcess process;
-    process.setWorkingDirectory(dir_.path());
-    process.start(QDir(qEnvironmentVariable("KORA_BIN_DIR")).filePath("kora"), arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << "kora did not finish";
-    KoraRun run;
-    run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    std::vector<std::string> bytes;
+    for (const QString& argument : arguments) bytes.push_back(argument.toStdString());
+    return KoraRaw(bytes);
   }
-  // Runs kora with arguments given as bytes (a name need not be UTF-8), with
-  // its files limited to fileLimit bytes when that is not 0 (SIGXFSZ ignored,
-  // so a longer write fails as on a full disk), and stdout into `out` when
-  // given.
+  // Runs kora in the test's directory with arguments given as bytes (a name
+  // need not be UTF-8), with its files limited to fileLimit bytes when that is
+  // not 0, and stdout into `out` when given.
   KoraRun KoraRaw(const std::vector<std::string>& arguments, rlim_t fileLimit = 0,
                   const char* out = nullptr) const {
-    const std::string program =
-        QDir(qEnvironmentVariable("KORA_BIN_DIR")).filePath("kora").toStdString();
-    const std::string outPath =
-        out != nullptr ? out : QDir(streams_.path()).filePath("out").toStdString();
-    const std::string errPath = QDir(streams_.path()).filePath("err").toStdString();
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int outFd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0 ||
-          ::chdir(dir_.path().toLocal8Bit().constData()) != 0) {
-        ::_exit(97);
-      }
-      if (fileLimit != 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{fileLimit, fileLimit};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(98);
-      }
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(99);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    KoraRun run;
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const auto slurp = [](const std::string& path) {
-      QFile file(QString::fromStdString(path));
-      return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-    };
-    if (out == nullptr) run.out = slurp(outPath);
-    run.err = slurp(errPath);
-    return run;
+    return test::RunKora(arguments, {dir_.path().toStdString(), fileLimit, out ? out : ""});
   }
   QString Path(const char* name) const { return QDir(dir_.path()).filePath(name); }
   // The bytes of a file named by bytes, or "(missing)".
@@ -121,7 +73,6 @@ class KoraCli : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  QTemporaryDir streams_;  // kora's stdout and stderr, apart from its files
 };
 
 Project Sample(LinkType linkType) {
@@ -146,13 +97,13 @@ TEST_F(KoraCli, ImportWritesWhatTheEditorSavesAndExportGivesTheJsonBack) {
     Write("in.json", ProjectToJson(project));
 
     const KoraRun import = Kora({"import", "in.json", "-o", "out.kor"});
-    ASSERT_EQ(import.exit, 0) << import.err;
+    ASSERT_EQ(import.exitCode, 0) << import.err;
     EXPECT_EQ(Hex(Read("out.kor")), test::ToHex(SavedBytes(project)));
 
     const KoraRun toStdout = Kora({"export", "out.kor"});
-    ASSERT_EQ(toStdout.exit, 0) << toStdout.err;
+    ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
     EXPECT_EQ(toStdout.out, ProjectToJson(project).toStdString());
-    EXPECT_EQ(Kora({"export", "out.kor", "-o", "again.json"}).exit, 0);
+    EXPECT_EQ(Kora({"export", "out.kor", "-o", "again.json"}).exitCode, 0);
     EXPECT_EQ(Read("again.json").toStdString(), toStdout.out);
   }
 }
@@ -166,9 +117,9 @@ TEST_F(KoraCli, ExportLinkForcesTheLayout) {
   std::copy(koraName.begin(), koraName.end(), bytes.begin());
   Write("renamed.kor", bytes);
 
-  EXPECT_EQ(Kora({"export", "renamed.kor"}).exit, 1);
+  EXPECT_EQ(Kora({"export", "renamed.kor"}).exitCode, 1);
   const KoraRun forced = Kora({"export", "renamed.kor", "--link", "KORAX"});
-  ASSERT_EQ(forced.exit, 0) << forced.err;
+  ASSERT_EQ(forced.exitCode, 0) << forced.err;
   EXPECT_EQ(forced.out, ProjectToJson(Sample(LinkType::Korax)).toStdString());
 }
 
@@ -191,10 +142,10 @@ TEST_F(KoraCli, ImageWritesTheBlocksAsTheyGoToTheModule) {
       Write("in.json", ProjectToJson(project));
       const KoraRun run = Kora(
           QStringList{"image", "in.json", "--para", "p.bin", "--frame", "f.bin"} + row.options);
-      ASSERT_EQ(run.exit, 0) << run.err;
+      ASSERT_EQ(run.exitCode, 0) << run.err;
       HeldImages images;
       RecordingPrompter prompter;
-      ASSERT_EQ(BuildImages(project, row.target, row.area, images, prompter), 0);
+      ASSERT_TRUE(BuildImages(project, row.target, row.area, images).ok());
       EXPECT_EQ(Hex(Read("p.bin")), test::ToHex(*images.paraImage));
       EXPECT_EQ(Hex(Read("f.bin")), test::ToHex(*images.frameImage));
     }
@@ -204,7 +155,7 @@ TEST_F(KoraCli, ImageWritesTheBlocksAsTheyGoToTheModule) {
 TEST_F(KoraCli, ImageOfTheOneSegmentExampleForThePrimaryArea) {
   Write("in.json",
         ProjectToJson(ProjectBuilder().group("G1").receive("R1").constHex("0102").build()));
-  ASSERT_EQ(Kora({"image", "in.json", "--para", "p.bin", "--frame", "f.bin"}).exit, 0);
+  ASSERT_EQ(Kora({"image", "in.json", "--para", "p.bin", "--frame", "f.bin"}).exitCode, 0);
   const QByteArray frame = Read("f.bin");
   ASSERT_EQ(frame.size(), 360);
   EXPECT_EQ(Hex(frame.mid(32, 4)), "0A006801");        // checksum, length
@@ -216,7 +167,7 @@ TEST_F(KoraCli, ImageOfTheOneSegmentExampleForThePrimaryArea) {
 TEST_F(KoraCli, InfoDescribesTheProject) {
   Write("sample.kor", SavedBytes(Sample(LinkType::Korax)));
   const KoraRun run = Kora({"info", "sample.kor"});
-  ASSERT_EQ(run.exit, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "File: sample.kor\n"
             "LINK : KORAX\n"
@@ -298,7 +249,7 @@ TEST_F(KoraCli, DiffNamesEachDifference) {
     SCOPED_TRACE(row.name);
     Write("b.kor", SavedBytes(row.b));
     const KoraRun run = Kora({"diff", "a.kor", "b.kor"});
-    EXPECT_EQ(run.exit, row.out.empty() ? 0 : 1) << run.err;
+    EXPECT_EQ(run.exitCode, row.out.empty() ? 0 : 1) << run.err;
     EXPECT_EQ(run.out, row.out);
   }
 }
@@ -394,7 +345,7 @@ TEST_F(KoraCli, BadInputIsRefusedAndNothingIsOverwritten) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     const KoraRun run = Kora(row.arguments);
-    EXPECT_EQ(run.exit, row.exit) << run.err;
+    EXPECT_EQ(run.exitCode, row.exit) << run.err;
     EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
     EXPECT_EQ(Read("kept.kor"), "old content");
     EXPECT_FALSE(QFile::exists(Path("new.bin")));
@@ -435,17 +386,17 @@ TEST_F(KoraCli, AWriteThatFailsSaysWhyAndLeavesTheOldFile) {
     }
     const QStringList entries = Entries();
     const KoraRun run = KoraRaw(row.arguments, 4096);
-    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, std::string("kora: cannot write ") + row.failing + ": File too large\n");
     for (const char* name : {"old.kor", "old.json", "old.para", "old.frame", "old.pdf"}) {
       EXPECT_EQ(Read(name), "old content") << name;
     }
-    EXPECT_EQ(Entries(), entries);              // no half-written file left beside them
-    EXPECT_EQ(KoraRaw(row.arguments).exit, 0);  // and without the limit it works
+    EXPECT_EQ(Entries(), entries);                  // no half-written file left beside them
+    EXPECT_EQ(KoraRaw(row.arguments).exitCode, 0);  // and without the limit it works
   }
 
   const KoraRun full = KoraRaw({"export", "big.kor"}, 0, "/dev/full");
-  EXPECT_EQ(full.exit, 1);
+  EXPECT_EQ(full.exitCode, 1);
   EXPECT_EQ(full.err, "kora: cannot write the standard output: No space left on device\n");
 }
 
@@ -470,7 +421,7 @@ TEST_F(KoraCli, OnlyRegularFilesAreReadAsProjects) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     const KoraRun run = Kora(row.arguments);  // a FIFO opened for reading would wait for ever
-    EXPECT_EQ(run.exit, 2);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err.substr(0, run.err.find("Usage:")), row.err);
   }
 }
@@ -488,16 +439,16 @@ TEST_F(KoraCli, NamesThatAreNotUtf8AreUsedAsTheyAre) {
     ::close(fd);
   }
   const KoraRun info = KoraRaw({"info", kor});
-  EXPECT_EQ(info.exit, 0) << info.err;
+  EXPECT_EQ(info.exitCode, 0) << info.err;
   EXPECT_EQ(info.out.substr(0, info.out.find('\n')), "File: " + kor);
 
-  EXPECT_EQ(KoraRaw({"export", kor, "-o", json}).exit, 0);
+  EXPECT_EQ(KoraRaw({"export", kor, "-o", json}).exitCode, 0);
   EXPECT_EQ(ReadRaw(json), ProjectToJson(Sample(LinkType::Kora)).toStdString());
-  EXPECT_EQ(KoraRaw({"import", json, "-o", again}).exit, 0);
+  EXPECT_EQ(KoraRaw({"import", json, "-o", again}).exitCode, 0);
   EXPECT_EQ(ReadRaw(again), std::string(saved.begin(), saved.end()));
 
   const KoraRun missing = KoraRaw({"info", "w\xff.kor"});
-  EXPECT_EQ(missing.exit, 2);
+  EXPECT_EQ(missing.exitCode, 2);
   EXPECT_EQ(missing.err.substr(0, missing.err.find('\n')),
             "kora info: cannot read w\xff.kor: No such file or directory");
 

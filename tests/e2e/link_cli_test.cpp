@@ -1,4 +1,5 @@
 // kora write and kora read against kora-sim over a pseudo-terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,10 +17,6 @@
 
 namespace kora {
 namespace {
-
-std::string Kora() {
-  return test::BinDir() + "/kora";
-}
 
 Project Sample(LinkType layout) {
   BasicParameters parameters;
@@ -90,14 +87,14 @@ TEST_P(LinkCli, WriteThenReadGivesBackTheProject) {
   test::SimProcess sim;
   const std::string in = WriteProject(sim.Dir(), Sample(GetParam()), "in.kor");
   const auto written =
-      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "3", "--what", "all", in});
+      test::RunKora({"write", "--port", sim.Device(), "--slot", "3", "--what", "all", in});
   ASSERT_EQ(written.exitCode, 0) << written.err;
   EXPECT_EQ(written.err, "");
   EXPECT_NE(written.out.find("Transfer Frame Data: Completed."), std::string::npos);
 
   const std::string out = sim.Dir() + "/out.kor";
-  const auto read = test::Run(
-      {Kora(), "read", "--port", sim.Device(), "--slot", "3", "--what", "all", "-o", out});
+  const auto read =
+      test::RunKora({"read", "--port", sim.Device(), "--slot", "3", "--what", "all", "-o", out});
   ASSERT_EQ(read.exitCode, 0) << read.err;
   EXPECT_EQ(ReadBytes(out), ReadBytes(in));
 
@@ -117,11 +114,11 @@ TEST_P(LinkCli, LargestFrameDataComesBackWhole) {
   ASSERT_GT(MeasureFrameBlock(project), kMaxFrameBlockSize - 500);
   const std::string in = WriteProject(sim.Dir(), project, "in.kor");
   const auto written =
-      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "5", "--what", "all", in});
+      test::RunKora({"write", "--port", sim.Device(), "--slot", "5", "--what", "all", in});
   ASSERT_EQ(written.exitCode, 0) << written.err;
   const std::string out = sim.Dir() + "/out.kor";
-  const auto read = test::Run(
-      {Kora(), "read", "--port", sim.Device(), "--slot", "5", "--what", "all", "-o", out});
+  const auto read =
+      test::RunKora({"read", "--port", sim.Device(), "--slot", "5", "--what", "all", "-o", out});
   ASSERT_EQ(read.exitCode, 0) << read.err;
   EXPECT_EQ(ReadBytes(out), ReadBytes(in));
 }
@@ -130,16 +127,16 @@ TEST_P(LinkCli, ProjectJsonGoesBothWays) {
   test::SimProcess sim;
   const std::string kor = WriteProject(sim.Dir(), Sample(GetParam()), "in.kor");
   const std::string json = sim.Dir() + "/in.json";
-  ASSERT_EQ(test::Run({Kora(), "export", kor, "-o", json}).exitCode, 0);
+  ASSERT_EQ(test::RunKora({"export", kor, "-o", json}).exitCode, 0);
   const auto written =
-      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "1", "--what", "all", json});
+      test::RunKora({"write", "--port", sim.Device(), "--slot", "1", "--what", "all", json});
   ASSERT_EQ(written.exitCode, 0) << written.err;
   const std::string out = sim.Dir() + "/out.json";
-  const auto read = test::Run(
-      {Kora(), "read", "--port", sim.Device(), "--slot", "1", "--what", "all", "-o", out});
+  const auto read =
+      test::RunKora({"read", "--port", sim.Device(), "--slot", "1", "--what", "all", "-o", out});
   ASSERT_EQ(read.exitCode, 0) << read.err;
   const std::string back = sim.Dir() + "/back.kor";
-  ASSERT_EQ(test::Run({Kora(), "import", out, "-o", back}).exitCode, 0);
+  ASSERT_EQ(test::RunKora({"import", out, "-o", back}).exitCode, 0);
   EXPECT_EQ(ReadBytes(back), ReadBytes(kor));
 }
 
@@ -172,8 +169,8 @@ TEST(LinkCliLine, RedundantCpuAndAlternateArea) {
   test::SimProcess sim;
   const std::string in = WriteProject(sim.Dir(), Sample(LinkType::Kora), "in.kor");
   const auto written =
-      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "0", "--what", "frames",
-                 "--area", "alternate", "--cpu", "B", "--trace", sim.Dir() + "/trace.txt", in});
+      test::RunKora({"write", "--port", sim.Device(), "--slot", "0", "--what", "frames", "--area",
+                     "alternate", "--cpu", "B", "--trace", sim.Dir() + "/trace.txt", in});
   ASSERT_EQ(written.exitCode, 0) << written.err;
   const auto trace = Lines(sim.Dir() + "/trace.txt");
   ExpectWholeTrace(trace, sim.Device(), 38400);
@@ -202,8 +199,8 @@ TEST(LinkCliLine, AFailedTraceOrReadFileSaysWhy) {
   }
   const std::string in = WriteProject(sim.Dir(), builder.build(), "in.kor");
   ASSERT_GT(ReadBytes(in).size(), 4096u);
-  const auto traced = test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "2", "--what",
-                                 "all", "--trace", "/dev/full", in});
+  const auto traced = test::RunKora({"write", "--port", sim.Device(), "--slot", "2", "--what",
+                                     "all", "--trace", "/dev/full", in});
   EXPECT_EQ(traced.exitCode, 1);
   EXPECT_EQ(traced.err, "kora: cannot write /dev/full: No space left on device\n");
   EXPECT_NE(traced.out.find("Completed."), std::string::npos) << traced.out;
@@ -215,9 +212,10 @@ TEST(LinkCliLine, AFailedTraceOrReadFileSaysWhy) {
   std::fclose(old);
   // kora may write files of at most 4 KiB, and a longer write fails as on a
   // full disk.
-  const auto read =
-      test::Run({"/bin/sh", "-c", "trap '' XFSZ; exec prlimit --fsize=4096 \"$@\"", "sh", Kora(),
-                 "read", "--port", sim.Device(), "--slot", "2", "--what", "all", "-o", out});
+  test::RunOptions limited;
+  limited.fileLimit = 4096;
+  const auto read = test::RunKora(
+      {"read", "--port", sim.Device(), "--slot", "2", "--what", "all", "-o", out}, limited);
   EXPECT_EQ(read.exitCode, 1);
   EXPECT_EQ(read.err, "kora: cannot write " + out + ": File too large\n");
   EXPECT_EQ(ReadBytes(out), Block(std::begin("old content"), std::end("old content") - 1));
@@ -229,10 +227,9 @@ TEST(LinkCliLine, EveryRunLeavesItsWholeTrace) {
   test::SimProcess sim;
   const std::string dir = sim.Dir();
   const std::string kor = WriteProject(dir, Sample(LinkType::Kora), "in.kor");
-  ASSERT_EQ(
-      test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "1", "--what", "all", kor})
-          .exitCode,
-      0);
+  ASSERT_EQ(test::RunKora({"write", "--port", sim.Device(), "--slot", "1", "--what", "all", kor})
+                .exitCode,
+            0);
   // Too many frames for a module: it can be written as JSON only.
   test::ProjectBuilder builder;
   for (int g = 0; g < kMaxGroups; ++g) {
@@ -279,7 +276,7 @@ TEST(LinkCliLine, EveryRunLeavesItsWholeTrace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string tracePath = dir + "/" + c.name + ".trace";
-    std::vector<std::string> command = {Kora()};
+    std::vector<std::string> command = {test::BinDir() + "/kora"};
     command.insert(command.end(), c.command.begin(), c.command.end());
     command.insert(command.end(), {"--port", sim.Device(), "--trace", tracePath});
     command.insert(command.end(), c.arguments.begin(), c.arguments.end());
@@ -309,8 +306,17 @@ TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(err, 2);
     ::dup2(::open("/dev/null", O_WRONLY), 1);
-    std::vector<std::string> argv = {Kora(),   "write",  "--port",  sim.Device(), "--slot", "2",
-                                     "--what", "frames", "--trace", tracePath,    in};
+    std::vector<std::string> argv = {test::BinDir() + "/kora",
+                                     "write",
+                                     "--port",
+                                     sim.Device(),
+                                     "--slot",
+                                     "2",
+                                     "--what",
+                                     "frames",
+                                     "--trace",
+                                     tracePath,
+                                     in};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -366,20 +372,20 @@ TEST_P(LinkFault, ShowsItsOwnMessage) {
   const FaultCase& c = GetParam();
   test::SimProcess sim({"--fault", c.fault});
   const std::string in = WriteProject(sim.Dir(), Sample(LinkType::Kora), "in.kor");
-  std::vector<std::string> command = {Kora(), c.command, "--port", sim.Device(), "--slot",
-                                      "1",    "--what",  "all",    "--cpu",      c.cpu};
+  std::vector<std::string> command = {c.command, "--port", sim.Device(), "--slot", "1",
+                                      "--what",  "all",    "--cpu",      c.cpu};
   if (std::string(c.command) == "write") {
     command.push_back(in);
   } else {
     // The simulated module holds nothing until written: write first without faults
     // on the read kind.
-    const auto seeded = test::Run({Kora(), "write", "--port", sim.Device(), "--slot", "1", "--what",
-                                   "all", "--cpu", c.cpu, in});
+    const auto seeded = test::RunKora(
+        {"write", "--port", sim.Device(), "--slot", "1", "--what", "all", "--cpu", c.cpu, in});
     ASSERT_EQ(seeded.exitCode, 0) << seeded.err;
     command.push_back("-o");
     command.push_back(sim.Dir() + "/out.kor");
   }
-  const auto result = test::Run(command);
+  const auto result = test::RunKora(command);
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.message);
   // The simulator stays usable after every fault.
@@ -415,16 +421,14 @@ TEST(LinkCliUsage, BadArgumentsExitWithTwo) {
       {"read", "--port", "COM1", "--slot", "0", "--what", "all", "--bogus", "1", "-o", "y.kor"},
   };
   for (const auto& arguments : cases) {
-    std::vector<std::string> command = {Kora()};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const auto result = test::Run(command);
+    const auto result = test::RunKora(arguments);
     EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(arguments) << result.err;
   }
 }
 
 TEST(LinkCliUsage, MissingDeviceFailsWithItsMessage) {
-  const auto result = test::Run({Kora(), "read", "--port", "/dev/kora-none", "--slot", "0",
-                                 "--what", "basic", "-o", "/tmp/kora-none.kor"});
+  const auto result = test::RunKora({"read", "--port", "/dev/kora-none", "--slot", "0", "--what",
+                                     "basic", "-o", "/tmp/kora-none.kor"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "Communication Error: Can't open port\n/dev/kora-none: no such device\n");
 }
@@ -437,8 +441,8 @@ TEST(LinkCliUsage, ComPortsAreTheEditorsBindings) {
   std::fputs("[PORT]\nComPort=0\nCOM2Device=/dev/kora-bound\n", ini);
   std::fclose(ini);
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  const auto result = test::Run({Kora(), "read", "--port", "com2", "--slot", "0", "--what", "basic",
-                                 "-o", config + "/x.kor"});
+  const auto result = test::RunKora(
+      {"read", "--port", "com2", "--slot", "0", "--what", "basic", "-o", config + "/x.kor"});
   ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("/dev/kora-bound"), std::string::npos) << result.err;

@@ -37,9 +37,9 @@ QCoreApplication app(argc, argv);
 TEST(LinkLine, ConnectAndDisconnect) {
   test::SimProcess sim;
   Line line(sim);
-  ASSERT_EQ(ConnectCpu(line.cpu, line.prompter, nullptr), 0)
+  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr))
       << ::testing::PrintToString(Texts(line.prompter));
-  EXPECT_EQ(DisconnectCpu(line.cpu, line.prompter), 0);
+  EXPECT_TRUE(DisconnectCpu(line.cpu, line.prompter));
   EXPECT_FALSE(line.cpu.IsOpen());
   EXPECT_EQ(Texts(line.prompter), std::vector<std::string>{"Connect: Connection is completed."});
   EXPECT_EQ(sim.Requests(), (std::vector<std::string>{"<STX>yCFF48<ETX>", "<STX>yDFF49<ETX>"}));
@@ -49,12 +49,10 @@ TEST(LinkLine, RedundantCpuIsSelectedFirst) {
   test::SimProcess sim;
   Line line(sim);
   line.cpu.mode = CpuMode::RedundancyA;
-  ASSERT_EQ(ConnectCpu(line.cpu, line.prompter,
-                       [](CpuMode& mode) {
-                         mode = CpuMode::RedundancyB;
-                         return true;
-                       }),
-            0);
+  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, [](CpuMode& mode) {
+    mode = CpuMode::RedundancyB;
+    return true;
+  }));
   EXPECT_EQ(line.cpu.connectedMode, CpuMode::RedundancyB);
   DisconnectCpu(line.cpu, line.prompter);
   EXPECT_EQ(sim.Requests(),
@@ -72,14 +70,14 @@ struct CancelAt : TransferWatcher {
 TEST(LinkLine, CancelSendsTheAbortAndTheNextExchangeIsClean) {
   test::SimProcess sim;
   Line line(sim);
-  ASSERT_EQ(ConnectCpu(line.cpu, line.prompter, nullptr), 0);
+  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr));
   std::vector<uint8_t> image(200, 0x11);
   CancelAt watcher(3);
   EXPECT_EQ(SendImage(line.cpu, line.prompter, watcher, 4, DataKind::FrameData, image), 0);
   // As when the user disconnects a moment later: the abort's answer waits in
   // the receive queue and must not be taken for the answer to the disconnect.
   ASSERT_TRUE(line.cpu.port->WaitForBytes(3000));
-  EXPECT_EQ(DisconnectCpu(line.cpu, line.prompter), 0);
+  EXPECT_TRUE(DisconnectCpu(line.cpu, line.prompter));
   EXPECT_EQ(Texts(line.prompter), std::vector<std::string>{"Connect: Connection is completed."});
   const auto requests = sim.Requests();
   ASSERT_EQ(requests.size(), 5u);
@@ -93,21 +91,21 @@ TEST(LinkLine, EventLoopWaitsAnswerToo) {
   test::SimProcess sim({"--baud", "38400"});
   Line line(sim);
   line.cpu.makePort = [] { return MakeSerialPort(WaitMode::EventLoop); };
-  ASSERT_EQ(ConnectCpu(line.cpu, line.prompter, nullptr), 0);
+  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr));
   std::vector<uint8_t> image(130, 0x22);
   TransferWatcher watcher;
   EXPECT_EQ(SendImage(line.cpu, line.prompter, watcher, 0, DataKind::BasicParameters, image), 1);
-  EXPECT_EQ(DisconnectCpu(line.cpu, line.prompter), 0);
+  EXPECT_TRUE(DisconnectCpu(line.cpu, line.prompter));
   EXPECT_EQ(Texts(line.prompter), std::vector<std::string>{"Connect: Connection is completed."});
 }
 
 TEST(LinkLine, ALineThatGoesAwayEndsTheExchange) {
   test::SimProcess sim;
   Line line(sim);
-  ASSERT_EQ(ConnectCpu(line.cpu, line.prompter, nullptr), 0);
+  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr));
   sim.Stop();
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(DisconnectCpu(line.cpu, line.prompter), 0);
+  EXPECT_TRUE(DisconnectCpu(line.cpu, line.prompter));
   // Ends at once rather than polling the dead line until the limit.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
   EXPECT_FALSE(line.cpu.IsOpen());
@@ -142,7 +140,7 @@ TEST_P(DeviceGone, DuringATransferTheLineIsDisconnected) {
   Line line(sim);
   const GoneCase c = GetParam();
   line.cpu.makePort = [c] { return MakeSerialPort(c.mode); };
-  ASSERT_EQ(ConnectCpu(line.cpu, line.prompter, nullptr), 0);
+  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr));
   test::ProjectBuilder builder;
   builder.group("G1");
   for (int f = 0; f < 8; ++f) builder.send("S" + std::to_string(f)).constHex("0102030405060708");
@@ -152,18 +150,18 @@ TEST_P(DeviceGone, DuringATransferTheLineIsDisconnected) {
   EndSimulatorAt watcher(sim, 4);
   const auto start = std::chrono::steady_clock::now();
   if (c.reading) {
-    ASSERT_EQ(SendImage(line.cpu, line.prompter, plain, 1, DataKind::FrameData, image), 1);
+    ASSERT_TRUE(SendImage(line.cpu, line.prompter, plain, 1, DataKind::FrameData, image));
     Selection selection;
     EXPECT_FALSE(
         ReceiveImage(line.cpu, line.prompter, watcher, project, selection, 1, DataKind::FrameData)
             .ok);
   } else {
-    EXPECT_EQ(SendImage(line.cpu, line.prompter, watcher, 1, DataKind::FrameData, image), 0);
+    EXPECT_FALSE(SendImage(line.cpu, line.prompter, watcher, 1, DataKind::FrameData, image));
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_FALSE(line.cpu.IsOpen());
   EXPECT_EQ(CpuLabelText(line.cpu), "") << "the status shows no CPU";
-  EXPECT_EQ(DisconnectCpu(line.cpu, line.prompter), 0);
+  EXPECT_TRUE(DisconnectCpu(line.cpu, line.prompter));
   EXPECT_EQ(Texts(line.prompter),
             (std::vector<std::string>{
                 "Connect: Connection is completed.",
@@ -183,7 +181,7 @@ TEST(LinkLine, MissingDeviceIsReported) {
   CpuConnection cpu;
   cpu.devices[0] = "/dev/kora-no-such-device";
   RecordingPrompter prompter;
-  EXPECT_EQ(ConnectCpu(cpu, prompter, nullptr), -1);
+  EXPECT_FALSE(ConnectCpu(cpu, prompter, nullptr));
   EXPECT_EQ(Texts(prompter), std::vector<std::string>{"Communication Error: Can't open port\n"
                                                       "/dev/kora-no-such-device: no such device"});
 }

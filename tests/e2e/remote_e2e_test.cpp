@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QStringList>
 #include <chrono>
 #include <thread>
 
@@ -15,47 +13,11 @@
 namespace kora {
 namespace {
 
-QString BinDir() {
-  return qEnvironmentVariable("KORA_BIN_DIR");
-}
-
-// kora-sim on its own pseudo-terminal, stopped by the test that started it.
-class Simulator {
- public:
-  explicit Simulator(const QStringList& arguments) {
-    process_.start(BinDir() + "/kora-sim", arguments);
-    if (!process_.waitForStarted(10000)) return;
-    while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
-    }
-    device_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
-  }
-  ~Simulator() {
-    process_.kill();
-    process_.waitForFinished(10000);
-  }
-  const std::string& Device() const { return device_; }
-
- private:
-  QProcess process_;
-  std::string device_;
-};
-
-struct CliResult {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-CliResult RunKora(const QStringList& arguments) {
-  QProcess process;
-  process.start(BinDir() + "/kora", arguments);
-  process.waitForFinished(30000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+using test::RunKora;
+using test::SimProcess;
 
 TEST(RemoteEndToEnd, WriteThenReadBack) {
-  Simulator sim({});
+  SimProcess sim;
   ASSERT_FALSE(sim.Device().empty());
   auto port = MakeSerialPort(WaitMode::Blocking);
   ASSERT_NE(port, nullptr);
@@ -88,7 +50,7 @@ TEST(RemoteEndToEnd, EachFaultMeetsItsMessage) {
       {"short answer", "short", "No Response", "시간내 응답이 없습니다."},
   };
   for (const auto& c : cases) {
-    Simulator sim({"--remote-fault", c.fault});
+    SimProcess sim({"--remote-fault", c.fault});
     ASSERT_FALSE(sim.Device().empty()) << c.name;
     auto port = MakeSerialPort(WaitMode::Blocking);
     SteadyClock clock;
@@ -139,7 +101,7 @@ TEST(RemoteEndToEnd, ADeviceGoneEndsTheWaitAtOnce) {
 }
 
 TEST(RemoteEndToEnd, RefusedWhileCpuLinkHoldsTheDevice) {
-  Simulator sim({});
+  SimProcess sim;
   CpuConnection cpu;
   cpu.port = MakeSerialPort(WaitMode::Blocking);
   std::string error;
@@ -157,15 +119,15 @@ TEST(RemoteEndToEnd, RefusedWhileCpuLinkHoldsTheDevice) {
 }
 
 TEST(RemoteEndToEnd, KoraRemoteCommand) {
-  Simulator sim({});
-  const QString device = QString::fromStdString(sim.Device());
+  SimProcess sim;
+  const std::string device = sim.Device();
   const auto written = RunKora({"remote", "write", "--port", device, "--self", "9", "--mother", "2",
                                 "--interval", "1000", "--emergency", "user", "--media", "6"});
-  EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+  EXPECT_EQ(written.exitCode, 0) << written.err;
   EXPECT_EQ(written.out, "쓰기 완료: 리모트 설정 쓰기를 완료하였습니다.\n");
   EXPECT_EQ(written.err, "");
   const auto read = RunKora({"remote", "read", "--port", device});
-  EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+  EXPECT_EQ(read.exitCode, 0) << read.err;
   EXPECT_EQ(read.out,
             "Self Station: 9\nMother Station: 2\nTx Interval (msec): 1000\n"
             "Emergency Data: User Define\nMedia: FX/100M/FULL\n"
@@ -179,11 +141,11 @@ TEST(RemoteEndToEnd, KoraRemoteCommand) {
 }
 
 TEST(RemoteEndToEnd, KoraRemoteFailureExitsWithOne) {
-  Simulator sim({"--remote-fault", "error=0x11"});
-  const auto read = RunKora({"remote", "read", "--port", QString::fromStdString(sim.Device())});
+  SimProcess sim({"--remote-fault", "error=0x11"});
+  const auto read = RunKora({"remote", "read", "--port", sim.Device()});
   EXPECT_EQ(read.exitCode, 1);
   EXPECT_EQ(read.err, "Response NAK: Error Code 0x11가 수신 되었습니다.\n");
-  EXPECT_TRUE(read.out.isEmpty());
+  EXPECT_TRUE(read.out.empty());
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "app/basic_parameters_dialog.h"
 #include "app/dialog_view.h"
 #include "app_gui_support.h"
+#include "find_widget.h"
 #include "project_builder.h"
 
 namespace kora {
 namespace {
 
+using test::Find;
 using test::TypeInto;
 
 QStringList Entries(const QComboBox* list) {
@@ -26,39 +28,37 @@ TEST(BasicParametersDialogTest, ShowsTheParameters) {
   RecordingPrompter prompter;
   BasicParametersDialog dialog(nullptr, project, prompter);
   EXPECT_EQ(dialog.windowTitle(), "Basic Parameters");
-  EXPECT_EQ(dialog.ui.ipAddressEdit->text(), "192.168.0.10");
-  EXPECT_EQ(dialog.ui.subnetMaskEdit->text(), "255.255.255.0");
-  EXPECT_EQ(dialog.ui.gatewayEdit->text(), "0.0.0.0");
-  EXPECT_EQ(dialog.ui.ttlEdit->text(), "50");
-  EXPECT_EQ(dialog.ui.rxWaitTimeoutEdit->text(), "5");
-  EXPECT_EQ(Entries(dialog.ui.mediaList), (QStringList{"10B-2/5", "10B-T"}));
-  EXPECT_EQ(dialog.ui.mediaList->currentText(), "10B-T");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "ipAddressEdit")->text(), "192.168.0.10");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "subnetMaskEdit")->text(), "255.255.255.0");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "gatewayEdit")->text(), "0.0.0.0");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "ttlEdit")->text(), "50");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "rxWaitTimeoutEdit")->text(), "5");
+  EXPECT_EQ(Entries(Find<QComboBox>(dialog, "mediaList")), (QStringList{"10B-2/5", "10B-T"}));
+  EXPECT_EQ(Find<QComboBox>(dialog, "mediaList")->currentText(), "10B-T");
 
   // The same code under KORAX has no entry.
   project.linkType = LinkType::Korax;
   BasicParametersDialog korax(nullptr, project, prompter);
-  EXPECT_EQ(Entries(korax.ui.mediaList),
+  EXPECT_EQ(Entries(Find<QComboBox>(korax, "mediaList")),
             (QStringList{"AUTO", "10M/HALF(AUI)", "10M/FULL", "100M/HALF", "100M/FULL",
                          "FX/100M/HALF", "FX/100M/FULL"}));
-  EXPECT_EQ(korax.ui.mediaList->currentIndex(), -1);
+  EXPECT_EQ(Find<QComboBox>(korax, "mediaList")->currentIndex(), -1);
 }
 
 TEST(BasicParametersDialogTest, RefusalSelectsAndFocusesTheField) {
   struct Case {
     const char* name;
-    QLineEdit* Ui::BasicParametersDialog::*field;
+    const char* field;
     const char* typed;
     const char* message;
   } cases[] = {
-      {"ip address", &Ui::BasicParametersDialog::ipAddressEdit, "192.168.0.256",
-       "Editig Error : IP Address is invalid!"},
-      {"gateway", &Ui::BasicParametersDialog::gatewayEdit, "1.2.3",
-       "Editig Error : Gateway is invalid!"},
-      {"hs station", &Ui::BasicParametersDialog::hsStationNoEdit, "64",
+      {"ip address", "ipAddressEdit", "192.168.0.256", "Editig Error : IP Address is invalid!"},
+      {"gateway", "gatewayEdit", "1.2.3", "Editig Error : Gateway is invalid!"},
+      {"hs station", "hsStationNoEdit", "64",
        "Editig Error : High Speed Station Number must be an integer between 0 and 63."},
-      {"disconnection time-out", &Ui::BasicParametersDialog::disconnectionWaitTimeoutEdit, "0",
+      {"disconnection time-out", "disconnectionWaitTimeoutEdit", "0",
        "Editing Error : Disconnection Waiting Time-Out must be an integer between 1 and 320."},
-      {"connection number", &Ui::BasicParametersDialog::connectionNoEdit, "-1",
+      {"connection number", "connectionNoEdit", "-1",
        "Editing Error : Connection number must be an integer between 0 and 16."},
   };
   for (const auto& c : cases) {
@@ -67,9 +67,9 @@ TEST(BasicParametersDialogTest, RefusalSelectsAndFocusesTheField) {
     RecordingPrompter prompter;
     BasicParametersDialog dialog(nullptr, project, prompter);
     dialog.show();
-    QLineEdit* field = dialog.ui.*c.field;
+    QLineEdit* field = Find<QLineEdit>(dialog, c.field);
     TypeInto(field, c.typed);
-    QTest::mouseClick(dialog.ui.okButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(dialog, "okButton"), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible()) << c.name;
     ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
     EXPECT_EQ(prompter.shown[0], (Message{MessageIcon::Error, "Kora Editor", c.message})) << c.name;
@@ -87,11 +87,11 @@ TEST(BasicParametersDialogTest, OkStoresWhatWasTyped) {
   DialogScript script;
   script.Then([](QDialog& d) {
     auto& dialog = static_cast<BasicParametersDialog&>(d);
-    TypeInto(dialog.ui.ipAddressEdit, "192.168.100.2001");
-    TypeInto(dialog.ui.gatewayEdit, "10..0.1");
-    TypeInto(dialog.ui.ttlEdit, "128");
-    dialog.ui.mediaList->setCurrentIndex(5);
-    QTest::mouseClick(dialog.ui.okButton, Qt::LeftButton);
+    TypeInto(Find<QLineEdit>(dialog, "ipAddressEdit"), "192.168.100.2001");
+    TypeInto(Find<QLineEdit>(dialog, "gatewayEdit"), "10..0.1");
+    TypeInto(Find<QLineEdit>(dialog, "ttlEdit"), "128");
+    Find<QComboBox>(dialog, "mediaList")->setCurrentIndex(5);
+    QTest::mouseClick(Find<QPushButton>(dialog, "okButton"), Qt::LeftButton);
   });
   EXPECT_TRUE(ShowBasicParameters(nullptr, project, prompter));
   EXPECT_EQ(project.parameters.ipAddress, (Address{192, 168, 100, 200}));
@@ -109,8 +109,8 @@ TEST(BasicParametersDialogTest, CancelChangesNothing) {
   DialogScript script;
   script.Then([](QDialog& d) {
     auto& dialog = static_cast<BasicParametersDialog&>(d);
-    TypeInto(dialog.ui.ttlEdit, "0");
-    QTest::mouseClick(dialog.ui.cancelButton, Qt::LeftButton);
+    TypeInto(Find<QLineEdit>(dialog, "ttlEdit"), "0");
+    QTest::mouseClick(Find<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
   });
   EXPECT_FALSE(ShowBasicParameters(nullptr, project, prompter));
   EXPECT_EQ(project.parameters, before);
@@ -121,11 +121,11 @@ TEST(BasicParametersDialogTest, CancelChangesNothing) {
 TEST(SmallDialogsTest, AboutShowsVersionAndDate) {
   AboutDialog about(nullptr);
   EXPECT_EQ(about.windowTitle(), "Kora Editor");
-  EXPECT_EQ(about.ui.programCaption->text(), "Kora Editor");
-  EXPECT_EQ(about.ui.versionLabel->text(), "1.10");
-  EXPECT_EQ(about.ui.dateLabel->text(), "2002.6.8");
-  EXPECT_EQ(about.ui.makerCaption->text(), "Novaline");
-  EXPECT_FALSE(about.ui.iconLabel->pixmap().isNull());
+  EXPECT_EQ(Find<QLabel>(about, "programCaption")->text(), "Kora Editor");
+  EXPECT_EQ(Find<QLabel>(about, "versionLabel")->text(), "1.10");
+  EXPECT_EQ(Find<QLabel>(about, "dateLabel")->text(), "2002.6.8");
+  EXPECT_EQ(Find<QLabel>(about, "makerCaption")->text(), "Novaline");
+  EXPECT_FALSE(Find<QLabel>(about, "iconLabel")->pixmap().isNull());
 }
 
 TEST(SmallDialogsTest, TypeDialog) {
@@ -147,11 +147,15 @@ TEST(SmallDialogsTest, TypeDialog) {
     script.Then([&](QDialog& d) {
       auto& dialog = static_cast<LinkTypeDialog&>(d);
       EXPECT_EQ(dialog.windowTitle(), "Kora Editor") << c.name;
-      EXPECT_EQ(dialog.ui.typeCaption->text(), "TYPE") << c.name;
-      EXPECT_EQ(Entries(dialog.ui.typeList), (QStringList{"KORA", "KORAX"})) << c.name;
-      EXPECT_EQ(dialog.ui.typeList->currentIndex(), static_cast<int>(c.current)) << c.name;
-      dialog.ui.typeList->setCurrentIndex(c.choice);
-      QTest::mouseClick(c.ok ? dialog.ui.okButton : dialog.ui.cancelButton, Qt::LeftButton);
+      EXPECT_EQ(Find<QLabel>(dialog, "typeCaption")->text(), "TYPE") << c.name;
+      EXPECT_EQ(Entries(Find<QComboBox>(dialog, "typeList")), (QStringList{"KORA", "KORAX"}))
+          << c.name;
+      EXPECT_EQ(Find<QComboBox>(dialog, "typeList")->currentIndex(), static_cast<int>(c.current))
+          << c.name;
+      Find<QComboBox>(dialog, "typeList")->setCurrentIndex(c.choice);
+      QTest::mouseClick(
+          c.ok ? Find<QPushButton>(dialog, "okButton") : Find<QPushButton>(dialog, "cancelButton"),
+          Qt::LeftButton);
     });
     EXPECT_EQ(ChooseLinkType(nullptr, project), c.ok) << c.name;
     EXPECT_EQ(project.linkType, c.after) << c.name;

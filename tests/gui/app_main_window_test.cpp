@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app_gui_support.h"
+#include "find_widget.h"
 #include "image/file_commands.h"
 #include "model/frame_info.h"
 #include "project_builder.h"
@@ -19,6 +20,7 @@
 namespace kora {
 namespace {
 
+using test::Find;
 using test::FocusOn;
 using test::ProjectBuilder;
 using test::TestWindow;
@@ -45,9 +47,9 @@ int SelectedRow(const QListWidget* list) {
 DialogScript::Step EnterGroup(const QString& name, bool ascii = false) {
   return [name, ascii](QDialog& dialog) {
     auto& d = static_cast<EditGroupDialog&>(dialog);
-    TypeInto(d.ui.nameEdit, name);
-    d.ui.asciiCheck->setChecked(ascii);
-    QTest::mouseClick(d.ui.okButton, Qt::LeftButton);
+    TypeInto(Find<QLineEdit>(d, "nameEdit"), name);
+    Find<QCheckBox>(d, "asciiCheck")->setChecked(ascii);
+    QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
   };
 }
 
@@ -62,8 +64,8 @@ DialogScript::Step PressCancel() {
 DialogScript::Step ChooseType(LinkType type) {
   return [type](QDialog& dialog) {
     auto& d = static_cast<LinkTypeDialog&>(dialog);
-    d.ui.typeList->setCurrentIndex(type == LinkType::Korax ? 1 : 0);
-    QTest::mouseClick(d.ui.okButton, Qt::LeftButton);
+    Find<QComboBox>(d, "typeList")->setCurrentIndex(type == LinkType::Korax ? 1 : 0);
+    QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
   };
 }
 
@@ -107,14 +109,14 @@ TEST(MainWindowTest, StartUpWithoutSettings) {
     t.window->StartUp();
     EXPECT_EQ(script.opened, QStringList{"LinkTypeDialog"}) << c.name;
     EXPECT_EQ(t.window->windowTitle(), "Kora Editor[NONAME]") << c.name;
-    EXPECT_EQ(t.window->ui.linkLabel->text(), c.linkLabel) << c.name;
+    EXPECT_EQ(Find<QLabel>(t.window, "linkLabel")->text(), c.linkLabel) << c.name;
     EXPECT_EQ(t.window->workspace().project.linkType, c.chosen.value_or(LinkType::Kora)) << c.name;
     EXPECT_TRUE(t.window->Action(command::kConnect)->isEnabled()) << c.name;
     for (int id : {command::kDisconnect, command::kRead, command::kWrite}) {
       EXPECT_FALSE(t.window->Action(id)->isEnabled()) << c.name << " " << id;
     }
-    EXPECT_EQ(t.window->ui.groupList->count(), 0) << c.name;
-    EXPECT_EQ(t.window->ui.cpuLabel->text(), "") << c.name;
+    EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->count(), 0) << c.name;
+    EXPECT_EQ(Find<QLabel>(t.window, "cpuLabel")->text(), "") << c.name;
     EXPECT_TRUE(t.prompter.shown.empty()) << c.name;
   }
 }
@@ -123,28 +125,31 @@ TEST(MainWindowTest, AddedGroupsAreListedInNameOrder) {
   TestWindow t;
   DialogScript script;
   script.Then(EnterGroup("Beta")).Then(EnterGroup("Alpha", true)).Then(EnterGroup("Gamma"));
-  for (int i = 0; i < 3; ++i) QTest::mouseClick(t.window->ui.addButton, Qt::LeftButton);
-  EXPECT_EQ(GroupEntries(t.window->ui.groupList), (QStringList{"Alpha", "Beta", "Gamma"}));
-  EXPECT_EQ(t.window->ui.groupList->currentText(), "Gamma");
-  EXPECT_EQ(t.window->ui.asciiLabel->text(), "ASCII Conversion : none");
-  EXPECT_EQ(Rows(t.window->ui.receiveList), QStringList{kAddRowText});
-  EXPECT_EQ(Rows(t.window->ui.sendList), QStringList{kAddRowText});
+  for (int i = 0; i < 3; ++i)
+    QTest::mouseClick(Find<QPushButton>(t.window, "addButton"), Qt::LeftButton);
+  EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")),
+            (QStringList{"Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->currentText(), "Gamma");
+  EXPECT_EQ(Find<QLabel>(t.window, "asciiLabel")->text(), "ASCII Conversion : none");
+  EXPECT_EQ(Rows(Find<QListWidget>(t.window, "receiveList")), QStringList{kAddRowText});
+  EXPECT_EQ(Rows(Find<QListWidget>(t.window, "sendList")), QStringList{kAddRowText});
   EXPECT_TRUE(t.window->workspace().project.modified);
 
   // Renaming Alpha to Zulu moves it to the end of the list and of the table.
-  t.window->ui.groupList->setCurrentIndex(0);
-  EXPECT_EQ(t.window->ui.asciiLabel->text(), "ASCII Conversion : set");
+  Find<QComboBox>(t.window, "groupList")->setCurrentIndex(0);
+  EXPECT_EQ(Find<QLabel>(t.window, "asciiLabel")->text(), "ASCII Conversion : set");
   script.Then([](QDialog& dialog) {
     auto& d = static_cast<EditGroupDialog&>(dialog);
-    EXPECT_EQ(d.ui.nameEdit->text(), "Alpha");
-    EXPECT_TRUE(d.ui.asciiCheck->isChecked());
-    TypeInto(d.ui.nameEdit, "Zulu");
-    QTest::mouseClick(d.ui.okButton, Qt::LeftButton);
+    EXPECT_EQ(Find<QLineEdit>(d, "nameEdit")->text(), "Alpha");
+    EXPECT_TRUE(Find<QCheckBox>(d, "asciiCheck")->isChecked());
+    TypeInto(Find<QLineEdit>(d, "nameEdit"), "Zulu");
+    QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
   });
-  QTest::mouseClick(t.window->ui.editButton, Qt::LeftButton);
-  EXPECT_EQ(GroupEntries(t.window->ui.groupList), (QStringList{"Beta", "Gamma", "Zulu"}));
+  QTest::mouseClick(Find<QPushButton>(t.window, "editButton"), Qt::LeftButton);
+  EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")),
+            (QStringList{"Beta", "Gamma", "Zulu"}));
   EXPECT_EQ(TextOf(t.window->workspace().project.groups[2].name), "Zulu");
-  EXPECT_EQ(t.window->ui.groupList->currentIndex(), 2);
+  EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->currentIndex(), 2);
   EXPECT_EQ(script.unexpected, 0);
   EXPECT_TRUE(t.prompter.shown.empty());
 }
@@ -166,17 +171,17 @@ TEST(MainWindowTest, RefusedGroupNameKeepsTheDialogOpenWithTheNameSelected) {
     bool stillOpen = false;
     script.Then([&](QDialog& dialog) {
       auto& d = static_cast<EditGroupDialog&>(dialog);
-      TypeInto(d.ui.nameEdit, c.typed);
-      QTest::mouseClick(d.ui.okButton, Qt::LeftButton);
+      TypeInto(Find<QLineEdit>(d, "nameEdit"), c.typed);
+      QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
       stillOpen = d.isVisible();
-      EXPECT_EQ(d.focusWidget(), d.ui.nameEdit) << c.name;
-      EXPECT_EQ(d.ui.nameEdit->selectedText(), c.typed) << c.name;
-      QTest::mouseClick(d.ui.cancelButton, Qt::LeftButton);
+      EXPECT_EQ(d.focusWidget(), Find<QLineEdit>(d, "nameEdit")) << c.name;
+      EXPECT_EQ(Find<QLineEdit>(d, "nameEdit")->selectedText(), c.typed) << c.name;
+      QTest::mouseClick(Find<QPushButton>(d, "cancelButton"), Qt::LeftButton);
     });
-    QTest::mouseClick(t.window->ui.addButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(t.window, "addButton"), Qt::LeftButton);
     EXPECT_TRUE(stillOpen) << c.name;
     EXPECT_EQ(t.Messages(), std::vector<std::string>{c.message}) << c.name;
-    EXPECT_EQ(GroupEntries(t.window->ui.groupList), QStringList{"Alpha"}) << c.name;
+    EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"Alpha"}) << c.name;
     EXPECT_EQ(t.window->workspace().selection.selectedGroup, 0) << c.name;
     EXPECT_FALSE(t.window->workspace().project.modified) << c.name;
   }
@@ -187,12 +192,12 @@ TEST(MainWindowTest, GroupNameTakesAtMostSixteenCharacters) {
   DialogScript script;
   script.Then([](QDialog& dialog) {
     auto& d = static_cast<EditGroupDialog&>(dialog);
-    QTest::keyClicks(d.ui.nameEdit, "ABCDEFGHIJKLMNOPQ");
-    EXPECT_EQ(d.ui.nameEdit->text(), "ABCDEFGHIJKLMNOP");
-    QTest::mouseClick(d.ui.okButton, Qt::LeftButton);
+    QTest::keyClicks(Find<QLineEdit>(d, "nameEdit"), "ABCDEFGHIJKLMNOPQ");
+    EXPECT_EQ(Find<QLineEdit>(d, "nameEdit")->text(), "ABCDEFGHIJKLMNOP");
+    QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
   });
-  QTest::mouseClick(t.window->ui.addButton, Qt::LeftButton);
-  EXPECT_EQ(GroupEntries(t.window->ui.groupList), QStringList{"ABCDEFGHIJKLMNOP"});
+  QTest::mouseClick(Find<QPushButton>(t.window, "addButton"), Qt::LeftButton);
+  EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"ABCDEFGHIJKLMNOP"});
 }
 
 TEST(MainWindowTest, TwentyFirstGroupIsRefusedWithoutDialog) {
@@ -201,10 +206,10 @@ TEST(MainWindowTest, TwentyFirstGroupIsRefusedWithoutDialog) {
   TestWindow t;
   t.Load(builder.build());
   DialogScript script;
-  QTest::mouseClick(t.window->ui.addButton, Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(t.window, "addButton"), Qt::LeftButton);
   EXPECT_TRUE(script.opened.isEmpty());
   EXPECT_EQ(t.Messages(), std::vector<std::string>{"Editing Error : Can't add group!"});
-  EXPECT_EQ(t.window->ui.groupList->count(), kMaxGroups);
+  EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->count(), kMaxGroups);
 }
 
 TEST(MainWindowTest, DeleteGroup) {
@@ -221,9 +226,9 @@ TEST(MainWindowTest, DeleteGroup) {
     TestWindow t;
     t.Load(ProjectBuilder().group("A").group("B").receive("R").build(), 1);
     t.prompter.answers = {c.answer};
-    QTest::mouseClick(t.window->ui.deleteButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(t.window, "deleteButton"), Qt::LeftButton);
     EXPECT_EQ(t.Messages(), std::vector<std::string>{"Delete selected group[B]?"}) << c.name;
-    EXPECT_EQ(GroupEntries(t.window->ui.groupList), c.left) << c.name;
+    EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), c.left) << c.name;
     EXPECT_EQ(t.window->workspace().project.modified, c.modified) << c.name;
   }
 }
@@ -231,16 +236,16 @@ TEST(MainWindowTest, DeleteGroup) {
 TEST(MainWindowTest, DeletingTheOnlyGroupEmptiesTheViews) {
   TestWindow t;
   t.Load(ProjectBuilder().group("A", kAsciiConversionSet).receive("R").constHex("01").build());
-  t.window->ui.receiveList->setCurrentRow(0);
-  EXPECT_EQ(t.window->ui.frameInfoBox->title(), "Frame Information[00:R]");
-  QTest::mouseClick(t.window->ui.deleteButton, Qt::LeftButton);
-  EXPECT_EQ(t.window->ui.groupList->count(), 0);
-  EXPECT_EQ(t.window->ui.receiveList->count(), 0);
-  EXPECT_EQ(t.window->ui.sendList->count(), 0);
-  EXPECT_EQ(t.window->ui.asciiLabel->text(), "");
-  EXPECT_EQ(t.window->ui.frameInfoBox->title(), "Frame Information");
-  EXPECT_EQ(t.window->ui.summaryLabel->text(), "");
-  EXPECT_EQ(t.window->ui.segmentText->toPlainText(), "");
+  Find<QListWidget>(t.window, "receiveList")->setCurrentRow(0);
+  EXPECT_EQ(Find<QGroupBox>(t.window, "frameInfoBox")->title(), "Frame Information[00:R]");
+  QTest::mouseClick(Find<QPushButton>(t.window, "deleteButton"), Qt::LeftButton);
+  EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->count(), 0);
+  EXPECT_EQ(Find<QListWidget>(t.window, "receiveList")->count(), 0);
+  EXPECT_EQ(Find<QListWidget>(t.window, "sendList")->count(), 0);
+  EXPECT_EQ(Find<QLabel>(t.window, "asciiLabel")->text(), "");
+  EXPECT_EQ(Find<QGroupBox>(t.window, "frameInfoBox")->title(), "Frame Information");
+  EXPECT_EQ(Find<QLabel>(t.window, "summaryLabel")->text(), "");
+  EXPECT_EQ(Find<QPlainTextEdit>(t.window, "segmentText")->toPlainText(), "");
 }
 
 TEST(MainWindowTest, FrameListRows) {
@@ -281,8 +286,8 @@ TEST(MainWindowTest, FrameListRows) {
   for (const auto& c : cases) {
     TestWindow t;
     t.Load(c.project);
-    EXPECT_EQ(Rows(t.window->ui.receiveList), c.receive) << c.name;
-    EXPECT_EQ(Rows(t.window->ui.sendList), c.send) << c.name;
+    EXPECT_EQ(Rows(Find<QListWidget>(t.window, "receiveList")), c.receive) << c.name;
+    EXPECT_EQ(Rows(Find<QListWidget>(t.window, "sendList")), c.send) << c.name;
   }
 }
 
@@ -298,23 +303,23 @@ TEST(MainWindowTest, SelectingRowsShowsTheFrameAndKeepsOneRowSelected) {
              .array(10)
              .build());
   MainWindow& w = *t.window;
-  w.ui.receiveList->setCurrentRow(0);
-  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[00:R0]");
-  EXPECT_EQ(w.ui.summaryLabel->text(), "Receive, 2byte ,Immediate Response:S1");
-  EXPECT_EQ(w.ui.segmentText->toPlainText(), "HEX\t: 0102\n");
+  Find<QListWidget>(w, "receiveList")->setCurrentRow(0);
+  EXPECT_EQ(Find<QGroupBox>(w, "frameInfoBox")->title(), "Frame Information[00:R0]");
+  EXPECT_EQ(Find<QLabel>(w, "summaryLabel")->text(), "Receive, 2byte ,Immediate Response:S1");
+  EXPECT_EQ(Find<QPlainTextEdit>(w, "segmentText")->toPlainText(), "HEX\t: 0102\n");
 
-  w.ui.sendList->setCurrentRow(0);
-  EXPECT_EQ(SelectedRow(w.ui.receiveList), -1);
-  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[01:S1]");
-  EXPECT_EQ(w.ui.summaryLabel->text(),
+  Find<QListWidget>(w, "sendList")->setCurrentRow(0);
+  EXPECT_EQ(SelectedRow(Find<QListWidget>(w, "receiveList")), -1);
+  EXPECT_EQ(Find<QGroupBox>(w, "frameInfoBox")->title(), "Frame Information[01:S1]");
+  EXPECT_EQ(Find<QLabel>(w, "summaryLabel")->text(),
             "Send, 10byte, Immediate Response Sending, Sending Area:%MB100");
   EXPECT_EQ(w.workspace().selection.activeList, FrameList::Send);
   EXPECT_EQ(w.workspace().selection.selectedSlot, 1);
 
-  w.ui.sendList->setCurrentRow(1);  // the Add row
-  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information");
-  EXPECT_EQ(w.ui.summaryLabel->text(), "");
-  EXPECT_EQ(w.ui.segmentText->toPlainText(), "");
+  Find<QListWidget>(w, "sendList")->setCurrentRow(1);  // the Add row
+  EXPECT_EQ(Find<QGroupBox>(w, "frameInfoBox")->title(), "Frame Information");
+  EXPECT_EQ(Find<QLabel>(w, "summaryLabel")->text(), "");
+  EXPECT_EQ(Find<QPlainTextEdit>(w, "segmentText")->toPlainText(), "");
   EXPECT_EQ(w.workspace().selection.selectedSlot, 2);
 }
 
@@ -330,11 +335,11 @@ TEST(MainWindowTest, ChangingGroupKeepsTheRowAndShowsItsSlotInTheNewGroup) {
              .send("SB")
              .build());
   MainWindow& w = *t.window;
-  w.ui.sendList->setCurrentRow(0);
-  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[01:SA]");
-  w.ui.groupList->setCurrentIndex(1);
-  EXPECT_EQ(SelectedRow(w.ui.sendList), 0);
-  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[02:SB]");
+  Find<QListWidget>(w, "sendList")->setCurrentRow(0);
+  EXPECT_EQ(Find<QGroupBox>(w, "frameInfoBox")->title(), "Frame Information[01:SA]");
+  Find<QComboBox>(w, "groupList")->setCurrentIndex(1);
+  EXPECT_EQ(SelectedRow(Find<QListWidget>(w, "sendList")), 0);
+  EXPECT_EQ(Find<QGroupBox>(w, "frameInfoBox")->title(), "Frame Information[02:SB]");
   EXPECT_EQ(w.workspace().selection.selectedSlot, 2);
 }
 
@@ -350,19 +355,19 @@ TEST(MainWindowTest, EnterInsertAndDoubleClickOpenTheFrameEditor) {
     EditOperation operation;
     int slot;
   } cases[] = {
-      {"enter on a receive frame", w.ui.receiveList, 0,
+      {"enter on a receive frame", Find<QListWidget>(w, "receiveList"), 0,
        [](QListWidget* l) { QTest::keyClick(l, Qt::Key_Return); }, EditOperation::EditReceiveFrame,
        0},
-      {"enter on the receive add row", w.ui.receiveList, 1,
+      {"enter on the receive add row", Find<QListWidget>(w, "receiveList"), 1,
        [](QListWidget* l) { QTest::keyClick(l, Qt::Key_Enter); }, EditOperation::InsertReceiveFrame,
        1},
-      {"insert on the send add row", w.ui.sendList, 1,
+      {"insert on the send add row", Find<QListWidget>(w, "sendList"), 1,
        [](QListWidget* l) {
          QTest::keyClick(l, Qt::Key_Insert);
          QApplication::processEvents();
        },
        EditOperation::NewSendFrame, 2},
-      {"double click on a send frame", w.ui.sendList, 0,
+      {"double click on a send frame", Find<QListWidget>(w, "sendList"), 0,
        [](QListWidget* l) {
          const QRect rect = l->visualItemRect(l->item(0));
          QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, rect.center());
@@ -386,31 +391,29 @@ TEST(MainWindowTest, KeysOnTheGroupListAndEscape) {
   TestWindow t;
   t.Load(ProjectBuilder().group("G").receive("R0").build());
   MainWindow& w = *t.window;
-  ASSERT_TRUE(FocusOn(w.ui.groupList));
+  ASSERT_TRUE(FocusOn(Find<QComboBox>(w, "groupList")));
   DialogScript script;
-  script.Then([](QDialog& dialog) {
-    EXPECT_EQ(static_cast<EditGroupDialog&>(dialog).ui.nameEdit->text(), "");
-  });
-  QTest::keyClick(w.ui.groupList, Qt::Key_Insert);
+  script.Then([](QDialog& dialog) { EXPECT_EQ(Find<QLineEdit>(dialog, "nameEdit")->text(), ""); });
+  QTest::keyClick(Find<QComboBox>(w, "groupList"), Qt::Key_Insert);
   QApplication::processEvents();
   EXPECT_EQ(script.opened, QStringList{"EditGroupDialog"});
 
-  ASSERT_TRUE(FocusOn(w.ui.groupList));
-  QTest::keyClick(w.ui.groupList, Qt::Key_Return);
-  QTest::keyClick(w.ui.groupList, Qt::Key_Delete);
+  ASSERT_TRUE(FocusOn(Find<QComboBox>(w, "groupList")));
+  QTest::keyClick(Find<QComboBox>(w, "groupList"), Qt::Key_Return);
+  QTest::keyClick(Find<QComboBox>(w, "groupList"), Qt::Key_Delete);
   QApplication::processEvents();
-  QTest::keyClick(w.ui.groupList, Qt::Key_Escape);
+  QTest::keyClick(Find<QComboBox>(w, "groupList"), Qt::Key_Escape);
   EXPECT_EQ(t.frameEditorRuns, 0);
   EXPECT_TRUE(t.prompter.shown.empty());
   EXPECT_EQ(script.opened.size(), 1);
   EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(w.ui.groupList->count(), 1);
+  EXPECT_EQ(Find<QComboBox>(w, "groupList")->count(), 1);
 }
 
 TEST(MainWindowTest, EnterWithoutSelectedGroupOpensNothing) {
   TestWindow t;
-  ASSERT_TRUE(FocusOn(t.window->ui.receiveList));
-  QTest::keyClick(t.window->ui.receiveList, Qt::Key_Return);
+  ASSERT_TRUE(FocusOn(Find<QListWidget>(t.window, "receiveList")));
+  QTest::keyClick(Find<QListWidget>(t.window, "receiveList"), Qt::Key_Return);
   t.window->Dispatch(command::kEnter);
   EXPECT_EQ(t.frameEditorRuns, 0);
 }
@@ -419,41 +422,42 @@ TEST(MainWindowTest, DeleteKeyDeletesTheCaretFrame) {
   TestWindow t;
   t.Load(ProjectBuilder().group("G").receive("R0").receive("R1").receive("R2").build());
   MainWindow& w = *t.window;
-  ASSERT_TRUE(FocusOn(w.ui.receiveList));
-  w.ui.receiveList->setCurrentRow(1);
-  QTest::keyClick(w.ui.receiveList, Qt::Key_Delete);
+  ASSERT_TRUE(FocusOn(Find<QListWidget>(w, "receiveList")));
+  Find<QListWidget>(w, "receiveList")->setCurrentRow(1);
+  QTest::keyClick(Find<QListWidget>(w, "receiveList"), Qt::Key_Delete);
   QApplication::processEvents();
   EXPECT_EQ(t.Messages(), std::vector<std::string>{"Delete selected frame[R1]?"});
-  EXPECT_EQ(Rows(w.ui.receiveList), (QStringList{"00 R0", "01 R2", kAddRowText}));
-  EXPECT_EQ(SelectedRow(w.ui.receiveList), 1);
-  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[01:R2]");
+  EXPECT_EQ(Rows(Find<QListWidget>(w, "receiveList")),
+            (QStringList{"00 R0", "01 R2", kAddRowText}));
+  EXPECT_EQ(SelectedRow(Find<QListWidget>(w, "receiveList")), 1);
+  EXPECT_EQ(Find<QGroupBox>(w, "frameInfoBox")->title(), "Frame Information[01:R2]");
   EXPECT_TRUE(w.workspace().project.modified);
 
   // On the Add row the key does nothing and says nothing.
-  w.ui.receiveList->setCurrentRow(2);
-  QTest::keyClick(w.ui.receiveList, Qt::Key_Delete);
+  Find<QListWidget>(w, "receiveList")->setCurrentRow(2);
+  QTest::keyClick(Find<QListWidget>(w, "receiveList"), Qt::Key_Delete);
   QApplication::processEvents();
   EXPECT_EQ(t.prompter.shown.size(), 1u);
-  EXPECT_EQ(w.ui.receiveList->count(), 3);
+  EXPECT_EQ(Find<QListWidget>(w, "receiveList")->count(), 3);
 }
 
 TEST(MainWindowTest, FocusGainedSelectsTheCaretRow) {
   TestWindow t;
   t.Load(ProjectBuilder().group("G").receive("R0").send("S1").build());
   MainWindow& w = *t.window;
-  w.ui.receiveList->setCurrentRow(0);
-  ASSERT_TRUE(FocusOn(w.ui.sendList));
-  EXPECT_EQ(SelectedRow(w.ui.sendList), 0);
-  EXPECT_EQ(SelectedRow(w.ui.receiveList), -1);
-  EXPECT_EQ(w.ui.frameInfoBox->title(), "Frame Information[01:S1]");
+  Find<QListWidget>(w, "receiveList")->setCurrentRow(0);
+  ASSERT_TRUE(FocusOn(Find<QListWidget>(w, "sendList")));
+  EXPECT_EQ(SelectedRow(Find<QListWidget>(w, "sendList")), 0);
+  EXPECT_EQ(SelectedRow(Find<QListWidget>(w, "receiveList")), -1);
+  EXPECT_EQ(Find<QGroupBox>(w, "frameInfoBox")->title(), "Frame Information[01:S1]");
 }
 
 TEST(MainWindowTest, ClickBelowTheRowsKeepsTheCaretRowSelected) {
   TestWindow t;
   t.Load(ProjectBuilder().group("G").build());
   MainWindow& w = *t.window;
-  ASSERT_TRUE(FocusOn(w.ui.groupList));
-  QListWidget* list = w.ui.receiveList;
+  ASSERT_TRUE(FocusOn(Find<QComboBox>(w, "groupList")));
+  QListWidget* list = Find<QListWidget>(w, "receiveList");
   const QPoint below(list->viewport()->width() / 2, list->viewport()->height() - 2);
   ASSERT_EQ(list->itemAt(below), nullptr);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
@@ -469,21 +473,21 @@ TEST(MainWindowTest, KeysInAnotherDialogChangeNothingInTheMainWindow) {
   TestWindow t;
   t.Load(ProjectBuilder().group("G").receive("R0").build());
   MainWindow& w = *t.window;
-  ASSERT_TRUE(FocusOn(w.ui.receiveList));
-  w.ui.receiveList->setCurrentRow(0);
+  ASSERT_TRUE(FocusOn(Find<QListWidget>(w, "receiveList")));
+  Find<QListWidget>(w, "receiveList")->setCurrentRow(0);
   DialogScript script;
   script.Then([](QDialog& dialog) {
     auto& d = static_cast<AboutDialog&>(dialog);
-    ASSERT_TRUE(FocusOn(d.ui.okButton));
-    QTest::keyClick(d.ui.okButton, Qt::Key_Delete);
-    QTest::keyClick(d.ui.okButton, Qt::Key_Insert);
+    ASSERT_TRUE(FocusOn(Find<QPushButton>(d, "okButton")));
+    QTest::keyClick(Find<QPushButton>(d, "okButton"), Qt::Key_Delete);
+    QTest::keyClick(Find<QPushButton>(d, "okButton"), Qt::Key_Insert);
     QApplication::processEvents();
   });
   w.Dispatch(command::kAbout);
   EXPECT_EQ(script.opened, QStringList{"AboutDialog"});
   EXPECT_TRUE(t.prompter.shown.empty());
   EXPECT_EQ(t.frameEditorRuns, 0);
-  EXPECT_EQ(w.ui.receiveList->count(), 2);
+  EXPECT_EQ(Find<QListWidget>(w, "receiveList")->count(), 2);
 }
 
 TEST(MainWindowTest, CloseAsksToSaveAndCancelKeepsItOpen) {
@@ -520,8 +524,8 @@ TEST(MainWindowTest, NewAndSelectTypeWithCancelAtTheSavePrompt) {
     t.window->Dispatch(command::kNew);
     EXPECT_EQ(script.opened, QStringList{"LinkTypeDialog"});
     EXPECT_EQ(t.window->workspace().project.linkType, LinkType::Korax);
-    EXPECT_EQ(t.window->ui.linkLabel->text(), "LINK : KORAX");
-    EXPECT_EQ(t.window->ui.groupList->count(), 1);
+    EXPECT_EQ(Find<QLabel>(t.window, "linkLabel")->text(), "LINK : KORAX");
+    EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->count(), 1);
     EXPECT_TRUE(t.window->workspace().project.modified);
   }
   {
@@ -532,7 +536,7 @@ TEST(MainWindowTest, NewAndSelectTypeWithCancelAtTheSavePrompt) {
     DialogScript script;
     t.window->Dispatch(command::kSelectType);
     EXPECT_TRUE(script.opened.isEmpty());
-    EXPECT_EQ(t.window->ui.groupList->count(), 1);
+    EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->count(), 1);
   }
 }
 
@@ -547,8 +551,8 @@ TEST(MainWindowTest, NewClearsTheProjectButKeepsTheParameters) {
   script.Then(ChooseType(LinkType::Kora));
   t.window->Dispatch(command::kNew);
   EXPECT_EQ(t.window->windowTitle(), "Kora Editor[NONAME]");
-  EXPECT_EQ(t.window->ui.groupList->count(), 0);
-  EXPECT_EQ(t.window->ui.receiveList->count(), 0);
+  EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->count(), 0);
+  EXPECT_EQ(Find<QListWidget>(t.window, "receiveList")->count(), 0);
   EXPECT_EQ(t.window->workspace().selection.selectedGroup, -1);
   EXPECT_EQ(t.window->workspace().project.parameters.ipAddress, (Address{10, 1, 2, 3}));
 }
@@ -562,7 +566,7 @@ TEST(MainWindowTest, ReadWithCancelAtTheSavePromptOpensNoReadDialog) {
   t.prompter.answers = {Answer::Cancel};
   t.window->Dispatch(command::kRead);
   EXPECT_EQ(reads, 0);
-  EXPECT_EQ(t.window->ui.groupList->count(), 1);
+  EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->count(), 1);
 
   t.prompter.answers = {Answer::No};
   t.window->commands().read = [&](QWidget*, Workspace& workspace, Prompter&) {
@@ -574,7 +578,7 @@ TEST(MainWindowTest, ReadWithCancelAtTheSavePromptOpensNoReadDialog) {
   };
   t.window->Dispatch(command::kRead);
   EXPECT_EQ(reads, 1);
-  EXPECT_EQ(GroupEntries(t.window->ui.groupList), QStringList{"READ"});
+  EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"READ"});
 }
 
 TEST(MainWindowTest, OnlineCommandsRefreshTheMenuAndTheCpuLabel) {
@@ -587,7 +591,7 @@ TEST(MainWindowTest, OnlineCommandsRefreshTheMenuAndTheCpuLabel) {
     return true;
   };
   w.Dispatch(command::kConnect);
-  EXPECT_EQ(w.ui.cpuLabel->text(), "CPU : Redundancy-A");
+  EXPECT_EQ(Find<QLabel>(w, "cpuLabel")->text(), "CPU : Redundancy-A");
   EXPECT_FALSE(w.Action(command::kConnect)->isEnabled());
   for (int id : {command::kDisconnect, command::kRead, command::kWrite}) {
     EXPECT_TRUE(w.Action(id)->isEnabled()) << id;
@@ -597,7 +601,7 @@ TEST(MainWindowTest, OnlineCommandsRefreshTheMenuAndTheCpuLabel) {
     workspace.cpu.port->Close();
   };
   w.Dispatch(command::kDisconnect);
-  EXPECT_EQ(w.ui.cpuLabel->text(), "");
+  EXPECT_EQ(Find<QLabel>(w, "cpuLabel")->text(), "");
   EXPECT_TRUE(w.Action(command::kConnect)->isEnabled());
   EXPECT_FALSE(w.Action(command::kWrite)->isEnabled());
 }
@@ -607,7 +611,7 @@ TEST(MainWindowTest, ALineLostDuringAWriteShowsDisconnectedAtOnce) {
   MainWindow& w = *t.window;
   w.workspace().cpu.port = std::make_unique<test::OpenPort>();
   w.RefreshOnlineState();
-  ASSERT_EQ(w.ui.cpuLabel->text(), "CPU : Single");
+  ASSERT_EQ(Find<QLabel>(w, "cpuLabel")->text(), "CPU : Single");
   QString labelAfterTransfer;
   bool connectAfterTransfer = false;
   w.commands().write = [&](QWidget*, Workspace& workspace, Prompter&) {
@@ -616,7 +620,7 @@ TEST(MainWindowTest, ALineLostDuringAWriteShowsDisconnectedAtOnce) {
       workspace.cpu.port->Close();  // the device went away
     }
     // The Write window is still open here.
-    labelAfterTransfer = w.ui.cpuLabel->text();
+    labelAfterTransfer = Find<QLabel>(w, "cpuLabel")->text();
     connectAfterTransfer = w.Action(command::kConnect)->isEnabled();
   };
   w.Dispatch(command::kWrite);
@@ -722,7 +726,7 @@ TEST(MainWindowTest, StartUpReopensTheLastProjectBeforeTheTypeDialog) {
     saved.project = ProjectBuilder().korax().group("LINE").receive("R0").constHex("01").build();
     saved.project.filePath = path;
     saved.project.fileName = "PLANT.kor";
-    ASSERT_EQ(SaveProject(saved.project, saved.images, t.prompter, false), 0);
+    ASSERT_TRUE(SaveProject(saved.project, saved.images, t.prompter, false));
     saved.cpu.portIndex = 2;
     ASSERT_TRUE(SaveSettings(t.SettingsPath(), saved));
   }
@@ -730,11 +734,12 @@ TEST(MainWindowTest, StartUpReopensTheLastProjectBeforeTheTypeDialog) {
   script.Then([&](QDialog& dialog) {
     // The project is there already, read in the layout that its file names.
     EXPECT_EQ(t.window->windowTitle(), "Kora Editor[PLANT.kor]");
-    EXPECT_EQ(GroupEntries(t.window->ui.groupList), QStringList{"LINE"});
-    EXPECT_EQ(Rows(t.window->ui.receiveList), (QStringList{"00 R0", kAddRowText}));
-    EXPECT_EQ(t.window->ui.linkLabel->text(), "LINK : KORAX");
-    EXPECT_EQ(static_cast<LinkTypeDialog&>(dialog).ui.typeList->currentText(), "KORAX");
-    QTest::mouseClick(static_cast<LinkTypeDialog&>(dialog).ui.cancelButton, Qt::LeftButton);
+    EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"LINE"});
+    EXPECT_EQ(Rows(Find<QListWidget>(t.window, "receiveList")),
+              (QStringList{"00 R0", kAddRowText}));
+    EXPECT_EQ(Find<QLabel>(t.window, "linkLabel")->text(), "LINK : KORAX");
+    EXPECT_EQ(Find<QComboBox>(dialog, "typeList")->currentText(), "KORAX");
+    QTest::mouseClick(Find<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
   });
   t.window->StartUp();
   EXPECT_EQ(script.opened, QStringList{"LinkTypeDialog"});
@@ -773,9 +778,10 @@ TEST(MainWindowTest, SavedProjectIsRememberedAndOpenedAgain) {
   again.prompter.files = {path};
   again.window->Dispatch(command::kOpen);
   EXPECT_EQ(again.window->windowTitle(), "Kora Editor[PLANT.kor]");
-  EXPECT_EQ(GroupEntries(again.window->ui.groupList), QStringList{"G"});
-  EXPECT_EQ(Rows(again.window->ui.receiveList), (QStringList{"00 R", kAddRowText}));
-  EXPECT_EQ(again.window->ui.linkLabel->text(), "LINK : KORA");
+  EXPECT_EQ(GroupEntries(Find<QComboBox>(again.window, "groupList")), QStringList{"G"});
+  EXPECT_EQ(Rows(Find<QListWidget>(again.window, "receiveList")),
+            (QStringList{"00 R", kAddRowText}));
+  EXPECT_EQ(Find<QLabel>(again.window, "linkLabel")->text(), "LINK : KORA");
 }
 
 }  // namespace

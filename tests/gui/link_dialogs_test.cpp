@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "find_widget.h"
 #include "link/com_port_dialog.h"
 #include "link/select_cpu_dialog.h"
 #include "link/transfer_dialog.h"
@@ -17,12 +18,7 @@
 namespace kora {
 namespace {
 
-template <typename T>
-T* Find(QWidget& dialog, const char* name) {
-  T* widget = dialog.findChild<T*>(name);
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
-}
+using test::Find;
 
 TEST(SelectCpuDialog, PreselectsAndReturnsTheChoice) {
   struct Case {

@@ -68,7 +68,7 @@ TEST_F(PrintJobTest, PrintsTheReportWithPagesBrokenAtLinesPerPage) {
     EXPECT_FALSE(mainWindow.isEnabled());
     sawJob = true;
   });
-  EXPECT_EQ(RunPrintJob(&mainWindow, workspace.project, printer), 0);
+  EXPECT_TRUE(RunPrintJob(&mainWindow, workspace.project, printer));
   EXPECT_TRUE(sawJob);
   EXPECT_TRUE(mainWindow.isEnabled());
   EXPECT_EQ(AbortDialog(), nullptr);
@@ -100,7 +100,7 @@ TEST_F(PrintJobTest, CancelEndsTheJobAndGivesTheWindowBackAtOnce) {
     QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
     enabledAtOnce = mainWindow.isEnabled();
   });
-  EXPECT_EQ(RunPrintJob(&mainWindow, workspace.project, printer), 0);
+  EXPECT_TRUE(RunPrintJob(&mainWindow, workspace.project, printer));
   EXPECT_TRUE(enabledAtOnce);
   EXPECT_TRUE(LastPrintJob().userAborted);
   EXPECT_TRUE(mainWindow.isEnabled());
@@ -129,7 +129,7 @@ TEST_F(PrintJobTest, EscapeOrCloseInTheAbortDialogCancelsTheJob) {
       c.dismiss(dialog);
       enabledAtOnce = mainWindow.isEnabled();
     });
-    EXPECT_EQ(RunPrintJob(&mainWindow, workspace.project, printer), 0) << c.name;
+    EXPECT_TRUE(RunPrintJob(&mainWindow, workspace.project, printer)) << c.name;
     EXPECT_TRUE(enabledAtOnce) << c.name;
     EXPECT_TRUE(LastPrintJob().userAborted) << c.name;
     EXPECT_TRUE(mainWindow.isEnabled()) << c.name;
@@ -140,16 +140,16 @@ TEST_F(PrintJobTest, EscapeOrCloseInTheAbortDialogCancelsTheJob) {
 
 TEST_F(PrintJobTest, DocumentNameIsTheFileName) {
   workspace.project = ProjectBuilder().group("G").build();
-  RunPrintJob(&mainWindow, workspace.project, printer);
+  static_cast<void>(RunPrintJob(&mainWindow, workspace.project, printer));
   EXPECT_EQ(printer.docName(), "");
   workspace.project.fileName = "plant.kor";
-  RunPrintJob(&mainWindow, workspace.project, printer);
+  static_cast<void>(RunPrintJob(&mainWindow, workspace.project, printer));
   EXPECT_EQ(printer.docName(), "plant.kor");
 }
 
 TEST_F(PrintJobTest, FailedStartGivesTheWindowBack) {
   printer.setOutputFileName(dir.filePath("missing/dir/job.pdf"));
-  EXPECT_EQ(RunPrintJob(&mainWindow, workspace.project, printer), 0);
+  EXPECT_TRUE(RunPrintJob(&mainWindow, workspace.project, printer));
   EXPECT_TRUE(mainWindow.isEnabled());
   EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty());
   EXPECT_EQ(LastPrintJob().lineOnPage, 0) << "no line was output";
@@ -157,7 +157,7 @@ TEST_F(PrintJobTest, FailedStartGivesTheWindowBack) {
 
 TEST_F(PrintJobTest, NoDefaultPrinterShowsNothing) {
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
-  EXPECT_EQ(PrintJob(&mainWindow, workspace.project), 1);
+  EXPECT_FALSE(PrintJob(&mainWindow, workspace.project));
   EXPECT_TRUE(mainWindow.isEnabled());
   EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty());
 }

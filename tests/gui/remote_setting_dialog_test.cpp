@@ -8,17 +8,16 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../remote/scripted_port.h"
+#include "find_widget.h"
+#include "link/port_proxy.h"
+#include "link/scripted_port.h"
 #include "project_builder.h"
-#include "ui_remote_setting.h"
 
 namespace kora {
 namespace {
 
+using test::Find;
 using test::Hex;
-using test::PortProxy;
-using test::RemoteAnswer;
-using test::ScriptedPort;
 using test::ToHex;
 
 class RemoteSettingDialogTest : public ::testing::Test {
@@ -42,7 +41,7 @@ class RemoteSettingDialogTest : public ::testing::Test {
   }
 
   FakeClock clock;
-  ScriptedPort port{clock};
+  ScriptedPort port{clock, ScriptedPort::Framing::EachWrite};
   CpuConnection cpu;
   RecordingPrompter prompter;
   int portsMade = 0;
@@ -50,34 +49,32 @@ class RemoteSettingDialogTest : public ::testing::Test {
 
 TEST_F(RemoteSettingDialogTest, OpensWithDefaultsAndNoDefaultButton) {
   auto dialog = Open();
-  auto* ui = dialog->ui();
   EXPECT_EQ(dialog->windowTitle(), "Remote Setting");
-  EXPECT_EQ(ui->selfStation->text(), "0");
-  EXPECT_EQ(ui->motherStation->text(), "0");
-  EXPECT_EQ(ui->txInterval->text(), "200");
-  EXPECT_EQ(ui->emergency->currentText(), "Clear");
-  EXPECT_EQ(ui->emergency->count(), 3);
-  EXPECT_EQ(ui->emergency->itemText(1), "User Define");
-  EXPECT_EQ(ui->media->currentText(), "AUTO");
-  EXPECT_EQ(ui->media->count(), 7);
-  EXPECT_EQ(ui->media->itemText(6), "FX/100M/FULL");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "selfStation")->text(), "0");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "motherStation")->text(), "0");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "txInterval")->text(), "200");
+  EXPECT_EQ(Find<QComboBox>(dialog, "emergency")->currentText(), "Clear");
+  EXPECT_EQ(Find<QComboBox>(dialog, "emergency")->count(), 3);
+  EXPECT_EQ(Find<QComboBox>(dialog, "emergency")->itemText(1), "User Define");
+  EXPECT_EQ(Find<QComboBox>(dialog, "media")->currentText(), "AUTO");
+  EXPECT_EQ(Find<QComboBox>(dialog, "media")->count(), 7);
+  EXPECT_EQ(Find<QComboBox>(dialog, "media")->itemText(6), "FX/100M/FULL");
   for (auto* button : dialog->findChildren<QPushButton*>()) {
     EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->text().toStdString();
   }
-  EXPECT_EQ(ui->readButton->text(), "Read");
-  EXPECT_EQ(ui->writeButton->text(), "Write");
-  EXPECT_EQ(ui->closeButton->text(), "Close");
+  EXPECT_EQ(Find<QPushButton>(dialog, "readButton")->text(), "Read");
+  EXPECT_EQ(Find<QPushButton>(dialog, "writeButton")->text(), "Write");
+  EXPECT_EQ(Find<QPushButton>(dialog, "closeButton")->text(), "Close");
 }
 
 TEST_F(RemoteSettingDialogTest, WriteSendsTypedValues) {
   auto dialog = Open();
-  auto* ui = dialog->ui();
-  Type(ui->selfStation, "1");
-  ui->media->setCurrentIndex(0);
-  port.answers.push_back(RemoteAnswer(8));
-  QTest::mouseClick(ui->writeButton, Qt::LeftButton);
-  ASSERT_EQ(port.written.size(), 1u);
-  EXPECT_EQ(ToHex(port.written[0]),
+  Type(Find<QLineEdit>(dialog, "selfStation"), "1");
+  Find<QComboBox>(dialog, "media")->setCurrentIndex(0);
+  port.Answer(RemoteAnswer(8));
+  QTest::mouseClick(Find<QPushButton>(dialog, "writeButton"), Qt::LeftButton);
+  ASSERT_EQ(port.requests.size(), 1u);
+  EXPECT_EQ(ToHex(port.Request(0)),
             "0590003C0001000000C800020000FFFF" + std::string(80, '0') + "0000009A");
   EXPECT_EQ(port.openedDevice, "/dev/ttyUSB7");
   ASSERT_EQ(prompter.shown.size(), 1u);
@@ -97,12 +94,11 @@ TEST_F(RemoteSettingDialogTest, RefusedFieldGetsFocusAndNothingIsSent) {
   };
   for (const auto& c : cases) {
     auto dialog = Open();
-    auto* ui = dialog->ui();
     prompter.shown.clear();
-    Type(ui->selfStation, c.self);
-    Type(ui->motherStation, c.mother);
-    Type(ui->txInterval, c.interval);
-    QTest::mouseClick(ui->writeButton, Qt::LeftButton);
+    Type(Find<QLineEdit>(dialog, "selfStation"), c.self);
+    Type(Find<QLineEdit>(dialog, "motherStation"), c.mother);
+    Type(Find<QLineEdit>(dialog, "txInterval"), c.interval);
+    QTest::mouseClick(Find<QPushButton>(dialog, "writeButton"), Qt::LeftButton);
     EXPECT_EQ(portsMade, 0) << c.name;
     ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
     EXPECT_EQ(prompter.shown[0].title, "편집오류") << c.name;
@@ -115,33 +111,31 @@ TEST_F(RemoteSettingDialogTest, RefusedFieldGetsFocusAndNothingIsSent) {
 
 TEST_F(RemoteSettingDialogTest, ReadFillsFieldsAndReopeningShowsDefaults) {
   auto dialog = Open();
-  auto* ui = dialog->ui();
-  port.answers.push_back(RemoteAnswer(64, 0, Hex("0007 0003 03E8 0000 0005")));
-  QTest::mouseClick(ui->readButton, Qt::LeftButton);
-  EXPECT_EQ(ui->selfStation->text(), "7");
-  EXPECT_EQ(ui->motherStation->text(), "3");
-  EXPECT_EQ(ui->txInterval->text(), "1000");
-  EXPECT_EQ(ui->emergency->currentText(), "Latch");
-  EXPECT_EQ(ui->media->currentText(), "FX/100M/HALF");
+  port.Answer(RemoteAnswer(64, 0, Hex("0007 0003 03E8 0000 0005")));
+  QTest::mouseClick(Find<QPushButton>(dialog, "readButton"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLineEdit>(dialog, "selfStation")->text(), "7");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "motherStation")->text(), "3");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "txInterval")->text(), "1000");
+  EXPECT_EQ(Find<QComboBox>(dialog, "emergency")->currentText(), "Latch");
+  EXPECT_EQ(Find<QComboBox>(dialog, "media")->currentText(), "FX/100M/HALF");
   EXPECT_EQ(prompter.shown.at(0).title, "읽기 완료");
   dialog.reset();
   auto again = Open();
-  EXPECT_EQ(again->ui()->selfStation->text(), "0");
-  EXPECT_EQ(again->ui()->txInterval->text(), "200");
-  EXPECT_EQ(again->ui()->emergency->currentText(), "Clear");
+  EXPECT_EQ(Find<QLineEdit>(again, "selfStation")->text(), "0");
+  EXPECT_EQ(Find<QLineEdit>(again, "txInterval")->text(), "200");
+  EXPECT_EQ(Find<QComboBox>(again, "emergency")->currentText(), "Clear");
 }
 
 TEST_F(RemoteSettingDialogTest, FailedReadChangesNoField) {
   auto dialog = Open();
-  auto* ui = dialog->ui();
-  Type(ui->selfStation, "12");
-  Type(ui->txInterval, "abc");
-  ui->media->setCurrentIndex(3);
-  port.answers.push_back(RemoteAnswer(64, 3, Hex("0007 0003 03E8 0000 0005")));
-  QTest::mouseClick(ui->readButton, Qt::LeftButton);
-  EXPECT_EQ(ui->selfStation->text(), "12");
-  EXPECT_EQ(ui->txInterval->text(), "abc");
-  EXPECT_EQ(ui->media->currentIndex(), 3);
+  Type(Find<QLineEdit>(dialog, "selfStation"), "12");
+  Type(Find<QLineEdit>(dialog, "txInterval"), "abc");
+  Find<QComboBox>(dialog, "media")->setCurrentIndex(3);
+  port.Answer(RemoteAnswer(64, 3, Hex("0007 0003 03E8 0000 0005")));
+  QTest::mouseClick(Find<QPushButton>(dialog, "readButton"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLineEdit>(dialog, "selfStation")->text(), "12");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "txInterval")->text(), "abc");
+  EXPECT_EQ(Find<QComboBox>(dialog, "media")->currentIndex(), 3);
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0].text, "Error Code 0x03가 수신 되었습니다.");
 }
@@ -153,8 +147,8 @@ TEST_F(RemoteSettingDialogTest, CpuLinkOnSameDeviceRefusesAtOnce) {
   cpuPort->Open("/dev/ttyUSB7", LineSettings{}, error);
   cpu.port = std::move(cpuPort);
   auto dialog = Open();
-  QTest::mouseClick(dialog->ui()->readButton, Qt::LeftButton);
-  QTest::mouseClick(dialog->ui()->writeButton, Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(dialog, "readButton"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(dialog, "writeButton"), Qt::LeftButton);
   EXPECT_TRUE(port.written.empty());
   EXPECT_EQ(clock.now, 0u);
   ASSERT_EQ(prompter.shown.size(), 2u);

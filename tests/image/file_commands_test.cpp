@@ -53,7 +53,7 @@ TEST_F(FileCommandsTest, SaveAsksForAFileOnlyWhenThereIsNone) {
   Project project = ProjectBuilder().group("G1").receive("R1").constHex("0102").build();
   project.modified = true;
   prompter_.files.push_back(PathOf("first.kor"));
-  ASSERT_EQ(SaveProject(project, images_, prompter_, false), 0);
+  ASSERT_TRUE(SaveProject(project, images_, prompter_, false));
   EXPECT_EQ(prompter_.fileRequests.size(), 1u);
   EXPECT_TRUE(prompter_.fileRequests[0].save);
   EXPECT_EQ(project.fileName, "first.kor");
@@ -62,10 +62,10 @@ TEST_F(FileCommandsTest, SaveAsksForAFileOnlyWhenThereIsNone) {
   EXPECT_EQ(Read(PathOf("first.kor")).size(), 64u + 360u);
 
   project.modified = true;
-  ASSERT_EQ(SaveProject(project, images_, prompter_, false), 0);
+  ASSERT_TRUE(SaveProject(project, images_, prompter_, false));
   EXPECT_EQ(prompter_.fileRequests.size(), 1u);  // no second dialog
 
-  ASSERT_EQ(SaveProject(project, images_, prompter_, true), -1);  // Save As cancelled
+  ASSERT_FALSE(SaveProject(project, images_, prompter_, true));  // Save As cancelled
   EXPECT_EQ(prompter_.fileRequests.size(), 2u);
   EXPECT_EQ(prompter_.fileRequests[1].startPath, PathOf("first.kor"));
 }
@@ -73,7 +73,7 @@ TEST_F(FileCommandsTest, SaveAsksForAFileOnlyWhenThereIsNone) {
 TEST_F(FileCommandsTest, EmptyKoraProjectIs182Bytes) {
   Project project;
   project.filePath = PathOf("empty.kor");
-  ASSERT_EQ(SaveProject(project, images_, prompter_, false), 0);
+  ASSERT_TRUE(SaveProject(project, images_, prompter_, false));
   EXPECT_EQ(Read(project.filePath).size(), 182u);
 }
 
@@ -81,7 +81,7 @@ TEST_F(FileCommandsTest, FailedSaveIsReportedAndKeepsTheOldFileAndTheMark) {
   Project project = ProjectBuilder().group("G").build();
   project.filePath = PathOf("missing/dir/x.kor");
   project.modified = true;
-  EXPECT_EQ(SaveProject(project, images_, prompter_, false), -1);
+  EXPECT_FALSE(SaveProject(project, images_, prompter_, false));
   ASSERT_EQ(prompter_.shown.size(), 1u);
   EXPECT_EQ(prompter_.shown[0], (Message{MessageIcon::Error, "Save File",
                                          "[" + project.filePath + "] Can't Save File!"}));
@@ -91,7 +91,7 @@ TEST_F(FileCommandsTest, FailedSaveIsReportedAndKeepsTheOldFileAndTheMark) {
   // file is never lost half-way, and here nothing is replaced at all.
   project.filePath = PathOf("adir");
   QDir(dir_.path()).mkdir("adir");
-  EXPECT_EQ(SaveProject(project, images_, prompter_, false), -1);
+  EXPECT_FALSE(SaveProject(project, images_, prompter_, false));
   EXPECT_TRUE(QFileInfo(QString::fromStdString(project.filePath)).isDir());
 }
 
@@ -109,13 +109,13 @@ TEST_F(FileCommandsTest, OpenRoundTripInBothLayouts) {
                         .build();
     saved.parameters.ipAddress = {192, 168, 0, 1};
     saved.filePath = PathOf("round.kor");
-    ASSERT_EQ(SaveProject(saved, images_, prompter_, false), 0);
+    ASSERT_TRUE(SaveProject(saved, images_, prompter_, false));
 
     // The layout comes from the file, whatever the current link type.
     Project opened;
     opened.linkType = linkType == LinkType::Kora ? LinkType::Korax : LinkType::Kora;
     opened.filePath = saved.filePath;
-    ASSERT_EQ(OpenProject(opened, selection_, images_, prompter_, true), 0);
+    ASSERT_TRUE(OpenProject(opened, selection_, images_, prompter_, true));
     EXPECT_TRUE(prompter_.shown.empty());
     EXPECT_EQ(opened.linkType, linkType);
     EXPECT_EQ(opened.parameters, saved.parameters);
@@ -136,34 +136,34 @@ TEST_F(FileCommandsTest, OpeningBadFiles) {
   struct Case {
     const char* name;
     Block file;
-    int result;
+    bool opened;
     std::vector<std::string> messages;
     size_t groups;  // after the open (the project held one group before)
   } cases[] = {
       {"frame block name instead",
        Block(bytes.begin() + 64, bytes.end()),
-       -1,
+       false,
        {"This file is invalid!"},
        1},
-      {"other version", changed(21, 11), 0, {"Different file version!"}, 1},
-      {"para checksum", changed(40, 1), 0, {"File[Para] CheckSum Error!"}, 1},
-      {"frame checksum", changed(64 + 200, 1), 0, {"File CheckSum Error!"}, 0},
+      {"other version", changed(21, 11), true, {"Different file version!"}, 1},
+      {"para checksum", changed(40, 1), true, {"File[Para] CheckSum Error!"}, 1},
+      {"frame checksum", changed(64 + 200, 1), true, {"File CheckSum Error!"}, 0},
       {"shorter than its lengths",
        Block(bytes.begin(), bytes.end() - 10),
-       0,
+       true,
        {"File CheckSum Error!"},
        0},
       {"para length out of range",
        changed(34, 0xF0),
-       0,
+       true,
        {"File[Para] CheckSum Error!", "File CheckSum Error!"},
        0},
       {"only a header",
        Block(bytes.begin(), bytes.begin() + 22),
-       0,
+       true,
        {"File[Para] CheckSum Error!", "File CheckSum Error!"},
        0},
-      {"empty file", Block{}, -1, {"This file is invalid!"}, 1},
+      {"empty file", Block{}, false, {"This file is invalid!"}, 1},
   };
   for (const auto& c : cases) {
     Write(PathOf("bad.kor"), c.file);
@@ -171,7 +171,7 @@ TEST_F(FileCommandsTest, OpeningBadFiles) {
     project.parameters.ttl = 9;
     project.filePath = PathOf("bad.kor");
     RecordingPrompter prompter;
-    EXPECT_EQ(OpenProject(project, selection_, images_, prompter, true), c.result) << c.name;
+    EXPECT_EQ(OpenProject(project, selection_, images_, prompter, true), c.opened) << c.name;
     std::vector<std::string> texts;
     for (const auto& m : prompter.shown) texts.push_back(m.text);
     EXPECT_EQ(texts, c.messages) << c.name;
@@ -182,7 +182,7 @@ TEST_F(FileCommandsTest, OpeningBadFiles) {
 TEST_F(FileCommandsTest, MissingFileAtStartUp) {
   Project project;
   project.filePath = PathOf("gone.kor");
-  EXPECT_EQ(OpenProject(project, selection_, images_, prompter_, true), -1);
+  EXPECT_FALSE(OpenProject(project, selection_, images_, prompter_, true));
   ASSERT_EQ(prompter_.shown.size(), 1u);
   EXPECT_EQ(prompter_.shown[0], (Message{MessageIcon::Error, "Open File",
                                          "[" + PathOf("gone.kor") + "] Can't Open File!"}));
@@ -192,19 +192,19 @@ TEST_F(FileCommandsTest, SaveQuestion) {
   struct Case {
     const char* name;
     Answer answer;
-    int result;
+    bool mayGoOn;
     bool modifiedAfter;
   } cases[] = {
-      {"cancel", Answer::Cancel, -1, true},
-      {"no", Answer::No, 0, false},
-      {"yes and the save dialog cancelled", Answer::Yes, -1, true},
+      {"cancel", Answer::Cancel, false, true},
+      {"no", Answer::No, true, false},
+      {"yes and the save dialog cancelled", Answer::Yes, false, true},
   };
   for (const auto& c : cases) {
     Project project;
     project.modified = true;
     RecordingPrompter prompter;
     prompter.answers.push_back(c.answer);
-    EXPECT_EQ(QuerySaveModified(project, images_, prompter), c.result) << c.name;
+    EXPECT_EQ(QuerySaveModified(project, images_, prompter), c.mayGoOn) << c.name;
     EXPECT_EQ(project.modified, c.modifiedAfter) << c.name;
     EXPECT_EQ(prompter.shown[0], (Message{MessageIcon::Question, "Kora Editor",
                                           "This file is Modified. Save this file?"}));
@@ -215,7 +215,7 @@ TEST_F(FileCommandsTest, NoThenCancelledOpenKeepsTheEditsMarked) {
   Project project = ProjectBuilder().group("Edited").build();
   project.modified = true;
   prompter_.answers.push_back(Answer::No);
-  EXPECT_EQ(OpenProject(project, selection_, images_, prompter_, false), -1);
+  EXPECT_FALSE(OpenProject(project, selection_, images_, prompter_, false));
   EXPECT_TRUE(project.modified);
   EXPECT_EQ(project.groups.size(), 1u);
 }
@@ -253,7 +253,7 @@ int WithFileSizeLimit(const std::function<int()>& body) {
 TEST_F(FileCommandsTest, ShortWriteIsReportedAndTheOldFileStaysByteForByte) {
   Project old = ProjectBuilder().group("Old").receive("R1").constHex("0102").build();
   old.filePath = PathOf("project.kor");
-  ASSERT_EQ(SaveProject(old, images_, prompter_, false), 0);
+  ASSERT_TRUE(SaveProject(old, images_, prompter_, false));
   const Block before = Read(old.filePath);
   const QStringList entries = Entries();
 
@@ -264,7 +264,7 @@ TEST_F(FileCommandsTest, ShortWriteIsReportedAndTheOldFileStaysByteForByte) {
   // 0 when the save failed as it should, else which expectation broke.
   const int result = WithFileSizeLimit([&] {
     RecordingPrompter prompter;
-    if (SaveProject(project, images_, prompter, false) != -1) return 1;
+    if (SaveProject(project, images_, prompter, false)) return 1;
     const Message expected{MessageIcon::Error, "Save File",
                            "[" + project.filePath + "] Can't Save File!"};
     if (prompter.shown.size() != 1 || !(prompter.shown[0] == expected)) return 2;
@@ -276,7 +276,7 @@ TEST_F(FileCommandsTest, ShortWriteIsReportedAndTheOldFileStaysByteForByte) {
   EXPECT_EQ(Entries(), entries);
 
   // Without the limit the same save goes through.
-  ASSERT_EQ(SaveProject(project, images_, prompter_, false), 0);
+  ASSERT_TRUE(SaveProject(project, images_, prompter_, false));
   EXPECT_EQ(Read(old.filePath), *ProjectFileBytes(project, prompter_));
 }
 
@@ -303,11 +303,11 @@ TEST_F(FileCommandsTest, FailedSaveAsKeepsTheProjectsFile) {
   Project project = ProjectBuilder().group("G1").build();
   project.filePath = PathOf("named.kor");
   project.fileName = "named.kor";
-  ASSERT_EQ(SaveProject(project, images_, prompter_, false), 0);
+  ASSERT_TRUE(SaveProject(project, images_, prompter_, false));
 
   project.modified = true;
   prompter_.files.push_back(PathOf("no/such/dir/other.kor"));
-  EXPECT_EQ(SaveProject(project, images_, prompter_, true), -1);
+  EXPECT_FALSE(SaveProject(project, images_, prompter_, true));
   ASSERT_EQ(prompter_.shown.size(), 1u);
   EXPECT_EQ(prompter_.shown[0].text, "[" + PathOf("no/such/dir/other.kor") + "] Can't Save File!");
   EXPECT_EQ(project.filePath, PathOf("named.kor"));
@@ -315,7 +315,7 @@ TEST_F(FileCommandsTest, FailedSaveAsKeepsTheProjectsFile) {
   EXPECT_TRUE(project.modified);
 
   // The next Save goes to the project's own file, without a dialog.
-  ASSERT_EQ(SaveProject(project, images_, prompter_, false), 0);
+  ASSERT_TRUE(SaveProject(project, images_, prompter_, false));
   EXPECT_EQ(prompter_.fileRequests.size(), 1u);
   EXPECT_EQ(project.filePath, PathOf("named.kor"));
   EXPECT_FALSE(project.modified);
@@ -338,7 +338,7 @@ TEST_F(FileCommandsTest, OnlyRegularFilesAreOpened) {
     project.filePath = c.path;
     RecordingPrompter prompter;
     // A FIFO that was opened would wait here for a writer for ever.
-    EXPECT_EQ(OpenProject(project, selection_, images_, prompter, true), -1);
+    EXPECT_FALSE(OpenProject(project, selection_, images_, prompter, true));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0],
               (Message{MessageIcon::Error, "Open File", "[" + c.path + "] Can't Open File!"}));
@@ -350,13 +350,13 @@ TEST_F(FileCommandsTest, NamesThatAreNotUtf8KeepTheirBytes) {
   const std::string path = dir_.path().toStdString() + "/x\xff\xfe.kor";
   Project project = ProjectBuilder().group("G1").build();
   project.filePath = path;
-  ASSERT_EQ(SaveProject(project, images_, prompter_, false), 0);
+  ASSERT_TRUE(SaveProject(project, images_, prompter_, false));
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0);
 
   Project opened;
   opened.filePath = path;
-  ASSERT_EQ(OpenProject(opened, selection_, images_, prompter_, true), 0);
+  ASSERT_TRUE(OpenProject(opened, selection_, images_, prompter_, true));
   EXPECT_EQ(opened.fileName, "x\xff\xfe.kor");
   EXPECT_EQ(opened.groups, project.groups);
   ::unlink(path.c_str());  // the temporary folder cannot name it itself

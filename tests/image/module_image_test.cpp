@@ -182,12 +182,12 @@ TEST(ModuleImageTest, BuildAndLoadGiveTheSameProject) {
       project.parameters.ttl = 77;
       HeldImages images;
       RecordingPrompter prompter;
-      ASSERT_EQ(BuildImages(project, target, FrameArea::Primary, images, prompter), 0);
+      ASSERT_TRUE(Report(prompter, BuildImages(project, target, FrameArea::Primary, images)));
       Project loaded;
       loaded.linkType = linkType;
       Selection selection;
-      ASSERT_EQ(LoadParaBlock(loaded, *images.paraImage, prompter), 0);
-      ASSERT_EQ(LoadFrameBlock(loaded, selection, *images.frameImage, prompter), 0);
+      ASSERT_TRUE(Report(prompter, LoadParaBlock(loaded, *images.paraImage)));
+      ASSERT_TRUE(Report(prompter, LoadFrameBlock(loaded, selection, *images.frameImage)));
       EXPECT_TRUE(prompter.shown.empty());
       EXPECT_EQ(loaded.parameters, project.parameters);
       ASSERT_EQ(loaded.groups.size(), 2u);
@@ -234,30 +234,29 @@ TEST(ModuleImageTest, BlockNamesAndVersions) {
   struct Case {
     const char* name;
     BlockKind kind;
-    int result;
+    std::optional<LinkType> result;
   } cases[] = {
-      {"NOVA KORA PARA", BlockKind::Para, 0},      {"NOVA KORA PARA 32", BlockKind::Para, 1},
-      {"NOVA KORA FRAME", BlockKind::Para, -1},    {"NOVA KORA FRAME", BlockKind::Frame, 0},
-      {"NOVA KORA FRAME 32", BlockKind::Frame, 1}, {"NOVA KORA PARA", BlockKind::Frame, -1},
-      {"nova kora para", BlockKind::Para, -1},
+      {"NOVA KORA PARA", BlockKind::Para, LinkType::Kora},
+      {"NOVA KORA PARA 32", BlockKind::Para, LinkType::Korax},
+      {"NOVA KORA FRAME", BlockKind::Para, std::nullopt},
+      {"NOVA KORA FRAME", BlockKind::Frame, LinkType::Kora},
+      {"NOVA KORA FRAME 32", BlockKind::Frame, LinkType::Korax},
+      {"NOVA KORA PARA", BlockKind::Frame, std::nullopt},
+      {"nova kora para", BlockKind::Para, std::nullopt},
   };
   for (const auto& c : cases) {
-    RecordingPrompter prompter;
-    EXPECT_EQ(CheckBlockName(c.kind, named(c.name), prompter), c.result) << c.name;
-    EXPECT_EQ(prompter.shown.size(), c.result < 0 ? 1u : 0u) << c.name;
-    if (c.result < 0) {
-      EXPECT_EQ(prompter.shown[0],
-                (Message{MessageIcon::Error, "Kora Editor", "This file is invalid!"}));
-    }
+    EXPECT_EQ(CheckBlockName(c.kind, named(c.name)), c.result) << c.name;
   }
+  EXPECT_EQ(InvalidFileMessage(),
+            (Message{MessageIcon::Error, "Kora Editor", "This file is invalid!"}));
   RecordingPrompter prompter;
   Block block = named("NOVA KORA PARA");
-  EXPECT_EQ(CheckBlockVersion(block, prompter), 0);
+  EXPECT_TRUE(Report(prompter, CheckBlockVersion(block)));
   block[21] = 11;
-  EXPECT_EQ(CheckBlockVersion(block, prompter), -1);
+  EXPECT_FALSE(Report(prompter, CheckBlockVersion(block)));
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0].text, "Different file version!");
-  EXPECT_EQ(CheckBlockName(BlockKind::Para, Block(5, 'N'), prompter), -1);
+  EXPECT_EQ(CheckBlockName(BlockKind::Para, Block(5, 'N')), std::nullopt);
 }
 
 TEST(ModuleImageTest, DamagedBlocksAreRefusedWithTheirChecksumMessage) {
@@ -296,9 +295,9 @@ TEST(ModuleImageTest, DamagedBlocksAreRefusedWithTheirChecksumMessage) {
     project.parameters.ttl = 9;
     Selection selection;
     RecordingPrompter prompter;
-    const int result = c.para ? LoadParaBlock(project, c.block, prompter)
-                              : LoadFrameBlock(project, selection, c.block, prompter);
-    EXPECT_EQ(result, -1) << c.name;
+    const bool loaded = Report(prompter, c.para ? LoadParaBlock(project, c.block)
+                                                : LoadFrameBlock(project, selection, c.block));
+    EXPECT_FALSE(loaded) << c.name;
     ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
     EXPECT_EQ(prompter.shown[0].text,
               c.para ? "File[Para] CheckSum Error!" : "File CheckSum Error!")
@@ -321,7 +320,8 @@ TEST(ModuleImageTest, TooLargeFrameDataIsRefusedWithAMessage) {
   HeldImages images;
   images.paraImage = Block{1, 2, 3};
   RecordingPrompter prompter;
-  EXPECT_EQ(BuildImages(project, ImageTarget::File, FrameArea::Primary, images, prompter), -1);
+  EXPECT_FALSE(
+      Report(prompter, BuildImages(project, ImageTarget::File, FrameArea::Primary, images)));
   EXPECT_EQ(*images.paraImage, (Block{1, 2, 3}));  // held images unchanged
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0].icon, MessageIcon::Error);

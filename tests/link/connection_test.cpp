@@ -14,7 +14,7 @@ TEST(Connect, SingleSendsTheConnectRequestFirst) {
   test::LinkFixture f;
   f.peer.Answer(kAckY);
   bool asked = false;
-  EXPECT_EQ(ConnectCpu(f.cpu, f.prompter, [&](CpuMode&) { return asked = true; }), 0);
+  EXPECT_TRUE(ConnectCpu(f.cpu, f.prompter, [&](CpuMode&) { return asked = true; }));
   EXPECT_FALSE(asked);
   EXPECT_EQ(f.peer.written, "\x02yCFF48\x03");
   EXPECT_EQ(f.peer.openedDevice, "/dev/ttyS0");
@@ -40,14 +40,11 @@ TEST(Connect, RedundantSelectsTheCpuFirst) {
     f.peer.Answer("\x06v76\x04");
     f.peer.Answer(kAckY);
     CpuMode offered = CpuMode::Single;
-    EXPECT_EQ(ConnectCpu(f.cpu, f.prompter,
-                         [&](CpuMode& mode) {
-                           offered = mode;
-                           mode = c.chosen;
-                           return true;
-                         }),
-              0)
-        << c.name;
+    EXPECT_TRUE(ConnectCpu(f.cpu, f.prompter, [&](CpuMode& mode) {
+      offered = mode;
+      mode = c.chosen;
+      return true;
+    })) << c.name;
     EXPECT_EQ(offered, CpuMode::RedundancyA) << c.name;
     EXPECT_EQ(f.peer.written, c.line) << c.name;
     EXPECT_EQ(f.cpu.connectedMode, c.chosen) << c.name;
@@ -89,7 +86,7 @@ TEST(Connect, FailuresLeaveThePortClosed) {
       f.peer.Silent();
     else
       f.peer.Answer(c.connectAnswer);
-    EXPECT_EQ(ConnectCpu(f.cpu, f.prompter, [&](CpuMode&) { return !c.cancelSelect; }), -1)
+    EXPECT_FALSE(ConnectCpu(f.cpu, f.prompter, [&](CpuMode&) { return !c.cancelSelect; }))
         << c.name;
     EXPECT_FALSE(f.cpu.IsOpen()) << c.name;
     EXPECT_FALSE(f.peer.IsOpen()) << c.name;
@@ -107,20 +104,24 @@ TEST(Disconnect, ClosesThePortWhateverTheAnswer) {
     const char* name;
     bool answered;
     bool closeFails;
-    int result;
+    bool disconnected;
     std::vector<Message> shown;
   } const cases[] = {
-      {"acknowledged", true, false, 0, {}},
-      {"cpuOff", false, false, 0, {{MessageIcon::Information, "No Response", "Time Out Error."}}},
+      {"acknowledged", true, false, true, {}},
+      {"cpuOff",
+       false,
+       false,
+       true,
+       {{MessageIcon::Information, "No Response", "Time Out Error."}}},
       {"closeFailsAfterAck",
        true,
        true,
-       0,
+       true,
        {{MessageIcon::Information, "Disconnect", "Disconnection is completed."}}},
       {"closeFailsAfterTimeOut",
        false,
        true,
-       -1,
+       false,
        {{MessageIcon::Information, "No Response", "Time Out Error."},
         {MessageIcon::Warning, "Disconnct", "Disconnection is not completed."}}},
   };
@@ -133,7 +134,7 @@ TEST(Disconnect, ClosesThePortWhateverTheAnswer) {
     else
       f.peer.Silent();
     f.peer.Inject("stale");
-    EXPECT_EQ(DisconnectCpu(f.cpu, f.prompter), c.result) << c.name;
+    EXPECT_EQ(DisconnectCpu(f.cpu, f.prompter), c.disconnected) << c.name;
     EXPECT_EQ(f.peer.written, "\x02yDFF49\x03") << c.name;
     EXPECT_EQ(f.prompter.shown, c.shown) << c.name;
     EXPECT_EQ(f.cpu.IsOpen(), c.closeFails) << c.name;

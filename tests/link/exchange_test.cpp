@@ -57,11 +57,11 @@ TEST(Exchange, TimeLimitCountsFromTheRequest) {
     } else {
       f.peer.Answer(answer, c.eotAtMs);
     }
-    const int ok =
+    const bool ok =
         c.stop
             ? AckExchange(f.cpu, f.prompter, StopBody(0), 'z', kExchangeLimitMs, "Time Out Error")
             : AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText);
-    EXPECT_EQ(ok == 1, c.accepted) << c.name;
+    EXPECT_EQ(ok, c.accepted) << c.name;
     if (c.accepted) {
       EXPECT_TRUE(f.prompter.shown.empty()) << c.name;
     } else {
@@ -112,9 +112,9 @@ TEST(Exchange, ConnectAnswersJudged) {
     test::LinkFixture f;
     f.OpenPort();
     f.peer.Answer(c.answer);
-    const int ok =
+    const bool ok =
         AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText);
-    EXPECT_EQ(ok == 1, c.title == nullptr) << c.name;
+    EXPECT_EQ(ok, c.title == nullptr) << c.name;
     if (c.title) {
       ASSERT_EQ(f.prompter.shown.size(), 1u) << c.name;
       EXPECT_EQ(f.prompter.shown[0], Info(c.title, c.text)) << c.name;
@@ -131,10 +131,10 @@ TEST(Exchange, StaleInputIsDiscardedBeforeEachRequest) {
       "01xx\x04",
       3500);
   f.peer.Answer(kAckY, 10);
-  EXPECT_EQ(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText), 0);
+  EXPECT_FALSE(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText));
   f.clock.Advance(1000);
   // ...and is not taken for the answer to the second.
-  EXPECT_EQ(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText), 1);
+  EXPECT_TRUE(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText));
   EXPECT_EQ(f.prompter.shown.size(), 1u);
 }
 
@@ -145,7 +145,7 @@ TEST(Exchange, ALineThatGoesAwayEndsTheWait) {
     f.peer.Close();  // the adapter is unplugged
     return ScriptedPort::Reply{};
   };
-  EXPECT_EQ(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText), 0);
+  EXPECT_FALSE(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText));
   EXPECT_EQ(f.clock.now, 0u) << "no waiting on a closed port";
   EXPECT_EQ(f.prompter.shown.size(), 1u);
 }
@@ -155,7 +155,7 @@ TEST(Exchange, OpenFailureNamesTheDeviceAndReason) {
   f.peer.failOpen = true;
   f.cpu.devices[1] = "/dev/ttyUSB0";
   f.cpu.portIndex = 1;
-  EXPECT_EQ(OpenCpuPort(f.cpu, f.prompter), -1);
+  EXPECT_FALSE(OpenCpuPort(f.cpu, f.prompter));
   EXPECT_EQ(f.peer.openedDevice, "/dev/ttyUSB0");
   ASSERT_EQ(f.prompter.shown.size(), 1u);
   EXPECT_EQ(f.prompter.shown[0], (Message{MessageIcon::Warning, "Communication Error",
@@ -166,7 +166,7 @@ TEST(Exchange, OpenFailureNamesTheDeviceAndReason) {
 TEST(Exchange, LineSettingsRefusedHaveTheirOwnMessage) {
   test::LinkFixture f;
   f.peer.failSettings = true;
-  EXPECT_EQ(OpenCpuPort(f.cpu, f.prompter), -1);
+  EXPECT_FALSE(OpenCpuPort(f.cpu, f.prompter));
   EXPECT_EQ(f.prompter.shown, (std::vector<Message>{{MessageIcon::Warning, "Communication Error",
                                                      "SET COMM STATE Error"}}));
   EXPECT_FALSE(f.cpu.IsOpen());
@@ -178,7 +178,7 @@ TEST(Exchange, ADeviceThatIsNoSerialLineRefusesTheLineSettings) {
   CpuConnection cpu;
   cpu.devices[0] = "/dev/null";
   RecordingPrompter prompter;
-  EXPECT_EQ(OpenCpuPort(cpu, prompter), -1);
+  EXPECT_FALSE(OpenCpuPort(cpu, prompter));
   EXPECT_EQ(prompter.shown, (std::vector<Message>{{MessageIcon::Warning, "Communication Error",
                                                    "SET COMM STATE Error"}}));
   EXPECT_FALSE(cpu.IsOpen());
@@ -186,8 +186,8 @@ TEST(Exchange, ADeviceThatIsNoSerialLineRefusesTheLineSettings) {
 
 TEST(Exchange, OpenPortIsKept) {
   test::LinkFixture f;
-  EXPECT_EQ(OpenCpuPort(f.cpu, f.prompter), 0);
-  EXPECT_EQ(OpenCpuPort(f.cpu, f.prompter), 0);
+  EXPECT_TRUE(OpenCpuPort(f.cpu, f.prompter));
+  EXPECT_TRUE(OpenCpuPort(f.cpu, f.prompter));
   EXPECT_EQ(f.portsMade, 1);
 }
 

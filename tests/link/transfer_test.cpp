@@ -208,7 +208,7 @@ TEST(ReceiveImage, ParaBlockInTwoAnswers) {
   f.peer.Answer(ReadAnswer(false, HexOf(para, 60, 4)));
   const ReceiveResult result = f.Receive(DataKind::BasicParameters);
   EXPECT_TRUE(result.ok);
-  EXPECT_EQ(result.layout, 0);
+  EXPECT_EQ(result.layout, LinkType::Kora);
   EXPECT_EQ(f.peer.requests,
             (std::vector<std::string>{Framed("z40211003C"), Framed("z40211013C")}));
   EXPECT_EQ(f.watcher.rates, (std::vector<int>{93, 100}));

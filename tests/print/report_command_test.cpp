@@ -2,30 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "image/project_file.h"
 #include "pdf_text.h"
 #include "print/project_report.h"
 #include "project_builder.h"
+#include "run_program.h"
 
 namespace kora {
 namespace {
 
 using test::ProjectBuilder;
-
-struct CliResult {
-  int exitCode = -1;
-  QString err;
-};
-
-CliResult RunKora(const QStringList& arguments) {
-  QProcess process;
-  process.start(qEnvironmentVariable("KORA_BIN_DIR") + "/kora", arguments);
-  process.waitForFinished(60000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
+using test::RunKora;
 
 Project SampleProject() {
   BasicParameters parameters;
@@ -60,8 +49,8 @@ TEST(ReportCommandTest, PdfHoldsEveryLineOfTheReport) {
   const QString kor = dir.filePath("sample.kor");
   ASSERT_TRUE(WriteKor(project, kor));
   const QString pdf = dir.filePath("sample.pdf");
-  const auto result = RunKora({"report", kor, "-o", pdf});
-  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  const auto result = RunKora({"report", kor.toStdString(), "-o", pdf.toStdString()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
 
   project.fileName = "sample.kor";
   QStringList printed;
@@ -78,23 +67,26 @@ TEST(ReportCommandTest, PdfHoldsEveryLineOfTheReport) {
 TEST(ReportCommandTest, RefusalsLeaveNoFile) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath("out.pdf");
+  const std::string pdfPath = pdf.toStdString();
   QFile bad(dir.filePath("bad.kor"));
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("not a project file at all, not even close to one");
   bad.close();
+  const std::string badPath = bad.fileName().toStdString();
+  const std::string none = dir.filePath("none.kor").toStdString();
   struct Case {
     const char* name;
-    QStringList arguments;
+    std::vector<std::string> arguments;
     int exitCode;
   } cases[] = {
-      {"no output named", {"report", bad.fileName()}, 2},
-      {"missing file", {"report", dir.filePath("none.kor"), "-o", pdf}, 2},
-      {"not a project", {"report", bad.fileName(), "-o", pdf}, 1},
-      {"two files", {"report", "a.kor", "b.kor", "-o", pdf}, 2},
+      {"no output named", {"report", badPath}, 2},
+      {"missing file", {"report", none, "-o", pdfPath}, 2},
+      {"not a project", {"report", badPath, "-o", pdfPath}, 1},
+      {"two files", {"report", "a.kor", "b.kor", "-o", pdfPath}, 2},
   };
   for (const auto& c : cases) {
     const auto result = RunKora(c.arguments);
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err.toStdString();
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err;
     EXPECT_FALSE(QFile::exists(pdf)) << c.name;
   }
 }

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "link/scripted_port.h"
 #include "project_builder.h"
-#include "scripted_port.h"
 
 namespace kora {
 namespace {
 
 using test::Hex;
-using test::RemoteAnswer;
-using test::ScriptedPort;
 using test::ToHex;
 
 const char kDevice[] = "/dev/ttyS1";
@@ -126,20 +124,20 @@ class RemoteExchangeTest : public ::testing::Test {
   RemoteLink Link() { return RemoteLink{port, clock, RemoteDevice(cpu), cpu, prompter}; }
 
   FakeClock clock;
-  ScriptedPort port{clock};
+  ScriptedPort port{clock, ScriptedPort::Framing::EachWrite};
   CpuConnection cpu;
   RecordingPrompter prompter;
 };
 
 TEST_F(RemoteExchangeTest, WriteSendsRequestAndReportsCompletion) {
-  port.answers.push_back(RemoteAnswer(8));
+  port.Answer(RemoteAnswer(8));
   auto link = Link();
   EXPECT_TRUE(RemoteWrite(link, RemoteSettings{1, 0, 200, 2, 0}));
   EXPECT_EQ(port.openedDevice, kDevice);
   EXPECT_EQ(port.openedBaud, 56000);
-  ASSERT_EQ(port.written.size(), 1u);
-  EXPECT_EQ(port.written[0].size(), 60u);
-  EXPECT_EQ(port.written[0][59], 0x9A);
+  ASSERT_EQ(port.requests.size(), 1u);
+  EXPECT_EQ(port.Request(0).size(), 60u);
+  EXPECT_EQ(port.Request(0)[59], 0x9A);
   EXPECT_FALSE(port.IsOpen());
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0], (Message{MessageIcon::Information, "쓰기 완료",
@@ -147,7 +145,7 @@ TEST_F(RemoteExchangeTest, WriteSendsRequestAndReportsCompletion) {
 }
 
 TEST_F(RemoteExchangeTest, ReadShowsValuesThenCompletion) {
-  port.answers.push_back(RemoteAnswer(64, 0, Hex("0005 003F 1388 0000 0004")));
+  port.Answer(RemoteAnswer(64, 0, Hex("0005 003F 1388 0000 0004")));
   std::vector<std::string> events;
   auto link = Link();
   const auto settings = RemoteRead(link, [&](const RemoteSettings&) {
@@ -156,7 +154,7 @@ TEST_F(RemoteExchangeTest, ReadShowsValuesThenCompletion) {
   });
   ASSERT_TRUE(settings);
   EXPECT_EQ(*settings, (RemoteSettings{5, 63, 5000, 0, 4}));
-  EXPECT_EQ(ToHex(port.written.at(0)), "059100080000009E");
+  EXPECT_EQ(ToHex(port.Request(0)), "059100080000009E");
   EXPECT_EQ(events.size(), 1u);
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0], (Message{MessageIcon::Information, "읽기 완료",
@@ -178,7 +176,7 @@ TEST_F(RemoteExchangeTest, FailedReadChangesNothing) {
   };
   for (const auto& c : cases) {
     prompter.shown.clear();
-    port.answers.push_back(c.answer);
+    port.Answer(c.answer);
     auto link = Link();
     bool shownFields = false;
     EXPECT_FALSE(RemoteRead(link, [&](const RemoteSettings&) { shownFields = true; })) << c.name;
@@ -202,7 +200,7 @@ TEST_F(RemoteExchangeTest, TimeLimitIsThreeSecondsToTheMillisecond) {
   };
   for (const auto& c : cases) {
     const uint32_t start = clock.now;
-    port.answers.push_back(RemoteAnswer(8));
+    port.Answer(RemoteAnswer(8));
     port.answerDelayMs = c.delayMs;
     port.waitCount = 0;
     auto link = Link();
@@ -222,8 +220,8 @@ TEST_F(RemoteExchangeTest, TrickledAnswerIsCollected) {
     size_t Read(uint8_t* bytes, size_t max) override {
       return ScriptedPort::Read(bytes, std::min<size_t>(max, 3));
     }
-  } trickle(clock);
-  trickle.answers.push_back(RemoteAnswer(8));
+  } trickle(clock, ScriptedPort::Framing::EachWrite);
+  trickle.Answer(RemoteAnswer(8));
   RemoteLink link{trickle, clock, kDevice, cpu, prompter};
   EXPECT_TRUE(RemoteWrite(link, RemoteSettings{}));
 }
@@ -255,11 +253,11 @@ TEST_F(RemoteExchangeTest, PortFailuresAreOwnerless) {
       cpuPort->Open(kDevice, LineSettings{}, error);
       held.port = std::move(cpuPort);
     }
-    ScriptedPort remote(clock);
-    remote.openFails = c.openFails;
-    remote.settingsFail = c.settingsFail;
-    remote.discardFails = c.discardFails;
-    remote.answers.push_back(RemoteAnswer(64));
+    ScriptedPort remote(clock, ScriptedPort::Framing::EachWrite);
+    remote.failOpen = c.openFails;
+    remote.failSettings = c.settingsFail;
+    remote.failDiscard = c.discardFails;
+    remote.Answer(RemoteAnswer(64));
     RecordingPrompter shown;
     RemoteLink link{remote, clock, c.device, held, shown};
     EXPECT_FALSE(RemoteRead(link)) << c.name;
@@ -279,7 +277,7 @@ TEST_F(RemoteExchangeTest, CpuLinkOnAnotherDeviceDoesNotBlock) {
   std::string error;
   cpuPort->Open("/dev/ttyS0", LineSettings{}, error);
   cpu.port = std::move(cpuPort);
-  port.answers.push_back(RemoteAnswer(8));
+  port.Answer(RemoteAnswer(8));
   auto link = Link();
   EXPECT_TRUE(RemoteWrite(link, RemoteSettings{}));
 }

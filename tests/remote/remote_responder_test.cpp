@@ -2,35 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include "link/scripted_port.h"
 #include "project_builder.h"
-#include "scripted_port.h"
 
 namespace kora::sim {
 namespace {
 
-using test::ScriptedPort;
-
 // The far side of the line is the simulator's counterpart.
-class ResponderPort : public ScriptedPort {
- public:
-  ResponderPort(FakeClock& clock, RemoteResponder& responder)
-      : ScriptedPort(clock), responder_(responder) {}
-  void Write(const uint8_t* bytes, size_t count) override {
-    answers.push_back(responder_.Answer({bytes, bytes + count}));
-    ScriptedPort::Write(bytes, count);
-  }
-
- private:
-  RemoteResponder& responder_;
-};
+void AnswerWith(ScriptedPort& port, RemoteResponder& responder) {
+  port.responder = [&responder](const std::string& request) {
+    const auto answer = responder.Answer({request.begin(), request.end()});
+    if (answer.empty()) return ScriptedPort::Reply{};
+    return ScriptedPort::Reply{{0, std::string(answer.begin(), answer.end())}};
+  };
+}
 
 class RemoteResponderTest : public ::testing::Test {
  protected:
+  RemoteResponderTest() { AnswerWith(port, responder); }
   RemoteLink Link() { return RemoteLink{port, clock, "/dev/ttyS0", cpu, prompter}; }
 
   FakeClock clock;
   RemoteResponder responder;
-  ResponderPort port{clock, responder};
+  ScriptedPort port{clock, ScriptedPort::Framing::EachWrite};
   CpuConnection cpu;
   RecordingPrompter prompter;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "image/byte_sum.h"
+
 namespace kora {
 
 void ScriptedPort::Trickle(const std::string& bytes, uint32_t perCharMs) {
@@ -10,8 +12,16 @@ void ScriptedPort::Trickle(const std::string& bytes, uint32_t perCharMs) {
   script.push_back(reply);
 }
 
-bool ScriptedPort::Open(const std::string& device, const LineSettings&, std::string& error) {
+std::vector<uint8_t> ScriptedPort::Request(size_t i) const {
+  const std::string& request = requests.at(i);
+  return {request.begin(), request.end()};
+}
+
+bool ScriptedPort::Open(const std::string& device, const LineSettings& settings,
+                        std::string& error) {
+  ++openCount;
   openedDevice = device;
+  openedBaud = settings.baudRate;
   if (failOpen) {
     error = device + ": permission denied";
     return false;
@@ -26,21 +36,25 @@ void ScriptedPort::Write(const uint8_t* bytes, size_t count) {
     const char c = static_cast<char>(bytes[i]);
     written += c;
     partial_ += c;
-    if (bytes[i] != 0x03) continue;
-    requests.push_back(partial_);
-    Reply reply;
-    if (!script.empty()) {
-      reply = script.front();
-      script.pop_front();
-    } else if (responder) {
-      reply = responder(partial_);
-    }
-    partial_.clear();
-    uint32_t at = clock_.NowMs();
-    for (const Piece& piece : reply) {
-      at += piece.delayMs;
-      pending_.push_back({at, piece.bytes});
-    }
+    if (framing_ == Framing::Etx && bytes[i] == 0x03) EndRequest();
+  }
+  if (framing_ == Framing::EachWrite) EndRequest();
+}
+
+void ScriptedPort::EndRequest() {
+  requests.push_back(partial_);
+  Reply reply;
+  if (!script.empty()) {
+    reply = script.front();
+    script.pop_front();
+  } else if (responder) {
+    reply = responder(partial_);
+  }
+  partial_.clear();
+  uint32_t at = clock_.NowMs() + answerDelayMs;
+  for (const Piece& piece : reply) {
+    at += piece.delayMs;
+    pending_.push_back({at, piece.bytes});
   }
 }
 
@@ -65,6 +79,7 @@ size_t ScriptedPort::BytesWaiting() {
 }
 
 bool ScriptedPort::WaitForBytes(int timeoutMs) {
+  ++waitCount;
   if (!open_) return false;
   Deliver();
   if (!inbox_.empty()) return true;
@@ -82,13 +97,24 @@ bool ScriptedPort::DiscardInput() {
   ++discardInputCount;
   Deliver();
   inbox_.clear();
-  return true;
+  return !failDiscard;
 }
 
 bool ScriptedPort::Close() {
   if (failClose) return false;
+  if (open_) ++closeCount;
   open_ = false;
   return true;
+}
+
+std::vector<uint8_t> RemoteAnswer(size_t n, uint8_t errorCode,
+                                  const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> answer(n, 0);
+  answer[0] = 0x06;
+  answer[4] = errorCode;
+  for (size_t i = 0; i < payload.size() && 8 + i < n - 1; ++i) answer[8 + i] = payload[i];
+  answer[n - 1] = ByteSum({answer.data(), n - 1});
+  return answer;
 }
 
 }  // namespace kora

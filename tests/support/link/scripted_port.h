@@ -1,6 +1,7 @@
-// An in-memory far side for tests: answers each request (the bytes up to ETX)
-// from a script or a responder, on a fake clock, so that time limits can be
-// checked to the millisecond without waiting.
+// An in-memory far side for tests: answers each request from a script or a
+// responder, on a fake clock, so that time limits can be checked to the
+// millisecond without waiting. A request is the bytes up to ETX on the CPU
+// link, or each write on the remote-setting line.
 #pragma once
 
 #include <deque>
@@ -15,6 +16,8 @@ namespace kora {
 
 class ScriptedPort : public Port {
  public:
+  enum class Framing { Etx, EachWrite };
+
   // Bytes that become readable delayMs after the previous piece of the same
   // answer (the first piece: after the request).
   struct Piece {
@@ -23,24 +26,36 @@ class ScriptedPort : public Port {
   };
   using Reply = std::vector<Piece>;
 
-  explicit ScriptedPort(FakeClock& clock) : clock_(clock) {}
+  explicit ScriptedPort(FakeClock& clock, Framing framing = Framing::Etx)
+      : clock_(clock), framing_(framing) {}
 
   // The next request is answered with these bytes after delayMs.
   void Answer(std::string bytes, uint32_t delayMs = 0) { script.push_back({{delayMs, bytes}}); }
+  void Answer(const std::vector<uint8_t>& bytes, uint32_t delayMs = 0) {
+    Answer(std::string(bytes.begin(), bytes.end()), delayMs);
+  }
   // One character every perCharMs.
   void Trickle(const std::string& bytes, uint32_t perCharMs);
   // The next request draws no answer.
   void Silent() { script.push_back({}); }
   // Answers requests once the script is used up; none: silence.
   std::function<Reply(const std::string& request)> responder;
+  // The bytes of request i.
+  std::vector<uint8_t> Request(size_t i) const;
 
   std::deque<Reply> script;
+  uint32_t answerDelayMs = 0;         // added before every answer
   std::string written;                // every byte written
-  std::vector<std::string> requests;  // written, split after each ETX
+  std::vector<std::string> requests;  // written, split into requests
   std::string openedDevice;
+  int openedBaud = 0;
   bool failOpen = false;
   bool failSettings = false;  // opens, but refuses the line settings
   bool failClose = false;
+  bool failDiscard = false;  // neither buffer can be emptied
+  int openCount = 0;
+  int closeCount = 0;
+  int waitCount = 0;
   int discardInputCount = 0;
   int clearErrorCount = 0;
 
@@ -53,7 +68,7 @@ class ScriptedPort : public Port {
   size_t BytesWaiting() override;
   bool WaitForBytes(int timeoutMs) override;
   bool DiscardInput() override;
-  bool DiscardOutput() override { return true; }
+  bool DiscardOutput() override { return !failDiscard; }
   void ClearError() override { ++clearErrorCount; }
   bool Close() override;
 
@@ -65,13 +80,20 @@ class ScriptedPort : public Port {
     uint32_t at;
     std::string bytes;
   };
+  void EndRequest();
   void Deliver();
 
   FakeClock& clock_;
+  Framing framing_;
   bool open_ = false;
   std::string partial_;
   std::deque<Pending> pending_;
   std::string inbox_;
 };
+
+// A good remote-setting answer of n bytes: ACK, the error code at 4, the
+// payload from 8, the block check last.
+std::vector<uint8_t> RemoteAnswer(size_t n, uint8_t errorCode = 0,
+                                  const std::vector<uint8_t>& payload = {});
 
 }  // namespace kora
