@@ -17,6 +17,7 @@ TransferProgressDialog::TransferProgressDialog(QWidget* owner, TransferSession& 
     hide();
   });
   session_.AddObserver(this);
+  if (owner) owner->installEventFilter(this);
 }
 
 TransferProgressDialog::~TransferProgressDialog() {
@@ -52,6 +53,14 @@ void TransferProgressDialog::BlocksEnd() {
 
 QString TransferProgressDialog::RateText() const {
   return ui_->rateValue->text();
+}
+
+bool TransferProgressDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parent() && event->type() == QEvent::WindowActivate && isVisible()) {
+    raise();
+    activateWindow();
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TransferProgressDialog::closeEvent(QCloseEvent* event) {

@@ -141,6 +141,34 @@ TEST(TransferProgressDialog, ShowsTheRateAndOnlyCancelStopsIt) {
   EXPECT_FALSE(dialog.isVisible());
 }
 
+// Counts the activations of the window it watches.
+struct ActivationCount : QObject {
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+TEST(TransferProgressDialog, ComesBackOverItsOwnerWhenTheOwnerIsActivated) {
+  TransferSession session;
+  QDialog owner;
+  owner.show();
+  TransferProgressDialog progress(&owner, session);
+  const TransferSession::Claim write = session.Start(LineWork::Write);
+  progress.BlocksBegin(false);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&progress));
+  // A click on the owner's disabled buttons activates the owner.
+  ActivationCount activations;
+  owner.installEventFilter(&activations);
+  owner.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activations.count > 0; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &progress; }, 1000));
+  progress.BlocksEnd();
+  owner.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&owner)) << "hidden, it stays away";
+}
+
 TEST(TransferProgressDialog, IsAtLeastAsWideAsItsTitle) {
   TransferSession session;
   TransferProgressDialog dialog(nullptr, session);
