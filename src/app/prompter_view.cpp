@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include "link/window_title_view.h"
 
@@ -67,9 +69,14 @@ Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
   QMessageBox box(IconOf(message.icon), QString::fromStdString(message.title),
                   QString::fromStdString(message.text), ButtonsOf(buttons), Owner(message));
   FitMessageBoxToTitle(box);
-  // A message takes an answer even while the line is busy: the plain pointer.
+  // A message takes an answer even while the line is busy: the plain pointer,
+  // and no word of waiting on the line while the program waits on the user.
   QApplication::setOverrideCursor(Qt::ArrowCursor);
+  auto* window = qobject_cast<QMainWindow*>(mainWindow_.data());
+  const QString status = window ? window->statusBar()->currentMessage() : QString();
+  if (window) window->statusBar()->clearMessage();
   const int pressed = box.exec();
+  if (window && !status.isEmpty()) window->statusBar()->showMessage(status);
   QApplication::restoreOverrideCursor();
   switch (pressed) {
     case QMessageBox::Ok:
