@@ -293,12 +293,17 @@ TEST(CloseDuringWrite, YesCancelsAtTheNextBlockThenClosesAndReleasesThePort) {
   };
   for (const Case& c : cases) {
     WindowDuringWrite t;
-    t.Write([&] {
-      // Commands from the main window are refused while the write runs.
-      t.window.Dispatch(command::kConnect);
-      t.window.Dispatch(command::kOpen);
-      c.close(t.window);
+    // Run as the program runs: its event loop ends with its last window.
+    QTimer::singleShot(0, &t.window, [&] {
+      t.Write([&] {
+        // Commands from the main window are refused while the write runs.
+        t.window.Dispatch(command::kConnect);
+        t.window.Dispatch(command::kOpen);
+        c.close(t.window);
+      });
     });
+    QTimer::singleShot(10000, &t.window, [] { QApplication::exit(2); });
+    EXPECT_EQ(QApplication::exec(), 0) << c.name << ": the program ends";
     ASSERT_EQ(t.prompter.shown.size(), 2u) << c.name;
     EXPECT_EQ(t.prompter.shown[1], kCloseQuestion) << c.name;
     const auto& requests = t.peer.requests;
