@@ -4,10 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QMainWindow>
 #include <QMessageBox>
-#include <QStatusBar>
 
+#include "link/user_turn.h"
 #include "link/window_title_view.h"
 
 namespace kora {
@@ -69,15 +68,9 @@ Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
   QMessageBox box(IconOf(message.icon), QString::fromStdString(message.title),
                   QString::fromStdString(message.text), ButtonsOf(buttons), Owner(message));
   FitMessageBoxToTitle(box);
-  // A message takes an answer even while the line is busy: the plain pointer,
-  // and no word of waiting on the line while the program waits on the user.
-  QApplication::setOverrideCursor(Qt::ArrowCursor);
-  auto* window = qobject_cast<QMainWindow*>(mainWindow_.data());
-  const QString status = window ? window->statusBar()->currentMessage() : QString();
-  if (window) window->statusBar()->clearMessage();
+  // A message takes an answer even while the line is busy.
+  const UserTurn turn(mainWindow_);
   const int pressed = box.exec();
-  if (window && !status.isEmpty()) window->statusBar()->showMessage(status);
-  QApplication::restoreOverrideCursor();
   switch (pressed) {
     case QMessageBox::Ok:
       return Answer::Ok;

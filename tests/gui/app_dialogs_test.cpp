@@ -164,25 +164,32 @@ TEST(SmallDialogsTest, TypeDialog) {
   }
 }
 
-TEST(MessageBoxTest, IsAsWideAsItsTitleAndSaysNoWordOfTheLine) {
+TEST(MessageBoxTest, IsAsWideAsItsTitleAndTakesItsAnswerUnderThePlainPointer) {
+  // The line is busy, as when a transfer ends with its message.
   QMainWindow window;
   const QString waiting = QString::fromUtf8("Waiting for the PLC\u2026");
   window.statusBar()->showMessage(waiting);
   window.show();
+  QApplication::setOverrideCursor(Qt::BusyCursor);
   QtPrompter prompter(&window);
   int width = 0;
   QString statusWhileShown = waiting;
+  Qt::CursorShape cursorWhileShown = Qt::BusyCursor;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     width = box->width();
     statusWhileShown = window.statusBar()->currentMessage();
+    cursorWhileShown = QApplication::overrideCursor()->shape();
     box->button(QMessageBox::Ok)->click();
   });
   prompter.Show({MessageIcon::Information, "Transfer Basic Parameters", "Completed."});
   EXPECT_GE(width, TitleFitWidth("Transfer Basic Parameters"));
   EXPECT_EQ(statusWhileShown.toStdString(), "") << "the program waits on the user, not on the line";
+  EXPECT_EQ(cursorWhileShown, Qt::ArrowCursor);
   EXPECT_EQ(window.statusBar()->currentMessage(), waiting);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  QApplication::restoreOverrideCursor();
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include "link/com_port_dialog.h"
 #include "link/select_cpu_dialog.h"
@@ -43,6 +46,29 @@ TEST(SelectCpuDialog, PreselectsAndReturnsTheChoice) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.name;
     EXPECT_EQ(dialog.Mode(), c.result) << c.name;
   }
+}
+
+TEST(SelectCpuDialog, IsAnsweredUnderThePlainPointerDuringConnect) {
+  QMainWindow window;
+  window.statusBar()->showMessage("waiting");
+  window.show();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Qt::CursorShape cursor = Qt::WaitCursor;
+  QString status = "waiting";
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<SelectCpuDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    cursor = QApplication::overrideCursor()->shape();
+    status = window.statusBar()->currentMessage();
+    dialog->accept();
+  });
+  CpuMode mode = CpuMode::RedundancyA;
+  EXPECT_TRUE(RunSelectCpu(&window, mode));
+  EXPECT_EQ(cursor, Qt::ArrowCursor);
+  EXPECT_EQ(status.toStdString(), "");
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "waiting");
+  QApplication::restoreOverrideCursor();
 }
 
 TEST(ComPortDialog, ShowsEachEntrysDeviceAndReturnsTheChoice) {
