@@ -1,7 +1,7 @@
 #include "link/transfer_progress_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 
 #include "link/window_title_view.h"
 #include "ui_transfer_progress.h"
@@ -40,7 +40,7 @@ void TransferProgressDialog::BlocksBegin(bool receiving) {
 void TransferProgressDialog::BetweenBlocks() {
   // The windows refuse every command while the line is busy, so this delivers
   // nothing that starts work: only Cancel, or a question to cancel and close.
-  QCoreApplication::processEvents();
+  QApplication::processEvents();
 }
 
 void TransferProgressDialog::BlocksProgress(int percent) {
@@ -63,8 +63,13 @@ bool TransferProgressDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+void TransferProgressDialog::reject() {
+  QApplication::beep();
+}
+
 void TransferProgressDialog::closeEvent(QCloseEvent* event) {
   event->ignore();
+  QApplication::beep();
 }
 
 }  // namespace kora
