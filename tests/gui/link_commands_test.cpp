@@ -306,6 +306,7 @@ TEST(CloseDuringWrite, YesCancelsAtTheNextBlockThenClosesAndReleasesThePort) {
     EXPECT_EQ(QApplication::exec(), 0) << c.name << ": the program ends";
     ASSERT_EQ(t.prompter.shown.size(), 2u) << c.name;
     EXPECT_EQ(t.prompter.shown[1], kCloseQuestion) << c.name;
+    EXPECT_TRUE(t.prompter.fileRequests.empty()) << c.name << ": Open did not start";
     const auto& requests = t.peer.requests;
     EXPECT_EQ(Sequences(requests, '2'), CountUp(1)) << c.name;
     EXPECT_EQ(Sequences(requests, '*'), std::vector<std::string>{"01"})
