@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 
+#include "link/user_turn.h"
 #include "link/window_title_view.h"
 
 namespace kora {
@@ -68,10 +69,9 @@ Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
   QMessageBox box(IconOf(message.icon), QString::fromStdString(message.title),
                   QString::fromStdString(message.text), ButtonsOf(buttons), Owner(message));
   FitMessageBoxToTitle(box);
-  // A message takes an answer even while the line is busy: the plain pointer.
-  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  // A message takes an answer even while the line is busy.
+  const UserTurn turn(mainWindow_);
   const int pressed = box.exec();
-  QApplication::restoreOverrideCursor();
   switch (pressed) {
     case QMessageBox::Ok:
       return Answer::Ok;

@@ -1,5 +1,6 @@
 #include "link/select_cpu_dialog.h"
 
+#include "link/user_turn.h"
 #include "ui_select_cpu.h"
 
 namespace kora {
@@ -20,6 +21,8 @@ CpuMode SelectCpuDialog::Mode() const {
 
 bool RunSelectCpu(QWidget* owner, CpuMode& mode) {
   SelectCpuDialog dialog(owner, mode);
+  // Asked during Connect, which holds the line.
+  const UserTurn turn(owner);
   if (dialog.exec() != QDialog::Accepted) return false;
   mode = dialog.Mode();
   return true;

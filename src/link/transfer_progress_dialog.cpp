@@ -1,7 +1,7 @@
 #include "link/transfer_progress_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 
 #include "link/window_title_view.h"
 #include "ui_transfer_progress.h"
@@ -17,6 +17,7 @@ TransferProgressDialog::TransferProgressDialog(QWidget* owner, TransferSession& 
     hide();
   });
   session_.AddObserver(this);
+  if (owner) owner->installEventFilter(this);
 }
 
 TransferProgressDialog::~TransferProgressDialog() {
@@ -39,7 +40,7 @@ void TransferProgressDialog::BlocksBegin(bool receiving) {
 void TransferProgressDialog::BetweenBlocks() {
   // The windows refuse every command while the line is busy, so this delivers
   // nothing that starts work: only Cancel, or a question to cancel and close.
-  QCoreApplication::processEvents();
+  QApplication::processEvents();
 }
 
 void TransferProgressDialog::BlocksProgress(int percent) {
@@ -54,8 +55,21 @@ QString TransferProgressDialog::RateText() const {
   return ui_->rateValue->text();
 }
 
+bool TransferProgressDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parent() && event->type() == QEvent::WindowActivate && isVisible()) {
+    raise();
+    activateWindow();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TransferProgressDialog::reject() {
+  QApplication::beep();
+}
+
 void TransferProgressDialog::closeEvent(QCloseEvent* event) {
   event->ignore();
+  QApplication::beep();
 }
 
 }  // namespace kora

@@ -29,8 +29,12 @@ class TransferProgressDialog : public QDialog, public LineObserver {
   QString RateText() const;
 
  protected:
-  // Escape and the window's close command are ignored: only Cancel stops a transfer.
-  void reject() override {}
+  // A click on the owner raises the owner; the dialog then comes back on top,
+  // so that its Cancel stays in sight.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape and the window's close command are refused with a beep: only
+  // Cancel stops a transfer.
+  void reject() override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include "app/about_dialog.h"
 #include "app/basic_parameters_dialog.h"
 #include "app/dialog_view.h"
+#include "app/prompter_view.h"
 #include "app_gui_support.h"
 #include "find_widget.h"
+#include "link/window_title_view.h"
 #include "project_builder.h"
 
 namespace kora {
@@ -160,6 +166,34 @@ TEST(SmallDialogsTest, TypeDialog) {
     EXPECT_EQ(ChooseLinkType(nullptr, project), c.ok) << c.name;
     EXPECT_EQ(project.linkType, c.after) << c.name;
   }
+}
+
+TEST(MessageBoxTest, IsAsWideAsItsTitleAndTakesItsAnswerUnderThePlainPointer) {
+  // The line is busy, as when a transfer ends with its message.
+  QMainWindow window;
+  const QString waiting = QString::fromUtf8("Waiting for the PLC\u2026");
+  window.statusBar()->showMessage(waiting);
+  window.show();
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  QtPrompter prompter(&window);
+  int width = 0;
+  QString statusWhileShown = waiting;
+  Qt::CursorShape cursorWhileShown = Qt::BusyCursor;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    width = box->width();
+    statusWhileShown = window.statusBar()->currentMessage();
+    cursorWhileShown = QApplication::overrideCursor()->shape();
+    box->button(QMessageBox::Ok)->click();
+  });
+  prompter.Show({MessageIcon::Information, "Transfer Basic Parameters", "Completed."});
+  EXPECT_GE(width, TitleFitWidth("Transfer Basic Parameters"));
+  EXPECT_EQ(statusWhileShown.toStdString(), "") << "the program waits on the user, not on the line";
+  EXPECT_EQ(cursorWhileShown, Qt::ArrowCursor);
+  EXPECT_EQ(window.statusBar()->currentMessage(), waiting);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  QApplication::restoreOverrideCursor();
 }
 
 }  // namespace

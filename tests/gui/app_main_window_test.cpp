@@ -654,6 +654,54 @@ TEST(MainWindowTest, DoesNotCloseWhileConnectWaitsOnTheLine) {
   EXPECT_TRUE(t.prompter.shown.empty());  // not even the save question
 }
 
+TEST(MainWindowTest, NothingStartsWhileConnectOrDisconnectHoldsTheLine) {
+  for (const int holder : {command::kConnect, command::kDisconnect}) {
+    TestWindow t;
+    t.Load(ProjectBuilder().group("G").receive("R").build());
+    MainWindow& w = *t.window;
+    ASSERT_TRUE(test::FocusOn(Find<QListWidget>(w, "receiveList")));
+    int started = 0;
+    const auto count = [&](QWidget*, Workspace&, Prompter&) { ++started; };
+    w.commands().write = w.commands().read = w.commands().port = w.commands().remoteSetting = count;
+    w.commands().print = [&](QWidget*, const Workspace&) { return ++started, 0; };
+    bool busyCursor = false;
+    QString status;
+    const auto during = [&] {
+      busyCursor = QApplication::overrideCursor() != nullptr &&
+                   QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      status = w.StatusText();
+      for (int id : {command::kConnect, command::kDisconnect, command::kWrite, command::kRead,
+                     command::kPort, command::kRemoteSetting, command::kPrint, command::kNew,
+                     command::kOpen, command::kAddGroup, command::kEnter})
+        w.Dispatch(id);
+      // A key command is posted, and delivered by the wait's event loop.
+      QTest::keyClick(Find<QListWidget>(w, "receiveList"), Qt::Key_Insert);
+      QApplication::processEvents();
+    };
+    int holders = 0;
+    w.commands().connect = [&](QWidget*, Workspace&, Prompter&) {
+      ++holders;
+      during();
+      return false;
+    };
+    w.commands().disconnect = [&](QWidget*, Workspace&, Prompter&) {
+      ++holders;
+      during();
+    };
+    w.Dispatch(holder);
+    QApplication::processEvents();
+    EXPECT_EQ(holders, 1) << holder;
+    EXPECT_EQ(started, 0) << holder;
+    EXPECT_EQ(t.frameEditorRuns, 0) << holder;
+    EXPECT_TRUE(t.prompter.shown.empty()) << holder;
+    EXPECT_TRUE(t.prompter.fileRequests.empty()) << holder;
+    EXPECT_TRUE(busyCursor) << holder;
+    EXPECT_EQ(status.toStdString(), "Waiting for the PLC\u2026") << holder;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << holder;
+    EXPECT_EQ(w.StatusText().toStdString(), "") << holder;
+  }
+}
+
 TEST(MainWindowTest, HiddenCommandsAreHandled) {
   TestWindow t;
   MainWindow& w = *t.window;

@@ -5,9 +5,12 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "../link/link_fixture.h"
+#include "app/main_window.h"
 #include "app/workspace.h"
 #include "image/project_file.h"
 #include "link/online_dialogs.h"
@@ -69,6 +72,14 @@ Project Sample() {
       .build();
 }
 
+// A project whose frame data takes many write blocks.
+Project ManyBlocks() {
+  test::ProjectBuilder builder;
+  builder.group("G1");
+  for (int f = 0; f < 6; ++f) builder.send("S" + std::to_string(f)).constHex("0102030405060708");
+  return builder.build();
+}
+
 Block FileBytes(Project project) {
   RecordingPrompter prompter;
   return ProjectFileBytes(project, prompter).value_or(Block{});
@@ -106,10 +117,7 @@ TEST(WriteCommand, WritesAllThenReadGivesItBack) {
 
 TEST(WriteCommand, CancelInTheProgressDialogSendsTheAbort) {
   Editor editor;
-  test::ProjectBuilder builder;
-  builder.group("G1");
-  for (int f = 0; f < 6; ++f) builder.send("S" + std::to_string(f)).constHex("0102030405060708");
-  editor.workspace.project = builder.build();
+  editor.workspace.project = ManyBlocks();
   int writes = 0;
   editor.onRequest = [&](const std::string& request) {
     if (request.compare(1, 2, "z2") != 0 || ++writes != 2) return;
@@ -135,6 +143,212 @@ TEST(WriteCommand, CancelledQuestionSendsNothing) {
   RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
   EXPECT_TRUE(editor.peer.requests.empty());
   EXPECT_EQ(editor.workspace.writeTarget.slot, 1) << "kept from the press, before the question";
+}
+
+// The block requests on the line with a sub-command, in order: the sequence
+// number of each ("00", "01", ...).
+std::vector<std::string> Sequences(const std::vector<std::string>& requests, char sub) {
+  std::vector<std::string> sequences;
+  for (const std::string& r : requests) {
+    if (r.size() < 11 || r[1] != 'z' || r[2] != sub) continue;
+    sequences.push_back(sub == '4' ? r.substr(7, 2) : r.substr(9, 2));
+  }
+  return sequences;
+}
+
+// "00", "01", ... as the sequence numbers go on the line.
+std::vector<std::string> CountUp(size_t n) {
+  std::vector<std::string> run;
+  for (size_t i = 0; i < n; ++i) run.push_back(EncodeHexByte(static_cast<uint8_t>(i)));
+  return run;
+}
+
+// One unbroken run of sequence numbers from 00, of more than one block.
+void ExpectOneRun(const std::vector<std::string>& sequences, const char* name) {
+  EXPECT_GT(sequences.size(), 1u) << name;
+  EXPECT_EQ(sequences, CountUp(sequences.size())) << name;
+}
+
+TEST(WriteCommand, EverythingPressedDuringATransferStartsNothing) {
+  struct Case {
+    const char* name;
+    bool write;
+  } const cases[] = {{"write", true}, {"read", false}};
+  for (const Case& c : cases) {
+    Editor editor;
+    editor.workspace.project = ManyBlocks();
+    if (!c.write) {
+      // The module holds the frames that the read fetches.
+      editor.Press(0, "optionFrames");
+      RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+      editor.workspace.project = Project{};
+      editor.peer.requests.clear();
+      editor.prompter.shown.clear();
+    }
+    const char sub = c.write ? '2' : '4';
+    bool clicked = false;
+    bool buttonsOff = false;
+    bool dialogStayed = false;
+    editor.onRequest = [&](const std::string& request) {
+      if (clicked || request.size() < 3 || request[2] != sub) return;
+      clicked = true;
+      // Delivered at the point between the first and the second block.
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TransferDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* action = dialog->findChild<QPushButton*>("actionButton");
+        auto* cancel = dialog->findChild<QPushButton*>("cancelButton");
+        buttonsOff = !action->isEnabled() && !cancel->isEnabled();
+        QTest::mouseClick(action, Qt::LeftButton);
+        action->click();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        dialogStayed = dialog->isVisible();
+        // A second start from elsewhere is refused as well.
+        EXPECT_EQ(
+            editor.workspace.line.Write(editor.workspace.Job(), TransferTarget{}, editor.prompter),
+            TransferOutcome::Refused);
+      });
+    };
+    editor.Press(0, "optionFrames");
+    if (c.write) {
+      RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+    } else {
+      RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+    }
+    EXPECT_TRUE(clicked) << c.name;
+    EXPECT_TRUE(buttonsOff) << c.name;
+    EXPECT_TRUE(dialogStayed) << c.name;
+    const auto& requests = editor.peer.requests;
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const std::string& r) { return r.compare(1, 2, "z1") == 0; }),
+              c.write ? 1 : 0)
+        << c.name << ": one stop request";
+    ExpectOneRun(Sequences(requests, sub), c.name);
+    EXPECT_EQ(editor.Texts(),
+              (std::vector<std::string>{
+                  c.write ? "Write: Write frame data?" : "Read: Read frame data?",
+                  c.write ? "Transfer Frame Data: Completed." : "Receive Frame Data: Completed."}))
+        << c.name;
+    EXPECT_EQ(editor.workspace.line.State(), LineState::Idle) << c.name;
+  }
+}
+
+// The editor's main window over the simulated CPU, with a Write under way.
+struct WindowDuringWrite : Editor {
+  WindowDuringWrite() : window(prompter, (dir.path() + "/Kora32.ini").toStdString()) {
+    window.workspace().cpu = std::move(workspace.cpu);
+    window.workspace().project = ManyBlocks();
+    window.workspace().project.modified = false;
+    window.RefreshOnlineState();
+    window.show();
+  }
+  // Runs Write... for the frames, doing `during` between the first two blocks.
+  void Write(std::function<void()> during) {
+    bool started = false;
+    onRequest = [this, during, &started](const std::string& request) {
+      if (started || request.compare(1, 2, "z2") != 0) return;
+      started = true;
+      QTimer::singleShot(0, [this, during] {
+        busyCursor = QApplication::overrideCursor() != nullptr &&
+                     QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        statusText = window.StatusText();
+        during();
+      });
+    };
+    QTimer::singleShot(0, [this] {
+      auto* dialog = qobject_cast<TransferDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QRadioButton*>("optionFrames")->click();
+      dialog->findChild<QPushButton*>("actionButton")->click();
+      dialogOpenAfterWrite = dialog->isVisible();
+      // Still open: close it as the user would.
+      if (dialogOpenAfterWrite) dialog->findChild<QPushButton*>("cancelButton")->click();
+    });
+    window.Dispatch(command::kWrite);
+  }
+  bool AnyWindowShown() const {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible()) return true;
+    return false;
+  }
+
+  QTemporaryDir dir;
+  MainWindow window;
+  bool busyCursor = false;
+  bool dialogOpenAfterWrite = false;
+  QString statusText;
+};
+
+const Message kCloseQuestion{MessageIcon::Question, "Kora Editor",
+                             "A transfer is running. Cancel it and close?"};
+
+TEST(CloseDuringWrite, YesCancelsAtTheNextBlockThenClosesAndReleasesThePort) {
+  struct Case {
+    const char* name;
+    std::function<void(MainWindow&)> close;
+  } const cases[] = {
+      {"exit", [](MainWindow& w) { w.Dispatch(command::kExit); }},
+      {"windowClose", [](MainWindow& w) { w.close(); }},
+  };
+  for (const Case& c : cases) {
+    WindowDuringWrite t;
+    // Run as the program runs: its event loop ends with its last window.
+    QTimer::singleShot(0, &t.window, [&] {
+      t.Write([&] {
+        // Commands from the main window are refused while the write runs.
+        t.window.Dispatch(command::kConnect);
+        t.window.Dispatch(command::kOpen);
+        c.close(t.window);
+      });
+    });
+    QTimer::singleShot(10000, &t.window, [] { QApplication::exit(2); });
+    EXPECT_EQ(QApplication::exec(), 0) << c.name << ": the program ends";
+    ASSERT_EQ(t.prompter.shown.size(), 2u) << c.name;
+    EXPECT_EQ(t.prompter.shown[1], kCloseQuestion) << c.name;
+    EXPECT_TRUE(t.prompter.fileRequests.empty()) << c.name << ": Open did not start";
+    const auto& requests = t.peer.requests;
+    EXPECT_EQ(Sequences(requests, '2'), CountUp(1)) << c.name;
+    EXPECT_EQ(Sequences(requests, '*'), std::vector<std::string>{"01"})
+        << c.name << ": one abort request, in the second block's place";
+    EXPECT_EQ(requests.back().compare(1, 2, "z*"), 0) << c.name << ": the abort ends the line";
+    EXPECT_FALSE(t.peer.IsOpen()) << c.name << ": the port is released";
+    EXPECT_FALSE(t.dialogOpenAfterWrite) << c.name;
+    EXPECT_FALSE(t.window.isVisible()) << c.name;
+    EXPECT_FALSE(t.AnyWindowShown()) << c.name;
+    EXPECT_TRUE(t.busyCursor) << c.name;
+    EXPECT_EQ(t.statusText, QString::fromUtf8("Waiting for the PLC\u2026")) << c.name;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
+    EXPECT_EQ(t.window.StatusText(), "") << c.name;
+  }
+}
+
+TEST(CloseDuringWrite, NoLetsTheWriteFinishAndKeepsTheWindow) {
+  WindowDuringWrite t;
+  t.prompter.answers = {Answer::Ok, Answer::No};
+  t.Write([&] { t.window.close(); });
+  EXPECT_EQ(t.prompter.shown.back().text, "Completed.");
+  ExpectOneRun(Sequences(t.peer.requests, '2'), "no");
+  EXPECT_TRUE(t.dialogOpenAfterWrite);
+  EXPECT_TRUE(t.window.isVisible());
+  EXPECT_TRUE(t.peer.IsOpen());
+}
+
+TEST(CloseDuringWrite, ClosingTheWriteDialogCancelsAndClosesOnlyIt) {
+  WindowDuringWrite t;
+  t.Write([&] {
+    auto* dialog = qobject_cast<TransferDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->close();
+  });
+  EXPECT_FALSE(t.dialogOpenAfterWrite);
+  ASSERT_EQ(t.prompter.shown.size(), 2u);
+  EXPECT_EQ(t.prompter.shown[1], kCloseQuestion);
+  EXPECT_EQ(Sequences(t.peer.requests, '2'), CountUp(1));
+  EXPECT_EQ(t.peer.requests.back().compare(1, 2, "z*"), 0);
+  EXPECT_TRUE(t.window.isVisible());
+  EXPECT_TRUE(t.peer.IsOpen()) << "only the dialog closes";
+  EXPECT_EQ(t.window.workspace().line.State(), LineState::Idle);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include "find_widget.h"
 #include "link/com_port_dialog.h"
@@ -39,6 +42,29 @@ TEST(SelectCpuDialog, PreselectsAndReturnsTheChoice) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.name;
     EXPECT_EQ(dialog.Mode(), c.result) << c.name;
   }
+}
+
+TEST(SelectCpuDialog, IsAnsweredUnderThePlainPointerDuringConnect) {
+  QMainWindow window;
+  window.statusBar()->showMessage("waiting");
+  window.show();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Qt::CursorShape cursor = Qt::WaitCursor;
+  QString status = "waiting";
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<SelectCpuDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    cursor = QApplication::overrideCursor()->shape();
+    status = window.statusBar()->currentMessage();
+    dialog->accept();
+  });
+  CpuMode mode = CpuMode::RedundancyA;
+  EXPECT_TRUE(RunSelectCpu(&window, mode));
+  EXPECT_EQ(cursor, Qt::ArrowCursor);
+  EXPECT_EQ(status.toStdString(), "");
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "waiting");
+  QApplication::restoreOverrideCursor();
 }
 
 TEST(ComPortDialog, ShowsEachEntrysDeviceAndReturnsTheChoice) {
@@ -135,6 +161,34 @@ TEST(TransferProgressDialog, ShowsTheRateAndOnlyCancelStopsIt) {
   EXPECT_EQ(session.State(), LineState::Running) << "each transfer starts uncancelled";
   dialog.BlocksEnd();
   EXPECT_FALSE(dialog.isVisible());
+}
+
+// Counts the activations of the window it watches.
+struct ActivationCount : QObject {
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+TEST(TransferProgressDialog, ComesBackOverItsOwnerWhenTheOwnerIsActivated) {
+  TransferSession session;
+  QDialog owner;
+  owner.show();
+  TransferProgressDialog progress(&owner, session);
+  const TransferSession::Claim write = session.Start(LineWork::Write);
+  progress.BlocksBegin(false);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&progress));
+  // A click on the owner's disabled buttons activates the owner.
+  ActivationCount activations;
+  owner.installEventFilter(&activations);
+  owner.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activations.count > 0; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &progress; }, 1000));
+  progress.BlocksEnd();
+  owner.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&owner)) << "hidden, it stays away";
 }
 
 TEST(TransferProgressDialog, IsAtLeastAsWideAsItsTitle) {
