@@ -18,6 +18,7 @@
 namespace kora {
 namespace {
 
+using test::LargerThan4KiB;
 using test::ProjectBuilder;
 
 using KoraRun = test::RunResult;
@@ -350,19 +351,6 @@ TEST_F(KoraCli, BadInputIsRefusedAndNothingIsOverwritten) {
     EXPECT_EQ(Read("kept.kor"), "old content");
     EXPECT_FALSE(QFile::exists(Path("new.bin")));
   }
-}
-
-// About 7.6 KB as a project file, and more as JSON, as blocks or as a report.
-Project LargerThan4KiB() {
-  ProjectBuilder builder;
-  builder.group("Full");
-  for (int f = 0; f < 16; ++f) {
-    builder.send("S" + std::to_string(f));
-    for (int s = 0; s < 8; ++s) builder.constHex("0102030405060708");
-  }
-  builder.group("Few");
-  for (int f = 0; f < 5; ++f) builder.receive("R" + std::to_string(f));
-  return builder.build();
 }
 
 TEST_F(KoraCli, AWriteThatFailsSaysWhyAndLeavesTheOldFile) {

@@ -20,6 +20,7 @@
 namespace kora {
 namespace {
 
+using test::LargerThan4KiB;
 using test::ProjectBuilder;
 
 class FileCommandsTest : public ::testing::Test {
@@ -218,20 +219,6 @@ TEST_F(FileCommandsTest, NoThenCancelledOpenKeepsTheEditsMarked) {
   EXPECT_FALSE(OpenProject(project, selection_, images_, prompter_, false));
   EXPECT_TRUE(project.modified);
   EXPECT_EQ(project.groups.size(), 1u);
-}
-
-// About 7.6 KB as a file: larger than a 4 KiB file-size limit, smaller than
-// the write buffer that once hid a short write until the file was replaced.
-Project LargerThan4KiB() {
-  ProjectBuilder builder;
-  builder.group("Full");
-  for (int f = 0; f < 16; ++f) {
-    builder.send("S" + std::to_string(f));
-    for (int s = 0; s < 8; ++s) builder.constHex("0102030405060708");
-  }
-  builder.group("Few");
-  for (int f = 0; f < 5; ++f) builder.receive("R" + std::to_string(f));
-  return builder.build();
 }
 
 // Runs `body` in a child process that may write files of at most 4 KiB (with

@@ -137,6 +137,18 @@ ProjectBuilder& ProjectBuilder::skip(uint16_t size) {
   return *this;
 }
 
+Project LargerThan4KiB() {
+  ProjectBuilder builder;
+  builder.group("Full");
+  for (int f = 0; f < 16; ++f) {
+    builder.send("S" + std::to_string(f));
+    for (int s = 0; s < 8; ++s) builder.constHex("0102030405060708");
+  }
+  builder.group("Few");
+  for (int f = 0; f < 5; ++f) builder.receive("R" + std::to_string(f));
+  return builder.build();
+}
+
 std::vector<uint8_t> Hex(std::string_view hex) {
   std::string digits;
   for (char c : hex) {

@@ -44,6 +44,11 @@ class ProjectBuilder {
   int nextSegment_ = 0;
 };
 
+// About 7.6 KB as a project file (more as JSON, blocks or a report): larger
+// than a 4 KiB file-size limit, smaller than the write buffer that once hid a
+// short write until the file was replaced.
+Project LargerThan4KiB();
+
 std::vector<uint8_t> Hex(std::string_view hex);        // "01 02" or "0102"
 std::string ToHex(const std::vector<uint8_t>& bytes);  // "0102"
 
