@@ -10,7 +10,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/main_window.h"
 #include "link/transfer_dialog.h"
@@ -86,7 +88,16 @@ TEST(ExitDuringWrite, AbortsTheWriteEndsTheProgramAndLetsTheDeviceGo) {
   for (const Message& m : prompter.shown) texts.push_back(m.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"Connection is completed.", "Write frame data?",
                                              "A transfer is running. Cancel it and close?"}));
-  const std::vector<std::string> requests = sim.Requests();
+  // The simulator logs a request once it has taken it in at its own pace:
+  // the last one may still be on its way.
+  const auto aborted = [](const std::vector<std::string>& requests) {
+    return !requests.empty() && requests.back().rfind("<STX>z*", 0) == 0;
+  };
+  std::vector<std::string> requests = sim.Requests();
+  for (int i = 0; i < 150 && !aborted(requests); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    requests = sim.Requests();
+  }
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests.back().rfind("<STX>z*", 0), 0u) << "the abort request ends the line";
   EXPECT_FALSE(window.isVisible());
