@@ -35,7 +35,8 @@ Answer StderrPrompter::Ask(const Message& message, MessageButtons buttons) {
 CommandTrace::CommandTrace(const std::string& path) : path_(path) {
   if (path.empty()) return;
   trace_ = std::make_unique<FileTrace>(path);
-  if (!trace_->IsOpen()) throw UsageError("cannot write the trace " + path);
+  if (!trace_->IsOpen())
+    throw UsageError("cannot write the trace " + path + ": " + trace_->WriteError());
 }
 
 void CommandTrace::Check() const {

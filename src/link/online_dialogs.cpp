@@ -22,11 +22,15 @@ void PrepareConnection(CpuConnection& cpu) {
 
 bool RunConnect(QWidget* owner, CpuConnection& cpu, Prompter& prompter) {
   PrepareConnection(cpu);
-  return ConnectCpu(cpu, prompter, [owner](CpuMode& mode) { return RunSelectCpu(owner, mode); });
+  const bool connected =
+      ConnectCpu(cpu, prompter, [owner](CpuMode& mode) { return RunSelectCpu(owner, mode); });
+  ReportEnvironmentTraceProblem(prompter);
+  return connected;
 }
 
 void RunDisconnect(QWidget*, CpuConnection& cpu, Prompter& prompter) {
   DisconnectCpu(cpu, prompter);
+  ReportEnvironmentTraceProblem(prompter);
 }
 
 void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter&) {
@@ -45,6 +49,7 @@ void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob&
   dialog.exec();
   job.imageTarget = ImageTarget::File;
   job.images.Release();
+  ReportEnvironmentTraceProblem(prompter);
 }
 
 void RunReadDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
@@ -55,6 +60,7 @@ void RunReadDialog(QWidget* owner, TransferSession& session, const TransferJob& 
     (void)session.Read(job, target, prompter);
   };
   dialog.exec();
+  ReportEnvironmentTraceProblem(prompter);
 }
 
 }  // namespace kora

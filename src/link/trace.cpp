@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QProcessEnvironment>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "image/file_io.h"
@@ -47,6 +48,7 @@ std::string Stamp() {
 }  // namespace
 
 FileTrace::FileTrace(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
+  if (!file_) writeError_ = std::strerror(errno);
   Append(Stamp() + " == " + QCoreApplication::applicationName().toStdString() + " " +
          VersionText() + ", process " + std::to_string(QCoreApplication::applicationPid()));
 }
@@ -71,14 +73,37 @@ void FileTrace::Append(const std::string& line) {
     writeError_ = written.error;
 }
 
-LinkTrace* EnvironmentTrace() {
-  static const std::unique_ptr<FileTrace> trace = []() -> std::unique_ptr<FileTrace> {
-    const QString path = QProcessEnvironment::systemEnvironment().value("KORA_TRACE");
-    if (path.isEmpty()) return nullptr;
-    auto opened = std::make_unique<FileTrace>(path.toStdString());
-    return opened->IsOpen() ? std::move(opened) : nullptr;
+namespace {
+
+struct RunTrace {
+  std::string path;  // as the environment has it, bytes and all
+  std::unique_ptr<FileTrace> file;
+  bool problemTold = false;
+};
+
+RunTrace& TheRunTrace() {
+  static RunTrace run = [] {
+    RunTrace opened;
+    opened.path = qgetenv("KORA_TRACE").toStdString();
+    if (!opened.path.empty()) opened.file = std::make_unique<FileTrace>(opened.path);
+    return opened;
   }();
-  return trace.get();
+  return run;
+}
+
+}  // namespace
+
+LinkTrace* EnvironmentTrace() {
+  const RunTrace& run = TheRunTrace();
+  return run.file && run.file->IsOpen() ? run.file.get() : nullptr;
+}
+
+void ReportEnvironmentTraceProblem(Prompter& prompter) {
+  RunTrace& run = TheRunTrace();
+  if (!run.file || run.file->WriteError().empty() || run.problemTold) return;
+  run.problemTold = true;
+  prompter.Show(
+      {MessageIcon::Warning, "Trace", "cannot write " + run.path + ": " + run.file->WriteError()});
 }
 
 }  // namespace kora

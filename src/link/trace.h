@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link/port.h"
+#include "model/prompter.h"
 
 namespace kora {
 
@@ -42,7 +43,8 @@ class FileTrace : public LinkTrace {
   bool IsOpen() const { return file_ != nullptr; }
   void Record(bool sent, std::span<const uint8_t> bytes, const std::string& note) override;
   void Note(const std::string& text) override;
-  // The system's reason for the first record that was not written, or "".
+  // The system's reason why the file could not be opened, or for the first
+  // record that was not written; "" while every record went in.
   const std::string& WriteError() const { return writeError_; }
 
  private:
@@ -55,5 +57,9 @@ class FileTrace : public LinkTrace {
 // The trace of the whole run to the file KORA_TRACE names, opened on the first
 // call; null when the variable is unset or the file cannot be opened.
 LinkTrace* EnvironmentTrace();
+// Once a run, a warning that the KORA_TRACE file could not be opened or lost
+// a record ("cannot write PATH: REASON"): a trace cut short must not pass for
+// the whole story. Nothing when all went in, or when it was told before.
+void ReportEnvironmentTraceProblem(Prompter& prompter);
 
 }  // namespace kora

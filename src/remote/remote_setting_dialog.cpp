@@ -112,6 +112,7 @@ void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter,
   RemoteSettingDialog dialog(
       owner, cpu, prompter, [] { return MakeSerialPort(WaitMode::EventLoop); }, clock, &line);
   dialog.exec();
+  ReportEnvironmentTraceProblem(prompter);
 }
 
 }  // namespace kora
