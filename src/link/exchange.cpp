@@ -74,13 +74,27 @@ bool CloseCpuPort(CpuConnection& cpu) {
 }
 
 void DropCpuPort(CpuConnection& cpu) {
-  if (cpu.port && cpu.trace) cpu.trace->Note(PortClosedNote(cpu.port->Device()));
+  // A port that the device's going closed was traced closed then.
+  if (cpu.port && cpu.port->IsOpen() && cpu.trace)
+    cpu.trace->Note(PortClosedNote(cpu.port->Device()));
   if (cpu.port) cpu.port->Close();
   cpu.port.reset();
 }
 
+namespace {
+
+// What came back, and the close of a port that the device's going closed.
+void TraceAnswer(CpuConnection& cpu, std::span<const uint8_t> seen, const char* note) {
+  if (!cpu.trace) return;
+  cpu.trace->Record(false, seen, note);
+  if (!cpu.port->IsOpen()) cpu.trace->Note(PortClosedNote(cpu.port->Device()));
+}
+
+}  // namespace
+
 void SendRequest(CpuConnection& cpu, std::string_view body) {
-  if (!cpu.port) return;
+  // Nothing goes out, or into the trace, on a line whose device is gone.
+  if (!cpu.port || !cpu.port->IsOpen()) return;
   // Discard stale input first: a late answer, or the unread answer to an abort
   // request, must not be taken for the answer to this request.
   cpu.port->DiscardInput();
@@ -88,6 +102,8 @@ void SendRequest(CpuConnection& cpu, std::string_view body) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(frame.data());
   cpu.port->Write(bytes, frame.size());
   if (cpu.trace) cpu.trace->Record(true, {bytes, frame.size()}, "");
+  // A device that went away as the request went out: no answer will come.
+  if (!cpu.port->IsOpen()) TraceAnswer(cpu, {}, "device gone");
 }
 
 Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, bool clearErrors) {
@@ -131,12 +147,7 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
       break;
     }
   }
-  if (cpu.trace) {
-    cpu.trace->Record(false, seen,
-                      response.gone       ? "device gone"
-                      : response.timedOut ? "time-out"
-                                          : "");
-  }
+  TraceAnswer(cpu, seen, response.gone ? "device gone" : response.timedOut ? "time-out" : "");
   return response;
 }
 

@@ -4,6 +4,7 @@
 
 #include "link/connection.h"
 #include "link/framing.h"
+#include "link/trace.h"
 #include "link_fixture.h"
 
 namespace kora {
@@ -138,16 +139,37 @@ TEST(Exchange, StaleInputIsDiscardedBeforeEachRequest) {
   EXPECT_EQ(f.prompter.shown.size(), 1u);
 }
 
+// Every line of the trace, in order.
+class LinesTrace : public LinkTrace {
+ public:
+  void Record(bool sent, std::span<const uint8_t> bytes, const std::string& note) override {
+    lines.push_back(FormatTraceLine("", sent, bytes, note));
+  }
+  void Note(const std::string& text) override { lines.push_back("-- " + text); }
+  std::vector<std::string> lines;
+};
+
 TEST(Exchange, ALineThatGoesAwayEndsTheWait) {
   test::LinkFixture f;
+  LinesTrace trace;
+  f.cpu.trace = &trace;
   f.OpenPort();
   f.peer.responder = [&](const std::string&) {
-    f.peer.Close();  // the adapter is unplugged
+    f.peer.GoAway();  // the adapter is unplugged
     return ScriptedPort::Reply{};
   };
   EXPECT_FALSE(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText));
   EXPECT_EQ(f.clock.now, 0u) << "no waiting on a closed port";
-  EXPECT_EQ(f.prompter.shown.size(), 1u);
+  // The next request on the dead line is neither sent nor traced, and says so.
+  EXPECT_FALSE(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText));
+  EXPECT_EQ(f.peer.requests.size(), 1u);
+  const Message gone =
+      Info("No Response", "Time Out Error.\nDEVICE: the device is no longer available");
+  EXPECT_EQ(f.prompter.shown, (std::vector<Message>{gone, gone}));
+  EXPECT_EQ(trace.lines, (std::vector<std::string>{" -> 02 79 43 46 46 34 38 03  |.yCFF48.|",
+                                                   " <-   || device gone", "-- close /dev/ttyS0"}));
+  DropCpuPort(f.cpu);
+  EXPECT_EQ(trace.lines.size(), 3u) << "the close is traced once";
 }
 
 TEST(Exchange, OpenFailureNamesTheDeviceAndReason) {

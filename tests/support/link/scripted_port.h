@@ -72,6 +72,14 @@ class ScriptedPort : public Port {
   void ClearError() override { ++clearErrorCount; }
   bool Close() override;
 
+  // The device goes away: the port closes under the line, as a serial
+  // adapter's does when it is pulled out.
+  void GoAway() {
+    open_ = false;
+    gone_ = true;
+  }
+  bool Gone() override { return gone_; }
+
   // Makes bytes readable at once, as if they had arrived late.
   void Inject(const std::string& bytes) { inbox_ += bytes; }
 
@@ -86,6 +94,7 @@ class ScriptedPort : public Port {
   FakeClock& clock_;
   Framing framing_;
   bool open_ = false;
+  bool gone_ = false;
   std::string partial_;
   std::deque<Pending> pending_;
   std::string inbox_;
