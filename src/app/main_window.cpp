@@ -567,8 +567,8 @@ void MainWindow::StateChanged(LineState state, LineWork work) {
   }
   if (!busyCursor_) {
     // A Write or Read still takes the progress dialog's Cancel.
-    const bool cancellable = work == LineWork::Write || work == LineWork::Read;
-    QApplication::setOverrideCursor(cancellable ? Qt::BusyCursor : Qt::WaitCursor);
+    QApplication::setOverrideCursor(TransferSession::Cancellable(work) ? Qt::BusyCursor
+                                                                       : Qt::WaitCursor);
     busyCursor_ = true;
   }
   statusBar()->showMessage(QString::fromUtf8(kWaitingOnLineText));

@@ -145,8 +145,7 @@ int RunWrite(const QStringList& list) {
   session.project = LoadProjectPath(arguments.plain[0], std::nullopt, session.prompter);
 
   if (!session.Connect()) return kExitFailed;
-  const bool written =
-      session.line.Write(session.Job(), target, session.prompter) == TransferOutcome::Done;
+  const bool written = session.line.Write(session.Job(), target, session.prompter).Done();
   const bool disconnected = session.Disconnect();
   session.CheckWritten();
   return written && disconnected ? kExitOk : kExitFailed;
@@ -161,15 +160,16 @@ int RunRead(const QStringList& list) {
   target.option = What(arguments.Required("--what"));
   const std::string output = arguments.Required("-o");
   const std::string link = arguments.Value("--link");
-  const bool adoptLayout = link.empty();
+  // Without --link the block's name gives the layout.
+  const OtherLayout other = link.empty() ? OtherLayout::Adopt : OtherLayout::Refuse;
   if (!link.empty() && link != "KORAX" && link != "korax" && link != "KORA" && link != "kora")
     throw UsageError("--link takes KORA or KORAX, not '" + link + "'");
   Session session(arguments);
   if (link == "KORAX" || link == "korax") session.project.linkType = LinkType::Korax;
 
   if (!session.Connect()) return kExitFailed;
-  const bool read = session.line.Read(session.Job(), target, session.prompter, adoptLayout) ==
-                    TransferOutcome::Done;
+  const bool read =
+      session.line.Read(session.Job(), target, session.prompter, other) == TransferOutcome::Done;
   const bool disconnected = session.Disconnect();
   session.CheckWritten();
   if (!read) return kExitFailed;

@@ -206,7 +206,8 @@ TEST(WriteCommand, EverythingPressedDuringATransferStartsNothing) {
         dialogStayed = dialog->isVisible();
         // A second start from elsewhere is refused as well.
         EXPECT_EQ(
-            editor.workspace.line.Write(editor.workspace.Job(), TransferTarget{}, editor.prompter),
+            editor.workspace.line.Write(editor.workspace.Job(), TransferTarget{}, editor.prompter)
+                .outcome,
             TransferOutcome::Refused);
       });
     };
