@@ -100,7 +100,8 @@ TEST(TransferDialog, OpensWithTheRememberedTarget) {
   for (const bool write : {true, false}) {
     TransferSession session;
     RecordingPrompter prompter;
-    TransferDialog dialog(nullptr, write, remembered, session, prompter);
+    TransferDialog dialog(nullptr, write ? TransferAction::Write : TransferAction::Read, remembered,
+                          session, prompter);
     const QString action = write ? "Write" : "Read";
     EXPECT_EQ(dialog.windowTitle(), action);
     EXPECT_EQ(Find<QPushButton>(dialog, "actionButton")->text(), action);
@@ -118,7 +119,7 @@ TEST(TransferDialog, OpensWithTheRememberedTarget) {
 TEST(TransferDialog, ActionPassesWhatTheDialogShowsAndStaysOpen) {
   TransferSession session;
   RecordingPrompter prompter;
-  TransferDialog dialog(nullptr, true, TransferTarget{}, session, prompter);
+  TransferDialog dialog(nullptr, TransferAction::Write, TransferTarget{}, session, prompter);
   dialog.show();
   std::vector<TransferTarget> pressed;
   dialog.onAction = [&](const TransferTarget& target) { pressed.push_back(target); };
