@@ -51,8 +51,8 @@ void RunDisconnect(QWidget*, CpuConnection& cpu, Prompter& prompter) {
   ReportEnvironmentTraceProblem(prompter);
 }
 
-void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter&) {
-  ComPortDialog dialog(owner, cpu, DetectedSerialDevices());
+void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter& prompter) {
+  ComPortDialog dialog(owner, cpu, DetectedSerialDevices(), prompter, cpu.makePort);
   if (dialog.exec() == QDialog::Accepted) ApplyPortChoice(cpu, dialog.Choice());
 }
 
