@@ -114,7 +114,9 @@ TEST(RemoteEndToEnd, RefusedWhileCpuLinkHoldsTheDevice) {
   EXPECT_FALSE(RemoteWrite(link, RemoteSettings{}));
   EXPECT_LT(clock.NowMs() - start, 1000u) << "refused at once";
   ASSERT_EQ(prompter.shown.size(), 1u);
-  EXPECT_EQ(prompter.shown[0].text, "통신 포트 열기 실패");
+  EXPECT_EQ(prompter.shown[0].text, "통신 포트 열기 실패\n" + sim.Device() +
+                                        ": the CPU link holds it open; disconnect first "
+                                        "(Online / Disconnect)");
   EXPECT_TRUE(prompter.shown[0].ownerless);
 }
 
