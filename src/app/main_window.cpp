@@ -572,8 +572,10 @@ void MainWindow::StateChanged(LineState state, LineWork work) {
     busyCursor_ = false;
     statusBar()->clearMessage();
     // A device that went away during the work leaves the line disconnected,
-    // shown at once while the Write or Read window stays open.
+    // shown at once while the Write or Read window stays open; so is a link
+    // type switched to the module's.
     RefreshOnlineState();
+    RefreshLinkLabel();
     return;
   }
   if (!busyCursor_) {
