@@ -14,6 +14,7 @@
 #include "../link/link_fixture.h"
 #include "app/main_window.h"
 #include "app/workspace.h"
+#include "image/module_image.h"
 #include "image/project_file.h"
 #include "link/online_dialogs.h"
 #include "link/transfer_dialog.h"
@@ -219,6 +220,23 @@ TEST(CompareCommand, VerifiedWriteThenCompareFindsTheOneChangedFrame) {
                    editor.workspace.compareTarget, editor.prompter);
   EXPECT_EQ(editor.Texts(), std::vector<std::string>{
                                 "Compare with Module: The module holds the same configuration."});
+}
+
+// A module that holds something else when read back: the verified write ends
+// with the list of differences instead of its last "Completed.".
+TEST(CompareCommand, AVerifiedWriteListsWhatTheModuleHoldsOtherwise) {
+  Editor editor;
+  editor.workspace.project = Sample();
+  editor.onRequest = [&](const std::string& request) {
+    if (request.compare(1, 2, "z4") == 0 && request.compare(3, 4, "0211") == 0)
+      editor.sim.Store(2, "11", BuildParaBlock(Project{}));
+  };
+  DifferencesSeen seen;
+  editor.Press(2, "optionBasic", true);
+  RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  EXPECT_EQ(editor.Texts(), std::vector<std::string>{"Write: Write basic parameters?"});
+  EXPECT_EQ(seen.title, "Verify");
+  EXPECT_EQ(seen.lines, std::vector<std::string>{"parameters.ttl: 99 -> 50"});
 }
 
 // A module written as KORAX, read and compared with the editor set to KORA.
