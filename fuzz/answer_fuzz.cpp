@@ -104,8 +104,9 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
                             : entry == AnswerEntry::ReadFrame ? DataKind::FrameData
                                                               : DataKind::AlternateFrameData;
       const LinkType before = workspace.project.linkType;
-      const ReceiveResult result = ReceiveImage(cpu, prompter, watcher, workspace.project,
-                                                workspace.selection, 3, kind, adopt);
+      const ReceiveResult result =
+          ReceiveImage(cpu, prompter, watcher, workspace.project, workspace.selection, 3, kind,
+                       adopt ? OtherLayout::Adopt : OtherLayout::Refuse);
       if (!result.ok && workspace.project.linkType != before) {
         Broken("a refused read changed the layout");
       }
@@ -123,7 +124,8 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
     }
     case AnswerEntry::ReadAll:
       static_cast<void>(ReadFromModule(workspace.Job(), TransferTarget{0, 232, TransferOption::All},
-                                       prompter, watcher, adopt));
+                                       prompter, watcher,
+                                       adopt ? OtherLayout::Adopt : OtherLayout::Refuse));
       break;
     default:
       break;

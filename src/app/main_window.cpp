@@ -58,6 +58,7 @@ const std::vector<MenuPopup>& Menu() {
         {kDisconnect, "&Disconnect"},
         {kRead, "&Read..."},
         {kWrite, "&Write..."},
+        {kCompare, "Co&mpare with Module..."},
         {0, nullptr},
         {kRemoteSetting, "Setting Remote"}}},
       {"&Option", {{kPort, "&Port..."}}},
@@ -119,6 +120,9 @@ WindowCommands DefaultWindowCommands() {
   };
   c.read = [](QWidget* owner, Workspace& w, Prompter& p) {
     RunReadDialog(owner, w.line, w.Job(), p);
+  };
+  c.compare = [](QWidget* owner, Workspace& w, Prompter& p) {
+    RunCompareDialog(owner, w.line, w.Job(), w.compareTarget, p);
   };
   c.remoteSetting = [](QWidget* owner, Workspace& w, Prompter& p) {
     RunRemoteSetting(owner, w.cpu, p, w.line);
@@ -307,6 +311,13 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       if (!NewProject()) break;
       commands_.read(this, workspace_, prompter_);
       RefreshViews();
+      RefreshLinkLabel();
+      RefreshOnlineState();
+      CloseIfAsked();
+      break;
+    case kCompare:
+      commands_.compare(this, workspace_, prompter_);
+      RefreshLinkLabel();
       RefreshOnlineState();
       CloseIfAsked();
       break;
@@ -462,7 +473,7 @@ void MainWindow::RefreshFrameInfo() {
 
 void MainWindow::EnableOnlineCommands(bool connected) {
   Action(command::kConnect)->setEnabled(!connected);
-  for (int id : {command::kDisconnect, command::kRead, command::kWrite}) {
+  for (int id : {command::kDisconnect, command::kRead, command::kWrite, command::kCompare}) {
     Action(id)->setEnabled(connected);
   }
 }
@@ -561,14 +572,16 @@ void MainWindow::StateChanged(LineState state, LineWork work) {
     busyCursor_ = false;
     statusBar()->clearMessage();
     // A device that went away during the work leaves the line disconnected,
-    // shown at once while the Write or Read window stays open.
+    // shown at once while the Write or Read window stays open; so is a link
+    // type switched to the module's.
     RefreshOnlineState();
+    RefreshLinkLabel();
     return;
   }
   if (!busyCursor_) {
     // A Write or Read still takes the progress dialog's Cancel.
-    const bool cancellable = work == LineWork::Write || work == LineWork::Read;
-    QApplication::setOverrideCursor(cancellable ? Qt::BusyCursor : Qt::WaitCursor);
+    QApplication::setOverrideCursor(TransferSession::Cancellable(work) ? Qt::BusyCursor
+                                                                       : Qt::WaitCursor);
     busyCursor_ = true;
   }
   statusBar()->showMessage(QString::fromUtf8(kWaitingOnLineText));

@@ -43,6 +43,7 @@ constexpr int kPort = 418;
 constexpr int kAbout = 419;
 constexpr int kSelectType = 420;
 constexpr int kRemoteSetting = 421;
+constexpr int kCompare = 422;
 constexpr int kPreview = 450;
 }  // namespace command
 
@@ -56,6 +57,7 @@ struct WindowCommands {
   Run port;
   Run write;
   Run read;
+  Run compare;
   Run remoteSetting;
   std::function<bool(QWidget*, const Workspace&)> print;
   std::function<void(QWidget*, const Workspace&)> preview;

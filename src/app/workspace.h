@@ -18,6 +18,7 @@ struct Workspace {
   CpuConnection cpu;
   TransferTarget writeTarget;
   TransferTarget readTarget;
+  TransferTarget compareTarget;
   // The one operation on the line; every window watches it.
   TransferSession line;
 

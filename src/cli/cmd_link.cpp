@@ -32,7 +32,9 @@ struct Arguments {
   }
 };
 
-Arguments Parse(const QStringList& list, const std::set<std::string>& known) {
+// flags: the known options that take no value.
+Arguments Parse(const QStringList& list, const std::set<std::string>& known,
+                const std::set<std::string>& flags = {}) {
   Arguments arguments;
   for (qsizetype i = 0; i < list.size(); ++i) {
     std::string word = ArgumentBytes(list[i]);
@@ -46,6 +48,11 @@ Arguments Parse(const QStringList& list, const std::set<std::string>& known) {
       value = word.substr(equals + 1);
       word = word.substr(0, equals);
       hasValue = true;
+    }
+    if (flags.count(word)) {
+      if (hasValue) throw UsageError(word + " takes no value");
+      arguments.options[word] = "";
+      continue;
     }
     if (!known.count(word)) throw UsageError("unknown option " + word);
     if (!hasValue) {
@@ -123,20 +130,28 @@ struct Session {
   FrameArea frameArea = FrameArea::Primary;
   ImageTarget imageTarget = ImageTarget::File;
   TransferTarget target;
-  NotePrompter prompter{{kConnectedText, kCompletedText}};
+  NotePrompter prompter{{kConnectedText, kCompletedText, kVerifiedText}};
   TransferSession line;
   CommandTrace trace;
 };
 
 }  // namespace
 
+// The differences a compare found, one a line on stdout.
+void PrintDifferences(const std::vector<std::string>& differences) {
+  std::string out;
+  for (const std::string& line : differences) out += line + "\n";
+  WriteOutput("", out);
+}
+
 int RunWrite(const QStringList& list) {
   const Arguments arguments =
-      Parse(list, {"--port", "--slot", "--what", "--area", "--cpu", "--trace"});
+      Parse(list, {"--port", "--slot", "--what", "--area", "--cpu", "--trace"}, {"--verify"});
   if (arguments.plain.size() != 1) throw UsageError("one project file is required");
   TransferTarget target;
   target.slot = Slot(arguments.Required("--slot"));
   target.option = What(arguments.Required("--what"));
+  target.verify = arguments.Has("--verify");
   const std::string area = arguments.Value("--area");
   if (!area.empty() && area != "primary" && area != "alternate")
     throw UsageError("--area takes primary or alternate, not '" + area + "'");
@@ -145,11 +160,30 @@ int RunWrite(const QStringList& list) {
   session.project = LoadProjectPath(arguments.plain[0], std::nullopt, session.prompter);
 
   if (!session.Connect()) return kExitFailed;
-  const bool written =
-      session.line.Write(session.Job(), target, session.prompter) == TransferOutcome::Done;
+  const LineOutcome written = session.line.Write(session.Job(), target, session.prompter);
   const bool disconnected = session.Disconnect();
   session.CheckWritten();
-  return written && disconnected ? kExitOk : kExitFailed;
+  PrintDifferences(written.differences);
+  return written.Same() && disconnected ? kExitOk : kExitFailed;
+}
+
+int RunVerify(const QStringList& list) {
+  const Arguments arguments = Parse(list, {"--port", "--slot", "--what", "--cpu", "--trace"});
+  if (arguments.plain.size() != 1) throw UsageError("one project file is required");
+  TransferTarget target;
+  target.slot = Slot(arguments.Required("--slot"));
+  target.option = What(arguments.Required("--what"));
+  Session session(arguments);
+  session.project = LoadProjectPath(arguments.plain[0], std::nullopt, session.prompter);
+
+  if (!session.Connect()) return kExitFailed;
+  const LineOutcome compared = session.line.Compare(session.Job(), target, session.prompter);
+  const bool disconnected = session.Disconnect();
+  session.CheckWritten();
+  if (!compared.Done()) return kExitFailed;
+  PrintDifferences(compared.differences);
+  if (compared.differences.empty()) WriteOutput("", std::string(kSameConfigurationText) + "\n");
+  return compared.differences.empty() && disconnected ? kExitOk : kExitFailed;
 }
 
 int RunRead(const QStringList& list) {
@@ -161,15 +195,16 @@ int RunRead(const QStringList& list) {
   target.option = What(arguments.Required("--what"));
   const std::string output = arguments.Required("-o");
   const std::string link = arguments.Value("--link");
-  const bool adoptLayout = link.empty();
+  // Without --link the block's name gives the layout.
+  const OtherLayout other = link.empty() ? OtherLayout::Adopt : OtherLayout::Refuse;
   if (!link.empty() && link != "KORAX" && link != "korax" && link != "KORA" && link != "kora")
     throw UsageError("--link takes KORA or KORAX, not '" + link + "'");
   Session session(arguments);
   if (link == "KORAX" || link == "korax") session.project.linkType = LinkType::Korax;
 
   if (!session.Connect()) return kExitFailed;
-  const bool read = session.line.Read(session.Job(), target, session.prompter, adoptLayout) ==
-                    TransferOutcome::Done;
+  const bool read =
+      session.line.Read(session.Job(), target, session.prompter, other) == TransferOutcome::Done;
   const bool disconnected = session.Disconnect();
   session.CheckWritten();
   if (!read) return kExitFailed;

@@ -25,10 +25,12 @@ const Command kCommands[] = {
     {"diff", kora::cli::RunDiff, "diff A.kor B.kor"},
     {"write", kora::cli::RunWrite,
      "write --port DEV --slot N --what basic|frames|all [--area primary|alternate] "
-     "[--cpu single|A|B] [--trace FILE] FILE"},
+     "[--cpu single|A|B] [--verify] [--trace FILE] FILE"},
     {"read", kora::cli::RunRead,
      "read --port DEV --slot N --what basic|frames|all [--cpu single|A|B] [--link KORA|KORAX] "
      "[--trace FILE] -o FILE"},
+    {"verify", kora::cli::RunVerify,
+     "verify --port DEV --slot N --what basic|frames|all [--cpu single|A|B] [--trace FILE] FILE"},
     {"remote", kora::cli::RunRemote,
      "remote read --port DEV [--trace FILE] | remote write --port DEV --self N --mother N "
      "--interval N --emergency latch|user|clear --media 0..6 [--trace FILE]"},

@@ -78,7 +78,26 @@ void ApplyPortChoice(CpuConnection& cpu, const PortChoice& choice) {
   if (choice.portIndex < 0 || choice.portIndex >= kComPortCount) return;
   cpu.portIndex = choice.portIndex;
   cpu.mode = choice.redundancy ? CpuMode::RedundancyA : CpuMode::Single;
+  for (size_t i = 0; i < cpu.devices.size(); ++i) {
+    if (!choice.devices[i].empty()) cpu.devices[i] = choice.devices[i];
+  }
   if (!choice.device.empty()) cpu.devices[static_cast<size_t>(choice.portIndex)] = choice.device;
+}
+
+Message TestPortOpens(Port& port, const std::string& device, const CpuConnection& cpu) {
+  const char* title = "COM Port";
+  if (cpu.IsOpen() && cpu.port->Device() == device)
+    return {MessageIcon::Information, title, "The port is open: the CPU link holds it."};
+  std::string reason;
+  const bool opened = !device.empty() && port.Open(device, LineSettings{kCpuBaudRate}, reason);
+  const bool settingsRefused = !opened && port.SettingsRefused();
+  port.Close();
+  if (opened) return {MessageIcon::Information, title, "The port opens."};
+  if (settingsRefused) return {MessageIcon::Warning, title, "SET COMM STATE Error"};
+  std::string text = "Can't open port";
+  if (device.empty()) reason = "no device is bound to this entry";
+  if (!reason.empty()) text += "\n" + reason;
+  return {MessageIcon::Warning, title, text};
 }
 
 }  // namespace kora

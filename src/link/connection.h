@@ -1,10 +1,12 @@
 // Connect, CPU selection and disconnect.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
 #include "link/cpu_connection.h"
+#include "link/port.h"
 #include "model/prompter.h"
 
 namespace kora {
@@ -27,10 +29,16 @@ struct PortChoice {
   int portIndex = 0;
   bool redundancy = false;
   std::string device;  // the device bound to the chosen entry
+  // The devices typed for every entry, the chosen one's too.
+  std::array<std::string, kComPortCount> devices{};
 };
 PortChoice PortChoiceOf(const CpuConnection& cpu);
 // OK in the COM Port dialog: "Redundancy" always starts again at CPU-A. An empty
 // device keeps the entry's binding.
 void ApplyPortChoice(CpuConnection& cpu, const PortChoice& choice);
+
+// The COM Port dialog's Test: opens the device with the CPU link's line
+// settings and closes it again. "The port opens." or why it does not.
+Message TestPortOpens(Port& port, const std::string& device, const CpuConnection& cpu);
 
 }  // namespace kora

@@ -55,6 +55,8 @@ struct TransferTarget {
   int slot = 0;  // 0..kSlotCount-1
   int portType = kRs232PortType;
   TransferOption option = TransferOption::Basic;
+  // A write is followed by a compare of what was written.
+  bool verify = false;
 };
 
 }  // namespace kora

@@ -2,6 +2,7 @@
 
 #include "link/com_port_dialog.h"
 #include "link/connection.h"
+#include "link/differences_dialog.h"
 #include "link/select_cpu_dialog.h"
 #include "link/serial_port.h"
 #include "link/transfer_dialog.h"
@@ -16,6 +17,23 @@ namespace {
 void PrepareConnection(CpuConnection& cpu) {
   if (!cpu.makePort) cpu.makePort = [] { return MakeSerialPort(WaitMode::EventLoop); };
   if (!cpu.trace) cpu.trace = EnvironmentTrace();
+}
+
+constexpr char kCompareTitle[] = "Compare with Module";
+
+// What a compare or a verified write found, when it ran to its end.
+void ShowFound(QWidget* owner, const LineOutcome& outcome, bool verifying, Prompter& prompter) {
+  if (!outcome.Done()) return;
+  if (outcome.differences.empty()) {
+    // A verified write has said "Completed. Verified." already.
+    if (!verifying)
+      prompter.Show({MessageIcon::Information, kCompareTitle, kSameConfigurationText});
+    return;
+  }
+  ShowDifferences(owner, verifying ? "Verify" : kCompareTitle,
+                  verifying ? "The module does not hold what was written (project -> module):"
+                            : "The module differs from the project (project -> module):",
+                  outcome.differences);
 }
 
 }  // namespace
@@ -33,18 +51,18 @@ void RunDisconnect(QWidget*, CpuConnection& cpu, Prompter& prompter) {
   ReportEnvironmentTraceProblem(prompter);
 }
 
-void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter&) {
-  ComPortDialog dialog(owner, cpu, DetectedSerialDevices());
+void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter& prompter) {
+  ComPortDialog dialog(owner, cpu, DetectedSerialDevices(), prompter, cpu.makePort);
   if (dialog.exec() == QDialog::Accepted) ApplyPortChoice(cpu, dialog.Choice());
 }
 
 void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
                     Prompter& prompter) {
-  TransferDialog dialog(owner, true, job.writeTarget, session, prompter);
+  TransferDialog dialog(owner, TransferAction::Write, job.writeTarget, session, prompter);
   TransferProgressDialog progress(&dialog, session);
   // The messages of the transfer were shown on the way.
   dialog.onAction = [&](const TransferTarget& target) {
-    (void)session.Write(job, target, prompter);
+    ShowFound(&dialog, session.Write(job, target, prompter), true, prompter);
   };
   dialog.exec();
   job.imageTarget = ImageTarget::File;
@@ -54,10 +72,22 @@ void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob&
 
 void RunReadDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
                    Prompter& prompter) {
-  TransferDialog dialog(owner, false, job.readTarget, session, prompter);
+  TransferDialog dialog(owner, TransferAction::Read, job.readTarget, session, prompter);
   TransferProgressDialog progress(&dialog, session);
   dialog.onAction = [&](const TransferTarget& target) {
-    (void)session.Read(job, target, prompter);
+    (void)session.Read(job, target, prompter, OtherLayout::Ask);
+  };
+  dialog.exec();
+  ReportEnvironmentTraceProblem(prompter);
+}
+
+void RunCompareDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
+                      TransferTarget& remembered, Prompter& prompter) {
+  TransferDialog dialog(owner, TransferAction::Compare, remembered, session, prompter);
+  TransferProgressDialog progress(&dialog, session);
+  dialog.onAction = [&](const TransferTarget& target) {
+    remembered = target;
+    ShowFound(&dialog, session.Compare(job, target, prompter, OtherLayout::Ask), false, prompter);
   };
   dialog.exec();
   ReportEnvironmentTraceProblem(prompter);

@@ -7,6 +7,7 @@ namespace kora {
 
 struct CpuConnection;
 struct TransferJob;
+struct TransferTarget;
 class Prompter;
 class TransferSession;
 
@@ -20,8 +21,14 @@ void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter& prompter);
 // through the session, one at a time.
 void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
                     Prompter& prompter);
-// Command 413, after the main window has started a new project.
+// Command 413, after the main window has started a new project. A module of
+// the other layout is offered to switch the project's link type.
 void RunReadDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
                    Prompter& prompter);
+// Compare with Module: the Read dialog's choices, remembered apart, and the
+// differences or "The module holds the same configuration."; the project is
+// not changed, unless the user takes the module's link type.
+void RunCompareDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
+                      TransferTarget& remembered, Prompter& prompter);
 
 }  // namespace kora

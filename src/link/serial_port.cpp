@@ -182,13 +182,24 @@ std::unique_ptr<Port> MakeSerialPort(WaitMode mode) {
   return std::make_unique<SerialPort>(mode);
 }
 
-std::vector<std::string> DetectedSerialDevices() {
-  std::vector<std::string> devices;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-    devices.push_back(info.systemLocation().toStdString());
+std::vector<SerialDevice> DetectedSerialDevices() {
+  const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+  const auto about = [&ports](const QString& location) {
+    for (const QSerialPortInfo& info : ports) {
+      if (info.systemLocation() != location) continue;
+      QString text = info.description();
+      if (!info.serialNumber().isEmpty())
+        text += (text.isEmpty() ? "serial " : ", serial ") + info.serialNumber();
+      return text.toStdString();
+    }
+    return std::string();
+  };
+  std::vector<SerialDevice> devices;
   const QDir byId("/dev/serial/by-id");
   for (const QFileInfo& entry : byId.entryInfoList(QDir::System | QDir::Files, QDir::Name))
-    devices.push_back(entry.absoluteFilePath().toStdString());
+    devices.push_back({entry.absoluteFilePath().toStdString(), about(entry.canonicalFilePath())});
+  for (const QSerialPortInfo& info : ports)
+    devices.push_back({info.systemLocation().toStdString(), about(info.systemLocation())});
   return devices;
 }
 

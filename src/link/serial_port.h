@@ -16,8 +16,12 @@ enum class WaitMode {
 
 std::unique_ptr<Port> MakeSerialPort(WaitMode mode);
 
-// Serial devices found on this machine (/dev/ttyUSB0, /dev/ttyACM0, ...) and
-// their stable /dev/serial/by-id names, for binding COM1..COM4.
-std::vector<std::string> DetectedSerialDevices();
+struct SerialDevice {
+  std::string path;
+  std::string about;  // the adapter's description and serial number, when known
+};
+// Serial devices found on this machine for binding COM1..COM4: their stable
+// /dev/serial/by-id names first, then /dev/ttyUSB0, /dev/ttyACM0, ...
+std::vector<SerialDevice> DetectedSerialDevices();
 
 }  // namespace kora

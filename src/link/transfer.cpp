@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "image/project_diff.h"
 #include "link/exchange.h"
 
 namespace kora {
@@ -10,6 +11,8 @@ namespace kora {
 const char kCompletedText[] = "Completed.";
 const char kCloseDuringTransferText[] = "A transfer is running. Cancel it and close?";
 const char kWaitingOnLineText[] = "Waiting for the PLC\u2026";
+const char kVerifiedText[] = "Completed. Verified.";
+const char kSameConfigurationText[] = "The module holds the same configuration.";
 
 namespace {
 
@@ -25,7 +28,29 @@ struct WatchScope {
   TransferWatcher& watcher;
 };
 
+const char* LayoutName(LinkType type) {
+  return type == LinkType::Korax ? "KORAX" : "KORA";
+}
+
+// Whether a block of the module's layout is taken, after the word that says so.
+bool TakeOtherLayout(Prompter& prompter, LinkType module, LinkType editor, OtherLayout other) {
+  if (other == OtherLayout::Adopt) return true;
+  const std::string text = OtherLayoutText(module, editor);
+  if (other == OtherLayout::Refuse) {
+    prompter.Show({MessageIcon::Warning, kProgramTitle, text});
+    return false;
+  }
+  const std::string question = text + "\n\nSwitch the link type to " + LayoutName(module) + "?";
+  return prompter.Ask({MessageIcon::Question, kProgramTitle, question}, MessageButtons::YesNo) ==
+         Answer::Yes;
+}
+
 }  // namespace
+
+std::string OtherLayoutText(LinkType module, LinkType editor) {
+  return std::string("The module holds a ") + LayoutName(module) +
+         " configuration; the editor is set to " + LayoutName(editor) + ".";
+}
 
 int RatePercent(uint32_t done, uint32_t total) {
   if (total == 0) return done == 0 ? 0 : 100;
@@ -75,7 +100,7 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
 
 ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
                            Project& project, Selection& selection, int slot, DataKind kind,
-                           bool adoptLayout) {
+                           OtherLayout other) {
   ReceiveResult result;
   const bool basic = kind == DataKind::BasicParameters;
   std::vector<uint8_t> image(kImageBufferSize, 0);
@@ -127,7 +152,10 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
           prompter.Show(InvalidFileMessage());
           return result;
         }
-        if (adoptLayout) layout = *result.layout;
+        if (*result.layout != project.linkType) {
+          if (!TakeOtherLayout(prompter, *result.layout, project.linkType, other)) return result;
+          layout = *result.layout;
+        }
         if (!basic) expected = BlockLength(BlockView(image.data(), stored), layout);
         first = false;
       }
@@ -161,11 +189,41 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
   return result;
 }
 
-bool WriteToModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
-                   TransferWatcher& watcher) {
+CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& chosen,
+                                Prompter& prompter, TransferWatcher& watcher, OtherLayout other) {
+  CompareResult result;
+  const bool basic = chosen.option != TransferOption::Frames;
+  const bool frames = chosen.option != TransferOption::Basic;
+  // The module's blocks load into a project of their own; an empty one is what
+  // the frame loader takes.
+  Project module;
+  module.linkType = job.project.linkType;
+  Selection selection;
+  if (watcher.StopRequested()) return result;
+  if (basic && !ReceiveImage(job.cpu, prompter, watcher, module, selection, chosen.slot,
+                             DataKind::BasicParameters, other)
+                    .ok)
+    return result;
+  if (frames &&
+      (watcher.StopRequested() || !ReceiveImage(job.cpu, prompter, watcher, module, selection,
+                                                chosen.slot, FrameKindOf(job.frameArea), other)
+                                       .ok))
+    return result;
+  // Switching to the module's layout was the user's choice.
+  job.project.linkType = module.linkType;
+  result.differences =
+      ProjectDifferences(job.project, module, "the project", "the module", {false, basic, frames});
+  result.ok = true;
+  return result;
+}
+
+CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen,
+                            Prompter& prompter, TransferWatcher& watcher) {
+  CompareResult result;
+  const bool verify = chosen.verify;
   job.imageTarget = ImageTarget::Module;
   if (!Report(prompter, BuildImages(job.project, ImageTarget::Module, job.frameArea, job.images)))
-    return false;
+    return result;
   job.writeTarget = chosen;
   job.writeTarget.portType = kRs232PortType;
   const TransferOption option = chosen.option;
@@ -175,30 +233,40 @@ bool WriteToModule(const TransferJob& job, const TransferTarget& chosen, Prompte
                              : "Write basic parameters and frame data?";
   if (prompter.Ask({MessageIcon::Question, "Write", question}, MessageButtons::OkCancel) !=
       Answer::Ok)
-    return false;
+    return result;
   CpuConnection& cpu = job.cpu;
-  if (watcher.StopRequested() || !StopModule(cpu, prompter, chosen)) return false;
+  if (watcher.StopRequested() || !StopModule(cpu, prompter, chosen)) return result;
 
+  const bool basic = option != TransferOption::Frames;
+  const bool frames = option != TransferOption::Basic;
+  const char* const basicTitle = "Transfer Basic Parameters";
+  const char* const framesTitle = "Transfer Frame Data";
   // An image goes out as far as its header's length reaches, never past its end.
-  const auto send = [&](const Block& image, DataKind kind, const char* doneTitle) {
+  // A verified write ends with the verdict in place of its last "Completed.".
+  const auto send = [&](const Block& image, DataKind kind, const char* doneTitle, bool last) {
     const size_t length = std::min<size_t>(BlockLength(image, job.project.linkType), image.size());
     if (!SendImage(cpu, prompter, watcher, chosen.slot, kind, BlockView(image.data(), length)))
       return false;
-    ShowInfo(prompter, doneTitle, kCompletedText);
+    if (!verify || !last) ShowInfo(prompter, doneTitle, kCompletedText);
     return true;
   };
-  if (option != TransferOption::Frames &&
-      !send(job.images.paraImage.value(), DataKind::BasicParameters, "Transfer Basic Parameters"))
-    return false;
-  if (option != TransferOption::Basic &&
-      (watcher.StopRequested() ||
-       !send(job.images.frameImage.value(), FrameKindOf(job.frameArea), "Transfer Frame Data")))
-    return false;
-  return true;
+  if (basic && !send(job.images.paraImage.value(), DataKind::BasicParameters, basicTitle, !frames))
+    return result;
+  if (frames && (watcher.StopRequested() || !send(job.images.frameImage.value(),
+                                                  FrameKindOf(job.frameArea), framesTitle, true)))
+    return result;
+  if (!verify) {
+    result.ok = true;
+    return result;
+  }
+  result = CompareWithModule(job, chosen, prompter, watcher);
+  if (result.ok && result.differences.empty())
+    ShowInfo(prompter, frames ? framesTitle : basicTitle, kVerifiedText);
+  return result;
 }
 
 bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
-                    TransferWatcher& watcher, bool adoptLayout) {
+                    TransferWatcher& watcher, OtherLayout other) {
   job.readTarget = chosen;
   job.readTarget.portType = kRs232PortType;
   const TransferOption option = chosen.option;
@@ -213,7 +281,7 @@ bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompt
   if (watcher.StopRequested()) return false;
   if (option != TransferOption::Frames) {
     if (!ReceiveImage(cpu, prompter, watcher, job.project, job.selection, chosen.slot,
-                      DataKind::BasicParameters, adoptLayout)
+                      DataKind::BasicParameters, other)
              .ok)
       return false;
     ShowInfo(prompter, "Receive Basic Parameters", kCompletedText);
@@ -221,7 +289,7 @@ bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompt
   if (option != TransferOption::Basic) {
     if (watcher.StopRequested()) return false;
     if (!ReceiveImage(cpu, prompter, watcher, job.project, job.selection, chosen.slot,
-                      FrameKindOf(job.frameArea), adoptLayout)
+                      FrameKindOf(job.frameArea), other)
              .ok)
       return false;
     job.project.modified = true;

@@ -48,16 +48,25 @@ int RatePercent(uint32_t done, uint32_t total);
 [[nodiscard]] bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
                              int slot, DataKind kind, BlockView image);
 
+// What a read does when the first answer names the other layout than the
+// project's. Refusing or declining sends nothing more: the read ends there.
+enum class OtherLayout {
+  Refuse,  // says so and loads nothing
+  Adopt,   // loads the block in the layout its name gives
+  Ask,     // says so and offers to switch the project's link type
+};
+// "The module holds a KORAX configuration; the editor is set to KORA."
+std::string OtherLayoutText(LinkType module, LinkType editor);
+
 struct [[nodiscard]] ReceiveResult {
   bool ok = false;
   std::optional<LinkType> layout;  // what the block's name said; none: not seen
 };
 // Fetches a PARA block ("11") or a FRAME block and loads it into the project,
-// in the layout of project.linkType; with adoptLayout the layout is first
-// taken from the block's name.
+// in the layout of project.linkType, or in the block's own as `other` says.
 ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
                            Project& project, Selection& selection, int slot, DataKind kind,
-                           bool adoptLayout = false);
+                           OtherLayout other = OtherLayout::Refuse);
 
 // What one Write or Read works on, all of it owned by the caller: the project,
 // the blocks built from it, the line, and the choices the dialogs remember.
@@ -75,14 +84,34 @@ struct TransferJob {
 // The data kind of frame data for an area.
 DataKind FrameKindOf(FrameArea area);
 
+// The end of a verified write when the module holds what was written.
+extern const char kVerifiedText[];  // "Completed. Verified."
+// The end of a compare that found no difference.
+extern const char kSameConfigurationText[];
+
+// A compare: the blocks read as a Read reads them, into memory only.
+struct [[nodiscard]] CompareResult {
+  bool ok = false;  // false: the read failed or was cancelled, after its message
+  // "WHERE: PROJECT -> MODULE" or "WHERE: only in the project|the module".
+  std::vector<std::string> differences;
+};
+// Reads what the option names from the module and words how it differs from
+// the project. Neither the project nor its modified flag changes, unless the
+// user switches the link type to the module's when `other` is Ask.
+CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& chosen,
+                                Prompter& prompter, TransferWatcher& watcher,
+                                OtherLayout other = OtherLayout::Refuse);
+
 // The Write button: builds the images for the module, asks, stops the module
-// and sends what the option names. True when everything chosen was written.
-// The caller keeps imageTarget Module until the dialog closes.
-[[nodiscard]] bool WriteToModule(const TransferJob& job, const TransferTarget& chosen,
-                                 Prompter& prompter, TransferWatcher& watcher);
+// and sends what the option names. ok when everything chosen was written; with
+// chosen.verify, what was written is then compared, and "Completed. Verified." ends it
+// when the module holds the same. The caller keeps imageTarget Module until
+// the dialog closes.
+CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen,
+                            Prompter& prompter, TransferWatcher& watcher);
 // The Read button: asks, then reads what the option names into the project.
 [[nodiscard]] bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen,
                                   Prompter& prompter, TransferWatcher& watcher,
-                                  bool adoptLayout = false);
+                                  OtherLayout other = OtherLayout::Refuse);
 
 }  // namespace kora

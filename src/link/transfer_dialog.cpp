@@ -13,16 +13,21 @@ bool AskCancelAndClose(Prompter& prompter) {
                       MessageButtons::YesNo) == Answer::Yes;
 }
 
-TransferDialog::TransferDialog(QWidget* owner, bool write, const TransferTarget& remembered,
-                               TransferSession& session, Prompter& prompter)
+TransferDialog::TransferDialog(QWidget* owner, TransferAction action,
+                               const TransferTarget& remembered, TransferSession& session,
+                               Prompter& prompter)
     : QDialog(owner),
       ui_(std::make_unique<Ui::TransferDialog>()),
       session_(session),
       prompter_(prompter) {
   ui_->setupUi(this);
-  const QString action = write ? "Write" : "Read";
-  setWindowTitle(action);
-  ui_->actionButton->setText(action);
+  const QString text = action == TransferAction::Write  ? "Write"
+                       : action == TransferAction::Read ? "Read"
+                                                        : "Compare";
+  setWindowTitle(text);
+  ui_->actionButton->setText(text);
+  ui_->verifyBox->setVisible(action == TransferAction::Write);
+  ui_->verifyBox->setChecked(action == TransferAction::Write && remembered.verify);
   for (int slot = 0; slot < kSlotCount; ++slot)
     ui_->slotList->addItem(QString("SLOT %1").arg(slot));
   ui_->slotList->setCurrentIndex(
@@ -98,6 +103,7 @@ TransferTarget TransferDialog::Target() const {
   target.option = ui_->optionBasic->isChecked()    ? TransferOption::Basic
                   : ui_->optionFrames->isChecked() ? TransferOption::Frames
                                                    : TransferOption::All;
+  target.verify = !ui_->verifyBox->isHidden() && ui_->verifyBox->isChecked();
   return target;
 }
 

@@ -1,6 +1,6 @@
 // The Read/Write dialog (resource COMMREAD): the slot of the module and what to
-// transfer. The action button runs the transfer and the dialog stays open.
-// While the transfer runs the dialog only watches it: its buttons are off,
+// transfer; it serves the compare with the module too. The action button runs the transfer and the
+// dialog stays open. While the transfer runs the dialog only watches it: its buttons are off,
 // Escape is refused, and its close box asks whether to cancel the transfer.
 #pragma once
 
@@ -19,10 +19,13 @@ namespace kora {
 
 class Prompter;
 
+// What the action button does; only a Write offers to verify.
+enum class TransferAction { Write, Read, Compare };
+
 class TransferDialog : public QDialog, public LineObserver {
   Q_OBJECT
  public:
-  TransferDialog(QWidget* owner, bool write, const TransferTarget& remembered,
+  TransferDialog(QWidget* owner, TransferAction action, const TransferTarget& remembered,
                  TransferSession& session, Prompter& prompter);
   ~TransferDialog() override;
   TransferTarget Target() const;

@@ -46,22 +46,35 @@ TransferSession::Claim TransferSession::Start(LineWork work) {
   return Claim(TryStart(work) ? this : nullptr);
 }
 
-TransferOutcome TransferSession::Write(const TransferJob& job, const TransferTarget& chosen,
-                                       Prompter& prompter) {
-  const Claim claim = Start(LineWork::Write);
-  if (!claim) return TransferOutcome::Refused;
-  Watcher watcher(*this);
-  if (WriteToModule(job, chosen, prompter, watcher)) return TransferOutcome::Done;
+TransferOutcome TransferSession::Ended(bool done) const {
+  if (done) return TransferOutcome::Done;
   return state_ == LineState::Cancelling ? TransferOutcome::Cancelled : TransferOutcome::Failed;
 }
 
+LineOutcome TransferSession::Write(const TransferJob& job, const TransferTarget& chosen,
+                                   Prompter& prompter) {
+  const Claim claim = Start(LineWork::Write);
+  if (!claim) return {};
+  Watcher watcher(*this);
+  CompareResult result = WriteToModule(job, chosen, prompter, watcher);
+  return {Ended(result.ok), std::move(result.differences)};
+}
+
 TransferOutcome TransferSession::Read(const TransferJob& job, const TransferTarget& chosen,
-                                      Prompter& prompter, bool adoptLayout) {
+                                      Prompter& prompter, OtherLayout other) {
   const Claim claim = Start(LineWork::Read);
   if (!claim) return TransferOutcome::Refused;
   Watcher watcher(*this);
-  if (ReadFromModule(job, chosen, prompter, watcher, adoptLayout)) return TransferOutcome::Done;
-  return state_ == LineState::Cancelling ? TransferOutcome::Cancelled : TransferOutcome::Failed;
+  return Ended(ReadFromModule(job, chosen, prompter, watcher, other));
+}
+
+LineOutcome TransferSession::Compare(const TransferJob& job, const TransferTarget& chosen,
+                                     Prompter& prompter, OtherLayout other) {
+  const Claim claim = Start(LineWork::Compare);
+  if (!claim) return {};
+  Watcher watcher(*this);
+  CompareResult result = CompareWithModule(job, chosen, prompter, watcher, other);
+  return {Ended(result.ok), std::move(result.differences)};
 }
 
 void TransferSession::RequestCancel() {

@@ -4,6 +4,7 @@
 // and the only request it takes is a cancel, acted on between blocks.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "link/transfer.h"
@@ -11,10 +12,19 @@
 namespace kora {
 
 enum class LineState { Idle, Running, Cancelling };
-enum class LineWork { None, Connect, Disconnect, Write, Read, RemoteSetting };
+enum class LineWork { None, Connect, Disconnect, Write, Read, Compare, RemoteSetting };
 
 // How a Write or a Read ended; the messages were shown on the way.
 enum class TransferOutcome { Done, Failed, Cancelled, Refused };
+
+// How a Write, a verified Write or a compare ended, and what the compare found.
+struct [[nodiscard]] LineOutcome {
+  TransferOutcome outcome = TransferOutcome::Refused;
+  std::vector<std::string> differences;
+  bool Done() const { return outcome == TransferOutcome::Done; }
+  // Done, and a compare, if any, found the module the same.
+  bool Same() const { return Done() && differences.empty(); }
+};
 
 class LineObserver {
  public:
@@ -41,8 +51,11 @@ class TransferSession {
   LineState State() const { return state_; }
   LineWork Work() const { return work_; }
   bool Busy() const { return state_ != LineState::Idle; }
-  // A Write or a Read: the work that takes a cancel request.
-  bool Cancellable() const { return work_ == LineWork::Write || work_ == LineWork::Read; }
+  // The work that takes a cancel request: the block transfers.
+  static bool Cancellable(LineWork work) {
+    return work == LineWork::Write || work == LineWork::Read || work == LineWork::Compare;
+  }
+  bool Cancellable() const { return Cancellable(work_); }
 
   // Holds the line for an exchange that does not run through Write or Read.
   class Claim {
@@ -66,10 +79,13 @@ class TransferSession {
 
   // The Write and Read buttons; Refused, with nothing sent, while another
   // operation runs.
-  [[nodiscard]] TransferOutcome Write(const TransferJob& job, const TransferTarget& chosen,
-                                      Prompter& prompter);
+  // A Write verifies when chosen.verify says so.
+  LineOutcome Write(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter);
   [[nodiscard]] TransferOutcome Read(const TransferJob& job, const TransferTarget& chosen,
-                                     Prompter& prompter, bool adoptLayout = false);
+                                     Prompter& prompter, OtherLayout other = OtherLayout::Refuse);
+  // Compare with the module: reads as Read does, into memory only.
+  LineOutcome Compare(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
+                      OtherLayout other = OtherLayout::Refuse);
 
   // The running Write or Read sends the abort request at the next block and
   // ends; nothing otherwise.
@@ -99,6 +115,7 @@ class TransferSession {
   };
 
   bool TryStart(LineWork work);
+  TransferOutcome Ended(bool done) const;
   void Finish();
   void SetState(LineState state);
   template <typename Call>

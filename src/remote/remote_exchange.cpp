@@ -150,8 +150,9 @@ RemoteFieldCheck CheckRemoteFields(const RemoteFields& fields) {
   check.settings.selfStation = *self;
   check.settings.motherStation = *mother;
   check.settings.txInterval = *interval;
-  check.settings.emergency = static_cast<uint16_t>(std::clamp(fields.emergency, 0, 2));
-  check.settings.media = static_cast<uint16_t>(std::clamp(fields.media, 0, 6));
+  // A code outside the lists, as the module gave it, goes back unchanged.
+  check.settings.emergency = static_cast<uint16_t>(std::clamp(fields.emergency, 0, 0xFFFF));
+  check.settings.media = static_cast<uint16_t>(std::clamp(fields.media, 0, 0xFFFF));
   return check;
 }
 
@@ -177,10 +178,17 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
   if (!opened) {
     const bool settingsRefused = !device.empty() && !heldByCpuLink && port.SettingsRefused();
     port.Close();
-    if (settingsRefused)
+    if (settingsRefused) {
       prompter.Show(PortError(kSettingsFailedText));
-    else
-      ShowRemoteOpenFailure(prompter);
+    } else if (device.empty()) {
+      ShowRemoteOpenFailure(prompter, "no device is bound to this COM port");
+    } else if (heldByCpuLink) {
+      ShowRemoteOpenFailure(prompter, device +
+                                          ": the CPU link holds it open; disconnect first "
+                                          "(Online / Disconnect)");
+    } else {
+      ShowRemoteOpenFailure(prompter, error.empty() ? device : error);
+    }
     return false;
   }
   // Stale bytes must not be taken for the answer to this request.
@@ -193,8 +201,10 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
   return true;
 }
 
-void ShowRemoteOpenFailure(Prompter& prompter) {
-  prompter.Show(PortError(kOpenFailedText));
+void ShowRemoteOpenFailure(Prompter& prompter, const std::string& reason) {
+  Message message = PortError(kOpenFailedText);
+  if (!reason.empty()) message.text += "\n" + reason;
+  prompter.Show(message);
 }
 
 RemoteWait ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs,

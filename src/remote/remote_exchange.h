@@ -57,7 +57,7 @@ struct RemoteFields {
   std::string selfStation = "0";
   std::string motherStation = "0";
   std::string txInterval = "200";
-  int emergency = 2;
+  int emergency = 2;  // the code: a list position, or a code outside the list
   int media = 0;
 };
 
@@ -81,8 +81,9 @@ std::string RemoteDevice(const CpuConnection& cpu);
 bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& cpu,
                     Prompter& prompter);
 
-// "통신 포트 열기 실패", for a port that could not even be made.
-void ShowRemoteOpenFailure(Prompter& prompter);
+// "통신 포트 열기 실패", with the device and the system's reason on a second
+// line when given.
+void ShowRemoteOpenFailure(Prompter& prompter, const std::string& reason = {});
 
 // How a wait for the answer ended: Answered once n bytes are in the buffer;
 // TimedOut when more than timeoutMs passed first; DeviceGone at once when the

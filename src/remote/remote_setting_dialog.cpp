@@ -1,6 +1,7 @@
 #include "remote/remote_setting_dialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <optional>
 
@@ -22,10 +23,11 @@ RemoteSettingDialog::RemoteSettingDialog(QWidget* owner, const CpuConnection& cp
       clock_(clock),
       line_(line) {
   ui_->setupUi(this);
-  for (const auto& name : EmergencyNames()) ui_->emergency->addItem(QString::fromStdString(name));
-  for (const auto& name : RemoteMediaNames()) {
-    ui_->media->addItem(QString::fromStdString(name));
-  }
+  // Each entry carries its code: the list position, or a code the module gave.
+  for (const auto& name : EmergencyNames())
+    ui_->emergency->addItem(QString::fromStdString(name), ui_->emergency->count());
+  for (const auto& name : RemoteMediaNames())
+    ui_->media->addItem(QString::fromStdString(name), ui_->media->count());
   // The settings are not kept between openings: every dialog starts from these.
   ShowSettings(RemoteSettings{});
   connect(ui_->readButton, &QPushButton::clicked, this, &RemoteSettingDialog::Read);
@@ -40,18 +42,33 @@ RemoteFields RemoteSettingDialog::Fields() const {
   fields.selfStation = ui_->selfStation->text().toStdString();
   fields.motherStation = ui_->motherStation->text().toStdString();
   fields.txInterval = ui_->txInterval->text().toStdString();
-  fields.emergency = ui_->emergency->currentIndex();
-  fields.media = ui_->media->currentIndex();
+  // No selection keeps the stored code.
+  fields.emergency =
+      ui_->emergency->currentIndex() < 0 ? emergencyCode_ : ui_->emergency->currentData().toInt();
+  fields.media = ui_->media->currentIndex() < 0 ? mediaCode_ : ui_->media->currentData().toInt();
   return fields;
 }
+
+namespace {
+
+// Selects the entry of a code; one outside the names is shown as "code N", an
+// entry of its own until the next value is shown.
+void SelectCode(QComboBox* list, size_t names, uint16_t code) {
+  while (static_cast<size_t>(list->count()) > names) list->removeItem(list->count() - 1);
+  if (code >= names) list->addItem(QString("code %1").arg(code), code);
+  list->setCurrentIndex(list->findData(code));
+}
+
+}  // namespace
 
 void RemoteSettingDialog::ShowSettings(const RemoteSettings& settings) {
   ui_->selfStation->setText(QString::number(settings.selfStation));
   ui_->motherStation->setText(QString::number(settings.motherStation));
   ui_->txInterval->setText(QString::number(settings.txInterval));
-  ui_->emergency->setCurrentIndex(settings.emergency < ui_->emergency->count() ? settings.emergency
-                                                                               : -1);
-  ui_->media->setCurrentIndex(settings.media < ui_->media->count() ? settings.media : -1);
+  emergencyCode_ = settings.emergency;
+  mediaCode_ = settings.media;
+  SelectCode(ui_->emergency, EmergencyNames().size(), settings.emergency);
+  SelectCode(ui_->media, RemoteMediaNames().size(), settings.media);
 }
 
 namespace {

@@ -47,6 +47,9 @@ class RemoteSettingDialog : public QDialog {
   RemotePortFactory makePort_;
   Clock& clock_;
   TransferSession* line_;
+  // The codes last shown, which a list without a selection keeps.
+  int emergencyCode_ = 2;
+  int mediaCode_ = 0;
 };
 
 }  // namespace kora

@@ -9,6 +9,7 @@ namespace kora::sim {
 namespace {
 
 const char kFaultOption[] = "remote-fault";
+const char kValuesOption[] = "remote-values";
 
 void Seal(std::vector<uint8_t>& answer) {
   answer.back() = ByteSum({answer.data(), answer.size() - 1});
@@ -48,6 +49,11 @@ void RemoteResponder::AddOptions(QCommandLineParser& parser) {
       kFaultOption,
       "Remote-setting answers: none, silent, bad-start, bad-bcc, error=N (1..255) or short.",
       "fault", "none"));
+  parser.addOption(QCommandLineOption(
+      kValuesOption,
+      "Remote settings held at start: SELF,MOTHER,INTERVAL,EMERGENCY,MEDIA, each 0..65535 "
+      "(codes outside the editor's lists too).",
+      "values"));
 }
 
 bool RemoteResponder::Configure(const QCommandLineParser& parser, std::string& error) {
@@ -58,6 +64,21 @@ bool RemoteResponder::Configure(const QCommandLineParser& parser, std::string& e
     return false;
   }
   fault = *parsed;
+  if (!parser.isSet(kValuesOption)) return true;
+  const QStringList values = parser.value(kValuesOption).split(',');
+  std::vector<uint16_t> numbers;
+  for (const QString& value : values) {
+    bool ok = false;
+    const uint number = value.toUInt(&ok);
+    if (!ok || number > 0xFFFF) break;
+    numbers.push_back(static_cast<uint16_t>(number));
+  }
+  if (values.size() != 5 || numbers.size() != 5) {
+    error = std::string("bad --") + kValuesOption + " value '" +
+            parser.value(kValuesOption).toStdString() + "'";
+    return false;
+  }
+  settings = {numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]};
   return true;
 }
 

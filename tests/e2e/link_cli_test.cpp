@@ -354,6 +354,76 @@ TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
   EXPECT_TRUE(trace[trace.size() - 2].ends_with(" device gone")) << trace[trace.size() - 2];
 }
 
+// kora verify reads what it compares as kora read does, and changes nothing.
+TEST(LinkCliVerify, SameOneDifferenceOtherLayoutAndALineFault) {
+  test::SimProcess sim;
+  const std::string dir = sim.Dir();
+  const std::string kora = WriteProject(dir, Sample(LinkType::Kora), "kora.kor");
+  const std::string korax = WriteProject(dir, Sample(LinkType::Korax), "korax.kor");
+  Project changed = Sample(LinkType::Kora);
+  for (auto& frame : changed.groups[1].frames) {
+    if (frame && TextOf(frame->name) == "S1") frame->immediateResponseSending = 0;
+  }
+  const std::string one = WriteProject(dir, changed, "one.kor");
+  const auto run = [&](const char* command, const char* slot, const std::string& file,
+                       std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments = {command, "--port", sim.Device(), "--slot",
+                                          slot,    "--what", "all"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    arguments.push_back(file);
+    return test::RunKora(arguments);
+  };
+  // A verified write: the last "Completed." becomes the verdict.
+  const auto written = run("write", "1", kora, {"--verify"});
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_NE(written.out.find("Transfer Basic Parameters: Completed.\n"), std::string::npos);
+  EXPECT_NE(written.out.find("Transfer Frame Data: Completed. Verified.\n"), std::string::npos)
+      << written.out;
+  ASSERT_EQ(run("write", "2", korax).exitCode, 0);
+  const size_t beforeVerify = sim.Requests().size();
+
+  const auto same = run("verify", "1", kora);
+  EXPECT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_TRUE(same.out.ends_with("\nThe module holds the same configuration.\n")) << same.out;
+  // As a read: connect, reads of "11" and "44", disconnect; no stop, no write.
+  const auto requests = sim.Requests();
+  ASSERT_GE(requests.size(), beforeVerify + 5);
+  EXPECT_EQ(requests[beforeVerify], "<STX>yCFF48<ETX>");
+  for (size_t i = beforeVerify + 1; i + 1 < requests.size(); ++i)
+    EXPECT_TRUE(requests[i].starts_with("<STX>z401")) << requests[i];
+  EXPECT_EQ(requests.back(), "<STX>yDFF49<ETX>");
+
+  const auto differ = run("verify", "1", one);
+  EXPECT_EQ(differ.exitCode, 1) << differ.err;
+  const std::string line = differ.out.substr(differ.out.find('\n') + 1);
+  EXPECT_TRUE(line.starts_with("group \"G1\", frame ")) << differ.out;
+  EXPECT_TRUE(line.ends_with(" S1: immediateResponseSending: 0 -> 1\n")) << differ.out;
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << differ.out;
+
+  const auto other = run("verify", "2", kora);
+  EXPECT_EQ(other.exitCode, 1);
+  EXPECT_EQ(other.err,
+            "Kora Editor: The module holds a KORAX configuration; the editor is set to KORA.\n");
+
+  EXPECT_EQ(
+      test::RunKora({"verify", "--port", sim.Device(), "--slot", "1", "--what", "all"}).exitCode,
+      2);
+  EXPECT_EQ(sim.Stop(), 0);
+
+  // The third read request, the first of the frame data, is answered with a
+  // wrong block check.
+  test::SimProcess faulty({"--fault", "read:bcc@3"});
+  ASSERT_EQ(
+      test::RunKora({"write", "--port", faulty.Device(), "--slot", "1", "--what", "all", kora})
+          .exitCode,
+      0);
+  const auto fault =
+      test::RunKora({"verify", "--port", faulty.Device(), "--slot", "1", "--what", "all", kora});
+  EXPECT_EQ(fault.exitCode, 1);
+  EXPECT_EQ(fault.err, "Communication Error: BCC is incorrect. \n");
+  EXPECT_EQ(fault.out.find("same configuration"), std::string::npos) << fault.out;
+}
+
 struct FaultCase {
   const char* name;
   const char* fault;

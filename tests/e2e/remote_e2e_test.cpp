@@ -17,7 +17,8 @@ using test::RunKora;
 using test::SimProcess;
 
 TEST(RemoteEndToEnd, WriteThenReadBack) {
-  SimProcess sim;
+  // The module starts with codes outside the editor's lists.
+  SimProcess sim({"--remote-values", "9,8,700,7,265"});
   ASSERT_FALSE(sim.Device().empty());
   auto port = MakeSerialPort(WaitMode::Blocking);
   ASSERT_NE(port, nullptr);
@@ -25,6 +26,8 @@ TEST(RemoteEndToEnd, WriteThenReadBack) {
   CpuConnection cpu;
   RecordingPrompter prompter;
   RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
+  EXPECT_EQ(RemoteRead(link), (RemoteSettings{9, 8, 700, 7, 265}));
+  prompter.shown.clear();
   const RemoteSettings written{21, 5, 750, 0, 3};
   ASSERT_TRUE(RemoteWrite(link, written));
   const auto read = RemoteRead(link);
@@ -114,7 +117,9 @@ TEST(RemoteEndToEnd, RefusedWhileCpuLinkHoldsTheDevice) {
   EXPECT_FALSE(RemoteWrite(link, RemoteSettings{}));
   EXPECT_LT(clock.NowMs() - start, 1000u) << "refused at once";
   ASSERT_EQ(prompter.shown.size(), 1u);
-  EXPECT_EQ(prompter.shown[0].text, "통신 포트 열기 실패");
+  EXPECT_EQ(prompter.shown[0].text, "통신 포트 열기 실패\n" + sim.Device() +
+                                        ": the CPU link holds it open; disconnect first "
+                                        "(Online / Disconnect)");
   EXPECT_TRUE(prompter.shown[0].ownerless);
 }
 

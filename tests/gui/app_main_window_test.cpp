@@ -86,7 +86,8 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
   EXPECT_EQ(menus, (QStringList{
                        "&File: &New, &Open..., -, &Save, Save &As..., -, Select &TYPE, -, E&xit",
                        "&Edit: &Basic Parameters...",
-                       "O&nline: &Connect, &Disconnect, &Read..., &Write..., -, Setting Remote",
+                       "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
+                       "Module..., -, Setting Remote",
                        "&Option: &Port...",
                        "&Help: &About Kora Editor...",
                    }));
@@ -112,7 +113,7 @@ TEST(MainWindowTest, StartUpWithoutSettings) {
     EXPECT_EQ(Find<QLabel>(t.window, "linkLabel")->text(), c.linkLabel) << c.name;
     EXPECT_EQ(t.window->workspace().project.linkType, c.chosen.value_or(LinkType::Kora)) << c.name;
     EXPECT_TRUE(t.window->Action(command::kConnect)->isEnabled()) << c.name;
-    for (int id : {command::kDisconnect, command::kRead, command::kWrite}) {
+    for (int id : {command::kDisconnect, command::kRead, command::kWrite, command::kCompare}) {
       EXPECT_FALSE(t.window->Action(id)->isEnabled()) << c.name << " " << id;
     }
     EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->count(), 0) << c.name;
@@ -593,7 +594,7 @@ TEST(MainWindowTest, OnlineCommandsRefreshTheMenuAndTheCpuLabel) {
   w.Dispatch(command::kConnect);
   EXPECT_EQ(Find<QLabel>(w, "cpuLabel")->text(), "CPU : Redundancy-A");
   EXPECT_FALSE(w.Action(command::kConnect)->isEnabled());
-  for (int id : {command::kDisconnect, command::kRead, command::kWrite}) {
+  for (int id : {command::kDisconnect, command::kRead, command::kWrite, command::kCompare}) {
     EXPECT_TRUE(w.Action(id)->isEnabled()) << id;
   }
 

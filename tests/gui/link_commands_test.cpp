@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include "../link/link_fixture.h"
 #include "app/main_window.h"
 #include "app/workspace.h"
+#include "image/module_image.h"
 #include "image/project_file.h"
 #include "link/online_dialogs.h"
 #include "link/transfer_dialog.h"
@@ -35,12 +38,16 @@ struct Editor : test::LinkFixture {
   }
   // Presses the action button of the Read/Write dialog with a slot and option,
   // then closes it.
-  void Press(int slot, const char* option) {
-    QTimer::singleShot(0, [this, slot, option] {
+  void Press(int slot, const char* option, std::optional<bool> verify = std::nullopt) {
+    QTimer::singleShot(0, [this, slot, option, verify] {
       auto* dialog = qobject_cast<TransferDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
       dialog->findChild<QComboBox*>("slotList")->setCurrentIndex(slot);
       dialog->findChild<QRadioButton*>(option)->click();
+      auto* verifyBox = dialog->findChild<QCheckBox*>("verifyBox");
+      verifyShown = !verifyBox->isHidden();
+      verifyChecked = verifyBox->isChecked();
+      if (verify) verifyBox->setChecked(*verify);
       dialog->findChild<QPushButton*>("actionButton")->click();
       imageTargetDuring = workspace.imageTarget;
       dialog->findChild<QPushButton*>("cancelButton")->click();
@@ -56,6 +63,27 @@ struct Editor : test::LinkFixture {
   Workspace workspace;
   std::function<void(const std::string&)> onRequest;
   ImageTarget imageTargetDuring = ImageTarget::File;
+  bool verifyShown = false;
+  bool verifyChecked = false;  // as the dialog opened
+};
+
+// The lines of the differences dialog once it opens, which it then closes.
+struct DifferencesSeen {
+  DifferencesSeen() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr || dialog->objectName() != "DifferencesDialog") return;
+      title = dialog->windowTitle().toStdString();
+      const QString text = dialog->findChild<QPlainTextEdit*>("differenceText")->toPlainText();
+      for (const QString& line : text.split('\n', Qt::SkipEmptyParts))
+        lines.push_back(line.toStdString());
+      qobject_cast<QDialog*>(dialog)->reject();
+    });
+    timer.start(5);
+  }
+  QTimer timer;
+  std::string title;
+  std::vector<std::string> lines;
 };
 
 Project Sample() {
@@ -145,6 +173,124 @@ TEST(WriteCommand, CancelledQuestionSendsNothing) {
   EXPECT_EQ(editor.workspace.writeTarget.slot, 1) << "kept from the press, before the question";
 }
 
+TEST(CompareCommand, VerifiedWriteThenCompareFindsTheOneChangedFrame) {
+  Editor editor;
+  editor.workspace.project = Sample();
+  editor.Press(2, "optionAll", true);
+  RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  EXPECT_TRUE(editor.verifyShown);
+  EXPECT_FALSE(editor.verifyChecked);
+  EXPECT_EQ(editor.Texts(),
+            (std::vector<std::string>{"Write: Write basic parameters and frame data?",
+                                      "Transfer Basic Parameters: Completed.",
+                                      "Transfer Frame Data: Completed. Verified."}));
+  // The choice is remembered for the next Write.
+  editor.Press(2, "optionAll");
+  RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  EXPECT_TRUE(editor.verifyChecked);
+
+  // The compare sends nothing but the reads, and changes nothing of the project.
+  Project& project = editor.workspace.project;
+  project.groups[0].frames[0]->name[1] = 'X';
+  project.modified = false;
+  const Block before = FileBytes(project);
+  editor.peer.requests.clear();
+  editor.prompter.shown.clear();
+  {
+    DifferencesSeen seen;
+    editor.Press(2, "optionAll");
+    RunCompareDialog(nullptr, editor.workspace.line, editor.workspace.Job(),
+                     editor.workspace.compareTarget, editor.prompter);
+    EXPECT_FALSE(editor.verifyShown);
+    EXPECT_EQ(seen.title, "Compare with Module");
+    EXPECT_EQ(seen.lines,
+              (std::vector<std::string>{"group \"G1\", frame 00 SX: name: \"SX\" -> \"S1\""}));
+  }
+  EXPECT_TRUE(editor.prompter.shown.empty()) << editor.Texts().front();
+  EXPECT_EQ(FileBytes(project), before);
+  EXPECT_FALSE(project.modified);
+  EXPECT_EQ(editor.workspace.compareTarget.slot, 2);
+  EXPECT_EQ(editor.workspace.readTarget.slot, 0) << "the Read dialog keeps its own choice";
+  for (const std::string& request : editor.peer.requests)
+    EXPECT_EQ(request.substr(0, 5), "\x02z402") << request;
+
+  project.groups[0].frames[0]->name[1] = '1';
+  editor.Press(2, "optionFrames");
+  RunCompareDialog(nullptr, editor.workspace.line, editor.workspace.Job(),
+                   editor.workspace.compareTarget, editor.prompter);
+  EXPECT_EQ(editor.Texts(), std::vector<std::string>{
+                                "Compare with Module: The module holds the same configuration."});
+}
+
+// A module that holds something else when read back: the verified write ends
+// with the list of differences instead of its last "Completed.".
+TEST(CompareCommand, AVerifiedWriteListsWhatTheModuleHoldsOtherwise) {
+  Editor editor;
+  editor.workspace.project = Sample();
+  editor.onRequest = [&](const std::string& request) {
+    if (request.compare(1, 2, "z4") == 0 && request.compare(3, 4, "0211") == 0)
+      editor.sim.Store(2, "11", BuildParaBlock(Project{}));
+  };
+  DifferencesSeen seen;
+  editor.Press(2, "optionBasic", true);
+  RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  EXPECT_EQ(editor.Texts(), std::vector<std::string>{"Write: Write basic parameters?"});
+  EXPECT_EQ(seen.title, "Verify");
+  EXPECT_EQ(seen.lines, std::vector<std::string>{"parameters.ttl: 99 -> 50"});
+}
+
+// A module written as KORAX, read and compared with the editor set to KORA.
+TEST(CompareCommand, TheOtherLayoutIsNamedAndOfferedToSwitch) {
+  const std::string question =
+      "Kora Editor: The module holds a KORAX configuration; the editor is set to KORA.\n\n"
+      "Switch the link type to KORAX?";
+  struct Case {
+    const char* name;
+    bool compare;
+    Answer answer;
+  } const cases[] = {{"readNo", false, Answer::No},
+                     {"readYes", false, Answer::Yes},
+                     {"compareNo", true, Answer::No},
+                     {"compareYes", true, Answer::Yes}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor editor;
+    editor.workspace.project = Sample();
+    editor.workspace.project.linkType = LinkType::Korax;
+    editor.Press(1, "optionAll");
+    RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+    Project& project = editor.workspace.project;
+    if (!c.compare) project = Project{};
+    project.linkType = LinkType::Kora;
+    editor.peer.requests.clear();
+    editor.prompter.shown.clear();
+    // A Read asks first; a compare does not.
+    editor.prompter.answers = {c.answer};
+    if (!c.compare) editor.prompter.answers.push_front(Answer::Ok);
+    editor.Press(1, "optionAll");
+    if (c.compare) {
+      RunCompareDialog(nullptr, editor.workspace.line, editor.workspace.Job(),
+                       editor.workspace.compareTarget, editor.prompter);
+    } else {
+      RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+    }
+    const std::vector<std::string> texts = editor.Texts();
+    ASSERT_GE(texts.size(), 1u);
+    EXPECT_EQ(texts[c.compare ? 0 : 1], question);
+    EXPECT_EQ(project.linkType, c.answer == Answer::Yes ? LinkType::Korax : LinkType::Kora);
+    if (c.answer == Answer::No) {
+      // The read ends at the answer that named the layout.
+      EXPECT_EQ(editor.peer.requests.size(), 1u);
+      EXPECT_EQ(texts.size(), c.compare ? 1u : 2u);
+    } else if (c.compare) {
+      EXPECT_EQ(texts.back(), "Compare with Module: The module holds the same configuration.");
+    } else {
+      EXPECT_EQ(texts.back(), "Receive Frame Data: Completed.");
+      EXPECT_EQ(project.groupCount(), 1);
+    }
+  }
+}
+
 // The block requests on the line with a sub-command, in order: the sequence
 // number of each ("00", "01", ...).
 std::vector<std::string> Sequences(const std::vector<std::string>& requests, char sub) {
@@ -206,7 +352,8 @@ TEST(WriteCommand, EverythingPressedDuringATransferStartsNothing) {
         dialogStayed = dialog->isVisible();
         // A second start from elsewhere is refused as well.
         EXPECT_EQ(
-            editor.workspace.line.Write(editor.workspace.Job(), TransferTarget{}, editor.prompter),
+            editor.workspace.line.Write(editor.workspace.Job(), TransferTarget{}, editor.prompter)
+                .outcome,
             TransferOutcome::Refused);
       });
     };

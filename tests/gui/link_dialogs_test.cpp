@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,7 +76,8 @@ TEST(ComPortDialog, ShowsEachEntrysDeviceAndReturnsTheChoice) {
   cpu.portIndex = 1;
   cpu.mode = CpuMode::RedundancyB;
   cpu.devices[2] = "/dev/ttyUSB0";
-  ComPortDialog dialog(nullptr, cpu, {"/dev/ttyUSB0", "/dev/ttyACM0"});
+  RecordingPrompter prompter;
+  ComPortDialog dialog(nullptr, cpu, {{"/dev/ttyUSB0", ""}, {"/dev/ttyACM0", ""}}, prompter);
   EXPECT_EQ(dialog.windowTitle(), "COM Port");
   auto* ports = Find<QComboBox>(dialog, "portList");
   auto* devices = Find<QComboBox>(dialog, "deviceList");
@@ -93,6 +98,53 @@ TEST(ComPortDialog, ShowsEachEntrysDeviceAndReturnsTheChoice) {
   EXPECT_EQ(dialog.Choice().device, "/tmp/ttyKORA");
 }
 
+TEST(ComPortDialog, KeepsWhatWasTypedForEachEntryAndTestsTheDevice) {
+  CpuConnection cpu;
+  RecordingPrompter prompter;
+  const std::string byId = "/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0";
+  ComPortDialog dialog(nullptr, cpu, {{byId, "FT232R USB UART, serial A1B2"}, {"/dev/ttyUSB0", ""}},
+                       prompter);
+  auto* ports = Find<QComboBox>(dialog, "portList");
+  auto* devices = Find<QComboBox>(dialog, "deviceList");
+  EXPECT_EQ(devices->itemText(0).toStdString(), byId + "  (FT232R USB UART, serial A1B2)");
+  devices->setEditText("/tmp/typed-for-com1");
+  ports->setCurrentIndex(1);
+  EXPECT_EQ(devices->currentText(), "/dev/ttyS1");
+  ports->setCurrentIndex(0);
+  EXPECT_EQ(devices->currentText(), "/tmp/typed-for-com1");
+  // An offered entry stands for its path, without the description.
+  ports->setCurrentIndex(2);
+  devices->setCurrentIndex(0);
+  emit devices->activated(0);
+  EXPECT_EQ(devices->currentText().toStdString(), byId);
+  ApplyPortChoice(cpu, dialog.Choice());
+  EXPECT_EQ(cpu.portIndex, 2);
+  EXPECT_EQ(cpu.devices[0], "/tmp/typed-for-com1");
+  EXPECT_EQ(cpu.devices[1], "/dev/ttyS1");
+  EXPECT_EQ(cpu.devices[2], byId);
+
+  // Test opens the device with the link's settings and closes it again.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  struct Case {
+    std::string device;
+    Message shown;
+  } const cases[] = {
+      {::ptsname(master), {MessageIcon::Information, "COM Port", "The port opens."}},
+      {"/dev/kora-none",
+       {MessageIcon::Warning, "COM Port", "Can't open port\n/dev/kora-none: no such device"}},
+  };
+  for (const Case& c : cases) {
+    devices->setEditText(QString::fromStdString(c.device));
+    Find<QPushButton>(dialog, "testButton")->click();
+    ASSERT_FALSE(prompter.shown.empty());
+    EXPECT_EQ(prompter.shown.back(), c.shown) << c.device;
+  }
+  ::close(master);
+}
+
 TEST(TransferDialog, OpensWithTheRememberedTarget) {
   TransferTarget remembered;
   remembered.slot = 5;
@@ -100,7 +152,8 @@ TEST(TransferDialog, OpensWithTheRememberedTarget) {
   for (const bool write : {true, false}) {
     TransferSession session;
     RecordingPrompter prompter;
-    TransferDialog dialog(nullptr, write, remembered, session, prompter);
+    TransferDialog dialog(nullptr, write ? TransferAction::Write : TransferAction::Read, remembered,
+                          session, prompter);
     const QString action = write ? "Write" : "Read";
     EXPECT_EQ(dialog.windowTitle(), action);
     EXPECT_EQ(Find<QPushButton>(dialog, "actionButton")->text(), action);
@@ -118,7 +171,7 @@ TEST(TransferDialog, OpensWithTheRememberedTarget) {
 TEST(TransferDialog, ActionPassesWhatTheDialogShowsAndStaysOpen) {
   TransferSession session;
   RecordingPrompter prompter;
-  TransferDialog dialog(nullptr, true, TransferTarget{}, session, prompter);
+  TransferDialog dialog(nullptr, TransferAction::Write, TransferTarget{}, session, prompter);
   dialog.show();
   std::vector<TransferTarget> pressed;
   dialog.onAction = [&](const TransferTarget& target) { pressed.push_back(target); };

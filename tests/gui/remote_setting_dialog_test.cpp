@@ -126,6 +126,33 @@ TEST_F(RemoteSettingDialogTest, ReadFillsFieldsAndReopeningShowsDefaults) {
   EXPECT_EQ(Find<QComboBox>(again, "emergency")->currentText(), "Clear");
 }
 
+// A module's code outside a list is shown as "code N" and written back as it
+// came, until another entry is chosen; the next read drops it again.
+TEST_F(RemoteSettingDialogTest, CodesOutsideTheListsGoBackUnchanged) {
+  auto dialog = Open();
+  auto* emergency = Find<QComboBox>(dialog, "emergency");
+  auto* media = Find<QComboBox>(dialog, "media");
+  port.Answer(RemoteAnswer(64, 0, Hex("0001 0000 00C8 0007 0109")));
+  QTest::mouseClick(Find<QPushButton>(dialog, "readButton"), Qt::LeftButton);
+  EXPECT_EQ(emergency->currentText(), "code 7");
+  EXPECT_EQ(media->currentText(), "code 265");
+  EXPECT_EQ(emergency->count(), 4);
+  port.Answer(RemoteAnswer(8));
+  QTest::mouseClick(Find<QPushButton>(dialog, "writeButton"), Qt::LeftButton);
+  ASSERT_EQ(port.requests.size(), 2u);
+  EXPECT_EQ(ToHex(port.Request(1)).substr(20, 8), "00070109");
+  emergency->setCurrentIndex(0);
+  port.Answer(RemoteAnswer(8));
+  QTest::mouseClick(Find<QPushButton>(dialog, "writeButton"), Qt::LeftButton);
+  ASSERT_EQ(port.requests.size(), 3u);
+  EXPECT_EQ(ToHex(port.Request(2)).substr(20, 8), "00000109");
+  port.Answer(RemoteAnswer(64, 0, Hex("0001 0000 00C8 0001 0002")));
+  QTest::mouseClick(Find<QPushButton>(dialog, "readButton"), Qt::LeftButton);
+  EXPECT_EQ(emergency->currentText(), "User Define");
+  EXPECT_EQ(emergency->count(), 3);
+  EXPECT_EQ(media->count(), 7);
+}
+
 TEST_F(RemoteSettingDialogTest, FailedReadChangesNoField) {
   auto dialog = Open();
   Type(Find<QLineEdit>(dialog, "selfStation"), "12");
@@ -153,7 +180,10 @@ TEST_F(RemoteSettingDialogTest, CpuLinkOnSameDeviceRefusesAtOnce) {
   EXPECT_EQ(clock.now, 0u);
   ASSERT_EQ(prompter.shown.size(), 2u);
   for (const auto& message : prompter.shown) {
-    EXPECT_EQ(message, (Message{MessageIcon::Warning, "통신 에러", "통신 포트 열기 실패", true}));
+    EXPECT_EQ(message, (Message{MessageIcon::Warning, "통신 에러",
+                                "통신 포트 열기 실패\n/dev/ttyUSB7: the CPU link holds it open; "
+                                "disconnect first (Online / Disconnect)",
+                                true}));
   }
 }
 

@@ -234,12 +234,16 @@ TEST_F(RemoteExchangeTest, PortFailuresAreOwnerless) {
     bool settingsFail;
     bool discardFails;
     std::string device;
-    const char* text;
+    std::string text;
   } cases[] = {
-      {"cpu link holds the device", true, false, false, false, kDevice, "통신 포트 열기 실패"},
-      {"open fails", false, true, false, false, kDevice, "통신 포트 열기 실패"},
+      {"cpu link holds the device", true, false, false, false, kDevice,
+       std::string("통신 포트 열기 실패\n") + kDevice +
+           ": the CPU link holds it open; disconnect first (Online / Disconnect)"},
+      {"open fails", false, true, false, false, kDevice,
+       std::string("통신 포트 열기 실패\n") + kDevice + ": permission denied"},
       {"line settings refused", false, false, true, false, kDevice, "SET COMM STATE 실패"},
-      {"no device", false, false, false, false, "", "통신 포트 열기 실패"},
+      {"no device", false, false, false, false, "",
+       "통신 포트 열기 실패\nno device is bound to this COM port"},
       {"queues cannot be emptied", false, false, false, true, kDevice, "통신 버퍼 비우기 실패"},
   };
   for (const auto& c : cases) {
