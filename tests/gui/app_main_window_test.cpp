@@ -934,14 +934,23 @@ TEST(MainWindowTest, DroppedProjectFileOpensAfterTheSaveQuestion) {
   const std::string path = SaveAt(t, "DROP.KOR", ProjectBuilder().korax().group("D").build());
   t.Load(ProjectBuilder().group("MINE").build());
   t.window->workspace().project.modified = true;
+  // Dropped on the frame information text, the biggest part of the window: the
+  // events go to the first widget under the point, upwards, that takes drops,
+  // and on to its parents while they are refused.
   auto drop = [&](const QString& file) {
+    QWidget* over = Find<QWidget>(t.window, "segmentText");
+    const QPoint at = over->mapTo(t.window.get(), over->rect().center());
+    QWidget* target = t.window->childAt(at);
+    while (target != nullptr && !target->acceptDrops()) target = target->parentWidget();
+    if (target == nullptr) return false;
+    const QPointF local = target->mapFrom(t.window.get(), at);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
-    QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(t.window.get(), &enter);
+    QDragEnterEvent enter(local.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) return false;
-    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(t.window.get(), &dropped);
+    QDropEvent dropped(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
     QCoreApplication::processEvents();
     return true;
   };
