@@ -7,7 +7,7 @@ build=$1
 version=$2
 
 tools=(cpack dpkg-deb dpkg-shlibdeps dpkg-query lintian appstreamcli desktop-file-validate
-  update-mime-database gio man)
+  update-desktop-database update-mime-database gio man)
 missing=()
 for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
 completion=/usr/share/bash-completion/bash_completion
@@ -74,9 +74,14 @@ info=$("$bin/kora" info "$share/doc/kora-editor/examples/plant.kor") || fail "ko
 grep -q '^LINK : KORAX$' <<<"$info" || fail "kora info: $info"
 grep -q '^Group "CONVEYOR"$' <<<"$info" || fail "kora info: $info"
 
-appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml >/dev/null ||
-  fail "$(appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml)"
+# The AppStream data, with the desktop entry that it launches; the entry
+# opens the project type.
+appstreamcli validate-tree --no-net "$root" >"$tmp/appstream.log" 2>&1 ||
+  fail "$(cat "$tmp/appstream.log")"
 desktop-file-validate "$share"/applications/*.desktop || fail "desktop entry"
+update-desktop-database "$share/applications"
+grep -Eq '^application/x-kora-project=[^;]+\.desktop;$' "$share/applications/mimeinfo.cache" ||
+  fail "no desktop entry opens application/x-kora-project"
 for page in "$share"/man/man1/*.1.gz; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page: $warnings"
