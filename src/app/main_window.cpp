@@ -244,6 +244,10 @@ void MainWindow::OpenFile(const std::string& path) {
     NoteRecentFile();
     return;
   }
+  ForgetIfGone(path);
+}
+
+void MainWindow::ForgetIfGone(const std::string& path) {
   // A recent project that can no longer be read leaves the list.
   if (!QFileInfo(QString::fromStdString(path)).isReadable() && std::erase(recentFiles_, path) > 0) {
     RefreshRecentMenu();
@@ -260,6 +264,7 @@ void MainWindow::StartUp(const std::string& file) {
   ResetProject(true);
   recentFiles_ = ReadRecentFiles(settingsPath_);
   RefreshRecentMenu();
+  const std::string opening = file.empty() ? ReadSettings(settingsPath_).filePath : file;
   // The last project, or the file given in its place, is opened under the
   // link type it names, before the TYPE dialog asks for the type of this run.
   const bool opened = LoadSettings(settingsPath_, workspace_, prompter_, file.empty()) ||
@@ -269,6 +274,8 @@ void MainWindow::StartUp(const std::string& file) {
     RefreshViews();
     RefreshLinkLabel();
     NoteRecentFile();
+  } else if (!opening.empty()) {
+    ForgetIfGone(opening);
   }
   if (ChooseLinkType(this, workspace_.project)) RefreshLinkLabel();
 }

@@ -130,6 +130,7 @@ class MainWindow : public QMainWindow, public LineObserver {
   void CloseIfAsked();
   void NoteRecentFile();
   void RefreshRecentMenu();
+  void ForgetIfGone(const std::string& path);
 
   Prompter& prompter_;
   std::string settingsPath_;

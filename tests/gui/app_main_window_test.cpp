@@ -70,6 +70,15 @@ DialogScript::Step ChooseType(LinkType type) {
   };
 }
 
+// Saves the project as the file and returns its path.
+std::string SaveAt(TestWindow& t, const char* name, Project project) {
+  const std::string path = (t.dir.path() + "/" + name).toStdString();
+  HeldImages images;
+  project.filePath = path;
+  EXPECT_TRUE(SaveProject(project, images, t.prompter, false));
+  return path;
+}
+
 Message SaveQuestion() {
   return {MessageIcon::Question, "Kora Editor", "This file is Modified. Save this file?"};
 }
@@ -806,11 +815,14 @@ TEST(MainWindowTest, MissingLastProjectIsForgottenAtTheNextClose) {
   settings.fileName = "GONE.kor";
   settings.filePath = (t.dir.path() + "/GONE.kor").toStdString();
   ASSERT_TRUE(WriteSettings(t.SettingsPath(), settings));
+  const std::string other = SaveAt(t, "OTHER.kor", ProjectBuilder().build());
+  ASSERT_TRUE(WriteRecentFiles(t.SettingsPath(), {settings.filePath, other}));
   DialogScript script;
   script.Then(PressCancel());
   t.window->StartUp();
   EXPECT_EQ(t.Messages(), std::vector<std::string>{"[" + settings.filePath + "] Can't Open File!"});
   EXPECT_EQ(t.window->windowTitle(), "Kora Editor[NONAME]");
+  EXPECT_EQ(t.window->RecentFiles(), std::vector<std::string>{other});
   t.window->Dispatch(command::kExit);
   EXPECT_EQ(ReadSettings(t.SettingsPath()), StoredSettings{});
 }
@@ -833,15 +845,6 @@ TEST(MainWindowTest, SavedProjectIsRememberedAndOpenedAgain) {
   EXPECT_EQ(Rows(Find<QListWidget>(again.window, "receiveList")),
             (QStringList{"00 R", kAddRowText}));
   EXPECT_EQ(Find<QLabel>(again.window, "linkLabel")->text(), "LINK : KORA");
-}
-
-// Saves the project as the file and returns its path.
-std::string SaveAt(TestWindow& t, const char* name, Project project) {
-  const std::string path = (t.dir.path() + "/" + name).toStdString();
-  HeldImages images;
-  project.filePath = path;
-  EXPECT_TRUE(SaveProject(project, images, t.prompter, false));
-  return path;
 }
 
 QStringList MenuTexts(const QMenu* menu) {
