@@ -120,9 +120,9 @@ while IFS='|' read -r line expected; do
   [[ $line == *--port* ]] && got=$(tr ' ' '\n' <<<"$got" | grep -v -e '^/dev/' -e '^$' | tr '\n' ' ')
   [ "$got" = "$expected" ] || fail "completing '$line' gives '$got', not '$expected'"
 done <<'CASES'
-kora |--help --version diff export image import info read remote report write 
+kora |--help --version diff export image import info read remote report verify write 
 kora re|read remote report 
-kora write --|--area --cpu --port --slot --trace --what 
+kora write --|--area --cpu --port --slot --trace --verify --what 
 kora write --what |all basic frames 
 kora remote |read write 
 kora remote write --e|--emergency 
