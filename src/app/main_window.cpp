@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "app/about_dialog.h"
 #include "app/basic_parameters_dialog.h"
@@ -105,6 +109,16 @@ class KeyCommandFilter : public QObject {
   QWidget* target_;
 };
 
+// The one local project file being dragged, or nothing.
+std::string DraggedProject(const QMimeData* data) {
+  if (data == nullptr || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().first();
+  if (!url.isLocalFile()) return {};
+  const QString path = url.toLocalFile();
+  if (QFileInfo(path).suffix().compare(QLatin1String("kor"), Qt::CaseInsensitive) != 0) return {};
+  return path.toStdString();
+}
+
 }  // namespace
 
 WindowCommands DefaultWindowCommands() {
@@ -147,6 +161,7 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   setWindowIcon(EditorIcon());
   BuildMenu();
   statusBar()->setSizeGripEnabled(false);
+  setAcceptDrops(true);
   workspace_.line.AddObserver(this);
 
   connect(ui.groupList, &QComboBox::currentIndexChanged, this,
@@ -193,6 +208,54 @@ void MainWindow::BuildMenu() {
       actions_[id] = action;
     }
   }
+  // Recent Files follows Open.
+  auto* fileMenu = qobject_cast<QMenu*>(Action(command::kOpen)->parent());
+  recentMenu_ = new QMenu(QStringLiteral("&Recent Files"), this);
+  const QList<QAction*> fileItems = fileMenu->actions();
+  fileMenu->insertMenu(fileItems.value(fileItems.indexOf(Action(command::kOpen)) + 1), recentMenu_);
+  RefreshRecentMenu();
+}
+
+void MainWindow::RefreshRecentMenu() {
+  // The item that was chosen may be the one that asks for this; it goes later.
+  for (QAction* old : recentMenu_->actions()) {
+    recentMenu_->removeAction(old);
+    old->deleteLater();
+  }
+  for (size_t i = 0; i < recentFiles_.size(); ++i) {
+    QString text = QString::fromStdString(recentFiles_[i]);
+    text.replace('&', QLatin1String("&&"));
+    QAction* action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text));
+    connect(action, &QAction::triggered, this, [this, path = recentFiles_[i]] { OpenFile(path); });
+  }
+  recentMenu_->setEnabled(!recentFiles_.empty());
+}
+
+void MainWindow::NoteRecentFile() {
+  RememberRecentFile(recentFiles_, workspace_.project.filePath);
+  RefreshRecentMenu();
+}
+
+void MainWindow::OpenFile(const std::string& path) {
+  if (workspace_.line.Busy()) {
+    QApplication::beep();
+    return;
+  }
+  if (OpenProjectFile(workspace_.project, workspace_.selection, workspace_.images, prompter_,
+                      path)) {
+    RefreshViews();
+    RefreshLinkLabel();
+    NoteRecentFile();
+    return;
+  }
+  ForgetIfGone(path);
+}
+
+void MainWindow::ForgetIfGone(const std::string& path) {
+  // A recent project that can no longer be read leaves the list.
+  if (!QFileInfo(QString::fromStdString(path)).isReadable() && std::erase(recentFiles_, path) > 0) {
+    RefreshRecentMenu();
+  }
 }
 
 QAction* MainWindow::Action(int command) const {
@@ -200,14 +263,23 @@ QAction* MainWindow::Action(int command) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
-void MainWindow::StartUp() {
+void MainWindow::StartUp(const std::string& file) {
   workspace_.frameArea = FrameArea::Primary;
   ResetProject(true);
-  // The last project is reopened under the link type it names, before the
-  // TYPE dialog asks for the type of this run.
-  if (LoadSettings(settingsPath_, workspace_, prompter_)) {
+  recentFiles_ = ReadRecentFiles(settingsPath_);
+  RefreshRecentMenu();
+  const std::string opening = file.empty() ? ReadSettings(settingsPath_).filePath : file;
+  // The last project, or the file given in its place, is opened under the
+  // link type it names, before the TYPE dialog asks for the type of this run.
+  const bool opened = LoadSettings(settingsPath_, workspace_, prompter_, file.empty()) ||
+                      (!file.empty() && OpenProjectFile(workspace_.project, workspace_.selection,
+                                                        workspace_.images, prompter_, file));
+  if (opened) {
     RefreshViews();
     RefreshLinkLabel();
+    NoteRecentFile();
+  } else if (!opening.empty()) {
+    ForgetIfGone(opening);
   }
   if (ChooseLinkType(this, workspace_.project)) RefreshLinkLabel();
 }
@@ -278,12 +350,14 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       if (OpenProject(project, workspace_.selection, workspace_.images, prompter_, false)) {
         RefreshViews();
         RefreshLinkLabel();
+        NoteRecentFile();
       }
       break;
     case kSave:
     case kSaveAs:
       if (SaveProject(project, workspace_.images, prompter_, commandId == kSaveAs)) {
         RefreshTitle();
+        NoteRecentFile();
       }
       break;
     case kPrint:
@@ -611,6 +685,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   RemoveAllGroups(workspace_.project, workspace_.selection);
   event->accept();
   SaveSettings(settingsPath_, workspace_);
+  WriteRecentFiles(settingsPath_, recentFiles_);
   // Closing sends nothing on the line, but the device is let go now rather
   // than when the process ends.
   DropCpuPort(workspace_.cpu);
@@ -629,6 +704,18 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     default:
       QMainWindow::keyPressEvent(event);
   }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DraggedProject(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::string path = DraggedProject(event->mimeData());
+  if (path.empty()) return;
+  event->acceptProposedAction();
+  // The save question and the messages come after the drop has ended.
+  QTimer::singleShot(0, this, [this, path] { OpenFile(path); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/workspace.h"
 #include "model/prompter.h"
@@ -74,13 +75,20 @@ class MainWindow : public QMainWindow, public LineObserver {
   MainWindow(Prompter& prompter, std::string settingsPath, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Reset, settings and the last project, then the TYPE dialog.
-  void StartUp();
+  // Reset, settings and the last project, or the file given in its place,
+  // then the TYPE dialog.
+  void StartUp(const std::string& file = {});
   void Dispatch(int command, Notify notify = Notify::Command);
 
   Workspace& workspace() { return workspace_; }
   WindowCommands& commands() { return commands_; }
   QAction* Action(int command) const;
+  // Opens the file as Open would, without the file dialog: a dropped or a
+  // recent project.
+  void OpenFile(const std::string& path);
+  // Newest first.
+  const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
+  QMenu* RecentMenu() const { return recentMenu_; }
 
   // False when the save question stopped it.
   bool NewProject();
@@ -106,6 +114,8 @@ class MainWindow : public QMainWindow, public LineObserver {
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -120,6 +130,9 @@ class MainWindow : public QMainWindow, public LineObserver {
   void OpenFrameEditor(FrameList list);
   void RunGroupCommand(EditOperation operation);
   void CloseIfAsked();
+  void NoteRecentFile();
+  void RefreshRecentMenu();
+  void ForgetIfGone(const std::string& path);
 
   Prompter& prompter_;
   std::string settingsPath_;
@@ -129,6 +142,8 @@ class MainWindow : public QMainWindow, public LineObserver {
   WindowCommands commands_ = DefaultWindowCommands();
   std::map<int, QAction*> actions_;
   QObject* keyFilter_ = nullptr;
+  std::vector<std::string> recentFiles_;
+  QMenu* recentMenu_ = nullptr;
 };
 
 }  // namespace kora

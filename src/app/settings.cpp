@@ -4,7 +4,8 @@
 
 namespace kora {
 
-bool LoadSettings(const std::string& path, Workspace& workspace, Prompter& prompter) {
+bool LoadSettings(const std::string& path, Workspace& workspace, Prompter& prompter,
+                  bool reopenLast) {
   const StoredSettings settings = ReadSettings(path);
   Project& project = workspace.project;
   project.fileName = settings.fileName;
@@ -12,7 +13,7 @@ bool LoadSettings(const std::string& path, Workspace& workspace, Prompter& promp
   workspace.cpu.portIndex = settings.comPort;
   workspace.cpu.devices = settings.devices;
   if (project.fileName.empty()) return false;
-  if (!OpenProject(project, workspace.selection, workspace.images, prompter, true)) {
+  if (!reopenLast || !OpenProject(project, workspace.selection, workspace.images, prompter, true)) {
     project.fileName.clear();
     project.filePath.clear();
     return false;

@@ -12,8 +12,9 @@ namespace kora {
 
 // Reads the settings into the workspace and reopens the last project without
 // asking anything. True when a project was reopened; a project that cannot be
-// opened is forgotten.
-bool LoadSettings(const std::string& path, Workspace& workspace, Prompter& prompter);
+// opened is forgotten, and so is the last one when reopenLast is false.
+bool LoadSettings(const std::string& path, Workspace& workspace, Prompter& prompter,
+                  bool reopenLast = true);
 // Writes the current file and COM port.
 bool SaveSettings(const std::string& path, const Workspace& workspace);
 

@@ -6,6 +6,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "model/project_texts.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ const Command kCommands[] = {
 };
 
 void PrintUsage(FILE* to) {
-  std::fprintf(to, "Usage: kora COMMAND [ARGUMENTS]\n\nCommands:\n");
+  std::fprintf(to,
+               "Usage: kora COMMAND [ARGUMENTS]\n       kora --help | --version\n\nCommands:\n");
   for (const auto& command : kCommands) std::fprintf(to, "  kora %s\n", command.usage);
   std::fprintf(to, "\nExit status: 0 success, 1 the operation failed, 2 usage or input error.\n");
 }
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
       arguments.first() == "help") {
     PrintUsage(arguments.isEmpty() ? stderr : stdout);
     return arguments.isEmpty() ? kora::cli::kExitUsage : kora::cli::kExitOk;
+  }
+  if (arguments.first() == "--version") {
+    std::printf("kora %s\n", kora::VersionText().c_str());
+    return kora::cli::kExitOk;
   }
   const QString name = arguments.takeFirst();
   for (const auto& command : kCommands) {

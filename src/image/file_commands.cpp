@@ -55,15 +55,10 @@ bool SaveProject(Project& project, HeldImages& images, Prompter& prompter, bool 
   return true;
 }
 
-bool OpenProject(Project& project, Selection& selection, HeldImages& images, Prompter& prompter,
-                 bool atStartUp) {
-  std::string path = project.filePath;
-  if (!atStartUp) {
-    if (!AskToSave(project, images, prompter)) return false;
-    const auto chosen = prompter.ChooseFile({path, false});
-    if (!chosen) return false;
-    path = *chosen;
-  }
+namespace {
+
+bool ReadProjectAt(const std::string& path, Project& project, Selection& selection,
+                   Prompter& prompter) {
   Block bytes;
   std::string error;
   if (!ReadFileBytes(path, bytes, error)) {
@@ -77,6 +72,26 @@ bool OpenProject(Project& project, Selection& selection, HeldImages& images, Pro
   project.fileName = FileNameOf(path);
   project.modified = false;
   return true;
+}
+
+}  // namespace
+
+bool OpenProject(Project& project, Selection& selection, HeldImages& images, Prompter& prompter,
+                 bool atStartUp) {
+  std::string path = project.filePath;
+  if (!atStartUp) {
+    if (!AskToSave(project, images, prompter)) return false;
+    const auto chosen = prompter.ChooseFile({path, false});
+    if (!chosen) return false;
+    path = *chosen;
+  }
+  return ReadProjectAt(path, project, selection, prompter);
+}
+
+bool OpenProjectFile(Project& project, Selection& selection, HeldImages& images, Prompter& prompter,
+                     const std::string& path) {
+  if (!AskToSave(project, images, prompter)) return false;
+  return ReadProjectAt(path, project, selection, prompter);
 }
 
 bool QuerySaveModified(Project& project, HeldImages& images, Prompter& prompter) {

@@ -15,6 +15,10 @@ void ResetFileState(Project& project);
 // the stored path is opened without a question or a dialog.
 [[nodiscard]] bool OpenProject(Project& project, Selection& selection, HeldImages& images,
                                Prompter& prompter, bool atStartUp);
+// Open with the file already chosen: a file named on the command line, a
+// dropped file or a recent one. The save question comes first.
+[[nodiscard]] bool OpenProjectFile(Project& project, Selection& selection, HeldImages& images,
+                                   Prompter& prompter, const std::string& path);
 // True when the caller may go on (modified is then clear), false when it must stop.
 [[nodiscard]] bool QuerySaveModified(Project& project, HeldImages& images, Prompter& prompter);
 

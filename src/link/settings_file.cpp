@@ -67,4 +67,34 @@ bool WriteSettings(const std::string& path, const StoredSettings& settings) {
   return file.status() == QSettings::NoError;
 }
 
+std::vector<std::string> ReadRecentFiles(const std::string& path) {
+  const QSettings file(QString::fromStdString(path), QSettings::IniFormat);
+  std::vector<std::string> files;
+  for (size_t i = 1; i <= kRecentFileCount; ++i) {
+    const std::string key = "File" + std::to_string(i);
+    const std::string name = ReadText(file, settings_keys::kRecentSection, key.c_str(), "");
+    if (!name.empty()) files.push_back(name);
+  }
+  return files;
+}
+
+bool WriteRecentFiles(const std::string& path, const std::vector<std::string>& files) {
+  QSettings file(QString::fromStdString(path), QSettings::IniFormat);
+  file.remove(QString::fromLatin1(settings_keys::kRecentSection));
+  for (size_t i = 0; i < files.size() && i < kRecentFileCount; ++i) {
+    const std::string key = "File" + std::to_string(i + 1);
+    file.setValue(Key(settings_keys::kRecentSection, key.c_str()),
+                  QString::fromStdString(files[i]));
+  }
+  file.sync();
+  return file.status() == QSettings::NoError;
+}
+
+void RememberRecentFile(std::vector<std::string>& files, const std::string& file) {
+  if (file.empty()) return;
+  std::erase(files, file);
+  files.insert(files.begin(), file);
+  if (files.size() > kRecentFileCount) files.resize(kRecentFileCount);
+}
+
 }  // namespace kora

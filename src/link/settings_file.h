@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/cpu_connection.h"
 
@@ -21,6 +22,8 @@ inline constexpr char kComPortKey[] = "ComPort";
 // The device bound to COM1..COM4.
 inline constexpr std::array<const char*, kComPortCount> kDeviceKeys = {"COM1Device", "COM2Device",
                                                                        "COM3Device", "COM4Device"};
+// The recent projects, newest first, as File1..File8.
+inline constexpr char kRecentSection[] = "Recent";
 }  // namespace settings_keys
 
 // "Kora32.ini" in the per-user configuration folder.
@@ -38,6 +41,15 @@ struct StoredSettings {
 StoredSettings ReadSettings(const std::string& path);
 // False when the file could not be written.
 bool WriteSettings(const std::string& path, const StoredSettings& settings);
+
+// The recent projects kept between runs, newest first: at most this many.
+inline constexpr size_t kRecentFileCount = 8;
+// Empty entries and those beyond the count are left out.
+std::vector<std::string> ReadRecentFiles(const std::string& path);
+// Replaces the recent section and leaves the other sections as they are.
+bool WriteRecentFiles(const std::string& path, const std::vector<std::string>& files);
+// Puts the file first, once, and drops what falls beyond the count.
+void RememberRecentFile(std::vector<std::string>& files, const std::string& file);
 
 // The standard unsigned conversion of at most 9 characters: leading blanks,
 // digits up to the first other character. A value of 4 or more gives 0.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "model/project_texts.h"
 #include "sim/cpu_simulator.h"
 #include "sim/pty_line.h"
 #include "sim/remote_responder.h"
@@ -10,11 +11,13 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("kora-sim");
+  QCoreApplication::setApplicationVersion(QString::fromStdString(kora::VersionText()));
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Answers as a PLC CPU with communication modules in slots 0 to 7, on a pseudo-terminal.\n"
       "Prints the device to open on the first line of its output.");
   parser.addHelpOption();
+  parser.addVersionOption();
   parser.addOption({"link", "Makes a symbolic link PATH to the device.", "PATH"});
   parser.addOption({"baud", "Paces the line at N baud, 10 bits per character.", "N"});
   parser.addOption({"log", "Writes every request received to FILE.", "FILE"});

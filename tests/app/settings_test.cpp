@@ -128,5 +128,30 @@ TEST_F(SettingsTest, AProjectThatCannotBeOpenedIsForgotten) {
   EXPECT_TRUE(workspace.project.filePath.empty());
 }
 
+TEST_F(SettingsTest, RecentFilesKeepTheNewestEightInASectionOfTheirOwn) {
+  std::vector<std::string> recent;
+  for (int i = 1; i <= 9; ++i) RememberRecentFile(recent, "/p/" + std::to_string(i) + ".kor");
+  RememberRecentFile(recent, "/p/5.kor");
+  RememberRecentFile(recent, "");
+  const std::vector<std::string> expected = {"/p/5.kor", "/p/9.kor", "/p/8.kor", "/p/7.kor",
+                                             "/p/6.kor", "/p/4.kor", "/p/3.kor", "/p/2.kor"};
+  EXPECT_EQ(recent, expected);
+
+  StoredSettings settings;
+  settings.filePath = "/p/5.kor";
+  settings.comPort = 1;
+  ASSERT_TRUE(WriteSettings(Path(), settings));
+  ASSERT_TRUE(WriteRecentFiles(Path(), recent));
+  ASSERT_TRUE(WriteSettings(Path(), settings));
+  EXPECT_EQ(ReadRecentFiles(Path()), expected);
+  EXPECT_EQ(ReadSettings(Path()), settings);
+  EXPECT_NE(ReadWhole(Path()).find("[Recent]\nFile1=/p/5.kor\n"), std::string::npos);
+
+  // A shorter list leaves no old entry behind.
+  ASSERT_TRUE(WriteRecentFiles(Path(), {"/p/1.kor"}));
+  EXPECT_EQ(ReadRecentFiles(Path()), std::vector<std::string>{"/p/1.kor"});
+  EXPECT_EQ(ReadSettings(Path()), settings);
+}
+
 }  // namespace
 }  // namespace kora

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTest>
 
 #include "app/about_dialog.h"
@@ -69,6 +70,15 @@ DialogScript::Step ChooseType(LinkType type) {
   };
 }
 
+// Saves the project as the file and returns its path.
+std::string SaveAt(TestWindow& t, const char* name, Project project) {
+  const std::string path = (t.dir.path() + "/" + name).toStdString();
+  HeldImages images;
+  project.filePath = path;
+  EXPECT_TRUE(SaveProject(project, images, t.prompter, false));
+  return path;
+}
+
 Message SaveQuestion() {
   return {MessageIcon::Question, "Kora Editor", "This file is Modified. Save this file?"};
 }
@@ -83,14 +93,16 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
     }
     menus << popup->text() + ": " + items.join(", ");
   }
-  EXPECT_EQ(menus, (QStringList{
-                       "&File: &New, &Open..., -, &Save, Save &As..., -, Select &TYPE, -, E&xit",
-                       "&Edit: &Basic Parameters...",
-                       "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
-                       "Module..., -, Setting Remote",
-                       "&Option: &Port...",
-                       "&Help: &About Kora Editor...",
-                   }));
+  EXPECT_EQ(menus,
+            (QStringList{
+                "&File: &New, &Open..., &Recent Files, -, &Save, Save &As..., -, Select &TYPE, -, "
+                "E&xit",
+                "&Edit: &Basic Parameters...",
+                "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
+                "Module..., -, Setting Remote",
+                "&Option: &Port...",
+                "&Help: &About Kora Editor...",
+            }));
 }
 
 TEST(MainWindowTest, StartUpWithoutSettings) {
@@ -804,11 +816,14 @@ TEST(MainWindowTest, MissingLastProjectIsForgottenAtTheNextClose) {
   settings.fileName = "GONE.kor";
   settings.filePath = (t.dir.path() + "/GONE.kor").toStdString();
   ASSERT_TRUE(WriteSettings(t.SettingsPath(), settings));
+  const std::string other = SaveAt(t, "OTHER.kor", ProjectBuilder().build());
+  ASSERT_TRUE(WriteRecentFiles(t.SettingsPath(), {settings.filePath, other}));
   DialogScript script;
   script.Then(PressCancel());
   t.window->StartUp();
   EXPECT_EQ(t.Messages(), std::vector<std::string>{"[" + settings.filePath + "] Can't Open File!"});
   EXPECT_EQ(t.window->windowTitle(), "Kora Editor[NONAME]");
+  EXPECT_EQ(t.window->RecentFiles(), std::vector<std::string>{other});
   t.window->Dispatch(command::kExit);
   EXPECT_EQ(ReadSettings(t.SettingsPath()), StoredSettings{});
 }
@@ -831,6 +846,130 @@ TEST(MainWindowTest, SavedProjectIsRememberedAndOpenedAgain) {
   EXPECT_EQ(Rows(Find<QListWidget>(again.window, "receiveList")),
             (QStringList{"00 R", kAddRowText}));
   EXPECT_EQ(Find<QLabel>(again.window, "linkLabel")->text(), "LINK : KORA");
+}
+
+QStringList MenuTexts(const QMenu* menu) {
+  QStringList texts;
+  for (const QAction* action : menu->actions()) texts << action->text();
+  return texts;
+}
+
+TEST(MainWindowTest, StartUpOpensTheFileGivenInPlaceOfTheLastProject) {
+  TestWindow t;
+  const std::string last = SaveAt(t, "LAST.kor", ProjectBuilder().group("OLD").build());
+  const std::string given =
+      SaveAt(t, "GIVEN.kor", ProjectBuilder().korax().group("NEW").receive("R0").build());
+  StoredSettings settings;
+  settings.filePath = last;
+  settings.fileName = "LAST.kor";
+  settings.comPort = 2;
+  ASSERT_TRUE(WriteSettings(t.SettingsPath(), settings));
+  DialogScript script;
+  script.Then([&](QDialog& dialog) {
+    EXPECT_EQ(t.window->windowTitle(), "Kora Editor[GIVEN.kor]");
+    EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"NEW"});
+    EXPECT_EQ(Find<QComboBox>(dialog, "typeList")->currentText(), "KORAX");
+    QTest::mouseClick(Find<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+  });
+  t.window->StartUp(given);
+  EXPECT_EQ(script.opened, QStringList{"LinkTypeDialog"});
+  EXPECT_TRUE(t.prompter.shown.empty());
+  EXPECT_TRUE(t.prompter.fileRequests.empty());
+  EXPECT_EQ(t.window->workspace().cpu.portIndex, 2);
+  EXPECT_EQ(t.window->RecentFiles(), std::vector<std::string>{given});
+
+  // A given file that cannot be read leaves the project unnamed.
+  TestWindow gone;
+  ASSERT_TRUE(WriteSettings(gone.SettingsPath(), settings));
+  const std::string missing = (gone.dir.path() + "/GONE.kor").toStdString();
+  DialogScript cancel;
+  cancel.Then(PressCancel());
+  gone.window->StartUp(missing);
+  EXPECT_EQ(gone.Messages(), std::vector<std::string>{"[" + missing + "] Can't Open File!"});
+  EXPECT_EQ(gone.window->windowTitle(), "Kora Editor[NONAME]");
+}
+
+TEST(MainWindowTest, RecentFilesOutliveTheRunAndAFileThatIsGoneLeavesThem) {
+  TestWindow t;
+  const std::string first = SaveAt(t, "FIRST.kor", ProjectBuilder().group("A").build());
+  const std::string second = (t.dir.path() + "/A&B.kor").toStdString();
+  t.prompter.files = {first};
+  t.window->Dispatch(command::kOpen);
+  t.prompter.files = {second};
+  t.window->Dispatch(command::kSaveAs);
+  EXPECT_EQ(MenuTexts(t.window->RecentMenu()),
+            (QStringList{"&1 " + QString::fromStdString(second).replace("&", "&&"),
+                         "&2 " + QString::fromStdString(first)}));
+  t.window->Dispatch(command::kExit);
+
+  TestWindow again;
+  QFile::copy(QString::fromStdString(t.SettingsPath()),
+              QString::fromStdString(again.SettingsPath()));
+  DialogScript script;
+  script.Then(PressCancel());
+  again.window->StartUp();
+  EXPECT_EQ(again.window->windowTitle(), "Kora Editor[A&B.kor]");
+  EXPECT_EQ(again.window->RecentFiles(), (std::vector<std::string>{second, first}));
+
+  // Choosing one asks to save first, as Open does.
+  again.window->workspace().project.modified = true;
+  again.prompter.answers = {Answer::Cancel};
+  again.window->RecentMenu()->actions().at(1)->trigger();
+  EXPECT_EQ(again.window->windowTitle(), "Kora Editor[A&B.kor]");
+  again.prompter.answers = {Answer::No};
+  again.window->RecentMenu()->actions().at(1)->trigger();
+  EXPECT_EQ(again.window->windowTitle(), "Kora Editor[FIRST.kor]");
+  EXPECT_EQ(again.window->RecentFiles(), (std::vector<std::string>{first, second}));
+
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(second)));
+  again.prompter.shown.clear();
+  again.window->RecentMenu()->actions().at(1)->trigger();
+  EXPECT_EQ(again.Messages(), std::vector<std::string>{"[" + second + "] Can't Open File!"});
+  EXPECT_EQ(again.window->windowTitle(), "Kora Editor[FIRST.kor]");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(MenuTexts(again.window->RecentMenu()),
+            QStringList{"&1 " + QString::fromStdString(first)});
+  again.window->Dispatch(command::kExit);
+  EXPECT_EQ(ReadRecentFiles(again.SettingsPath()), std::vector<std::string>{first});
+}
+
+TEST(MainWindowTest, DroppedProjectFileOpensAfterTheSaveQuestion) {
+  TestWindow t;
+  const std::string path = SaveAt(t, "DROP.KOR", ProjectBuilder().korax().group("D").build());
+  t.Load(ProjectBuilder().group("MINE").build());
+  t.window->workspace().project.modified = true;
+  // Dropped on the frame information text, the biggest part of the window: the
+  // events go to the first widget under the point, upwards, that takes drops,
+  // and on to its parents while they are refused.
+  auto drop = [&](const QString& file) {
+    QWidget* over = Find<QWidget>(t.window, "segmentText");
+    const QPoint at = over->mapTo(t.window.get(), over->rect().center());
+    QWidget* target = t.window->childAt(at);
+    while (target != nullptr && !target->acceptDrops()) target = target->parentWidget();
+    if (target == nullptr) return false;
+    const QPointF local = target->mapFrom(t.window.get(), at);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(local.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    QCoreApplication::processEvents();
+    return true;
+  };
+  EXPECT_FALSE(drop(t.dir.path() + "/notes.txt"));
+
+  t.prompter.answers = {Answer::Cancel};
+  ASSERT_TRUE(drop(QString::fromStdString(path)));
+  EXPECT_EQ(t.Messages(), std::vector<std::string>{"This file is Modified. Save this file?"});
+  EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"MINE"});
+
+  t.prompter.answers = {Answer::No};
+  ASSERT_TRUE(drop(QString::fromStdString(path)));
+  EXPECT_EQ(t.window->windowTitle(), "Kora Editor[DROP.KOR]");
+  EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"D"});
+  EXPECT_EQ(Find<QLabel>(t.window, "linkLabel")->text(), "LINK : KORAX");
 }
 
 }  // namespace
