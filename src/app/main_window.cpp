@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 
@@ -14,6 +16,7 @@
 #include "app/dialog_view.h"
 #include "app/edit_group_dialog.h"
 #include "app/group_commands.h"
+#include "app/main_form_view.h"
 #include "app/settings.h"
 #include "editor/frame_editor_dialog.h"
 #include "image/file_commands.h"
@@ -131,18 +134,17 @@ WindowCommands DefaultWindowCommands() {
 MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       prompter_(prompter),
       settingsPath_(std::move(settingsPath)) {
   setObjectName(QStringLiteral("MainWindow"));
   auto* central = new QWidget(this);
   ui.setupUi(central);
   ApplyDialogUnits(central);
+  growth_ = new MainFormGrowth(central, ui);
   setCentralWidget(central);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
   setWindowIcon(EditorIcon());
   BuildMenu();
-  statusBar()->setSizeGripEnabled(false);
   workspace_.line.AddObserver(this);
 
   connect(ui.groupList, &QComboBox::currentIndexChanged, this,
@@ -196,7 +198,23 @@ QAction* MainWindow::Action(int command) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
+void MainWindow::RestorePlacement() {
+  const std::optional<WindowPlacement> placement = ReadWindowPlacement(settingsPath_);
+  if (!placement) return;
+  const QRect rect(placement->left, placement->top, placement->width, placement->height);
+  resize(rect.size().expandedTo(minimumSizeHint()));
+  // A place on a screen that is no longer there is left to the window manager.
+  if (QGuiApplication::screenAt(rect.center()) != nullptr) move(rect.topLeft());
+  if (placement->maximized) showMaximized();
+}
+
+WindowPlacement MainWindow::Placement() const {
+  const QRect rect = isMaximized() ? normalGeometry() : QRect(pos(), size());
+  return {rect.x(), rect.y(), rect.width(), rect.height(), isMaximized()};
+}
+
 void MainWindow::StartUp() {
+  RestorePlacement();
   workspace_.frameArea = FrameArea::Primary;
   ResetProject(true);
   // The last project is reopened under the link type it names, before the
@@ -458,6 +476,7 @@ void MainWindow::RefreshFrameInfo() {
   // The line may be longer than the window is wide.
   ui.summaryLabel->setToolTip(ui.summaryLabel->text());
   ui.segmentText->setPlainText(QString::fromStdString(info.segments).replace("\r\n", "\n"));
+  growth_->Arrange();
 }
 
 void MainWindow::EnableOnlineCommands(bool connected) {
@@ -598,6 +617,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   RemoveAllGroups(workspace_.project, workspace_.selection);
   event->accept();
   SaveSettings(settingsPath_, workspace_);
+  WriteWindowPlacement(settingsPath_, Placement());
   // Closing sends nothing on the line, but the device is let go now rather
   // than when the process ends.
   DropCpuPort(workspace_.cpu);

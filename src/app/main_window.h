@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/workspace.h"
+#include "link/settings_file.h"
 #include "model/prompter.h"
 #include "ui_main_window.h"
 
@@ -65,6 +66,8 @@ WindowCommands DefaultWindowCommands();
 // What a control reports with its command.
 enum class Notify { Command, SelectionChange, DoubleClick, FocusGained };
 
+class MainFormGrowth;
+
 class MainWindow : public QMainWindow, public LineObserver {
   Q_OBJECT
  public:
@@ -91,6 +94,9 @@ class MainWindow : public QMainWindow, public LineObserver {
   void RefreshFrameLists();
   void RefreshFrameInfo();
   void RefreshOnlineState();
+  // The window's size and place as the settings keep them.
+  void RestorePlacement();
+  WindowPlacement Placement() const;
   void EnableOnlineCommands(bool connected);
   // Everything that shows the project: after Open, Read and start-up.
   void RefreshViews();
@@ -127,6 +133,7 @@ class MainWindow : public QMainWindow, public LineObserver {
   WindowCommands commands_ = DefaultWindowCommands();
   std::map<int, QAction*> actions_;
   QObject* keyFilter_ = nullptr;
+  MainFormGrowth* growth_ = nullptr;
 };
 
 }  // namespace kora

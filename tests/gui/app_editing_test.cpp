@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "app/main_window.h"
+#include "app_gui_support.h"
+#include "find_widget.h"
+#include "link/settings_file.h"
+#include "project_builder.h"
+
+namespace kora {
+namespace {
+
+using test::Find;
+using test::ProjectBuilder;
+using test::TestWindow;
+
+// A Send frame whose summary is wider than the legacy box.
+Project LongSummary() {
+  return ProjectBuilder()
+      .group("G")
+      .send("ANSWER_WITH_NAME", true)
+      .area("%MB1234567890123")
+      .constHex("01")
+      .array(10)
+      .build();
+}
+
+void SelectFirstSend(TestWindow& t) {
+  Selection& selection = t.window->workspace().selection;
+  selection.activeList = FrameList::Send;
+  selection.selectedRow = 0;
+  t.window->RefreshFrameLists();
+  t.window->RefreshFrameInfo();
+}
+
+TEST(EditingWindowTest, LegacyLayoutIsTheSmallestAndGrowingGivesTheListsTheSpace) {
+  TestWindow t;
+  t.Load(LongSummary());
+  SelectFirstSend(t);
+  QApplication::processEvents();
+  auto* receive = Find<QListWidget>(t.window, "receiveList");
+  auto* send = Find<QListWidget>(t.window, "sendList");
+  auto* segments = Find<QPlainTextEdit>(t.window, "segmentText");
+  auto* summary = Find<QLabel>(t.window, "summaryLabel");
+  const QSize smallest = t.window->minimumSizeHint();
+  t.window->resize(100, 100);
+  QApplication::processEvents();
+  EXPECT_EQ(t.window->size(), t.window->minimumSize().expandedTo(smallest));
+  const QSize listSize = receive->size();
+  const int segmentHeight = segments->height();
+  // The summary is never cut: the label is as high as its wrapped text.
+  EXPECT_GE(summary->height(), summary->heightForWidth(summary->width()));
+
+  t.window->resize(1280, 1024);
+  QApplication::processEvents();
+  EXPECT_GT(receive->height(), 2 * listSize.height());
+  EXPECT_GT(receive->width(), 3 * listSize.width());
+  EXPECT_NEAR(send->height(), receive->height(), 1);
+  EXPECT_GT(segments->height(), 3 * segmentHeight);
+  EXPECT_GE(summary->height(), summary->heightForWidth(summary->width()));
+  EXPECT_LE(summary->geometry().bottom(), segments->geometry().top());
+  EXPECT_GT(Find<QLabel>(t.window, "linkLabel")->y(), 900);
+}
+
+TEST(EditingWindowTest, PlaceAndSizeAreRememberedInTheirOwnSection) {
+  std::string settingsPath;
+  TestWindow t;
+  t.window->resize(900, 700);
+  QApplication::processEvents();
+  const WindowPlacement closed = t.window->Placement();
+  t.window->Dispatch(command::kExit);
+  ASSERT_FALSE(t.window->isVisible());
+  ASSERT_EQ(ReadWindowPlacement(t.SettingsPath()), closed);
+  EXPECT_EQ(closed.width, 900);
+  EXPECT_FALSE(closed.maximized);
+
+  MainWindow again(t.prompter, t.SettingsPath());
+  again.RestorePlacement();
+  EXPECT_EQ(again.size(), QSize(900, 700));
+}
+
+}  // namespace
+}  // namespace kora
