@@ -35,6 +35,7 @@ namespace {
 struct MenuItem {
   int command;  // 0: separator
   const char* text;
+  const char* keys = nullptr;  // shortcuts, separated by ";"
 };
 
 struct MenuPopup {
@@ -46,15 +47,15 @@ const std::vector<MenuPopup>& Menu() {
   using namespace command;
   static const std::vector<MenuPopup> kMenu = {
       {"&File",
-       {{kNew, "&New"},
-        {kOpen, "&Open..."},
+       {{kNew, "&New", "Ctrl+N"},
+        {kOpen, "&Open...", "Ctrl+O"},
         {0, nullptr},
-        {kSave, "&Save"},
-        {kSaveAs, "Save &As..."},
+        {kSave, "&Save", "Ctrl+S"},
+        {kSaveAs, "Save &As...", "Ctrl+Shift+S"},
         {0, nullptr},
         {kSelectType, "Select &TYPE"},
         {0, nullptr},
-        {kExit, "E&xit"}}},
+        {kExit, "E&xit", "Ctrl+Q"}}},
       {"&Edit", {{kBasicParameters, "&Basic Parameters..."}}},
       {"O&nline",
        {{kConnect, "&Connect"},
@@ -186,6 +187,11 @@ void MainWindow::BuildMenu() {
         continue;
       }
       QAction* action = menu->addAction(QString::fromLatin1(item.text));
+      if (item.keys != nullptr) {
+        QList<QKeySequence> keys;
+        for (const QString& key : QString::fromLatin1(item.keys).split(';')) keys << key;
+        action->setShortcuts(keys);
+      }
       const int id = item.command;
       connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
       actions_[id] = action;
@@ -632,6 +638,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Escape:
       Dispatch(command::kEscape);
+      return;
+    case Qt::Key_F2:
+      // F2 edits what has the focus: a frame row, or else the selected group.
+      Dispatch(FocusedList() != FrameList::None ? command::kEnter : command::kEditGroup);
       return;
     default:
       QMainWindow::keyPressEvent(event);

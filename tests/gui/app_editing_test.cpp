@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "app/dialog_view.h"
 #include "app/main_window.h"
 #include "app_gui_support.h"
 #include "find_widget.h"
@@ -82,6 +85,31 @@ TEST(EditingWindowTest, PlaceAndSizeAreRememberedInTheirOwnSection) {
   MainWindow again(t.prompter, t.SettingsPath());
   again.RestorePlacement();
   EXPECT_EQ(again.size(), QSize(900, 700));
+}
+
+TEST(EditingWindowTest, MenuShortcutsAndF2) {
+  TestWindow t;
+  const std::pair<int, QString> shortcuts[] = {
+      {command::kNew, "Ctrl+N"},          {command::kOpen, "Ctrl+O"}, {command::kSave, "Ctrl+S"},
+      {command::kSaveAs, "Ctrl+Shift+S"}, {command::kExit, "Ctrl+Q"},
+  };
+  for (const auto& [id, keys] : shortcuts) {
+    EXPECT_EQ(t.window->Action(id)->shortcut(), QKeySequence(keys)) << id;
+  }
+
+  t.Load(ProjectBuilder().group("G").receive("R").constHex("01").build());
+  ASSERT_TRUE(test::FocusOn(Find<QComboBox>(t.window, "groupList")));
+  DialogScript script;
+  script.Then([](QDialog& dialog) { EXPECT_EQ(Find<QLineEdit>(dialog, "nameEdit")->text(), "G"); });
+  QTest::keyClick(Find<QComboBox>(t.window, "groupList"), Qt::Key_F2);
+  EXPECT_EQ(script.opened, QStringList{"EditGroupDialog"});
+
+  // On a frame list F2 opens the frame row, as Enter does.
+  auto* receive = Find<QListWidget>(t.window, "receiveList");
+  ASSERT_TRUE(test::FocusOn(receive));
+  QTest::keyClick(receive, Qt::Key_F2);
+  EXPECT_EQ(t.frameEditorRuns, 1);
+  EXPECT_EQ(t.lastEditorOperation, EditOperation::EditReceiveFrame);
 }
 
 }  // namespace
