@@ -1,6 +1,7 @@
 #include "app/main_form_view.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <algorithm>
 
 #include "ui_main_window.h"
@@ -9,6 +10,14 @@ namespace kora {
 
 MainFormGrowth::MainFormGrowth(QWidget* form, Ui::MainWindowForm& ui)
     : QObject(form), form_(form), ui_(ui), minimum_(form->size()) {
+  // The byte counts of the shown frame take a line at the foot of the segment field.
+  sizeLabel_ = new QLabel(form);
+  sizeLabel_->setObjectName(QStringLiteral("frameSizeLabel"));
+  const QRect segments = ui.segmentText->geometry();
+  const int line = sizeLabel_->fontMetrics().height() + 2;
+  ui.segmentText->setGeometry(segments.adjusted(0, 0, 0, -line));
+  sizeLabel_->setGeometry(segments.x(), segments.bottom() + 1 - line + 2, segments.width(),
+                          line - 2);
   for (QWidget* child : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     base_[child] = child->geometry();
   }
@@ -60,6 +69,7 @@ void MainFormGrowth::Arrange() {
   const int extra = std::clamp(textHeight - summary.height(), 0, std::max(0, maxExtra));
   Place(ui_.summaryLabel, 0, upper, wide, extra);
   Place(ui_.segmentText, 0, upper + extra, wide, lower - extra);
+  Place(sizeLabel_, 0, high, wide, 0);
 
   Place(ui_.statusBox, 0, high, wide, 0);
   Place(ui_.cpuLabel, wide, high, 0, 0);

@@ -22,6 +22,8 @@ class MainFormGrowth : public QObject {
   MainFormGrowth(QWidget* form, Ui::MainWindowForm& ui);
   // Places every control for the form's present size.
   void Arrange();
+  // The line under the segment field that gives the shown frame's byte counts.
+  QLabel* SizeLabel() const { return sizeLabel_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +34,7 @@ class MainFormGrowth : public QObject {
   QWidget* form_;
   Ui::MainWindowForm& ui_;
   QSize minimum_;
+  QLabel* sizeLabel_ = nullptr;
   std::map<QWidget*, QRect> base_;
 };
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -68,6 +69,11 @@ const std::vector<MenuPopup>& Menu() {
       {"&Help", {{kAbout, "&About Kora Editor..."}}},
   };
   return kMenu;
+}
+
+// The status bar's measure of the module image: "FRAME 1236 / 65535 bytes".
+std::string ImageSizeText(uint32_t length) {
+  return "FRAME " + std::to_string(length) + " / " + std::to_string(kMaxFrameBlockSize) + " bytes";
 }
 
 const QEvent::Type kCommandEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -146,6 +152,9 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   setCentralWidget(central);
   setWindowIcon(EditorIcon());
   BuildMenu();
+  imageSizeLabel_ = new QLabel(this);
+  imageSizeLabel_->setObjectName(QStringLiteral("imageSizeLabel"));
+  statusBar()->addPermanentWidget(imageSizeLabel_);
   workspace_.line.AddObserver(this);
 
   connect(ui.groupList, &QComboBox::currentIndexChanged, this,
@@ -170,6 +179,7 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   keyFilter_ = new KeyCommandFilter(this, this);
   QCoreApplication::instance()->installEventFilter(keyFilter_);
   RefreshTitle();
+  RefreshImageSize();
 }
 
 MainWindow::~MainWindow() {
@@ -438,6 +448,8 @@ void MainWindow::RefreshTitle() {
 
 void MainWindow::RefreshLinkLabel() {
   ui.linkLabel->setText(QString::fromStdString(LinkLabelText(workspace_.project.linkType)));
+  // The layouts differ in the size of their records.
+  RefreshImageSize();
 }
 
 void MainWindow::RefreshAsciiLabel() {
@@ -482,7 +494,15 @@ void MainWindow::RefreshFrameInfo() {
   // The line may be longer than the window is wide.
   ui.summaryLabel->setToolTip(ui.summaryLabel->text());
   ui.segmentText->setPlainText(QString::fromStdString(info.segments).replace("\r\n", "\n"));
+  const Frame* frame = ShownFrame(workspace_.project, workspace_.selection);
+  growth_->SizeLabel()->setText(QString::fromStdString(frame ? FrameSizeText(*frame) : ""));
   growth_->Arrange();
+  RefreshImageSize();
+}
+
+void MainWindow::RefreshImageSize() {
+  imageSizeLabel_->setText(
+      QString::fromStdString(ImageSizeText(FrameBlockLength(workspace_.project))));
 }
 
 void MainWindow::EnableOnlineCommands(bool connected) {

@@ -94,6 +94,8 @@ class MainWindow : public QMainWindow, public LineObserver {
   void RefreshFrameLists();
   void RefreshFrameInfo();
   void RefreshOnlineState();
+  // The FRAME block's length out of its limit, in the status bar.
+  void RefreshImageSize();
   // The window's size and place as the settings keep them.
   void RestorePlacement();
   WindowPlacement Placement() const;
@@ -134,6 +136,7 @@ class MainWindow : public QMainWindow, public LineObserver {
   std::map<int, QAction*> actions_;
   QObject* keyFilter_ = nullptr;
   MainFormGrowth* growth_ = nullptr;
+  QLabel* imageSizeLabel_ = nullptr;
 };
 
 }  // namespace kora

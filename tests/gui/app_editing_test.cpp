@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app_gui_support.h"
 #include "find_widget.h"
+#include "image/module_image.h"
 #include "link/settings_file.h"
 #include "project_builder.h"
 
@@ -110,6 +111,19 @@ TEST(EditingWindowTest, MenuShortcutsAndF2) {
   QTest::keyClick(receive, Qt::Key_F2);
   EXPECT_EQ(t.frameEditorRuns, 1);
   EXPECT_EQ(t.lastEditorOperation, EditOperation::EditReceiveFrame);
+}
+
+TEST(EditingWindowTest, ImageSizeAndByteCountsAreShown) {
+  TestWindow t;
+  auto* status = Find<QLabel>(t.window, "imageSizeLabel");
+  EXPECT_EQ(status->text(),
+            "FRAME " + QString::number(FrameBlockLength(Project{})) + " / 65535 bytes");
+  const Project project = LongSummary();
+  t.Load(project);
+  EXPECT_EQ(status->text(),
+            "FRAME " + QString::number(FrameBlockLength(project)) + " / 65535 bytes");
+  SelectFirstSend(t);
+  EXPECT_EQ(Find<QLabel>(t.window, "frameSizeLabel")->text(), "Bytes: 1 + 10 = 11 bytes");
 }
 
 }  // namespace
