@@ -57,7 +57,13 @@ const std::vector<MenuPopup>& Menu() {
         {kSelectType, "Select &TYPE"},
         {0, nullptr},
         {kExit, "E&xit", "Ctrl+Q"}}},
-      {"&Edit", {{kBasicParameters, "&Basic Parameters..."}}},
+      {"&Edit",
+       {// Editing of groups and frames.
+        {kUndo, "&Undo", "Ctrl+Z"},
+        {kRedo, "&Redo", "Ctrl+Shift+Z;Ctrl+Y"},
+        {0, nullptr},
+        // The module's parameters.
+        {kBasicParameters, "&Basic Parameters..."}}},
       {"O&nline",
        {{kConnect, "&Connect"},
         {kDisconnect, "&Disconnect"},
@@ -75,6 +81,9 @@ const std::vector<MenuPopup>& Menu() {
 std::string ImageSizeText(uint32_t length) {
   return "FRAME " + std::to_string(length) + " / " + std::to_string(kMaxFrameBlockSize) + " bytes";
 }
+
+// Steps kept for Undo; each holds the project's contents twice.
+constexpr int kUndoLimit = 100;
 
 const QEvent::Type kCommandEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -180,6 +189,20 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   QCoreApplication::instance()->installEventFilter(keyFilter_);
   RefreshTitle();
   RefreshImageSize();
+
+  history_.setUndoLimit(kUndoLimit);
+  connect(&history_, &QUndoStack::indexChanged, this, [this] { SyncModified(); });
+  const auto follow = [this](int id, auto canSignal, auto textSignal, const char* word) {
+    QAction* action = Action(id);
+    action->setEnabled(false);
+    connect(&history_, canSignal, action, &QAction::setEnabled);
+    connect(&history_, textSignal, action, [action, word](const QString& text) {
+      action->setText(text.isEmpty() ? QString::fromLatin1(word)
+                                     : QString::fromLatin1(word) + ' ' + text);
+    });
+  };
+  follow(command::kUndo, &QUndoStack::canUndoChanged, &QUndoStack::undoTextChanged, "&Undo");
+  follow(command::kRedo, &QUndoStack::canRedoChanged, &QUndoStack::redoTextChanged, "&Redo");
 }
 
 MainWindow::~MainWindow() {
@@ -243,13 +266,67 @@ void MainWindow::StartUp() {
 }
 
 void MainWindow::Dispatch(int commandId, Notify notify) {
-  using namespace command;
   // One operation on the line at a time: what arrives while one runs (a posted
   // key command, a menu item) is refused, audibly; Exit asks to cancel it.
-  if (workspace_.line.Busy() && commandId != kExit) {
+  if (workspace_.line.Busy() && commandId != command::kExit) {
     if (notify == Notify::Command) QApplication::beep();
     return;
   }
+  // A command that a command runs (Insert on the group list runs Add) is part
+  // of the one change.
+  std::optional<ProjectState> before;
+  if (dispatchDepth_ == 0 && MayChangeProject(commandId, notify)) {
+    before = CaptureState(workspace_.project, workspace_.selection);
+  }
+  ++dispatchDepth_;
+  RunCommand(commandId, notify);
+  --dispatchDepth_;
+  if (before) RecordChange(*before, commandId);
+}
+
+bool MainWindow::MayChangeProject(int commandId, Notify notify) const {
+  using namespace command;
+  switch (commandId) {
+    case kReceiveList:
+    case kSendList:
+      return notify == Notify::DoubleClick;
+    case kEnter:
+    case kInsertKey:
+    case kAddGroup:
+    case kDeleteGroup:
+    case kEditGroup:
+    case kDeleteKey:
+    case kBasicParameters:
+    case kRead:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MainWindow::RecordChange(const ProjectState& before, int commandId) {
+  ProjectState after = CaptureState(workspace_.project, workspace_.selection);
+  if (!ContentsDiffer(before, after)) return;
+  // A Read leaves a project that is not modified: the module holds it.
+  const bool modified = workspace_.project.modified;
+  const QString name =
+      commandId == command::kRead ? QStringLiteral("Read") : ChangeName(before, after);
+  history_.push(new ProjectChange(
+      name, before, std::move(after), [this](const ProjectState& state, const ProjectState& from) {
+        RestoreState(state, from, workspace_.project, workspace_.selection);
+        RefreshViews();
+        RefreshLinkLabel();
+      }));
+  if (!modified) history_.setClean();
+  SyncModified();
+}
+
+void MainWindow::SyncModified() {
+  workspace_.project.modified = !history_.isClean();
+}
+
+void MainWindow::RunCommand(int commandId, Notify notify) {
+  using namespace command;
   Project& project = workspace_.project;
   switch (commandId) {
     case kEnter:
@@ -301,11 +378,12 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       // The link type is taken even when the save prompt then stops the New.
       if (ChooseLinkType(this, project)) {
         RefreshLinkLabel();
-        static_cast<void>(NewProject());
+        if (NewProject()) history_.clear();
       }
       break;
     case kOpen:
       if (OpenProject(project, workspace_.selection, workspace_.images, prompter_, false)) {
+        history_.clear();
         RefreshViews();
         RefreshLinkLabel();
       }
@@ -313,6 +391,7 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
     case kSave:
     case kSaveAs:
       if (SaveProject(project, workspace_.images, prompter_, commandId == kSaveAs)) {
+        history_.setClean();
         RefreshTitle();
       }
       break;
@@ -367,7 +446,9 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       ShowAbout(this);
       break;
     case kSelectType:
-      if (NewProject() && ChooseLinkType(this, project)) RefreshLinkLabel();
+      if (!NewProject()) break;
+      history_.clear();
+      if (ChooseLinkType(this, project)) RefreshLinkLabel();
       break;
     case kRemoteSetting:
       commands_.remoteSetting(this, workspace_, prompter_);
@@ -375,6 +456,12 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       break;
     case kPreview:
       commands_.preview(this, workspace_);
+      break;
+    case kUndo:
+      history_.undo();
+      break;
+    case kRedo:
+      history_.redo();
       break;
     default:
       break;

@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QUndoStack>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "app/project_history_view.h"
 #include "app/workspace.h"
 #include "link/settings_file.h"
 #include "model/prompter.h"
@@ -45,6 +47,9 @@ constexpr int kAbout = 419;
 constexpr int kSelectType = 420;
 constexpr int kRemoteSetting = 421;
 constexpr int kPreview = 450;
+// Editing commands of the Edit menu.
+constexpr int kUndo = 470;
+constexpr int kRedo = 471;
 }  // namespace command
 
 // The commands of the other subsystems as the main window calls them; the
@@ -78,6 +83,8 @@ class MainWindow : public QMainWindow, public LineObserver {
   // Reset, settings and the last project, then the TYPE dialog.
   void StartUp();
   void Dispatch(int command, Notify notify = Notify::Command);
+  // The changes that Undo and Redo go through.
+  QUndoStack& history() { return history_; }
 
   Workspace& workspace() { return workspace_; }
   WindowCommands& commands() { return commands_; }
@@ -118,6 +125,11 @@ class MainWindow : public QMainWindow, public LineObserver {
   Ui::MainWindowForm ui;
 
   void BuildMenu();
+  void RunCommand(int command, Notify notify);
+  // Whether the command may change the project, so that Dispatch records it.
+  bool MayChangeProject(int command, Notify notify) const;
+  void RecordChange(const ProjectState& before, int command);
+  void SyncModified();
   QListWidget* ListWidget(FrameList list) const;
   FrameList FocusedList() const;
   void SelectRow(FrameList list);
@@ -137,6 +149,8 @@ class MainWindow : public QMainWindow, public LineObserver {
   QObject* keyFilter_ = nullptr;
   MainFormGrowth* growth_ = nullptr;
   QLabel* imageSizeLabel_ = nullptr;
+  QUndoStack history_;
+  int dispatchDepth_ = 0;
 };
 
 }  // namespace kora

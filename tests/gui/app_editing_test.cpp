@@ -6,11 +6,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "app/dialog_view.h"
 #include "app/main_window.h"
 #include "app_gui_support.h"
+#include "editor/frame_editor.h"
 #include "find_widget.h"
 #include "image/module_image.h"
 #include "link/settings_file.h"
@@ -124,6 +127,192 @@ TEST(EditingWindowTest, ImageSizeAndByteCountsAreShown) {
             "FRAME " + QString::number(FrameBlockLength(project)) + " / 65535 bytes");
   SelectFirstSend(t);
   EXPECT_EQ(Find<QLabel>(t.window, "frameSizeLabel")->text(), "Bytes: 1 + 10 = 11 bytes");
+}
+
+// Stores the form as the frame editor's OK does, for the selection the window set.
+void EditorStores(TestWindow& t, FrameForm form) {
+  t.window->commands().frameEditor = [form](QWidget*, Workspace& w, Prompter&) {
+    return StoreFrameForm(form, w.project, w.selection);
+  };
+}
+
+FrameForm SendForm(const std::string& name, bool immediate) {
+  FrameForm form;
+  form.direction = FrameDirection::Send;
+  form.name = name;
+  form.immediateResponseSending = immediate;
+  form.segments[0] = {1, "0A0B", "", false};
+  return form;
+}
+
+void OpenRow(TestWindow& t, const char* list, int row) {
+  auto* widget = Find<QListWidget>(t.window, list);
+  widget->setCurrentRow(row);
+  t.window->Dispatch(widget == Find<QListWidget>(t.window, "receiveList") ? command::kReceiveList
+                                                                          : command::kSendList,
+                     Notify::DoubleClick);
+}
+
+// R0 answers with S1; S1 is for immediate response sending.
+Project Answering() {
+  return ProjectBuilder()
+      .group("G")
+      .receive("R0")
+      .immediateResponse("S1")
+      .constHex("01")
+      .send("S1", true)
+      .constHex("02")
+      .build();
+}
+
+TEST(EditingWindowTest, EveryKindOfChangeIsUndoneAndRedone) {
+  struct Case {
+    const char* name;
+    std::function<void(TestWindow&, DialogScript&)> change;
+    const char* undoText;
+  } cases[] = {
+      {"add group",
+       [](TestWindow& t, DialogScript& script) {
+         script.Then([](QDialog& d) {
+           test::TypeInto(Find<QLineEdit>(d, "nameEdit"), "A");
+           QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
+         });
+         t.window->Dispatch(command::kAddGroup);
+       },
+       "&Undo Add Group"},
+      {"rename group",
+       [](TestWindow& t, DialogScript& script) {
+         script.Then([](QDialog& d) {
+           test::TypeInto(Find<QLineEdit>(d, "nameEdit"), "Z");
+           QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
+         });
+         t.window->Dispatch(command::kEditGroup);
+       },
+       "&Undo Edit Group"},
+      {"delete group",
+       [](TestWindow& t, DialogScript&) { t.window->Dispatch(command::kDeleteGroup); },
+       "&Undo Delete Group"},
+      {"new frame",
+       [](TestWindow& t, DialogScript&) {
+         EditorStores(t, SendForm("S2", false));
+         OpenRow(t, "sendList", 1);
+       },
+       "&Undo Add Frame"},
+      {"insert receive frame",
+       [](TestWindow& t, DialogScript&) {
+         FrameForm form = SendForm("R1", false);
+         form.direction = FrameDirection::Receive;
+         EditorStores(t, form);
+         OpenRow(t, "receiveList", 1);
+       },
+       "&Undo Add Frame"},
+      {"rename answering frame",
+       [](TestWindow& t, DialogScript&) {
+         EditorStores(t, SendForm("S9", true));
+         OpenRow(t, "sendList", 0);
+       },
+       "&Undo Edit Frame"},
+      {"clear answering mark",
+       [](TestWindow& t, DialogScript&) {
+         EditorStores(t, SendForm("S1", false));
+         OpenRow(t, "sendList", 0);
+       },
+       "&Undo Edit Frame"},
+      {"delete answering frame",
+       [](TestWindow& t, DialogScript&) {
+         auto* send = Find<QListWidget>(t.window, "sendList");
+         ASSERT_TRUE(test::FocusOn(send));
+         send->setCurrentRow(0);
+         QTest::keyClick(send, Qt::Key_Delete);
+         QApplication::processEvents();
+       },
+       "&Undo Delete Frame"},
+      {"basic parameters",
+       [](TestWindow& t, DialogScript& script) {
+         script.Then([](QDialog& d) {
+           test::TypeInto(Find<QLineEdit>(d, "ttlEdit"), "64");
+           QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
+         });
+         t.window->Dispatch(command::kBasicParameters);
+       },
+       "&Undo Basic Parameters"},
+      {"read",
+       [](TestWindow& t, DialogScript&) {
+         t.window->commands().read = [](QWidget*, Workspace& w, Prompter&) {
+           w.project = ProjectBuilder().korax().group("M").receive("X").constHex("03").build();
+           w.selection.selectedGroup = 0;
+           w.project.modified = true;  // as a read of frame data leaves it
+         };
+         t.window->Dispatch(command::kRead);
+       },
+       "&Undo Read"},
+  };
+  for (const auto& c : cases) {
+    TestWindow t;
+    t.Load(Answering());
+    t.window->workspace().project.fileName = "PLANT.kor";
+    const Project before = t.window->workspace().project;
+    DialogScript script;
+    c.change(t, script);
+    const Project after = t.window->workspace().project;
+    ASSERT_NE(after.groups == before.groups && after.parameters == before.parameters, true)
+        << c.name;
+    QAction* undo = t.window->Action(command::kUndo);
+    EXPECT_EQ(undo->text(), c.undoText) << c.name;
+    EXPECT_TRUE(undo->isEnabled()) << c.name;
+
+    t.window->Dispatch(command::kUndo);
+    const Project& now = t.window->workspace().project;
+    EXPECT_EQ(now.groups, before.groups) << c.name;
+    EXPECT_EQ(now.parameters, before.parameters) << c.name;
+    EXPECT_EQ(now.linkType, before.linkType) << c.name;
+    EXPECT_EQ(now.fileName, "PLANT.kor") << c.name;
+    // Back at the state it was loaded in: nothing to save.
+    EXPECT_FALSE(now.modified) << c.name;
+    EXPECT_FALSE(undo->isEnabled()) << c.name;
+
+    t.window->Dispatch(command::kRedo);
+    EXPECT_EQ(t.window->workspace().project.groups, after.groups) << c.name;
+    EXPECT_EQ(t.window->workspace().project.parameters, after.parameters) << c.name;
+    EXPECT_EQ(t.window->workspace().project.modified, after.modified) << c.name;
+    EXPECT_EQ(script.Pending(), 0u) << c.name;
+  }
+}
+
+TEST(EditingWindowTest, UndoToTheSavedStateAsksNothingAtClose) {
+  TestWindow t;
+  t.Load(Answering());
+  t.prompter.files = {(t.dir.path() + "/PLANT.kor").toStdString()};
+  t.window->Dispatch(command::kSaveAs);
+  ASSERT_FALSE(t.window->workspace().project.modified);
+  EditorStores(t, SendForm("S2", false));
+  OpenRow(t, "sendList", 1);
+  OpenRow(t, "sendList", 2);
+  EXPECT_TRUE(t.window->workspace().project.modified);
+  t.window->Dispatch(command::kUndo);
+  EXPECT_TRUE(t.window->workspace().project.modified);
+  t.window->Dispatch(command::kUndo);
+  EXPECT_FALSE(t.window->workspace().project.modified);
+  t.prompter.shown.clear();
+  t.window->Dispatch(command::kExit);
+  EXPECT_FALSE(t.window->isVisible());
+  EXPECT_TRUE(t.prompter.shown.empty());
+}
+
+TEST(EditingWindowTest, OpenNewAndSelectTypeForgetTheSteps) {
+  for (int id : {command::kNew, command::kSelectType}) {
+    TestWindow t;
+    t.Load(Answering());
+    t.window->Dispatch(command::kDeleteGroup);
+    ASSERT_TRUE(t.window->Action(command::kUndo)->isEnabled());
+    t.prompter.answers = {Answer::No};  // do not save
+    DialogScript script;
+    script.Then(
+        [](QDialog& d) { QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton); });
+    t.window->Dispatch(id);
+    EXPECT_FALSE(t.window->Action(command::kUndo)->isEnabled()) << id;
+    EXPECT_EQ(t.window->history().count(), 0) << id;
+  }
 }
 
 }  // namespace

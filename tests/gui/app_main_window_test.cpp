@@ -85,7 +85,7 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
   }
   EXPECT_EQ(menus, (QStringList{
                        "&File: &New, &Open..., -, &Save, Save &As..., -, Select &TYPE, -, E&xit",
-                       "&Edit: &Basic Parameters...",
+                       "&Edit: &Undo, &Redo, -, &Basic Parameters...",
                        "O&nline: &Connect, &Disconnect, &Read..., &Write..., -, Setting Remote",
                        "&Option: &Port...",
                        "&Help: &About Kora Editor...",
