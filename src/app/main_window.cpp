@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "model/frame_info.h"
 #include "model/project_texts.h"
 #include "print/print_view.h"
+#include "print/report_painter.h"
 #include "remote/remote_setting_dialog.h"
 
 namespace kora {
@@ -53,6 +55,11 @@ const std::vector<MenuPopup>& Menu() {
         {0, nullptr},
         {kSave, "&Save", "Ctrl+S"},
         {kSaveAs, "Save &As...", "Ctrl+Shift+S"},
+        {0, nullptr},
+        // The project report.
+        {kPrint, "&Print...", "Ctrl+P"},
+        {kPreview, "Print Pre&view..."},
+        {kExportPdf, "&Export PDF..."},
         {0, nullptr},
         {kSelectType, "Select &TYPE"},
         {0, nullptr},
@@ -457,6 +464,9 @@ void MainWindow::RunCommand(int commandId, Notify notify) {
     case kPreview:
       commands_.preview(this, workspace_);
       break;
+    case kExportPdf:
+      ExportReport();
+      break;
     case kUndo:
       history_.undo();
       break;
@@ -465,6 +475,21 @@ void MainWindow::RunCommand(int commandId, Notify notify) {
       break;
     default:
       break;
+  }
+}
+
+void MainWindow::ExportReport() {
+  const Project& project = workspace_.project;
+  std::string start;
+  if (!project.filePath.empty()) {
+    const QFileInfo file(QString::fromStdString(project.filePath));
+    start = (file.absolutePath() + '/' + file.completeBaseName() + ".pdf").toStdString();
+  }
+  const std::optional<std::string> path = prompter_.ChooseFile({start, true, true});
+  if (!path) return;
+  std::string error;
+  if (!WriteReportPdf(project, QString::fromStdString(*path), error)) {
+    prompter_.Show({MessageIcon::Error, "Export PDF", "[" + *path + "] " + error});
   }
 }
 

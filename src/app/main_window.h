@@ -50,6 +50,8 @@ constexpr int kPreview = 450;
 // Editing commands of the Edit menu.
 constexpr int kUndo = 470;
 constexpr int kRedo = 471;
+// The project report as a PDF file.
+constexpr int kExportPdf = 480;
 }  // namespace command
 
 // The commands of the other subsystems as the main window calls them; the
@@ -137,6 +139,7 @@ class MainWindow : public QMainWindow, public LineObserver {
   void OnFrameList(FrameList list, Notify notify);
   void OpenFrameEditor(FrameList list);
   void RunGroupCommand(EditOperation operation);
+  void ExportReport();
   void CloseIfAsked();
 
   Prompter& prompter_;

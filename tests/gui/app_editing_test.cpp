@@ -17,6 +17,7 @@
 #include "find_widget.h"
 #include "image/module_image.h"
 #include "link/settings_file.h"
+#include "pdf_text.h"
 #include "project_builder.h"
 
 namespace kora {
@@ -313,6 +314,34 @@ TEST(EditingWindowTest, OpenNewAndSelectTypeForgetTheSteps) {
     EXPECT_FALSE(t.window->Action(command::kUndo)->isEnabled()) << id;
     EXPECT_EQ(t.window->history().count(), 0) << id;
   }
+}
+
+TEST(EditingWindowTest, PrintPreviewAndPdfFromTheFileMenu) {
+  TestWindow t;
+  t.Load(Answering());
+  t.window->workspace().project.fileName = "PLANT.kor";
+  t.window->workspace().project.filePath = (t.dir.path() + "/PLANT.kor").toStdString();
+  int printed = 0;
+  int previewed = 0;
+  t.window->commands().print = [&](QWidget*, const Workspace&) { return ++printed > 0; };
+  t.window->commands().preview = [&](QWidget*, const Workspace&) { ++previewed; };
+  t.window->Action(command::kPrint)->trigger();
+  t.window->Action(command::kPreview)->trigger();
+  EXPECT_EQ(printed, 1);
+  EXPECT_EQ(previewed, 1);
+
+  const std::string pdf = (t.dir.path() + "/out.pdf").toStdString();
+  t.prompter.files = {pdf};
+  t.window->Action(command::kExportPdf)->trigger();
+  ASSERT_EQ(t.prompter.fileRequests.size(), 1u);
+  EXPECT_EQ(t.prompter.fileRequests[0].startPath, (t.dir.path() + "/PLANT.pdf").toStdString());
+  EXPECT_TRUE(t.prompter.fileRequests[0].pdf);
+  const auto pages = test::PdfPages(QString::fromStdString(pdf));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].mid(0, 3),
+            (QStringList{"Kora Editor Project Report", "File : PLANT.kor", "LINK : KORA"}));
+  EXPECT_EQ(pages[0].last(), "Page 1 of 1");
+  EXPECT_TRUE(t.prompter.shown.empty());
 }
 
 }  // namespace

@@ -83,13 +83,15 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
     }
     menus << popup->text() + ": " + items.join(", ");
   }
-  EXPECT_EQ(menus, (QStringList{
-                       "&File: &New, &Open..., -, &Save, Save &As..., -, Select &TYPE, -, E&xit",
-                       "&Edit: &Undo, &Redo, -, &Basic Parameters...",
-                       "O&nline: &Connect, &Disconnect, &Read..., &Write..., -, Setting Remote",
-                       "&Option: &Port...",
-                       "&Help: &About Kora Editor...",
-                   }));
+  EXPECT_EQ(menus,
+            (QStringList{
+                "&File: &New, &Open..., -, &Save, Save &As..., -, &Print..., Print Pre&view..., "
+                "&Export PDF..., -, Select &TYPE, -, E&xit",
+                "&Edit: &Undo, &Redo, -, &Basic Parameters...",
+                "O&nline: &Connect, &Disconnect, &Read..., &Write..., -, Setting Remote",
+                "&Option: &Port...",
+                "&Help: &About Kora Editor...",
+            }));
 }
 
 TEST(MainWindowTest, StartUpWithoutSettings) {
