@@ -41,10 +41,13 @@ void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter&) {
 void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
                     Prompter& prompter) {
   TransferDialog dialog(owner, true, job.writeTarget, session, prompter);
+  dialog.OfferFrameArea(job.frameArea);
   TransferProgressDialog progress(&dialog, session);
   // The messages of the transfer were shown on the way.
   dialog.onAction = [&](const TransferTarget& target) {
-    (void)session.Write(job, target, prompter);
+    TransferJob areaJob = job;
+    areaJob.frameArea = dialog.Area();
+    (void)session.Write(areaJob, target, prompter);
   };
   dialog.exec();
   job.imageTarget = ImageTarget::File;
