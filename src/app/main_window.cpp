@@ -1,13 +1,16 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -68,6 +71,12 @@ const std::vector<MenuPopup>& Menu() {
        {// Editing of groups and frames.
         {kUndo, "&Undo", "Ctrl+Z"},
         {kRedo, "&Redo", "Ctrl+Shift+Z;Ctrl+Y"},
+        {0, nullptr},
+        {kCut, "Cu&t", "Ctrl+X"},
+        {kCopy, "&Copy", "Ctrl+C"},
+        {kPaste, "&Paste", "Ctrl+V"},
+        {kDuplicate, "&Duplicate", "Ctrl+D"},
+        {kMoveFrame, "&Move Frame to Group..."},
         {0, nullptr},
         // The module's parameters.
         {kBasicParameters, "&Basic Parameters..."}}},
@@ -305,6 +314,10 @@ bool MainWindow::MayChangeProject(int commandId, Notify notify) const {
     case kDeleteKey:
     case kBasicParameters:
     case kRead:
+    case kCut:
+    case kPaste:
+    case kDuplicate:
+    case kMoveFrame:
       return true;
     default:
       return false;
@@ -316,8 +329,16 @@ void MainWindow::RecordChange(const ProjectState& before, int commandId) {
   if (!ContentsDiffer(before, after)) return;
   // A Read leaves a project that is not modified: the module holds it.
   const bool modified = workspace_.project.modified;
+  static const std::map<int, const char*> kNames = {
+      {command::kRead, "Read"},
+      {command::kCut, "Cut"},
+      {command::kPaste, "Paste"},
+      {command::kDuplicate, "Duplicate"},
+      {command::kMoveFrame, "Move Frame"},
+  };
+  const auto named = kNames.find(commandId);
   const QString name =
-      commandId == command::kRead ? QStringLiteral("Read") : ChangeName(before, after);
+      named != kNames.end() ? QString::fromLatin1(named->second) : ChangeName(before, after);
   history_.push(new ProjectChange(
       name, before, std::move(after), [this](const ProjectState& state, const ProjectState& from) {
         RestoreState(state, from, workspace_.project, workspace_.selection);
@@ -467,6 +488,19 @@ void MainWindow::RunCommand(int commandId, Notify notify) {
     case kExportPdf:
       ExportReport();
       break;
+    case kCut:
+    case kCopy:
+      CopySelection(commandId == kCut);
+      break;
+    case kPaste:
+      PasteClipboard();
+      break;
+    case kDuplicate:
+      if (const std::optional<Fragment> fragment = SelectedFragment()) Paste(*fragment);
+      break;
+    case kMoveFrame:
+      MoveFrameToGroup();
+      break;
     case kUndo:
       history_.undo();
       break;
@@ -491,6 +525,97 @@ void MainWindow::ExportReport() {
   if (!WriteReportPdf(project, QString::fromStdString(*path), error)) {
     prompter_.Show({MessageIcon::Error, "Export PDF", "[" + *path + "] " + error});
   }
+}
+
+std::optional<Fragment> MainWindow::SelectedFragment(int* slotOut) const {
+  const Project& project = workspace_.project;
+  const Selection& selection = workspace_.selection;
+  int slot = -1;
+  if (FocusedList() != FrameList::None && ShownFrame(project, selection, &slot) != nullptr) {
+    if (slotOut != nullptr) *slotOut = slot;
+    return CopyFrame(project, selection.selectedGroup, slot);
+  }
+  if (project.group(selection.selectedGroup) == nullptr) return std::nullopt;
+  return CopyGroup(project, selection.selectedGroup);
+}
+
+void MainWindow::CopySelection(bool cut) {
+  int slot = -1;
+  const std::optional<Fragment> fragment = SelectedFragment(&slot);
+  if (!fragment) {
+    QApplication::beep();
+    return;
+  }
+  const QByteArray json = FragmentToJson(*fragment);
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kFragmentMimeType), json);
+  data->setText(QString::fromUtf8(json));
+  QGuiApplication::clipboard()->setMimeData(data);
+  if (!cut) return;
+  // A cut keeps the immediate responses that name the frame: a paste brings it back.
+  Project& project = workspace_.project;
+  if (fragment->kind == FragmentKind::Frames) {
+    RemoveFrame(project.group(workspace_.selection.selectedGroup), slot);
+  } else {
+    RemoveGroup(project, workspace_.selection, workspace_.selection.selectedGroup);
+  }
+  project.modified = true;
+  RefreshViews();
+}
+
+void MainWindow::Paste(const Fragment& fragment) {
+  if (Report(prompter_, PasteFragment(fragment, workspace_.project, workspace_.selection))) {
+    RefreshViews();
+  }
+}
+
+void MainWindow::PasteClipboard() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (data == nullptr) return;
+  const QString type = QString::fromLatin1(kFragmentMimeType);
+  const QByteArray json = data->hasFormat(type) ? data->data(type) : data->text().toUtf8();
+  std::string error;
+  const std::optional<Fragment> fragment = FragmentFromJson(json, error);
+  if (!fragment) {
+    // Text that is not ours: nothing to paste.
+    QApplication::beep();
+    return;
+  }
+  Paste(*fragment);
+}
+
+void MainWindow::MoveFrameToGroup() {
+  int slot = -1;
+  const std::optional<Fragment> fragment = SelectedFragment(&slot);
+  Project& project = workspace_.project;
+  const int from = workspace_.selection.selectedGroup;
+  if (!fragment || fragment->kind != FragmentKind::Frames || project.groupCount() < 2) {
+    QApplication::beep();
+    return;
+  }
+  QStringList names;
+  for (int g = 0; g < project.groupCount(); ++g) {
+    if (g != from) names << QString::fromStdString(TextOf(project.groups[size_t(g)].name));
+  }
+  QInputDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("MoveFrameDialog"));
+  dialog.setWindowTitle(QString::fromLatin1(kProgramTitle));
+  dialog.setLabelText(QStringLiteral("Move the frame to group:"));
+  dialog.setComboBoxItems(names);
+  dialog.setComboBoxEditable(false);
+  if (ExecDialog(dialog) != QDialog::Accepted) return;
+  int to = names.indexOf(dialog.textValue());
+  if (to < 0) return;
+  if (to >= from) ++to;
+  // Taken out and pasted in as one change; refused, the frame stays where it was.
+  Project moved = project;
+  Selection selection = workspace_.selection;
+  RemoveFrame(moved.group(from), slot);
+  selection.selectedGroup = to;
+  if (!Report(prompter_, PasteFragment(*fragment, moved, selection))) return;
+  project = std::move(moved);
+  workspace_.selection = selection;
+  RefreshViews();
 }
 
 void MainWindow::CloseIfAsked() {

@@ -8,8 +8,10 @@
 #include <QUndoStack>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "app/clipboard_fragment.h"
 #include "app/project_history_view.h"
 #include "app/workspace.h"
 #include "link/settings_file.h"
@@ -50,6 +52,11 @@ constexpr int kPreview = 450;
 // Editing commands of the Edit menu.
 constexpr int kUndo = 470;
 constexpr int kRedo = 471;
+constexpr int kCut = 472;
+constexpr int kCopy = 473;
+constexpr int kPaste = 474;
+constexpr int kDuplicate = 475;
+constexpr int kMoveFrame = 476;
 // The project report as a PDF file.
 constexpr int kExportPdf = 480;
 }  // namespace command
@@ -140,6 +147,12 @@ class MainWindow : public QMainWindow, public LineObserver {
   void OpenFrameEditor(FrameList list);
   void RunGroupCommand(EditOperation operation);
   void ExportReport();
+  // Copy and paste of the frame with the focus, or else of the selected group.
+  std::optional<Fragment> SelectedFragment(int* slot = nullptr) const;
+  void CopySelection(bool cut);
+  void Paste(const Fragment& fragment);
+  void PasteClipboard();
+  void MoveFrameToGroup();
   void CloseIfAsked();
 
   Prompter& prompter_;

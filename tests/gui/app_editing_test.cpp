@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <functional>
 
+#include "app/clipboard_fragment.h"
 #include "app/dialog_view.h"
 #include "app/main_window.h"
 #include "app_gui_support.h"
@@ -17,6 +20,7 @@
 #include "find_widget.h"
 #include "image/module_image.h"
 #include "link/settings_file.h"
+#include "model/frame_info.h"
 #include "pdf_text.h"
 #include "project_builder.h"
 
@@ -342,6 +346,75 @@ TEST(EditingWindowTest, PrintPreviewAndPdfFromTheFileMenu) {
             (QStringList{"Kora Editor Project Report", "File : PLANT.kor", "LINK : KORA"}));
   EXPECT_EQ(pages[0].last(), "Page 1 of 1");
   EXPECT_TRUE(t.prompter.shown.empty());
+}
+
+QStringList Rows(const QListWidget* list) {
+  QStringList rows;
+  for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+  return rows;
+}
+
+TEST(EditingWindowTest, CopyAFrameIntoAnotherWindowAndUndoThePaste) {
+  TestWindow first;
+  first.Load(Answering());
+  auto* send = Find<QListWidget>(first.window, "sendList");
+  ASSERT_TRUE(test::FocusOn(send));
+  send->setCurrentRow(0);
+  QTest::keyClick(send, Qt::Key_C, Qt::ControlModifier);
+  // The clipboard holds the JSON as text too, for a text editor.
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("\"S1\""));
+
+  TestWindow second;
+  second.Load(ProjectBuilder().group("OTHER").send("S1").constHex("09").build());
+  auto* otherSend = Find<QListWidget>(second.window, "sendList");
+  ASSERT_TRUE(test::FocusOn(otherSend));
+  QTest::keyClick(otherSend, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Rows(otherSend), (QStringList{"00 S1", "01 S1_2", QString(kAddRowText)}));
+  EXPECT_TRUE(second.window->workspace().project.modified);
+  QTest::keyClick(otherSend, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Rows(otherSend), (QStringList{"00 S1", QString(kAddRowText)}));
+  EXPECT_FALSE(second.window->workspace().project.modified);
+
+  // Pasted into a group, a copied group gets a free name of its own.
+  ASSERT_TRUE(test::FocusOn(Find<QComboBox>(first.window, "groupList")));
+  first.window->Dispatch(command::kDuplicate);
+  EXPECT_EQ(first.window->workspace().project.groups.size(), 2u);
+  EXPECT_EQ(Find<QComboBox>(first.window, "groupList")->currentText(), "G_2");
+  EXPECT_EQ(first.window->Action(command::kUndo)->text(), "&Undo Duplicate");
+}
+
+TEST(EditingWindowTest, PasteThatDoesNotFitIsRefusedWithItsMessage) {
+  TestWindow t;
+  t.Load(test::FullFrameBlock(), 0);
+  const auto before = t.window->workspace().project.groups;
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(FragmentToJson(CopyGroup(Answering(), 0))));
+  t.window->Dispatch(command::kPaste);
+  ASSERT_EQ(t.Messages().size(), 1u);
+  EXPECT_EQ(t.Messages()[0].rfind("Editing Error : Frame data is too large!", 0), 0u);
+  EXPECT_EQ(t.window->workspace().project.groups, before);
+  EXPECT_FALSE(t.window->Action(command::kUndo)->isEnabled());
+}
+
+TEST(EditingWindowTest, MoveAFrameToAnotherGroup) {
+  TestWindow t;
+  t.Load(ProjectBuilder().group("A").receive("R").constHex("01").group("B").build());
+  auto* receive = Find<QListWidget>(t.window, "receiveList");
+  ASSERT_TRUE(test::FocusOn(receive));
+  receive->setCurrentRow(0);
+  DialogScript script;
+  script.Then([](QDialog& dialog) {
+    static_cast<QInputDialog&>(dialog).setTextValue("B");
+    dialog.accept();
+  });
+  t.window->Dispatch(command::kMoveFrame);
+  const Project& project = t.window->workspace().project;
+  EXPECT_FALSE(project.groups[0].frames[0].has_value());
+  ASSERT_TRUE(project.groups[1].frames[0].has_value());
+  EXPECT_EQ(TextOf(project.groups[1].frames[0]->name), "R");
+  EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->currentText(), "B");
+  t.window->Dispatch(command::kUndo);
+  EXPECT_TRUE(t.window->workspace().project.groups[0].frames[0].has_value());
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
             (QStringList{
                 "&File: &New, &Open..., -, &Save, Save &As..., -, &Print..., Print Pre&view..., "
                 "&Export PDF..., -, Select &TYPE, -, E&xit",
-                "&Edit: &Undo, &Redo, -, &Basic Parameters...",
+                "&Edit: &Undo, &Redo, -, Cu&t, &Copy, &Paste, &Duplicate, "
+                "&Move Frame to Group..., -, &Basic Parameters...",
                 "O&nline: &Connect, &Disconnect, &Read..., &Write..., -, Setting Remote",
                 "&Option: &Port...",
                 "&Help: &About Kora Editor...",
