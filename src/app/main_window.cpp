@@ -257,14 +257,17 @@ void MainWindow::RestorePlacement() {
   const std::optional<WindowPlacement> placement = ReadWindowPlacement(settingsPath_);
   if (!placement) return;
   const QRect rect(placement->left, placement->top, placement->width, placement->height);
-  resize(rect.size().expandedTo(minimumSizeHint()));
   // A place on a screen that is no longer there is left to the window manager.
-  if (QGuiApplication::screenAt(rect.center()) != nullptr) move(rect.topLeft());
+  if (QGuiApplication::screenAt(rect.center()) != nullptr) {
+    setGeometry(QRect(rect.topLeft(), rect.size().expandedTo(minimumSizeHint())));
+  } else {
+    resize(rect.size().expandedTo(minimumSizeHint()));
+  }
   if (placement->maximized) showMaximized();
 }
 
 WindowPlacement MainWindow::Placement() const {
-  const QRect rect = isMaximized() ? normalGeometry() : QRect(pos(), size());
+  const QRect rect = isMaximized() ? normalGeometry() : geometry();
   return {rect.x(), rect.y(), rect.width(), rect.height(), isMaximized()};
 }
 
