@@ -170,30 +170,26 @@ Project Answering() {
       .build();
 }
 
+// The command opens a dialog in which one field is typed and OK pressed.
+std::function<void(TestWindow&, DialogScript&)> TypeAndConfirm(int id, const char* field,
+                                                               const char* text) {
+  return [=](TestWindow& t, DialogScript& script) {
+    script.Then([=](QDialog& d) {
+      test::TypeInto(Find<QLineEdit>(d, field), text);
+      QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
+    });
+    t.window->Dispatch(id);
+  };
+}
+
 TEST(EditingWindowTest, EveryKindOfChangeIsUndoneAndRedone) {
   struct Case {
     const char* name;
     std::function<void(TestWindow&, DialogScript&)> change;
     const char* undoText;
   } cases[] = {
-      {"add group",
-       [](TestWindow& t, DialogScript& script) {
-         script.Then([](QDialog& d) {
-           test::TypeInto(Find<QLineEdit>(d, "nameEdit"), "A");
-           QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
-         });
-         t.window->Dispatch(command::kAddGroup);
-       },
-       "&Undo Add Group"},
-      {"rename group",
-       [](TestWindow& t, DialogScript& script) {
-         script.Then([](QDialog& d) {
-           test::TypeInto(Find<QLineEdit>(d, "nameEdit"), "Z");
-           QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
-         });
-         t.window->Dispatch(command::kEditGroup);
-       },
-       "&Undo Edit Group"},
+      {"add group", TypeAndConfirm(command::kAddGroup, "nameEdit", "A"), "&Undo Add Group"},
+      {"rename group", TypeAndConfirm(command::kEditGroup, "nameEdit", "Z"), "&Undo Edit Group"},
       {"delete group",
        [](TestWindow& t, DialogScript&) { t.window->Dispatch(command::kDeleteGroup); },
        "&Undo Delete Group"},
@@ -232,14 +228,7 @@ TEST(EditingWindowTest, EveryKindOfChangeIsUndoneAndRedone) {
          QApplication::processEvents();
        },
        "&Undo Delete Frame"},
-      {"basic parameters",
-       [](TestWindow& t, DialogScript& script) {
-         script.Then([](QDialog& d) {
-           test::TypeInto(Find<QLineEdit>(d, "ttlEdit"), "64");
-           QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
-         });
-         t.window->Dispatch(command::kBasicParameters);
-       },
+      {"basic parameters", TypeAndConfirm(command::kBasicParameters, "ttlEdit", "64"),
        "&Undo Basic Parameters"},
       {"read",
        [](TestWindow& t, DialogScript&) {
