@@ -543,6 +543,11 @@ std::optional<Fragment> MainWindow::SelectedFragment(int* slotOut) const {
 }
 
 void MainWindow::CopySelection(bool cut) {
+  // In the segment field the keys copy its text, as in any text.
+  if (QApplication::focusWidget() == ui.segmentText) {
+    if (!cut) ui.segmentText->copy();
+    return;
+  }
   int slot = -1;
   const std::optional<Fragment> fragment = SelectedFragment(&slot);
   if (!fragment) {

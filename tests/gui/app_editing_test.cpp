@@ -372,6 +372,17 @@ TEST(EditingWindowTest, CopyAFrameIntoAnotherWindowAndUndoThePaste) {
   EXPECT_EQ(first.window->Action(command::kUndo)->text(), "&Undo Duplicate");
 }
 
+TEST(EditingWindowTest, CopyInTheSegmentFieldCopiesItsText) {
+  TestWindow t;
+  t.Load(Answering());
+  SelectFirstSend(t);
+  auto* segments = Find<QPlainTextEdit>(t.window, "segmentText");
+  ASSERT_TRUE(test::FocusOn(segments));
+  segments->selectAll();
+  QTest::keyClick(segments, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "HEX\t: 02\n");
+}
+
 TEST(EditingWindowTest, PasteThatDoesNotFitIsRefusedWithItsMessage) {
   TestWindow t;
   t.Load(test::FullFrameBlock(), 0);
