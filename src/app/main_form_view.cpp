@@ -37,9 +37,9 @@ void MainFormGrowth::Place(QWidget* widget, int dx, int dy, int dw, int dh) {
 void MainFormGrowth::Arrange() {
   const int wide = std::max(0, form_->width() - minimum_.width());
   const int high = std::max(0, form_->height() - minimum_.height());
-  // A third of the width to the groups, the rest to the frame lists; half the
+  // A quarter of the width to the groups, the rest to the frame lists; half the
   // height to the lists, half to the frame information.
-  const int groupWide = wide / 3;
+  const int groupWide = wide / 4;
   const int listWide = wide - groupWide;
   const int upper = high / 2;
   const int lower = high - upper;

@@ -228,6 +228,14 @@ TEST(EditingWindowTest, EveryKindOfChangeIsUndoneAndRedone) {
          QApplication::processEvents();
        },
        "&Undo Delete Frame"},
+      {"cut answering frame",
+       [](TestWindow& t, DialogScript&) {
+         auto* send = Find<QListWidget>(t.window, "sendList");
+         ASSERT_TRUE(test::FocusOn(send));
+         send->setCurrentRow(0);
+         t.window->Dispatch(command::kCut);
+       },
+       "&Undo Cut"},
       {"basic parameters", TypeAndConfirm(command::kBasicParameters, "ttlEdit", "64"),
        "&Undo Basic Parameters"},
       {"read",
