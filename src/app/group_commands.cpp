@@ -16,7 +16,8 @@ Answer AskQuestion(Prompter& prompter, const std::string& text, MessageButtons b
   return prompter.Ask({MessageIcon::Question, kProgramTitle, text}, buttons);
 }
 
-// Puts the group into its name-ordered place and returns that place.
+}  // namespace
+
 int InsertGroupInOrder(Project& project, Group group) {
   std::vector<std::string> names;
   for (const auto& g : project.groups) names.push_back(TextOf(g.name));
@@ -24,8 +25,6 @@ int InsertGroupInOrder(Project& project, Group group) {
   project.groups.insert(project.groups.begin() + place, std::move(group));
   return place;
 }
-
-}  // namespace
 
 int InsertNameInOrder(std::vector<std::string>& names, const std::string& name) {
   for (size_t i = 0; i < names.size(); ++i) {

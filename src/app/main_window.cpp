@@ -1,14 +1,19 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -18,6 +23,7 @@
 #include "app/dialog_view.h"
 #include "app/edit_group_dialog.h"
 #include "app/group_commands.h"
+#include "app/main_form_view.h"
 #include "app/settings.h"
 #include "editor/frame_editor_dialog.h"
 #include "image/file_commands.h"
@@ -27,6 +33,7 @@
 #include "model/frame_info.h"
 #include "model/project_texts.h"
 #include "print/print_view.h"
+#include "print/report_painter.h"
 #include "remote/remote_setting_dialog.h"
 
 namespace kora {
@@ -36,6 +43,7 @@ namespace {
 struct MenuItem {
   int command;  // 0: separator
   const char* text;
+  const char* keys = nullptr;  // shortcuts, separated by ";"
 };
 
 struct MenuPopup {
@@ -47,16 +55,33 @@ const std::vector<MenuPopup>& Menu() {
   using namespace command;
   static const std::vector<MenuPopup> kMenu = {
       {"&File",
-       {{kNew, "&New"},
-        {kOpen, "&Open..."},
+       {{kNew, "&New", "Ctrl+N"},
+        {kOpen, "&Open...", "Ctrl+O"},
         {0, nullptr},
-        {kSave, "&Save"},
-        {kSaveAs, "Save &As..."},
+        {kSave, "&Save", "Ctrl+S"},
+        {kSaveAs, "Save &As...", "Ctrl+Shift+S"},
+        {0, nullptr},
+        // The project report.
+        {kPrint, "&Print...", "Ctrl+P"},
+        {kPreview, "Print Pre&view..."},
+        {kExportPdf, "&Export PDF..."},
         {0, nullptr},
         {kSelectType, "Select &TYPE"},
         {0, nullptr},
-        {kExit, "E&xit"}}},
-      {"&Edit", {{kBasicParameters, "&Basic Parameters..."}}},
+        {kExit, "E&xit", "Ctrl+Q"}}},
+      {"&Edit",
+       {// Editing of groups and frames.
+        {kUndo, "&Undo", "Ctrl+Z"},
+        {kRedo, "&Redo", "Ctrl+Shift+Z;Ctrl+Y"},
+        {0, nullptr},
+        {kCut, "Cu&t", "Ctrl+X"},
+        {kCopy, "&Copy", "Ctrl+C"},
+        {kPaste, "&Paste", "Ctrl+V"},
+        {kDuplicate, "&Duplicate", "Ctrl+D"},
+        {kMoveFrame, "&Move Frame to Group..."},
+        {0, nullptr},
+        // The module's parameters.
+        {kBasicParameters, "&Basic Parameters..."}}},
       {"O&nline",
        {{kConnect, "&Connect"},
         {kDisconnect, "&Disconnect"},
@@ -70,6 +95,14 @@ const std::vector<MenuPopup>& Menu() {
   };
   return kMenu;
 }
+
+// The status bar's measure of the module image: "FRAME 1236 / 65535 bytes".
+std::string ImageSizeText(uint32_t length) {
+  return "FRAME " + std::to_string(length) + " / " + std::to_string(kMaxFrameBlockSize) + " bytes";
+}
+
+// Steps kept for Undo; each holds the project's contents twice.
+constexpr int kUndoLimit = 100;
 
 const QEvent::Type kCommandEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -149,19 +182,21 @@ WindowCommands DefaultWindowCommands() {
 MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       prompter_(prompter),
       settingsPath_(std::move(settingsPath)) {
   setObjectName(QStringLiteral("MainWindow"));
   auto* central = new QWidget(this);
   ui.setupUi(central);
   ApplyDialogUnits(central);
+  growth_ = new MainFormGrowth(central, ui);
   setCentralWidget(central);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
   setWindowIcon(EditorIcon());
   BuildMenu();
-  statusBar()->setSizeGripEnabled(false);
   setAcceptDrops(true);
+  imageSizeLabel_ = new QLabel(this);
+  imageSizeLabel_->setObjectName(QStringLiteral("imageSizeLabel"));
+  statusBar()->addPermanentWidget(imageSizeLabel_);
   workspace_.line.AddObserver(this);
 
   connect(ui.groupList, &QComboBox::currentIndexChanged, this,
@@ -186,6 +221,21 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   keyFilter_ = new KeyCommandFilter(this, this);
   QCoreApplication::instance()->installEventFilter(keyFilter_);
   RefreshTitle();
+  RefreshImageSize();
+
+  history_.setUndoLimit(kUndoLimit);
+  connect(&history_, &QUndoStack::indexChanged, this, [this] { SyncModified(); });
+  const auto follow = [this](int id, auto canSignal, auto textSignal, const char* word) {
+    QAction* action = Action(id);
+    action->setEnabled(false);
+    connect(&history_, canSignal, action, &QAction::setEnabled);
+    connect(&history_, textSignal, action, [action, word](const QString& text) {
+      action->setText(text.isEmpty() ? QString::fromLatin1(word)
+                                     : QString::fromLatin1(word) + ' ' + text);
+    });
+  };
+  follow(command::kUndo, &QUndoStack::canUndoChanged, &QUndoStack::undoTextChanged, "&Undo");
+  follow(command::kRedo, &QUndoStack::canRedoChanged, &QUndoStack::redoTextChanged, "&Redo");
 }
 
 MainWindow::~MainWindow() {
@@ -203,6 +253,11 @@ void MainWindow::BuildMenu() {
         continue;
       }
       QAction* action = menu->addAction(QString::fromLatin1(item.text));
+      if (item.keys != nullptr) {
+        QList<QKeySequence> keys;
+        for (const QString& key : QString::fromLatin1(item.keys).split(';')) keys << key;
+        action->setShortcuts(keys);
+      }
       const int id = item.command;
       connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
       actions_[id] = action;
@@ -263,7 +318,26 @@ QAction* MainWindow::Action(int command) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
+void MainWindow::RestorePlacement() {
+  const std::optional<WindowPlacement> placement = ReadWindowPlacement(settingsPath_);
+  if (!placement) return;
+  const QRect rect(placement->left, placement->top, placement->width, placement->height);
+  // A place on a screen that is no longer there is left to the window manager.
+  if (QGuiApplication::screenAt(rect.center()) != nullptr) {
+    setGeometry(QRect(rect.topLeft(), rect.size().expandedTo(minimumSizeHint())));
+  } else {
+    resize(rect.size().expandedTo(minimumSizeHint()));
+  }
+  if (placement->maximized) showMaximized();
+}
+
+WindowPlacement MainWindow::Placement() const {
+  const QRect rect = isMaximized() ? normalGeometry() : geometry();
+  return {rect.x(), rect.y(), rect.width(), rect.height(), isMaximized()};
+}
+
 void MainWindow::StartUp(const std::string& file) {
+  RestorePlacement();
   workspace_.frameArea = FrameArea::Primary;
   ResetProject(true);
   recentFiles_ = ReadRecentFiles(settingsPath_);
@@ -285,13 +359,79 @@ void MainWindow::StartUp(const std::string& file) {
 }
 
 void MainWindow::Dispatch(int commandId, Notify notify) {
-  using namespace command;
   // One operation on the line at a time: what arrives while one runs (a posted
   // key command, a menu item) is refused, audibly; Exit asks to cancel it.
-  if (workspace_.line.Busy() && commandId != kExit) {
+  if (workspace_.line.Busy() && commandId != command::kExit) {
     if (notify == Notify::Command) QApplication::beep();
     return;
   }
+  // A command that a command runs (Insert on the group list runs Add) is part
+  // of the one change.
+  std::optional<ProjectState> before;
+  if (dispatchDepth_ == 0 && MayChangeProject(commandId, notify)) {
+    before = CaptureState(workspace_.project, workspace_.selection);
+  }
+  ++dispatchDepth_;
+  RunCommand(commandId, notify);
+  --dispatchDepth_;
+  if (before) RecordChange(*before, commandId);
+}
+
+bool MainWindow::MayChangeProject(int commandId, Notify notify) const {
+  using namespace command;
+  switch (commandId) {
+    case kReceiveList:
+    case kSendList:
+      return notify == Notify::DoubleClick;
+    case kEnter:
+    case kInsertKey:
+    case kAddGroup:
+    case kDeleteGroup:
+    case kEditGroup:
+    case kDeleteKey:
+    case kBasicParameters:
+    case kRead:
+    case kCut:
+    case kPaste:
+    case kDuplicate:
+    case kMoveFrame:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MainWindow::RecordChange(const ProjectState& before, int commandId) {
+  ProjectState after = CaptureState(workspace_.project, workspace_.selection);
+  if (!ContentsDiffer(before, after)) return;
+  // A Read leaves a project that is not modified: the module holds it.
+  const bool modified = workspace_.project.modified;
+  static const std::map<int, const char*> kNames = {
+      {command::kRead, "Read"},
+      {command::kCut, "Cut"},
+      {command::kPaste, "Paste"},
+      {command::kDuplicate, "Duplicate"},
+      {command::kMoveFrame, "Move Frame"},
+  };
+  const auto named = kNames.find(commandId);
+  const QString name =
+      named != kNames.end() ? QString::fromLatin1(named->second) : ChangeName(before, after);
+  history_.push(new ProjectChange(
+      name, before, std::move(after), [this](const ProjectState& state, const ProjectState& from) {
+        RestoreState(state, from, workspace_.project, workspace_.selection);
+        RefreshViews();
+        RefreshLinkLabel();
+      }));
+  if (!modified) history_.setClean();
+  SyncModified();
+}
+
+void MainWindow::SyncModified() {
+  workspace_.project.modified = !history_.isClean();
+}
+
+void MainWindow::RunCommand(int commandId, Notify notify) {
+  using namespace command;
   Project& project = workspace_.project;
   switch (commandId) {
     case kEnter:
@@ -343,11 +483,12 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       // The link type is taken even when the save prompt then stops the New.
       if (ChooseLinkType(this, project)) {
         RefreshLinkLabel();
-        static_cast<void>(NewProject());
+        if (NewProject()) history_.clear();
       }
       break;
     case kOpen:
       if (OpenProject(project, workspace_.selection, workspace_.images, prompter_, false)) {
+        history_.clear();
         RefreshViews();
         RefreshLinkLabel();
         NoteRecentFile();
@@ -356,6 +497,7 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
     case kSave:
     case kSaveAs:
       if (SaveProject(project, workspace_.images, prompter_, commandId == kSaveAs)) {
+        history_.setClean();
         RefreshTitle();
         NoteRecentFile();
       }
@@ -418,7 +560,9 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
       ShowAbout(this);
       break;
     case kSelectType:
-      if (NewProject() && ChooseLinkType(this, project)) RefreshLinkLabel();
+      if (!NewProject()) break;
+      history_.clear();
+      if (ChooseLinkType(this, project)) RefreshLinkLabel();
       break;
     case kRemoteSetting:
       commands_.remoteSetting(this, workspace_, prompter_);
@@ -427,9 +571,142 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
     case kPreview:
       commands_.preview(this, workspace_);
       break;
+    case kExportPdf:
+      ExportReport();
+      break;
+    case kCut:
+    case kCopy:
+      CopySelection(commandId == kCut);
+      break;
+    case kPaste:
+      PasteClipboard();
+      break;
+    case kDuplicate:
+      if (const std::optional<Fragment> fragment = SelectedFragment()) Paste(*fragment);
+      break;
+    case kMoveFrame:
+      MoveFrameToGroup();
+      break;
+    case kUndo:
+      history_.undo();
+      break;
+    case kRedo:
+      history_.redo();
+      break;
     default:
       break;
   }
+}
+
+void MainWindow::ExportReport() {
+  const Project& project = workspace_.project;
+  std::string start;
+  if (!project.filePath.empty()) {
+    const QFileInfo file(QString::fromStdString(project.filePath));
+    start = (file.absolutePath() + '/' + file.completeBaseName() + ".pdf").toStdString();
+  }
+  const std::optional<std::string> path = prompter_.ChooseFile({start, true, true});
+  if (!path) return;
+  std::string error;
+  if (!WriteReportPdf(project, QString::fromStdString(*path), error)) {
+    prompter_.Show({MessageIcon::Error, "Export PDF", "[" + *path + "] " + error});
+  }
+}
+
+std::optional<Fragment> MainWindow::SelectedFragment(int* slotOut) const {
+  const Project& project = workspace_.project;
+  const Selection& selection = workspace_.selection;
+  int slot = -1;
+  if (FocusedList() != FrameList::None && ShownFrame(project, selection, &slot) != nullptr) {
+    if (slotOut != nullptr) *slotOut = slot;
+    return CopyFrame(project, selection.selectedGroup, slot);
+  }
+  if (project.group(selection.selectedGroup) == nullptr) return std::nullopt;
+  return CopyGroup(project, selection.selectedGroup);
+}
+
+void MainWindow::CopySelection(bool cut) {
+  // In the segment field the keys copy its text, as in any text.
+  if (QApplication::focusWidget() == ui.segmentText) {
+    if (!cut) ui.segmentText->copy();
+    return;
+  }
+  int slot = -1;
+  const std::optional<Fragment> fragment = SelectedFragment(&slot);
+  if (!fragment) {
+    QApplication::beep();
+    return;
+  }
+  const QByteArray json = FragmentToJson(*fragment);
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kFragmentMimeType), json);
+  data->setText(QString::fromUtf8(json));
+  QGuiApplication::clipboard()->setMimeData(data);
+  if (!cut) return;
+  // A cut keeps the immediate responses that name the frame: a paste brings it back.
+  Project& project = workspace_.project;
+  if (fragment->kind == FragmentKind::Frames) {
+    RemoveFrame(project.group(workspace_.selection.selectedGroup), slot);
+  } else {
+    RemoveGroup(project, workspace_.selection, workspace_.selection.selectedGroup);
+  }
+  project.modified = true;
+  RefreshViews();
+}
+
+void MainWindow::Paste(const Fragment& fragment) {
+  if (Report(prompter_, PasteFragment(fragment, workspace_.project, workspace_.selection))) {
+    RefreshViews();
+  }
+}
+
+void MainWindow::PasteClipboard() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (data == nullptr) return;
+  const QString type = QString::fromLatin1(kFragmentMimeType);
+  const QByteArray json = data->hasFormat(type) ? data->data(type) : data->text().toUtf8();
+  std::string error;
+  const std::optional<Fragment> fragment = FragmentFromJson(json, error);
+  if (!fragment) {
+    // Text that is not ours: nothing to paste.
+    QApplication::beep();
+    return;
+  }
+  Paste(*fragment);
+}
+
+void MainWindow::MoveFrameToGroup() {
+  int slot = -1;
+  const std::optional<Fragment> fragment = SelectedFragment(&slot);
+  Project& project = workspace_.project;
+  const int from = workspace_.selection.selectedGroup;
+  if (!fragment || fragment->kind != FragmentKind::Frames || project.groupCount() < 2) {
+    QApplication::beep();
+    return;
+  }
+  QStringList names;
+  for (int g = 0; g < project.groupCount(); ++g) {
+    if (g != from) names << QString::fromStdString(TextOf(project.groups[size_t(g)].name));
+  }
+  QInputDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("MoveFrameDialog"));
+  dialog.setWindowTitle(QString::fromLatin1(kProgramTitle));
+  dialog.setLabelText(QStringLiteral("Move the frame to group:"));
+  dialog.setComboBoxItems(names);
+  dialog.setComboBoxEditable(false);
+  if (ExecDialog(dialog) != QDialog::Accepted) return;
+  int to = names.indexOf(dialog.textValue());
+  if (to < 0) return;
+  if (to >= from) ++to;
+  // Taken out and pasted in as one change; refused, the frame stays where it was.
+  Project moved = project;
+  Selection selection = workspace_.selection;
+  RemoveFrame(moved.group(from), slot);
+  selection.selectedGroup = to;
+  if (!Report(prompter_, PasteFragment(*fragment, moved, selection))) return;
+  project = std::move(moved);
+  workspace_.selection = selection;
+  RefreshViews();
 }
 
 void MainWindow::CloseIfAsked() {
@@ -499,6 +776,8 @@ void MainWindow::RefreshTitle() {
 
 void MainWindow::RefreshLinkLabel() {
   ui.linkLabel->setText(QString::fromStdString(LinkLabelText(workspace_.project.linkType)));
+  // The layouts differ in the size of their records.
+  RefreshImageSize();
 }
 
 void MainWindow::RefreshAsciiLabel() {
@@ -543,6 +822,15 @@ void MainWindow::RefreshFrameInfo() {
   // The line may be longer than the window is wide.
   ui.summaryLabel->setToolTip(ui.summaryLabel->text());
   ui.segmentText->setPlainText(QString::fromStdString(info.segments).replace("\r\n", "\n"));
+  const Frame* frame = ShownFrame(workspace_.project, workspace_.selection);
+  growth_->SizeLabel()->setText(QString::fromStdString(frame ? FrameSizeText(*frame) : ""));
+  growth_->Arrange();
+  RefreshImageSize();
+}
+
+void MainWindow::RefreshImageSize() {
+  imageSizeLabel_->setText(
+      QString::fromStdString(ImageSizeText(FrameBlockLength(workspace_.project))));
 }
 
 void MainWindow::EnableOnlineCommands(bool connected) {
@@ -686,6 +974,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   SaveSettings(settingsPath_, workspace_);
   WriteRecentFiles(settingsPath_, recentFiles_);
+  WriteWindowPlacement(settingsPath_, Placement());
   // Closing sends nothing on the line, but the device is let go now rather
   // than when the process ends.
   DropCpuPort(workspace_.cpu);
@@ -700,6 +989,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Escape:
       Dispatch(command::kEscape);
+      return;
+    case Qt::Key_F2:
+      // F2 edits what has the focus: a frame row, or else the selected group.
+      Dispatch(FocusedList() != FrameList::None ? command::kEnter : command::kEditGroup);
       return;
     default:
       QMainWindow::keyPressEvent(event);

@@ -5,12 +5,17 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QUndoStack>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/clipboard_fragment.h"
+#include "app/project_history_view.h"
 #include "app/workspace.h"
+#include "link/settings_file.h"
 #include "model/prompter.h"
 #include "ui_main_window.h"
 
@@ -46,6 +51,16 @@ constexpr int kSelectType = 420;
 constexpr int kRemoteSetting = 421;
 constexpr int kCompare = 422;
 constexpr int kPreview = 450;
+// Editing commands of the Edit menu.
+constexpr int kUndo = 470;
+constexpr int kRedo = 471;
+constexpr int kCut = 472;
+constexpr int kCopy = 473;
+constexpr int kPaste = 474;
+constexpr int kDuplicate = 475;
+constexpr int kMoveFrame = 476;
+// The project report as a PDF file.
+constexpr int kExportPdf = 480;
 }  // namespace command
 
 // The commands of the other subsystems as the main window calls them; the
@@ -68,6 +83,8 @@ WindowCommands DefaultWindowCommands();
 // What a control reports with its command.
 enum class Notify { Command, SelectionChange, DoubleClick, FocusGained };
 
+class MainFormGrowth;
+
 class MainWindow : public QMainWindow, public LineObserver {
   Q_OBJECT
  public:
@@ -79,6 +96,8 @@ class MainWindow : public QMainWindow, public LineObserver {
   // then the TYPE dialog.
   void StartUp(const std::string& file = {});
   void Dispatch(int command, Notify notify = Notify::Command);
+  // The changes that Undo and Redo go through.
+  QUndoStack& history() { return history_; }
 
   Workspace& workspace() { return workspace_; }
   WindowCommands& commands() { return commands_; }
@@ -101,6 +120,11 @@ class MainWindow : public QMainWindow, public LineObserver {
   void RefreshFrameLists();
   void RefreshFrameInfo();
   void RefreshOnlineState();
+  // The FRAME block's length out of its limit, in the status bar.
+  void RefreshImageSize();
+  // The window's size and place as the settings keep them.
+  void RestorePlacement();
+  WindowPlacement Placement() const;
   void EnableOnlineCommands(bool connected);
   // Everything that shows the project: after Open, Read and start-up.
   void RefreshViews();
@@ -122,6 +146,11 @@ class MainWindow : public QMainWindow, public LineObserver {
   Ui::MainWindowForm ui;
 
   void BuildMenu();
+  void RunCommand(int command, Notify notify);
+  // Whether the command may change the project, so that Dispatch records it.
+  bool MayChangeProject(int command, Notify notify) const;
+  void RecordChange(const ProjectState& before, int command);
+  void SyncModified();
   QListWidget* ListWidget(FrameList list) const;
   FrameList FocusedList() const;
   void SelectRow(FrameList list);
@@ -129,6 +158,13 @@ class MainWindow : public QMainWindow, public LineObserver {
   void OnFrameList(FrameList list, Notify notify);
   void OpenFrameEditor(FrameList list);
   void RunGroupCommand(EditOperation operation);
+  void ExportReport();
+  // Copy and paste of the frame with the focus, or else of the selected group.
+  std::optional<Fragment> SelectedFragment(int* slot = nullptr) const;
+  void CopySelection(bool cut);
+  void Paste(const Fragment& fragment);
+  void PasteClipboard();
+  void MoveFrameToGroup();
   void CloseIfAsked();
   void NoteRecentFile();
   void RefreshRecentMenu();
@@ -144,6 +180,10 @@ class MainWindow : public QMainWindow, public LineObserver {
   QObject* keyFilter_ = nullptr;
   std::vector<std::string> recentFiles_;
   QMenu* recentMenu_ = nullptr;
+  MainFormGrowth* growth_ = nullptr;
+  QLabel* imageSizeLabel_ = nullptr;
+  QUndoStack history_;
+  int dispatchDepth_ = 0;
 };
 
 }  // namespace kora

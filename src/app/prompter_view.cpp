@@ -86,8 +86,13 @@ Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
 
 std::optional<std::string> QtPrompter::ChooseFile(const FileChoice& choice) {
   QFileDialog dialog(mainWindow_);
-  dialog.setNameFilters({"Frame Files (*.KOR *.kor *.Kor)", "All Files (*.*)"});
-  dialog.setDefaultSuffix("kor");
+  if (choice.pdf) {
+    dialog.setNameFilters({"PDF Files (*.pdf)", "All Files (*.*)"});
+    dialog.setDefaultSuffix("pdf");
+  } else {
+    dialog.setNameFilters({"Frame Files (*.KOR *.kor *.Kor)", "All Files (*.*)"});
+    dialog.setDefaultSuffix("kor");
+  }
   if (!choice.startPath.empty()) dialog.selectFile(QFile::decodeName(choice.startPath.c_str()));
   if (choice.save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "image/module_image.h"
 #include "model/frame_info.h"
 #include "model/name_check.h"
 #include "model/number_text.h"
@@ -238,6 +239,26 @@ std::optional<FrameRefusal> CheckImmediateResponseTarget(const FrameForm& form,
   return std::nullopt;
 }
 
+// The module image must still hold the project with this frame stored, so that
+// Save and Write do not refuse it later.
+std::optional<FrameRefusal> CheckImageRoom(const FrameForm& form, const Project& project,
+                                           const Selection& selection) {
+  const auto used = std::count_if(form.segments.begin(), form.segments.end(),
+                                  [](const SegmentForm& segment) { return segment.type != 0; });
+  uint32_t length = FrameBlockLength(project) +
+                    static_cast<uint32_t>(kFrameRecordSize + kSegmentRecordSize * used);
+  if (const Frame* stored = StoredFrame(project, selection)) {
+    length -= static_cast<uint32_t>(kFrameRecordSize + kSegmentRecordSize * UsedSegments(*stored));
+  }
+  if (length <= kMaxFrameBlockSize) return std::nullopt;
+  // The last used segment is the one to take out.
+  int focus = TypeBoxId(1);
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) {
+    if (form.segments[static_cast<size_t>(n - 1)].type != 0) focus = TypeBoxId(n);
+  }
+  return FrameRefusal{FrameDataTooLargeMessage(length), focus, false};
+}
+
 void ApplyReferenceChange(const ReferenceChange& change, Group* group, const std::string& newName) {
   switch (change.kind) {
     case ReferenceChange::Kind::Rename:
@@ -362,7 +383,8 @@ std::optional<FrameRefusal> CheckFrameForm(const FrameForm& form, const Project&
   if (auto refusal = CheckSegmentSizes(form)) return refusal;
   if (auto refusal = CheckAnySegmentUsed(form)) return refusal;
   if (auto refusal = CheckSendSegments(form)) return refusal;
-  return CheckImmediateResponseTarget(form, project, selection);
+  if (auto refusal = CheckImmediateResponseTarget(form, project, selection)) return refusal;
+  return CheckImageRoom(form, project, selection);
 }
 
 ReferenceChange ReferenceChangeOf(const FrameForm& form, const Project& project,

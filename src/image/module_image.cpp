@@ -142,8 +142,38 @@ Block BuildParaBlock(const Project& project) {
   return block;
 }
 
+uint32_t FrameBlockLength(LinkType linkType, size_t groups, size_t frames, size_t segments) {
+  const Layout& layout = LayoutOf(linkType);
+  return static_cast<uint32_t>(layout.headerSize + layout.groupRecordSize * groups +
+                               kFrameRecordSize * frames + kSegmentRecordSize * segments);
+}
+
+size_t UsedSegments(const Frame& frame) {
+  return static_cast<size_t>(
+      std::count_if(frame.segments.begin(), frame.segments.end(),
+                    [](const Segment& segment) { return segment.type != SegmentType::None; }));
+}
+
+uint32_t FrameBlockLength(const Project& project) {
+  size_t frames = 0;
+  size_t segments = 0;
+  for (const Group& group : project.groups) {
+    for (const auto& slot : group.frames) {
+      if (!slot) continue;
+      ++frames;
+      segments += UsedSegments(*slot);
+    }
+  }
+  return FrameBlockLength(project.linkType, project.groups.size(), frames, segments);
+}
+
+Message FrameDataTooLargeMessage(uint32_t length) {
+  return ProgramError("Editing Error : Frame data is too large! It needs " +
+                      std::to_string(length) + " bytes, but a module image holds at most " +
+                      std::to_string(kMaxFrameBlockSize) + " bytes.");
+}
+
 uint32_t MeasureFrameBlock(Project& project) {
-  const Layout& layout = LayoutOf(project.linkType);
   uint32_t frames = 0;
   uint32_t segments = 0;
   for (Group& group : project.groups) {
@@ -177,9 +207,7 @@ uint32_t MeasureFrameBlock(Project& project) {
       }
     }
   }
-  return static_cast<uint32_t>(layout.headerSize) +
-         static_cast<uint32_t>(layout.groupRecordSize) * project.groups.size() +
-         kFrameRecordSize * frames + kSegmentRecordSize * segments;
+  return FrameBlockLength(project.linkType, project.groups.size(), frames, segments);
 }
 
 void ConvertKoraxFrameBlock(Block& block, bool toBigEndian) {
@@ -320,10 +348,7 @@ StepOutcome BuildImages(Project& project, ImageTarget target, FrameArea area, He
   Block para = BuildParaBlock(project);
   std::optional<Block> frame = BuildFrameBlock(project, target, area);
   if (!frame) {
-    return {ProgramError("Editing Error : Frame data is too large! It needs " +
-                         std::to_string(MeasureFrameBlock(project)) +
-                         " bytes, but a module image holds at most " +
-                         std::to_string(kMaxFrameBlockSize) + " bytes.")};
+    return {FrameDataTooLargeMessage(MeasureFrameBlock(project))};
   }
   images.paraImage = std::move(para);
   images.frameImage = std::move(frame);

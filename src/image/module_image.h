@@ -41,6 +41,12 @@ Block BuildParaBlock(const Project& project);
 std::optional<Block> BuildFrameBlock(Project& project, ImageTarget target, FrameArea area);
 // Length of the FRAME block to build; refreshes the derived fields.
 uint32_t MeasureFrameBlock(Project& project);
+// The same length from the counts alone, changing nothing.
+uint32_t FrameBlockLength(const Project& project);
+uint32_t FrameBlockLength(LinkType linkType, size_t groups, size_t frames, size_t segments);
+size_t UsedSegments(const Frame& frame);
+// What Save, Write and the editors say of a FRAME block past 65535 bytes.
+Message FrameDataTooLargeMessage(uint32_t length);
 // The length field at offset 34 in host order; 0 for a block shorter than that.
 uint16_t BlockLength(BlockView block, LinkType layout);
 

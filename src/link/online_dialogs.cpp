@@ -59,10 +59,13 @@ void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter& prompter) {
 void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
                     Prompter& prompter) {
   TransferDialog dialog(owner, TransferAction::Write, job.writeTarget, session, prompter);
+  dialog.OfferFrameArea(job.frameArea);
   TransferProgressDialog progress(&dialog, session);
   // The messages of the transfer were shown on the way.
   dialog.onAction = [&](const TransferTarget& target) {
-    ShowFound(&dialog, session.Write(job, target, prompter), true, prompter);
+    TransferJob areaJob = job;
+    areaJob.frameArea = dialog.Area();
+    ShowFound(&dialog, session.Write(areaJob, target, prompter), true, prompter);
   };
   dialog.exec();
   job.imageTarget = ImageTarget::File;

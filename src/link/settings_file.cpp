@@ -90,6 +90,33 @@ bool WriteRecentFiles(const std::string& path, const std::vector<std::string>& f
   return file.status() == QSettings::NoError;
 }
 
+std::optional<WindowPlacement> ReadWindowPlacement(const std::string& path) {
+  namespace k = settings_keys;
+  const QSettings file(QString::fromStdString(path), QSettings::IniFormat);
+  std::array<int, k::kWindowKeys.size()> values{};
+  for (size_t i = 0; i < values.size(); ++i) {
+    bool ok = false;
+    values[i] = file.value(Key(k::kWindowSection, k::kWindowKeys[i])).toInt(&ok);
+    if (!ok) return std::nullopt;
+  }
+  const WindowPlacement placement{values[0], values[1], values[2], values[3], values[4] != 0};
+  if (placement.width <= 0 || placement.height <= 0) return std::nullopt;
+  return placement;
+}
+
+bool WriteWindowPlacement(const std::string& path, const WindowPlacement& placement) {
+  namespace k = settings_keys;
+  QSettings file(QString::fromStdString(path), QSettings::IniFormat);
+  const std::array<int, k::kWindowKeys.size()> values = {placement.left, placement.top,
+                                                         placement.width, placement.height,
+                                                         placement.maximized ? 1 : 0};
+  for (size_t i = 0; i < values.size(); ++i) {
+    file.setValue(Key(k::kWindowSection, k::kWindowKeys[i]), QString::number(values[i]));
+  }
+  file.sync();
+  return file.status() == QSettings::NoError;
+}
+
 void RememberRecentFile(std::vector<std::string>& files, const std::string& file) {
   if (file.empty()) return;
   std::erase(files, file);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ inline constexpr std::array<const char*, kComPortCount> kDeviceKeys = {"COM1Devi
                                                                        "COM3Device", "COM4Device"};
 // The recent projects, newest first, as File1..File8.
 inline constexpr char kRecentSection[] = "Recent";
+inline constexpr char kWindowSection[] = "Window";
+inline constexpr std::array<const char*, 5> kWindowKeys = {"Left", "Top", "Width", "Height",
+                                                           "Maximized"};
 }  // namespace settings_keys
 
 // "Kora32.ini" in the per-user configuration folder.
@@ -50,6 +54,18 @@ std::vector<std::string> ReadRecentFiles(const std::string& path);
 bool WriteRecentFiles(const std::string& path, const std::vector<std::string>& files);
 // Puts the file first, once, and drops what falls beyond the count.
 void RememberRecentFile(std::vector<std::string>& files, const std::string& file);
+// Where the main window was and how large, when it last closed.
+struct WindowPlacement {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool maximized = false;
+  bool operator==(const WindowPlacement&) const = default;
+};
+// Nothing when the file holds no placement, or one with no size.
+std::optional<WindowPlacement> ReadWindowPlacement(const std::string& path);
+bool WriteWindowPlacement(const std::string& path, const WindowPlacement& placement);
 
 // The standard unsigned conversion of at most 9 characters: leading blanks,
 // digits up to the first other character. A value of 4 or more gives 0.

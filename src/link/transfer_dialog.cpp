@@ -45,6 +45,7 @@ TransferDialog::TransferDialog(QWidget* owner, TransferAction action,
       ui_->optionAll->setChecked(true);
       break;
   }
+  ui_->areaGroup->hide();
   ui_->slotList->setFocus();
   connect(ui_->actionButton, &QPushButton::clicked, this, &TransferDialog::Act);
   connect(ui_->cancelButton, &QPushButton::clicked, this, &TransferDialog::reject);
@@ -94,6 +95,15 @@ void TransferDialog::closeEvent(QCloseEvent* event) {
   if (session_.State() == LineState::Running && !AskCancelAndClose(prompter_)) return;
   closeWhenDone_ = true;
   session_.RequestCancel();
+}
+
+void TransferDialog::OfferFrameArea(FrameArea initial) {
+  ui_->areaGroup->show();
+  (initial == FrameArea::Alternate ? ui_->areaAlternate : ui_->areaPrimary)->setChecked(true);
+}
+
+FrameArea TransferDialog::Area() const {
+  return ui_->areaAlternate->isChecked() ? FrameArea::Alternate : FrameArea::Primary;
 }
 
 TransferTarget TransferDialog::Target() const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "image/module_image.h"
 #include "link/cpu_connection.h"
 #include "link/transfer_session.h"
 
@@ -29,6 +30,9 @@ class TransferDialog : public QDialog, public LineObserver {
                  TransferSession& session, Prompter& prompter);
   ~TransferDialog() override;
   TransferTarget Target() const;
+  // Write only: which frame area of the module the frames go to.
+  void OfferFrameArea(FrameArea initial);
+  FrameArea Area() const;
   // Called at each press of the action button with what the dialog shows.
   std::function<void(const TransferTarget&)> onAction;
 

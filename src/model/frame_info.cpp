@@ -136,16 +136,43 @@ FrameInfoText DescribeFrame(const Frame& frame, int slot) {
   return info;
 }
 
-FrameInfoText DescribeSelection(const Project& project, const Selection& selection) {
+const Frame* ShownFrame(const Project& project, const Selection& selection, int* slotOut) {
   const Group* group = project.group(selection.selectedGroup);
-  if (group == nullptr) return {};
-  if (IsAddRow(group, selection.activeList, selection.selectedRow)) return {};
+  if (group == nullptr) return nullptr;
+  if (IsAddRow(group, selection.activeList, selection.selectedRow)) return nullptr;
   if (selection.activeList != FrameList::Receive && selection.activeList != FrameList::Send) {
-    return {};
+    return nullptr;
   }
   const int slot = SlotOf(group, selection.activeList, selection.selectedRow);
-  if (slot < 0 || slot >= kFrameSlots || !group->frames[static_cast<size_t>(slot)]) return {};
-  return DescribeFrame(*group->frames[static_cast<size_t>(slot)], slot);
+  if (slot < 0 || slot >= kFrameSlots || !group->frames[static_cast<size_t>(slot)]) return nullptr;
+  if (slotOut != nullptr) *slotOut = slot;
+  return &*group->frames[static_cast<size_t>(slot)];
+}
+
+FrameInfoText DescribeSelection(const Project& project, const Selection& selection) {
+  int slot = 0;
+  const Frame* frame = ShownFrame(project, selection, &slot);
+  return frame == nullptr ? FrameInfoText{} : DescribeFrame(*frame, slot);
+}
+
+std::string FrameSizeText(const Frame& frame) {
+  std::string counts;
+  uint32_t total = 0;
+  bool variable = false;
+  for (const Segment& segment : frame.segments) {
+    if (segment.type == SegmentType::None) continue;
+    if (!counts.empty()) counts += " + ";
+    if (segment.size == kVariableSize) {
+      counts += "variable";
+      variable = true;
+    } else {
+      counts += std::to_string(segment.size);
+      total += segment.size;
+    }
+  }
+  if (counts.empty()) return {};
+  const std::string sum = variable ? "variable" : std::to_string(total) + " bytes";
+  return "Bytes: " + counts + " = " + sum;
 }
 
 }  // namespace kora

@@ -25,6 +25,11 @@ struct FrameInfoText {
 
 // What the frame information shows for the selection.
 FrameInfoText DescribeSelection(const Project& project, const Selection& selection);
+// The frame that the selection shows, and its slot; nullptr for none.
+const Frame* ShownFrame(const Project& project, const Selection& selection, int* slot = nullptr);
+// Each used segment's byte count and the frame's total, "Bytes: 2 + 10 = 12
+// bytes", or "variable" for a length that is not fixed; empty with no segment.
+std::string FrameSizeText(const Frame& frame);
 // What it shows for the frame in a slot.
 FrameInfoText DescribeFrame(const Frame& frame, int slot);
 std::string FrameSummary(const Frame& frame);

@@ -39,6 +39,7 @@ struct [[nodiscard]] StepOutcome {
 struct FileChoice {
   std::string startPath;  // the current file, or empty
   bool save = false;      // Save As (asks before overwriting) or Open
+  bool pdf = false;       // the project report as PDF, not a project file
 };
 
 class Prompter {

@@ -78,7 +78,7 @@ bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer)
     painter.setFont(font);
     LinePrinter output(painter, printer, job);
     // Events go on between lines, so that Cancel is seen.
-    PrintReportBody(painter, output, ProjectReport(project), job,
+    PrintReportBody(painter, output, ProjectReport(project, ReportDate()), job,
                     [] { QCoreApplication::processEvents(); });
     painter.end();
   }
@@ -95,7 +95,7 @@ bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer)
 PreviewDialog::PreviewDialog(QWidget* owner, const Project& project)
     : QDialog(owner),
       ui_(std::make_unique<Ui::PreviewDialog>()),
-      lines_(ProjectReport(project)),
+      lines_(ProjectReport(project, ReportDate())),
       printer_(QPrinter::HighResolution) {
   ui_->setupUi(this);
   printer_.setOutputFormat(QPrinter::PdfFormat);

@@ -1,5 +1,6 @@
 #include "print/project_report.h"
 
+#include <QDate>
 #include <cstdio>
 
 #include "model/frame_info.h"
@@ -22,7 +23,15 @@ void SplitLines(const std::string& text, const std::string& indent,
 
 }  // namespace
 
-std::vector<std::string> ProjectReport(const Project& project) {
+std::string ReportDate() {
+  return QDate::currentDate().toString(Qt::ISODate).toStdString();
+}
+
+std::string PageFooter(int page, int pages) {
+  return "Page " + std::to_string(page) + " of " + std::to_string(pages);
+}
+
+std::vector<std::string> ProjectReport(const Project& project, const std::string& date) {
   std::vector<std::string> lines;
   const auto value = [&lines](const char* label, const std::string& text) {
     lines.push_back(std::string("  ") + label + " : " + text);
@@ -31,6 +40,7 @@ std::vector<std::string> ProjectReport(const Project& project) {
   lines.push_back("File : " +
                   (project.fileName.empty() ? std::string("NONAME") : project.fileName));
   lines.push_back(LinkLabelText(project.linkType));
+  if (!date.empty()) lines.push_back("Date : " + date);
   lines.push_back("");
   lines.push_back("Basic Parameters");
   for (const auto& [label, text] : ParameterTexts(project)) value(label.c_str(), text);

@@ -10,6 +10,11 @@
 namespace kora {
 
 // Lines without line ends; a segment line keeps its tab between label and value.
-std::vector<std::string> ProjectReport(const Project& project);
+// The header names the file, the link type and, when given, the date.
+std::vector<std::string> ProjectReport(const Project& project, const std::string& date = {});
+// Today as the report's header gives it: "2026-12-23".
+std::string ReportDate();
+// The foot of each printed page: "Page 2 of 5".
+std::string PageFooter(int page, int pages);
 
 }  // namespace kora

@@ -79,21 +79,51 @@ std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, 
   return pieces;
 }
 
+constexpr int kFooterLines = 2;
+
 PrintOutcome PrintReportBody(QPainter& painter, LinePrinter& printer,
                              const std::vector<std::string>& lines, const PrintJobState& state,
                              const std::function<void()>& betweenLines) {
   const QFontMetrics metrics = painter.fontMetrics();
   const int width = painter.device()->width();
+  std::vector<QString> pieces;
   for (const std::string& line : lines) {
-    for (const QString& piece :
-         WrapLine(ExpandTabs(QString::fromStdString(line)), metrics, width)) {
-      const PrintOutcome outcome = printer.PrintLine(piece);
-      if (outcome != PrintOutcome::Printed) return outcome;
-      if (betweenLines) betweenLines();
-      // A cancel ends the job at once: nothing more goes on the page.
-      if (state.userAborted) return PrintOutcome::Aborted;
+    for (QString& piece : WrapLine(ExpandTabs(QString::fromStdString(line)), metrics, width)) {
+      pieces.push_back(std::move(piece));
     }
   }
+  // The last two lines of each page hold a blank and the page's number; a page
+  // too short for that gets none.
+  const bool numbered = state.linesPerPage > kFooterLines;
+  const size_t perPage = static_cast<size_t>(numbered ? state.linesPerPage - kFooterLines
+                                                      : std::max(1, state.linesPerPage));
+  const int pages = static_cast<int>(std::max<size_t>(1, (pieces.size() + perPage - 1) / perPage));
+  int page = 0;
+  const auto print = [&](const QString& text) {
+    const PrintOutcome outcome = printer.PrintLine(text);
+    if (outcome != PrintOutcome::Printed) return outcome;
+    if (betweenLines) betweenLines();
+    // A cancel ends the job at once: nothing more goes on the page.
+    return state.userAborted ? PrintOutcome::Aborted : PrintOutcome::Printed;
+  };
+  const auto footer = [&] {
+    if (!numbered) return PrintOutcome::Printed;
+    while (state.lineOnPage < state.linesPerPage - 1) {
+      if (const PrintOutcome outcome = print(QString()); outcome != PrintOutcome::Printed) {
+        return outcome;
+      }
+    }
+    return print(QString::fromStdString(PageFooter(++page, pages)));
+  };
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0 && i % perPage == 0) {
+      if (const PrintOutcome outcome = footer(); outcome != PrintOutcome::Printed) return outcome;
+    }
+    if (const PrintOutcome outcome = print(pieces[i]); outcome != PrintOutcome::Printed) {
+      return outcome;
+    }
+  }
+  if (const PrintOutcome outcome = footer(); outcome != PrintOutcome::Printed) return outcome;
   return PrintOutcome::Printed;
 }
 
@@ -117,7 +147,8 @@ bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error
     PrintJobState state;
     MeasureLines(writer, font, state);
     LinePrinter printer(painter, writer, state);
-    const PrintOutcome outcome = PrintReportBody(painter, printer, ProjectReport(project), state);
+    const PrintOutcome outcome =
+        PrintReportBody(painter, printer, ProjectReport(project, ReportDate()), state);
     painter.end();
     if (outcome != PrintOutcome::Printed) {
       error = "cannot start a new page";

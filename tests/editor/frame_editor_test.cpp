@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/module_image.h"
 #include "project_builder.h"
 
 namespace kora {
@@ -659,6 +660,32 @@ TEST(FrameEditorTest, LayoutRules) {
     EXPECT_EQ(layout.asciiShown, c.asciiShown) << c.name;
     EXPECT_EQ(layout.dataLimit, c.dataLimit) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace kora
+
+namespace kora {
+namespace {
+
+TEST(FrameEditorTest, OkRefusesAFrameThatTheModuleImageCannotHold) {
+  const Project full = test::FullFrameBlock();
+  const int last = full.groupCount() - 1;
+  const int slot = CountFrames(full.group(last), FrameDirection::Send);
+  ASSERT_LT(slot, kMaxFramesPerGroup);
+  const uint32_t needed = FrameBlockLength(full) + kFrameRecordSize + kSegmentRecordSize * 2;
+  const auto refusal = CheckFrameForm(SendForm("NEW", {Const("01"), Const("02")}), full,
+                                      Select(EditOperation::NewSendFrame, slot, last));
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->message.text, "Editing Error : Frame data is too large! It needs " +
+                                       std::to_string(needed) +
+                                       " bytes, but a module image holds at most 65535 bytes.");
+  EXPECT_EQ(refusal->focus, TypeBoxId(2));
+
+  // An edit that keeps the number of segments takes no more room.
+  std::vector<SegmentForm> eight(kSegmentsPerFrame, Const("7F"));
+  EXPECT_EQ(CheckFrameForm(SendForm("S0", eight), full, Select(EditOperation::EditSendFrame, 0)),
+            std::nullopt);
 }
 
 }  // namespace

@@ -93,16 +93,16 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
     }
     menus << popup->text() + ": " + items.join(", ");
   }
-  EXPECT_EQ(menus,
-            (QStringList{
-                "&File: &New, &Open..., &Recent Files, -, &Save, Save &As..., -, Select &TYPE, -, "
-                "E&xit",
-                "&Edit: &Basic Parameters...",
-                "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
-                "Module..., -, Setting Remote",
-                "&Option: &Port...",
-                "&Help: &About Kora Editor...",
-            }));
+  EXPECT_EQ(menus, (QStringList{
+                       "&File: &New, &Open..., &Recent Files, -, &Save, Save &As..., -, &Print..., "
+                       "Print Pre&view..., &Export PDF..., -, Select &TYPE, -, E&xit",
+                       "&Edit: &Undo, &Redo, -, Cu&t, &Copy, &Paste, &Duplicate, "
+                       "&Move Frame to Group..., -, &Basic Parameters...",
+                       "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
+                       "Module..., -, Setting Remote",
+                       "&Option: &Port...",
+                       "&Help: &About Kora Editor...",
+                   }));
 }
 
 TEST(MainWindowTest, StartUpWithoutSettings) {

@@ -272,6 +272,29 @@ TEST_F(FrameEditorDialogTest, RefusalKeepsTheDialogOpenOnTheControl) {
   }
 }
 
+TEST_F(FrameEditorDialogTest, FrameThatTheImageCannotHoldIsRefusedAtOk) {
+  workspace_.project = test::FullFrameBlock();
+  const int last = workspace_.project.groupCount() - 1;
+  const int slot = CountFrames(workspace_.project.group(last), FrameDirection::Send);
+  const auto before = workspace_.project.groups;
+  workspace_.selection.selectedGroup = last;
+  workspace_.selection.selectedSlot = slot;
+  workspace_.selection.operation = EditOperation::NewSendFrame;
+  dialog_ =
+      std::make_unique<FrameEditorDialog>(workspace_.project, workspace_.selection, prompter_);
+  dialog_->show();
+  Type(kNameField, "NEW");
+  PickType(1, 1);
+  Type(DataFieldId(1), "01");
+  ClickOk();
+  EXPECT_TRUE(dialog_->isVisible());
+  ASSERT_EQ(prompter_.shown.size(), 1u);
+  EXPECT_EQ(prompter_.shown[0].text.rfind("Editing Error : Frame data is too large! It needs ", 0),
+            0u);
+  EXPECT_EQ(dialog_->focusWidget(), dialog_->Control(TypeBoxId(1)));
+  EXPECT_EQ(workspace_.project.groups, before);
+}
+
 TEST_F(FrameEditorDialogTest, DecliningToClearReferencesFocusesTheBox) {
   FrameEditorDialog& dialog = Open(EditOperation::EditSendFrame, 1);
   const auto before = workspace_.project.groups;

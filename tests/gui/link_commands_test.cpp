@@ -143,6 +143,30 @@ TEST(WriteCommand, WritesAllThenReadGivesItBack) {
   EXPECT_EQ(FileBytes(editor.workspace.project), FileBytes(Sample()));
 }
 
+TEST(WriteCommand, FrameAreaIsChosenInTheDialogPrimaryFirst) {
+  for (const FrameArea opened : {FrameArea::Primary, FrameArea::Alternate}) {
+    Editor editor;
+    editor.workspace.project = Sample();
+    editor.workspace.frameArea = opened;
+    bool primaryShown = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TransferDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      primaryShown = dialog->findChild<QRadioButton*>("areaPrimary")->isChecked();
+      // The other area is the one written.
+      dialog->findChild<QRadioButton*>(primaryShown ? "areaAlternate" : "areaPrimary")->click();
+      dialog->findChild<QRadioButton*>("optionFrames")->click();
+      dialog->findChild<QPushButton*>("actionButton")->click();
+      dialog->findChild<QPushButton*>("cancelButton")->click();
+    });
+    RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+    EXPECT_EQ(primaryShown, opened == FrameArea::Primary);
+    const std::string kind = primaryShown ? "22" : "44";
+    ASSERT_GE(editor.peer.requests.size(), 2u);
+    EXPECT_EQ(editor.peer.requests[1].substr(0, 7), "\x02z200" + kind) << kind;
+  }
+}
+
 TEST(WriteCommand, CancelInTheProgressDialogSendsTheAbort) {
   Editor editor;
   editor.workspace.project = ManyBlocks();

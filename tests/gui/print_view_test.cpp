@@ -77,17 +77,23 @@ TEST_F(PrintJobTest, PrintsTheReportWithPagesBrokenAtLinesPerPage) {
   EXPECT_GT(state.lineHeight, 0);
   EXPECT_EQ(state.linesPerPage, printer.height() / state.lineHeight);
 
-  const auto report = ProjectReport(workspace.project);
-  const size_t pageCount = (report.size() + state.linesPerPage - 1) / state.linesPerPage;
+  const auto report = ProjectReport(workspace.project, ReportDate());
+  ASSERT_EQ(report.at(3), "Date : " + ReportDate());
+  // The last two lines of a page are a blank and the page number.
+  const size_t perPage = static_cast<size_t>(state.linesPerPage) - 2;
+  const size_t pageCount = (report.size() + perPage - 1) / perPage;
   ASSERT_GE(pageCount, 3u);
   const auto pages = test::PdfPages(path);
   ASSERT_EQ(pages.size(), pageCount);
-  // Page k holds exactly report lines k*linesPerPage onwards.
+  EXPECT_EQ(state.pagesStarted, static_cast<int>(pageCount) - 1);
+  // Page k holds exactly report lines k*perPage onwards, and its number.
   for (size_t k = 0; k < pageCount; ++k) {
-    const auto first = report.begin() + static_cast<std::ptrdiff_t>(k * state.linesPerPage);
-    const auto last = report.begin() + static_cast<std::ptrdiff_t>(
-                                           std::min(report.size(), (k + 1) * state.linesPerPage));
-    EXPECT_EQ(pages[k], test::ReportLines({first, last})) << "page " << k;
+    const auto first = report.begin() + static_cast<std::ptrdiff_t>(k * perPage);
+    const auto last =
+        report.begin() + static_cast<std::ptrdiff_t>(std::min(report.size(), (k + 1) * perPage));
+    EXPECT_EQ(pages[k], test::ReportLines({first, last})
+                            << QString::fromStdString(PageFooter(int(k) + 1, int(pageCount))))
+        << "page " << k;
   }
 }
 

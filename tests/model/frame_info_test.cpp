@@ -58,6 +58,10 @@ TEST(FrameInfoTest, CaptionAndSegmentLines) {
   EXPECT_EQ(info.caption, "Frame Information[03:ALARM]");
   EXPECT_EQ(info.segments,
             "HEX\t: 0D0A\r\nASCII\t: A[CR][LF]\r\nARRAY\t: 10 byte\r\nSKIP\t: FFFF\r\n");
+  EXPECT_EQ(FrameSizeText(*project.groups[0].frames[3]), "Bytes: 2 + 3 + 10 + variable = variable");
+  project = ProjectBuilder().group("G").send("S").constHex("0102").array(10).build();
+  EXPECT_EQ(FrameSizeText(*project.groups[0].frames[0]), "Bytes: 2 + 10 = 12 bytes");
+  EXPECT_EQ(FrameSizeText(Frame{}), "");
 }
 
 TEST(FrameInfoTest, HighBytesInAsciiFormStayReadable) {

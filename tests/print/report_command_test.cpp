@@ -56,8 +56,12 @@ TEST(ReportCommandTest, PdfHoldsEveryLineOfTheReport) {
   QStringList printed;
   const auto pages = test::PdfPages(pdf);
   EXPECT_GE(pages.size(), 2u);
-  for (const auto& page : pages) printed << page;
-  const QStringList expected = test::ReportLines(ProjectReport(project));
+  for (size_t k = 0; k < pages.size(); ++k) {
+    ASSERT_FALSE(pages[k].isEmpty());
+    EXPECT_EQ(pages[k].last(), QString::fromStdString(PageFooter(int(k) + 1, int(pages.size()))));
+    printed << pages[k].mid(0, pages[k].size() - 1);
+  }
+  const QStringList expected = test::ReportLines(ProjectReport(project, ReportDate()));
   EXPECT_EQ(printed, expected);
   EXPECT_TRUE(printed.contains("Media : 10B-T"));
   EXPECT_TRUE(printed.contains("Receive, 6byte ,Immediate Response:ACK, Receiving Area:%MW200"));

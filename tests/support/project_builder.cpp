@@ -3,6 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "image/module_image.h"
 #include "model/segment_codec.h"
 
 namespace kora::test {
@@ -146,6 +147,26 @@ Project LargerThan4KiB() {
   }
   builder.group("Few");
   for (int f = 0; f < 5; ++f) builder.receive("R" + std::to_string(f));
+  return builder.build();
+}
+
+Project FullFrameBlock() {
+  ProjectBuilder builder;
+  Project project;
+  const auto fits = [&](size_t segments) {
+    return FrameBlockLength(project) + kFrameRecordSize + kSegmentRecordSize * segments <=
+           kMaxFrameBlockSize;
+  };
+  for (int g = 0; g < kMaxGroups; ++g) {
+    builder.group("G" + std::to_string(10 + g));
+    for (int f = 0; f < kMaxFramesPerGroup; ++f) {
+      project = builder.build();
+      const size_t segments = fits(kSegmentsPerFrame) ? kSegmentsPerFrame : 1;
+      if (!fits(segments)) return project;
+      builder.send("S" + std::to_string(f));
+      for (size_t s = 0; s < segments; ++s) builder.constHex("01");
+    }
+  }
   return builder.build();
 }
 

@@ -49,6 +49,10 @@ class ProjectBuilder {
 // short write until the file was replaced.
 Project LargerThan4KiB();
 
+// A KORA project whose FRAME block has no room left for one more frame, even
+// of a single segment: Send frames of eight one-byte CONST segments, then of one.
+Project FullFrameBlock();
+
 std::vector<uint8_t> Hex(std::string_view hex);        // "01 02" or "0102"
 std::string ToHex(const std::vector<uint8_t>& bytes);  // "0102"
 
