@@ -5,6 +5,7 @@
 
 #include "image/byte_order.h"
 #include "link/exchange.h"
+#include "link/network_port.h"
 #include "model/number_text.h"
 
 namespace kora {
@@ -65,10 +66,13 @@ bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint
                                                    : "");
     trace->Note(PortClosedNote(link.device));
   }
+  const std::string note = waited == RemoteWait::Answered
+                               ? ""
+                               : NoAnswerLine(link.port, waited == RemoteWait::DeviceGone);
   link.port.Close();
   if (waited != RemoteWait::Answered) {
     std::string text = kNoResponseText;
-    if (waited == RemoteWait::DeviceGone) text += std::string("\n") + kDeviceGoneText;
+    if (!note.empty()) text += "\n" + note;
     link.prompter.Show(Info(kNoResponseTitle, text));
     return false;
   }
@@ -177,8 +181,12 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
   if (!opened) {
     const bool settingsRefused = !device.empty() && !heldByCpuLink && port.SettingsRefused();
     port.Close();
+    // A device server says why it could not be reached, naming host and port.
+    const std::string reason = IsNetworkDevice(device) && !error.empty() ? "\n" + error : "";
     if (settingsRefused)
-      prompter.Show(PortError(kSettingsFailedText));
+      prompter.Show(PortError((kSettingsFailedText + reason).c_str()));
+    else if (!reason.empty())
+      prompter.Show(PortError((kOpenFailedText + reason).c_str()));
     else
       ShowRemoteOpenFailure(prompter);
     return false;
