@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kConnectLimitMs = 3000;
 // How long the server is given to confirm the line speed before the first request.
-constexpr int kSettingsLimitMs = 2000;
+constexpr int kSettingsLimitMs = 1000;
 
 // Telnet commands and options.
 constexpr uint8_t kIac = 255;

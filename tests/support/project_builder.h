@@ -48,6 +48,9 @@ class ProjectBuilder {
 // than a 4 KiB file-size limit, smaller than the write buffer that once hid a
 // short write until the file was replaced.
 Project LargerThan4KiB();
+// As many frames of full constants as the frame data of a module holds: more
+// than a thousand blocks.
+Project LargestProject(LinkType layout);
 
 std::vector<uint8_t> Hex(std::string_view hex);        // "01 02" or "0102"
 std::string ToHex(const std::vector<uint8_t>& bytes);  // "0102"

@@ -1,0 +1,249 @@
+// kora through a real serial device server: ser2net in front of kora-sim on a
+// pseudo-terminal, with an RFC 2217 accepter and a raw TCP accepter.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "image/file_io.h"
+#include "image/project_file.h"
+#include "project_builder.h"
+#include "sim_process.h"
+
+namespace kora {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A port on 127.0.0.1 that nothing listens on at the moment.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+bool Listens(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return up;
+}
+
+const char kSer2net[] = "/usr/sbin/ser2net";
+
+// ser2net with its own configuration, started and stopped by its process id.
+class Ser2net {
+ public:
+  Ser2net(const std::string& dir, const std::string& device)
+      : telnetPort_(FreePort()), rawPort_(FreePort()) {
+    const std::string config = dir + "/ser2net.yaml";
+    std::ofstream(config) << "connection: &rfc2217\n"
+                          << "  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," << telnetPort_
+                          << "\n"
+                          << "  connector: serialdev," << device << ",38400n81,local\n"
+                          << "  options:\n    chardelay: false\n"
+                          << "connection: &raw\n"
+                          << "  accepter: tcp(nodelay),127.0.0.1," << rawPort_ << "\n"
+                          << "  connector: serialdev," << device << ",38400n81,local\n"
+                          << "  options:\n    chardelay: false\n";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(::open("/dev/null", O_WRONLY), 1);
+      ::dup2(::open("/dev/null", O_WRONLY), 2);
+      ::execl(kSer2net, kSer2net, "-n", "-u", "-c", config.c_str(), "-P",
+              (dir + "/ser2net.pid").c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Ready once both accepters listen.
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    while (!(Listens(telnetPort_) && Listens(rawPort_)) &&
+           std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(20ms);
+  }
+  ~Ser2net() { Stop(); }
+
+  std::string Rfc2217() const { return "rfc2217://127.0.0.1:" + std::to_string(telnetPort_); }
+  std::string Raw() const { return "tcp://127.0.0.1:" + std::to_string(rawPort_); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int telnetPort_;
+  int rawPort_;
+  pid_t pid_ = -1;
+};
+
+class DeviceServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::access(kSer2net, X_OK) != 0)
+      GTEST_SKIP() << "ser2net is not installed (scripts/install-deps)";
+  }
+};
+
+std::string WriteProject(const std::string& dir, Project project) {
+  RecordingPrompter prompter;
+  const auto bytes = ProjectFileBytes(project, prompter);
+  EXPECT_TRUE(bytes.has_value());
+  std::string error;
+  const std::string path = dir + "/in.kor";
+  EXPECT_TRUE(WriteFileAtomically(path, *bytes, error)) << error;
+  return path;
+}
+
+Block ReadBytes(const std::string& path) {
+  Block bytes;
+  std::string error;
+  EXPECT_TRUE(ReadFileBytes(path, bytes, error)) << error;
+  return bytes;
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// Over both accepters, in both layouts: more than a thousand blocks each way,
+// whose data holds every byte value, 0xFF included.
+TEST_F(DeviceServer, LargestProjectGoesThereAndBack) {
+  for (const LinkType layout : {LinkType::Kora, LinkType::Korax}) {
+    test::SimProcess sim;
+    Ser2net server(sim.Dir(), sim.Device());
+    const std::string in = WriteProject(sim.Dir(), test::LargestProject(layout));
+    for (const std::string& device : {server.Rfc2217(), server.Raw()}) {
+      SCOPED_TRACE(device + (layout == LinkType::Kora ? " KORA" : " KORAX"));
+      const auto written =
+          test::RunKora({"write", "--port", device, "--slot", "4", "--what", "all", in});
+      ASSERT_EQ(written.exitCode, 0) << written.err;
+      const std::string out = sim.Dir() + "/out.kor";
+      const auto read =
+          test::RunKora({"read", "--port", device, "--slot", "4", "--what", "all", "-o", out});
+      ASSERT_EQ(read.exitCode, 0) << read.err;
+      EXPECT_EQ(ReadBytes(out), ReadBytes(in));
+    }
+  }
+}
+
+// The remote setting asks the server for 56000 baud, and the line runs at it;
+// over raw TCP a silent answer says what the server must be set to.
+TEST_F(DeviceServer, RemoteSettingRunsAt56000) {
+  const std::string speeds = test::TempDir() + "/speeds";
+  {
+    test::SimProcess sim({"--speed-log", speeds});
+    Ser2net server(sim.Dir(), sim.Device());
+    ASSERT_EQ(test::RunKora({"read", "--port", server.Rfc2217(), "--slot", "0", "--what", "basic",
+                             "-o", sim.Dir() + "/basic.kor"})
+                  .exitCode,
+              1);  // an empty module: the point is the line speed of the CPU link
+    const auto written =
+        test::RunKora({"remote", "write", "--port", server.Rfc2217(), "--self", "12", "--mother",
+                       "3", "--interval", "500", "--emergency", "user", "--media", "2"});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    const auto read = test::RunKora({"remote", "read", "--port", server.Rfc2217()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_NE(read.out.find("Self Station: 12\n"), std::string::npos) << read.out;
+    EXPECT_NE(read.out.find("Tx Interval (msec): 500\n"), std::string::npos) << read.out;
+  }
+  EXPECT_EQ(Lines(speeds), (std::vector<std::string>{"38400", "56000"}));
+
+  test::SimProcess silent({"--remote-fault", "silent"});
+  Ser2net server(silent.Dir(), silent.Device());
+  const auto read = test::RunKora({"remote", "read", "--port", server.Raw()});
+  EXPECT_EQ(read.exitCode, 1);
+  EXPECT_NE(read.err.find("\n" + server.Raw() +
+                          ": nothing came back; over raw TCP the server sets the line, and it "
+                          "must be set to 56000 baud"),
+            std::string::npos)
+      << read.err;
+}
+
+// Each way of not reaching the module says so, naming host and port.
+TEST_F(DeviceServer, EachFailureHasItsOwnSecondLine) {
+  const int closed = FreePort();
+  // Takes connections (the kernel completes them) and never says a word.
+  const int mute = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(mute, 4), 0);
+  socklen_t size = sizeof address;
+  ::getsockname(mute, reinterpret_cast<sockaddr*>(&address), &size);
+  const std::string silent = "rfc2217://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  const std::string refused = "rfc2217://127.0.0.1:" + std::to_string(closed);
+  struct Case {
+    std::string device;
+    std::string err;
+  } cases[] = {
+      {refused, "Communication Error: Can't open port\n" + refused + ": 127.0.0.1:" +
+                    std::to_string(closed) + " refused the connection (no server listens there)\n"},
+      {"tcp://no-such-host.invalid:2001",
+       "Communication Error: Can't open port\ntcp://no-such-host.invalid:2001: the name "
+       "no-such-host.invalid does not resolve\n"},
+      {"tcp://127.0.0.1",
+       "Communication Error: Can't open port\ntcp://127.0.0.1: a network port "
+       "is written rfc2217://HOST:PORT or tcp://HOST:PORT\n"},
+      {silent, "No Response: Time Out Error.\n" + silent +
+                   ": the server has sent nothing since the connection opened\n"},
+  };
+  const std::string in = WriteProject(test::TempDir(), test::ProjectBuilder().build());
+  for (const Case& c : cases) {
+    const auto result =
+        test::RunKora({"write", "--port", c.device, "--slot", "0", "--what", "basic", in});
+    EXPECT_EQ(result.exitCode, 1) << c.device;
+    EXPECT_EQ(result.err, c.err);
+  }
+  ::close(mute);
+}
+
+// The server goes away in the middle of a paced write: kora ends at once with
+// the dropped connection named, long before the block's time limit.
+TEST_F(DeviceServer, ServerStoppedMidTransfer) {
+  test::SimProcess sim({"--baud", "38400"});
+  Ser2net server(sim.Dir(), sim.Device());
+  const std::string in = WriteProject(sim.Dir(), test::LargestProject(LinkType::Kora));
+  test::RunResult result;
+  std::thread kora([&] {
+    result =
+        test::RunKora({"write", "--port", server.Rfc2217(), "--slot", "2", "--what", "frames", in});
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + 20s;
+  while (sim.Requests().size() < 6 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(20ms);
+  const auto stopped = std::chrono::steady_clock::now();
+  server.Stop();
+  kora.join();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "No Response: Time Out Error.\n" + server.Rfc2217() +
+                            ": the server closed the connection\n");
+  EXPECT_LT(took.count(), 2.0);
+}
+
+}  // namespace
+}  // namespace kora
