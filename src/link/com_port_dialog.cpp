@@ -12,6 +12,9 @@ ComPortDialog::ComPortDialog(QWidget* owner, const CpuConnection& cpu,
     ui_->portList->addItem(QString::fromStdString(ComPortName(i)));
   for (const std::string& device : detected)
     ui_->deviceList->addItem(QString::fromStdString(device));
+  ui_->deviceList->setToolTip(
+      tr("A serial device such as /dev/ttyUSB0, or a port of a serial device server: "
+         "rfc2217://HOST:PORT, or tcp://HOST:PORT with the line set on the server"));
   const PortChoice choice = PortChoiceOf(cpu);
   ui_->portList->setCurrentIndex(choice.portIndex);
   ShowBinding(choice.portIndex);
