@@ -15,6 +15,7 @@ int RunInfo(const QStringList& arguments);
 int RunDiff(const QStringList& arguments);
 int RunWrite(const QStringList& arguments);
 int RunRead(const QStringList& arguments);
+int RunDeploy(const QStringList& arguments);
 int RunRemote(const QStringList& arguments);
 int RunReport(const QStringList& arguments);
 

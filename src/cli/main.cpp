@@ -29,6 +29,7 @@ const Command kCommands[] = {
     {"read", kora::cli::RunRead,
      "read --port DEV --slot N --what basic|frames|all [--cpu single|A|B] [--link KORA|KORAX] "
      "[--trace FILE] -o FILE"},
+    {"deploy", kora::cli::RunDeploy, "deploy PLAN.json [--json]"},
     {"remote", kora::cli::RunRemote,
      "remote read --port DEV [--trace FILE] | remote write --port DEV --self N --mother N "
      "--interval N --emergency latch|user|clear --media 0..6 [--trace FILE]"},
