@@ -14,9 +14,16 @@
 #include <fstream>
 #include <thread>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "image/file_io.h"
 #include "image/project_file.h"
+#include "link/connection.h"
+#include "link/serial_port.h"
+#include "link/transfer.h"
 #include "project_builder.h"
+#include "remote/remote_exchange.h"
 #include "sim_process.h"
 
 namespace kora {
@@ -149,6 +156,39 @@ TEST_F(DeviceServer, LargestProjectGoesThereAndBack) {
   }
 }
 
+int argc = 1;
+char name[] = "device_server_test";
+char* argv[] = {name, nullptr};
+QCoreApplication app(argc, argv);
+
+// In the editor's wait mode, timers keep running while the link waits on the
+// server, and the remote setting's 0xFF bytes come through.
+TEST_F(DeviceServer, EventLoopWaitsLetTimersRun) {
+  test::SimProcess sim({"--baud", "38400"});
+  Ser2net server(sim.Dir(), sim.Device());
+  CpuConnection cpu;
+  cpu.devices[0] = server.Rfc2217();
+  cpu.makePort = [] { return MakeSerialPort(WaitMode::EventLoop); };
+  RecordingPrompter prompter;
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start(5);
+  ASSERT_TRUE(ConnectCpu(cpu, prompter, nullptr));
+  std::vector<uint8_t> image(600, 0xFF);
+  TransferWatcher watcher;
+  EXPECT_TRUE(SendImage(cpu, prompter, watcher, 0, DataKind::BasicParameters, image));
+  EXPECT_TRUE(DisconnectCpu(cpu, prompter));
+  EXPECT_GT(ticks, 10);
+
+  auto port = MakeSerialPort(WaitMode::EventLoop);
+  SteadyClock clock;
+  RemoteLink link{*port, clock, server.Rfc2217(), cpu, prompter};
+  const RemoteSettings written{63, 0, 0xFFFF, 2, 6};
+  ASSERT_TRUE(RemoteWrite(link, written));
+  EXPECT_EQ(RemoteRead(link), written);
+}
+
 // The remote setting asks the server for 56000 baud, and the line runs at it;
 // over raw TCP a silent answer says what the server must be set to.
 TEST_F(DeviceServer, RemoteSettingRunsAt56000) {
@@ -162,12 +202,13 @@ TEST_F(DeviceServer, RemoteSettingRunsAt56000) {
               1);  // an empty module: the point is the line speed of the CPU link
     const auto written =
         test::RunKora({"remote", "write", "--port", server.Rfc2217(), "--self", "12", "--mother",
-                       "3", "--interval", "500", "--emergency", "user", "--media", "2"});
+                       "3", "--interval", "65535", "--emergency", "user", "--media", "2"});
     ASSERT_EQ(written.exitCode, 0) << written.err;
     const auto read = test::RunKora({"remote", "read", "--port", server.Rfc2217()});
     ASSERT_EQ(read.exitCode, 0) << read.err;
     EXPECT_NE(read.out.find("Self Station: 12\n"), std::string::npos) << read.out;
-    EXPECT_NE(read.out.find("Tx Interval (msec): 500\n"), std::string::npos) << read.out;
+    // 65535 travels as two bytes of 0xFF, doubled on the telnet connection both ways.
+    EXPECT_NE(read.out.find("Tx Interval (msec): 65535\n"), std::string::npos) << read.out;
   }
   EXPECT_EQ(Lines(speeds), (std::vector<std::string>{"38400", "56000"}));
 
