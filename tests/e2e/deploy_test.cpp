@@ -88,6 +88,36 @@ TEST(Deploy, WritesEveryTargetAndReportsEach) {
   }
 }
 
+// One simulator ends in the middle: its target fails with the device named
+// gone, and the others are written all the same.
+TEST(Deploy, ASimulatorThatEndsFailsOnlyItsTarget) {
+  std::vector<std::unique_ptr<test::SimProcess>> sims;
+  for (int i = 0; i < 3; ++i)
+    sims.push_back(
+        std::make_unique<test::SimProcess>(std::vector<std::string>{"--baud", "115200"}));
+  const std::string dir = sims[0]->Dir();
+  WriteProject(dir + "/plant.kor", test::LargerThan4KiB());
+  const std::string plan = WritePlan(
+      dir,
+      {Target(sims[0]->Device(), 0), Target(sims[1]->Device(), 0), Target(sims[2]->Device(), 0)});
+  test::RunResult result;
+  std::thread kora([&] { result = test::RunKora({"deploy", plan}); });
+  const auto giveUp = std::chrono::steady_clock::now() + 20s;
+  while (sims[1]->Requests().size() < 6 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(5ms);
+  sims[1]->Stop();
+  kora.join();
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.out.find(sims[0]->Device() + " slot 0: written\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(sims[2]->Device() + " slot 0: written\n"), std::string::npos);
+  EXPECT_NE(result.out.find(sims[1]->Device() +
+                            " slot 0: No Response: Time Out Error. DEVICE: the device is no "
+                            "longer available\n"),
+            std::string::npos)
+      << result.out;
+}
+
 // A plan is checked whole before any port is opened.
 TEST(Deploy, ABadPlanOpensNoPort) {
   test::SimProcess sim;
