@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <bitset>
@@ -14,6 +15,9 @@ namespace {
 constexpr int kConnectLimitMs = 3000;
 // How long the server is given to confirm the line speed before the first request.
 constexpr int kSettingsLimitMs = 1000;
+// How long a server that turns connections away at once is asked again, and how often.
+constexpr int kBusyRetryMs = 2000;
+constexpr int kBusyPauseMs = 100;
 
 // Telnet commands and options.
 constexpr uint8_t kIac = 255;
@@ -83,50 +87,30 @@ class NetworkPort : public Port {
     Close();
     device_ = device;
     settingsRefused_ = false;
-    gone_ = false;
-    heard_ = false;
-    dataHeard_ = false;
-    baudAnswer_ = -1;
-    comPortRefused_ = false;
-    input_.clear();
-    state_ = State::Data;
-    willSent_.reset();
-    doSent_.reset();
     baudRate_ = settings.baudRate;
     if (!ParseAddress(device, address_)) {
       error = device + ": a network port is written rfc2217://HOST:PORT or tcp://HOST:PORT";
       return false;
     }
-    const std::string where = HostAndPort();
-    socket_.connectToHost(QString::fromStdString(address_.host), address_.port);
-    if (!AwaitConnected()) {
-      switch (socket_.error()) {
-        case QAbstractSocket::HostNotFoundError:
-          error = device + ": the name " + address_.host + " does not resolve";
-          break;
-        case QAbstractSocket::ConnectionRefusedError:
-          error = device + ": " + where + " refused the connection (no server listens there)";
-          break;
-        case QAbstractSocket::SocketTimeoutError:
-        case QAbstractSocket::UnknownSocketError:
-          error = device + ": " + where + " did not answer within " +
-                  std::to_string(kConnectLimitMs / 1000) + " s";
-          break;
-        default:
-          error = device + ": " + where + ": " + socket_.errorString().toStdString();
-          break;
-      }
+    // A server still closing the last connection to its line turns the next
+    // one away at once: it is asked again for a while.
+    const QDeadlineTimer retryUntil(kBusyRetryMs);
+    for (;;) {
+      if (!Connect(error)) return false;
+      if (!address_.telnet) return true;
+      if (SetLine(error)) return true;
+      if (socket_.state() == QAbstractSocket::ConnectedState || retryUntil.hasExpired()) break;
       socket_.abort();
-      return false;
+      open_ = false;
+      Pause(kBusyPauseMs);
     }
-    open_ = true;
-    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (address_.telnet && !SetLine(error)) {
+    if (socket_.state() != QAbstractSocket::ConnectedState)
+      error = device_ + ": " + HostAndPort() +
+              " closed the connection at once (is another client connected to it?)";
+    else
       settingsRefused_ = true;
-      Close();
-      return false;
-    }
-    return true;
+    Close();
+    return false;
   }
 
   bool SettingsRefused() const override { return settingsRefused_; }
@@ -218,6 +202,54 @@ class NetworkPort : public Port {
     return (v6 ? "[" + address_.host + "]" : address_.host) + ":" + std::to_string(address_.port);
   }
 
+  // Connects afresh; false with the reason.
+  bool Connect(std::string& error) {
+    gone_ = false;
+    heard_ = false;
+    dataHeard_ = false;
+    baudAnswer_ = -1;
+    comPortRefused_ = false;
+    input_.clear();
+    state_ = State::Data;
+    willSent_.reset();
+    doSent_.reset();
+    const std::string where = HostAndPort();
+    socket_.connectToHost(QString::fromStdString(address_.host), address_.port);
+    if (!AwaitConnected()) {
+      switch (socket_.error()) {
+        case QAbstractSocket::HostNotFoundError:
+          error = device_ + ": the name " + address_.host + " does not resolve";
+          break;
+        case QAbstractSocket::ConnectionRefusedError:
+          error = device_ + ": " + where + " refused the connection (no server listens there)";
+          break;
+        case QAbstractSocket::SocketTimeoutError:
+        case QAbstractSocket::UnknownSocketError:
+          error = device_ + ": " + where + " did not answer within " +
+                  std::to_string(kConnectLimitMs / 1000) + " s";
+          break;
+        default:
+          error = device_ + ": " + where + ": " + socket_.errorString().toStdString();
+          break;
+      }
+      socket_.abort();
+      return false;
+    }
+    open_ = true;
+    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    return true;
+  }
+
+  void Pause(int ms) {
+    if (mode_ == WaitMode::Blocking) {
+      QThread::msleep(static_cast<unsigned long>(ms));
+      return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+
   bool AwaitConnected() {
     if (mode_ == WaitMode::Blocking) return socket_.waitForConnected(kConnectLimitMs);
     QEventLoop loop;
@@ -296,6 +328,8 @@ class NetworkPort : public Port {
     SendComPort(kSetControl, {kDtrOn});
     SendComPort(kSetControl, {kRtsOn});
     Await([this] { return baudAnswer_ >= 0 || comPortRefused_; }, kSettingsLimitMs);
+    // Turned away: the caller asks again.
+    if (baudAnswer_ < 0 && socket_.state() != QAbstractSocket::ConnectedState) return false;
     if (comPortRefused_) {
       error = device_ + ": the server does not take line settings (no RFC 2217); " +
               "use tcp:// with the server set to " + std::to_string(baudRate_) + " baud";

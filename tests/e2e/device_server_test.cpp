@@ -185,8 +185,8 @@ TEST_F(DeviceServer, EventLoopWaitsLetTimersRun) {
   SteadyClock clock;
   RemoteLink link{*port, clock, server.Rfc2217(), cpu, prompter};
   const RemoteSettings written{63, 0, 0xFFFF, 2, 6};
-  ASSERT_TRUE(RemoteWrite(link, written));
-  EXPECT_EQ(RemoteRead(link), written);
+  ASSERT_TRUE(RemoteWrite(link, written)) << prompter.shown.back().text;
+  EXPECT_EQ(RemoteRead(link), written) << prompter.shown.back().text;
 }
 
 // The remote setting asks the server for 56000 baud, and the line runs at it;
