@@ -13,28 +13,16 @@
 #include "image/file_io.h"
 #include "image/project_file.h"
 #include "project_builder.h"
+#include "project_files.h"
 #include "sim_process.h"
 
 namespace kora {
 namespace {
 
+using test::ReadBytes;
+using test::WriteProject;
+
 using namespace std::chrono_literals;
-
-std::string WriteProject(const std::string& path, Project project) {
-  RecordingPrompter prompter;
-  const auto bytes = ProjectFileBytes(project, prompter);
-  EXPECT_TRUE(bytes.has_value());
-  std::string error;
-  EXPECT_TRUE(WriteFileAtomically(path, *bytes, error)) << error;
-  return path;
-}
-
-Block ReadBytes(const std::string& path) {
-  Block bytes;
-  std::string error;
-  EXPECT_TRUE(ReadFileBytes(path, bytes, error)) << error;
-  return bytes;
-}
 
 std::string Target(const std::string& port, int slot, const std::string& extra = "") {
   return "{\"port\": \"" + port + "\", \"slot\": " + std::to_string(slot) +
@@ -56,8 +44,7 @@ TEST(Deploy, WritesEveryTargetAndReportsEach) {
   test::SimProcess first;
   test::SimProcess second;
   const std::string dir = first.Dir();
-  const std::string project =
-      WriteProject(dir + "/plant.kor", test::LargestProject(LinkType::Kora));
+  const std::string project = WriteProject(dir, test::LargestProject(LinkType::Kora), "plant.kor");
   const std::string plan = WritePlan(
       dir, {Target(first.Device(), 2), Target(first.Device(), 5),
             Target(second.Device(), 2, ", \"name\": \"press 2\""), Target("/dev/kora-none", 0)});
@@ -96,7 +83,7 @@ TEST(Deploy, ASimulatorThatEndsFailsOnlyItsTarget) {
     sims.push_back(
         std::make_unique<test::SimProcess>(std::vector<std::string>{"--baud", "115200"}));
   const std::string dir = sims[0]->Dir();
-  WriteProject(dir + "/plant.kor", test::LargerThan4KiB());
+  WriteProject(dir, test::LargerThan4KiB(), "plant.kor");
   const std::string plan = WritePlan(
       dir,
       {Target(sims[0]->Device(), 0), Target(sims[1]->Device(), 0), Target(sims[2]->Device(), 0)});
@@ -122,7 +109,7 @@ TEST(Deploy, ASimulatorThatEndsFailsOnlyItsTarget) {
 TEST(Deploy, ABadPlanOpensNoPort) {
   test::SimProcess sim;
   const std::string dir = sim.Dir();
-  WriteProject(dir + "/plant.kor", test::ProjectBuilder().build());
+  WriteProject(dir, test::ProjectBuilder().build(), "plant.kor");
   struct Case {
     std::vector<std::string> targets;
     std::string err;
@@ -150,7 +137,7 @@ TEST(Deploy, InterruptAbortsEveryTransfer) {
   test::SimProcess first({"--baud", "38400"});
   test::SimProcess second({"--baud", "38400"});
   const std::string dir = first.Dir();
-  WriteProject(dir + "/plant.kor", test::LargestProject(LinkType::Kora));
+  WriteProject(dir, test::LargestProject(LinkType::Kora), "plant.kor");
   const std::string plan = WritePlan(
       dir, {Target(first.Device(), 0), Target(first.Device(), 1), Target(second.Device(), 0)});
   const std::string outPath = dir + "/out";

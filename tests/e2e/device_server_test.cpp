@@ -23,11 +23,15 @@
 #include "link/serial_port.h"
 #include "link/transfer.h"
 #include "project_builder.h"
+#include "project_files.h"
 #include "remote/remote_exchange.h"
 #include "sim_process.h"
 
 namespace kora {
 namespace {
+
+using test::ReadBytes;
+using test::WriteProject;
 
 using namespace std::chrono_literals;
 
@@ -110,23 +114,6 @@ class DeviceServer : public ::testing::Test {
       GTEST_SKIP() << "ser2net is not installed (scripts/install-deps)";
   }
 };
-
-std::string WriteProject(const std::string& dir, Project project) {
-  RecordingPrompter prompter;
-  const auto bytes = ProjectFileBytes(project, prompter);
-  EXPECT_TRUE(bytes.has_value());
-  std::string error;
-  const std::string path = dir + "/in.kor";
-  EXPECT_TRUE(WriteFileAtomically(path, *bytes, error)) << error;
-  return path;
-}
-
-Block ReadBytes(const std::string& path) {
-  Block bytes;
-  std::string error;
-  EXPECT_TRUE(ReadFileBytes(path, bytes, error)) << error;
-  return bytes;
-}
 
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream file(path);

@@ -13,10 +13,14 @@
 #include "image/project_file.h"
 #include "image/project_json.h"
 #include "project_builder.h"
+#include "project_files.h"
 #include "sim_process.h"
 
 namespace kora {
 namespace {
+
+using test::ReadBytes;
+using test::WriteProject;
 
 Project Sample(LinkType layout) {
   BasicParameters parameters;
@@ -31,24 +35,6 @@ Project Sample(LinkType layout) {
     builder.receive("R1").immediateResponse("S1").constAscii("HELLO").skip(2);
   }
   return builder.build();
-}
-
-// Writes the project as a file and returns its path.
-std::string WriteProject(const std::string& dir, Project project, const std::string& name) {
-  RecordingPrompter prompter;
-  const auto bytes = ProjectFileBytes(project, prompter);
-  EXPECT_TRUE(bytes.has_value());
-  std::string error;
-  const std::string path = dir + "/" + name;
-  EXPECT_TRUE(WriteFileAtomically(path, *bytes, error)) << error;
-  return path;
-}
-
-Block ReadBytes(const std::string& path) {
-  Block bytes;
-  std::string error;
-  EXPECT_TRUE(ReadFileBytes(path, bytes, error)) << error;
-  return bytes;
 }
 
 class LinkCli : public ::testing::TestWithParam<LinkType> {};
