@@ -1,6 +1,7 @@
 #include "link/exchange.h"
 
 #include "link/framing.h"
+#include "link/network_port.h"
 #include "link/serial_port.h"
 
 namespace kora {
@@ -56,7 +57,10 @@ bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
     const bool settingsRefused = cpu.port && cpu.port->SettingsRefused();
     cpu.port.reset();
     if (settingsRefused) {
-      prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, "SET COMM STATE Error"});
+      // A device server says why, naming host and port.
+      std::string text = "SET COMM STATE Error";
+      if (IsNetworkDevice(cpu.Device()) && !reason.empty()) text += "\n" + reason;
+      prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, text});
       return false;
     }
     std::string text = "Can't open port";

@@ -65,7 +65,7 @@ const char kSer2net[] = "/usr/sbin/ser2net";
 class Ser2net {
  public:
   Ser2net(const std::string& dir, const std::string& device)
-      : telnetPort_(FreePort()), rawPort_(FreePort()) {
+      : telnetPort_(FreePort()), rawPort_(FreePort()), plainTelnetPort_(FreePort()) {
     const std::string config = dir + "/ser2net.yaml";
     std::ofstream(config) << "connection: &rfc2217\n"
                           << "  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," << telnetPort_
@@ -75,7 +75,11 @@ class Ser2net {
                           << "connection: &raw\n"
                           << "  accepter: tcp(nodelay),127.0.0.1," << rawPort_ << "\n"
                           << "  connector: serialdev," << device << ",38400n81,local\n"
-                          << "  options:\n    chardelay: false\n";
+                          << "  options:\n    chardelay: false\n"
+                          << "connection: &telnet\n"
+                          << "  accepter: telnet,tcp(nodelay),127.0.0.1," << plainTelnetPort_
+                          << "\n"
+                          << "  connector: serialdev," << device << ",38400n81,local\n";
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(::open("/dev/null", O_WRONLY), 1);
@@ -86,7 +90,7 @@ class Ser2net {
     }
     // Ready once both accepters listen.
     const auto giveUp = std::chrono::steady_clock::now() + 5s;
-    while (!(Listens(telnetPort_) && Listens(rawPort_)) &&
+    while (!(Listens(telnetPort_) && Listens(rawPort_) && Listens(plainTelnetPort_)) &&
            std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(20ms);
   }
@@ -94,6 +98,10 @@ class Ser2net {
 
   std::string Rfc2217() const { return "rfc2217://127.0.0.1:" + std::to_string(telnetPort_); }
   std::string Raw() const { return "tcp://127.0.0.1:" + std::to_string(rawPort_); }
+  // Telnet without COM-port control: the line settings cannot be set.
+  std::string PlainTelnet() const {
+    return "rfc2217://127.0.0.1:" + std::to_string(plainTelnetPort_);
+  }
   void Stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
@@ -104,6 +112,7 @@ class Ser2net {
  private:
   int telnetPort_;
   int rawPort_;
+  int plainTelnetPort_;
   pid_t pid_ = -1;
 };
 
@@ -224,6 +233,8 @@ TEST_F(DeviceServer, EachFailureHasItsOwnSecondLine) {
   ::getsockname(mute, reinterpret_cast<sockaddr*>(&address), &size);
   const std::string silent = "rfc2217://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
   const std::string refused = "rfc2217://127.0.0.1:" + std::to_string(closed);
+  test::SimProcess sim;
+  Ser2net server(sim.Dir(), sim.Device());
   struct Case {
     std::string device;
     std::string err;
@@ -238,6 +249,9 @@ TEST_F(DeviceServer, EachFailureHasItsOwnSecondLine) {
        "is written rfc2217://HOST:PORT or tcp://HOST:PORT\n"},
       {silent, "No Response: Time Out Error.\n" + silent +
                    ": the server has sent nothing since the connection opened\n"},
+      {server.PlainTelnet(), "Communication Error: SET COMM STATE Error\n" + server.PlainTelnet() +
+                                 ": the server does not take line settings (no RFC 2217); use "
+                                 "tcp:// with the server set to 38400 baud\n"},
   };
   const std::string in = WriteProject(test::TempDir(), test::ProjectBuilder().build());
   for (const Case& c : cases) {
