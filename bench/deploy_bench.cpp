@@ -1,7 +1,8 @@
 // kora deploy of the largest project to one kora-sim, then to eight, each
 // paced at 38400 baud: the wall time of each run and kora's CPU time per
 // target. One run takes as long as the line needs (about 45 s), so this is a
-// plain program rather than a repeated benchmark.
+// plain program rather than a repeated benchmark. With --rfc2217 each
+// simulator is reached through a ser2net of its own, over RFC 2217.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include "../tests/support/project_builder.h"
 #include "image/file_io.h"
 #include "image/project_file.h"
+#include "ser2net_process.h"
 #include "sim_process.h"
 
 namespace {
@@ -48,7 +50,8 @@ Run Deploy(const std::string& plan) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool network = argc > 1 && std::string(argv[1]) == "--rfc2217";
   const std::string dir = kora::test::TempDir();
   kora::RecordingPrompter prompter;
   kora::Project project = kora::test::LargestProject(kora::LinkType::Kora);
@@ -62,10 +65,20 @@ int main() {
   for (int i = 0; i < 8; ++i)
     sims.push_back(
         std::make_unique<kora::test::SimProcess>(std::vector<std::string>{"--baud", "38400"}));
+  std::vector<std::unique_ptr<kora::test::Ser2net>> servers;
+  std::vector<std::string> ports;
+  for (auto& sim : sims) {
+    if (network) {
+      servers.push_back(std::make_unique<kora::test::Ser2net>(sim->Dir(), sim->Device()));
+      ports.push_back(servers.back()->Rfc2217());
+    } else {
+      ports.push_back(sim->Device());
+    }
+  }
   const auto plan = [&](size_t count) {
     std::string text = "{\"targets\": [";
     for (size_t i = 0; i < count; ++i) {
-      text += std::string(i ? "," : "") + "{\"port\": \"" + sims[i]->Device() +
+      text += std::string(i ? "," : "") + "{\"port\": \"" + ports[i] +
               "\", \"slot\": 0, \"what\": \"all\", \"project\": \"plant.kor\"}";
     }
     const std::string path = dir + "/plan" + std::to_string(count) + ".json";

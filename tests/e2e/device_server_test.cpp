@@ -25,6 +25,7 @@
 #include "project_builder.h"
 #include "project_files.h"
 #include "remote/remote_exchange.h"
+#include "ser2net_process.h"
 #include "sim_process.h"
 
 namespace kora {
@@ -35,86 +36,9 @@ using test::WriteProject;
 
 using namespace std::chrono_literals;
 
-// A port on 127.0.0.1 that nothing listens on at the moment.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-bool Listens(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return up;
-}
-
-const char kSer2net[] = "/usr/sbin/ser2net";
-
-// ser2net with its own configuration, started and stopped by its process id.
-class Ser2net {
- public:
-  Ser2net(const std::string& dir, const std::string& device)
-      : telnetPort_(FreePort()), rawPort_(FreePort()), plainTelnetPort_(FreePort()) {
-    const std::string config = dir + "/ser2net.yaml";
-    std::ofstream(config) << "connection: &rfc2217\n"
-                          << "  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," << telnetPort_
-                          << "\n"
-                          << "  connector: serialdev," << device << ",38400n81,local\n"
-                          << "  options:\n    chardelay: false\n"
-                          << "connection: &raw\n"
-                          << "  accepter: tcp(nodelay),127.0.0.1," << rawPort_ << "\n"
-                          << "  connector: serialdev," << device << ",38400n81,local\n"
-                          << "  options:\n    chardelay: false\n"
-                          << "connection: &telnet\n"
-                          << "  accepter: telnet,tcp(nodelay),127.0.0.1," << plainTelnetPort_
-                          << "\n"
-                          << "  connector: serialdev," << device << ",38400n81,local\n";
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(::open("/dev/null", O_WRONLY), 1);
-      ::dup2(::open("/dev/null", O_WRONLY), 2);
-      ::execl(kSer2net, kSer2net, "-n", "-u", "-c", config.c_str(), "-P",
-              (dir + "/ser2net.pid").c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    // Ready once both accepters listen.
-    const auto giveUp = std::chrono::steady_clock::now() + 5s;
-    while (!(Listens(telnetPort_) && Listens(rawPort_) && Listens(plainTelnetPort_)) &&
-           std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(20ms);
-  }
-  ~Ser2net() { Stop(); }
-
-  std::string Rfc2217() const { return "rfc2217://127.0.0.1:" + std::to_string(telnetPort_); }
-  std::string Raw() const { return "tcp://127.0.0.1:" + std::to_string(rawPort_); }
-  // Telnet without COM-port control: the line settings cannot be set.
-  std::string PlainTelnet() const {
-    return "rfc2217://127.0.0.1:" + std::to_string(plainTelnetPort_);
-  }
-  void Stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  int telnetPort_;
-  int rawPort_;
-  int plainTelnetPort_;
-  pid_t pid_ = -1;
-};
+using test::FreePort;
+using test::kSer2net;
+using test::Ser2net;
 
 class DeviceServer : public ::testing::Test {
  protected:
