@@ -271,7 +271,8 @@ class NetworkPort : public Port {
     Pump();
     while (!done() && socket_.state() == QAbstractSocket::ConnectedState &&
            !deadline.hasExpired()) {
-      const int left = static_cast<int>(deadline.remainingTime());
+      // At least a millisecond: a wait of 0 would return at once and turn the loop into a spin.
+      const int left = std::max(1, static_cast<int>(deadline.remainingTime()));
       if (mode_ == WaitMode::Blocking) {
         socket_.waitForReadyRead(left);
       } else {
