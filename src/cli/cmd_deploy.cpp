@@ -40,8 +40,10 @@ constexpr size_t kBlockBytes = 60;
 // Ctrl+C: every transfer sends the abort request at its next block.
 std::atomic<bool> interrupted{false};
 
-void OnInterrupt(int) {
+// A second Ctrl+C ends kora at once, as it would without the handler.
+void OnInterrupt(int signal) {
   interrupted = true;
+  std::signal(signal, SIG_DFL);
 }
 
 struct Target {
