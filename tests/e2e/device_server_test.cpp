@@ -184,6 +184,11 @@ TEST_F(DeviceServer, EachFailureHasItsOwnSecondLine) {
     EXPECT_EQ(result.exitCode, 1) << c.device;
     EXPECT_EQ(result.err, c.err);
   }
+  // The remote setting's own message gets the same second line.
+  const auto remote = test::RunKora({"remote", "read", "--port", refused});
+  EXPECT_EQ(remote.exitCode, 1);
+  EXPECT_EQ(remote.err,
+            "통신 에러: 통신 포트 열기 실패\n" + cases[0].err.substr(cases[0].err.find('\n') + 1));
   ::close(mute);
 }
 
