@@ -16,6 +16,7 @@ int RunDiff(const QStringList& arguments);
 int RunWrite(const QStringList& arguments);
 int RunRead(const QStringList& arguments);
 int RunVerify(const QStringList& arguments);
+int RunDeploy(const QStringList& arguments);
 int RunRemote(const QStringList& arguments);
 int RunReport(const QStringList& arguments);
 

@@ -22,6 +22,9 @@ ComPortDialog::ComPortDialog(QWidget* owner, const CpuConnection& cpu,
         device.about.empty() ? path : path + "  (" + QString::fromStdString(device.about) + ")",
         path);
   }
+  ui_->deviceList->setToolTip(
+      tr("A serial device such as /dev/ttyUSB0, or a port of a serial device server: "
+         "rfc2217://HOST:PORT, or tcp://HOST:PORT with the line set on the server"));
   const PortChoice choice = PortChoiceOf(cpu);
   ui_->portList->setCurrentIndex(choice.portIndex);
   ShowBinding(choice.portIndex);

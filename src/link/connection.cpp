@@ -11,7 +11,7 @@ bool SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode) {
   SendRequest(cpu, SelectCpuBody(mode == CpuMode::RedundancyB));
   const Response response = CollectResponse(cpu, 5, kExchangeLimitMs);
   if (response.timedOut) {
-    ShowTimeOut(prompter, response.gone);
+    ShowTimeOut(prompter, response.note);
     return false;
   }
   // The CPU's choice is acknowledged by ACK "v"; nothing after it is examined.
@@ -52,7 +52,7 @@ bool DisconnectCpu(CpuConnection& cpu, Prompter& prompter) {
     return true;
   }
   if (cpu.port && cpu.port->Gone()) {
-    ShowTimeOut(prompter, true);
+    ShowTimeOut(prompter, NoAnswerLine(*cpu.port, true));
     DropCpuPort(cpu);
     return true;
   }

@@ -1,6 +1,7 @@
 #include "link/exchange.h"
 
 #include "link/framing.h"
+#include "link/network_port.h"
 #include "link/serial_port.h"
 
 namespace kora {
@@ -21,9 +22,15 @@ void ShowInfo(Prompter& prompter, const char* title, const char* text) {
   prompter.Show({MessageIcon::Information, title, text});
 }
 
-void ShowTimeOut(Prompter& prompter, bool gone, const char* text) {
+std::string NoAnswerLine(Port& port, bool gone) {
+  std::string note = port.NoAnswerNote();
+  if (note.empty() && gone) note = kDeviceGoneText;
+  return note;
+}
+
+void ShowTimeOut(Prompter& prompter, const std::string& note, const char* text) {
   std::string shown = text;
-  if (gone) shown += std::string("\n") + kDeviceGoneText;
+  if (!note.empty()) shown += "\n" + note;
   prompter.Show({MessageIcon::Information, kNoResponseTitle, shown});
 }
 
@@ -50,7 +57,10 @@ bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
     const bool settingsRefused = cpu.port && cpu.port->SettingsRefused();
     cpu.port.reset();
     if (settingsRefused) {
-      prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, "SET COMM STATE Error"});
+      // A device server says why, naming host and port.
+      std::string text = "SET COMM STATE Error";
+      if (IsNetworkDevice(cpu.Device()) && !reason.empty()) text += "\n" + reason;
+      prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, text});
       return false;
     }
     std::string text = "Can't open port";
@@ -119,6 +129,7 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
   if (!cpu.port->IsOpen()) {
     response.timedOut = true;
     response.gone = cpu.port->Gone();
+    response.note = NoAnswerLine(*cpu.port, response.gone);
     return response;
   }
   std::vector<uint8_t> seen;  // every character read, for the trace
@@ -147,6 +158,7 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
       break;
     }
   }
+  if (response.timedOut) response.note = NoAnswerLine(*cpu.port, response.gone);
   TraceAnswer(cpu, seen, response.gone ? "device gone" : response.timedOut ? "time-out" : "");
   return response;
 }
@@ -200,7 +212,7 @@ bool AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body, 
   SendRequest(cpu, body);
   const Response response = CollectResponse(cpu, 6, limitMs, clearErrors);
   if (response.timedOut) {
-    ShowTimeOut(prompter, response.gone, timeOutText);
+    ShowTimeOut(prompter, response.note, timeOutText);
     return false;
   }
   if (response.At(0) != kAck) {

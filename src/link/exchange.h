@@ -30,6 +30,7 @@ struct Response {
   size_t count = 0;
   bool timedOut = false;
   bool gone = false;  // with timedOut: the device went away during the wait
+  std::string note;   // with timedOut: the second line of the message, or empty
   // The character at a position, 0 beyond the buffer.
   uint8_t At(size_t index) const { return index < chars.size() ? chars[index] : 0; }
 };
@@ -64,8 +65,10 @@ Clock& ClockOf(CpuConnection& cpu);
 
 // The link's messages about the line and its answers are information messages.
 void ShowInfo(Prompter& prompter, const char* title, const char* text);
-// "No Response" with the exchange's time-out text, and a second line when the
-// device went away.
-void ShowTimeOut(Prompter& prompter, bool gone, const char* text = kTimeOutText);
+// The second line of a time-out on the port: what the port knows, else the
+// device's going, else nothing.
+std::string NoAnswerLine(Port& port, bool gone);
+// "No Response" with the exchange's time-out text, and the second line when there is one.
+void ShowTimeOut(Prompter& prompter, const std::string& note, const char* text = kTimeOutText);
 
 }  // namespace kora

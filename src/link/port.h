@@ -37,6 +37,9 @@ class Port {
   // True once the device has gone away (a hang-up, a read error, an adapter
   // pulled out); the port is then closed and every wait on it ends at once.
   virtual bool Gone() { return false; }
+  // After a wait that brought no answer: a line naming what went wrong on the
+  // way (a dropped connection, a silent server); empty when nothing is known.
+  virtual std::string NoAnswerNote() { return {}; }
 };
 
 }  // namespace kora

@@ -9,25 +9,29 @@ namespace kora {
 
 class PortProxy : public Port {
  public:
-  explicit PortProxy(Port& port) : port_(port) {}
+  explicit PortProxy(Port& port) : port_(&port) {}
   bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
-    return port_.Open(device, settings, error);
+    return port_->Open(device, settings, error);
   }
-  bool SettingsRefused() const override { return port_.SettingsRefused(); }
-  bool IsOpen() const override { return port_.IsOpen(); }
-  std::string Device() const override { return port_.Device(); }
-  void Write(const uint8_t* bytes, size_t count) override { port_.Write(bytes, count); }
-  size_t Read(uint8_t* bytes, size_t max) override { return port_.Read(bytes, max); }
-  size_t BytesWaiting() override { return port_.BytesWaiting(); }
-  bool WaitForBytes(int timeoutMs) override { return port_.WaitForBytes(timeoutMs); }
-  bool DiscardInput() override { return port_.DiscardInput(); }
-  bool DiscardOutput() override { return port_.DiscardOutput(); }
-  void ClearError() override { port_.ClearError(); }
-  bool Close() override { return port_.Close(); }
-  bool Gone() override { return port_.Gone(); }
+  bool SettingsRefused() const override { return port_->SettingsRefused(); }
+  bool IsOpen() const override { return port_->IsOpen(); }
+  std::string Device() const override { return port_->Device(); }
+  void Write(const uint8_t* bytes, size_t count) override { port_->Write(bytes, count); }
+  size_t Read(uint8_t* bytes, size_t max) override { return port_->Read(bytes, max); }
+  size_t BytesWaiting() override { return port_->BytesWaiting(); }
+  bool WaitForBytes(int timeoutMs) override { return port_->WaitForBytes(timeoutMs); }
+  bool DiscardInput() override { return port_->DiscardInput(); }
+  bool DiscardOutput() override { return port_->DiscardOutput(); }
+  void ClearError() override { port_->ClearError(); }
+  bool Close() override { return port_->Close(); }
+  bool Gone() override { return port_->Gone(); }
+  std::string NoAnswerNote() override { return port_->NoAnswerNote(); }
+
+ protected:
+  void Rebind(Port& port) { port_ = &port; }
 
  private:
-  Port& port_;
+  Port* port_;
 };
 
 }  // namespace kora

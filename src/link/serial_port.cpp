@@ -1,5 +1,8 @@
 #include "link/serial_port.h"
 
+#include "link/network_port.h"
+#include "link/port_proxy.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QSerialPort>
@@ -176,10 +179,37 @@ class SerialPort : public Port {
   bool gone_ = false;
 };
 
+// What AnyPort hands its calls to, made before the proxy that uses it.
+struct HeldPort {
+  std::unique_ptr<Port> held;
+};
+
+// A local serial device or one behind a device server, chosen by the device
+// text at each open.
+class AnyPort : private HeldPort, public PortProxy {
+ public:
+  explicit AnyPort(WaitMode mode)
+      : HeldPort{std::make_unique<SerialPort>(mode)}, PortProxy(*held), mode_(mode) {}
+  bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
+    const bool network = IsNetworkDevice(device);
+    if (network != network_) {
+      held->Close();
+      held = network ? MakeNetworkPort(mode_) : std::make_unique<SerialPort>(mode_);
+      Rebind(*held);
+      network_ = network;
+    }
+    return held->Open(device, settings, error);
+  }
+
+ private:
+  WaitMode mode_;
+  bool network_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<Port> MakeSerialPort(WaitMode mode) {
-  return std::make_unique<SerialPort>(mode);
+  return std::make_unique<AnyPort>(mode);
 }
 
 std::vector<SerialDevice> DetectedSerialDevices() {

@@ -86,7 +86,7 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
     watcher.Progress(RatePercent(static_cast<uint32_t>(position), static_cast<uint32_t>(length)));
     const Response response = CollectResponse(cpu, 6, kWriteBlockLimitMs);
     if (response.timedOut) {
-      ShowTimeOut(prompter, response.gone);
+      ShowTimeOut(prompter, response.note);
       return false;
     }
     if (response.At(0) != kAck) {
@@ -122,7 +122,7 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
 
       const Response r = CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs);
       if (r.timedOut) {
-        ShowTimeOut(prompter, r.gone);
+        ShowTimeOut(prompter, r.note);
         return result;
       }
       if (r.At(0) == kNak) {

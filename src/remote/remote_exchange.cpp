@@ -5,6 +5,7 @@
 
 #include "image/byte_order.h"
 #include "link/exchange.h"
+#include "link/network_port.h"
 #include "model/number_text.h"
 
 namespace kora {
@@ -65,10 +66,13 @@ bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint
                                                    : "");
     trace->Note(PortClosedNote(link.device));
   }
+  const std::string note = waited == RemoteWait::Answered
+                               ? ""
+                               : NoAnswerLine(link.port, waited == RemoteWait::DeviceGone);
   link.port.Close();
   if (waited != RemoteWait::Answered) {
     std::string text = kNoResponseText;
-    if (waited == RemoteWait::DeviceGone) text += std::string("\n") + kDeviceGoneText;
+    if (!note.empty()) text += "\n" + note;
     link.prompter.Show(Info(kNoResponseTitle, text));
     return false;
   }
@@ -179,7 +183,9 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
     const bool settingsRefused = !device.empty() && !heldByCpuLink && port.SettingsRefused();
     port.Close();
     if (settingsRefused) {
-      prompter.Show(PortError(kSettingsFailedText));
+      // A device server says why it refused the line settings.
+      const std::string reason = IsNetworkDevice(device) && !error.empty() ? "\n" + error : "";
+      prompter.Show(PortError((kSettingsFailedText + reason).c_str()));
     } else if (device.empty()) {
       ShowRemoteOpenFailure(prompter, "no device is bound to this COM port");
     } else if (heldByCpuLink) {

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
   parser.addOption({"link", "Makes a symbolic link PATH to the device.", "PATH"});
   parser.addOption({"baud", "Paces the line at N baud, 10 bits per character.", "N"});
   parser.addOption({"log", "Writes every request received to FILE.", "FILE"});
+  parser.addOption({"speed-log",
+                    "Writes the speed the device is set to, in baud, to FILE whenever a request "
+                    "finds it changed.",
+                    "FILE"});
   parser.addOption({"fault",
                     "Misbehaves: KIND:FAULT[@N], KIND select|connect|disconnect|stop|write|read|"
                     "abort, FAULT silent|nak=HH|bcc|lower|extra, on the N-th request of the "
@@ -42,6 +46,7 @@ int main(int argc, char** argv) {
   kora::sim::PtyOptions options;
   options.linkPath = parser.value("link").toStdString();
   options.logPath = parser.value("log").toStdString();
+  options.speedLogPath = parser.value("speed-log").toStdString();
   if (parser.isSet("baud")) {
     bool ok = false;
     options.baudRate = parser.value("baud").toInt(&ok);

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <deque>
 
+#include "sim/line_speed.h"
+
 namespace kora::sim {
 namespace {
 
@@ -104,6 +106,9 @@ int PtyLine::Run(LineReader& reader) {
     return 1;
   }
   std::FILE* log = options_.logPath.empty() ? nullptr : std::fopen(options_.logPath.c_str(), "a");
+  std::FILE* speedLog =
+      options_.speedLogPath.empty() ? nullptr : std::fopen(options_.speedLogPath.c_str(), "a");
+  int loggedSpeed = 0;
 
   // With pacing, each character takes ten bit times on the line, both ways: a
   // request counts as arrived when its last character would have, and answer
@@ -161,6 +166,11 @@ int PtyLine::Run(LineReader& reader) {
         std::fprintf(log, "%s\n", Printable(reader.requests.back()).c_str());
         std::fflush(log);
       }
+      if (speedLog && LineSpeed(slave_) != loggedSpeed) {
+        loggedSpeed = LineSpeed(slave_);
+        std::fprintf(speedLog, "%d\n", loggedSpeed);
+        std::fflush(speedLog);
+      }
       if (charTime.count() == 0) {
         if (!answer->empty()) {
           const ssize_t wrote = ::write(master_, answer->data(), answer->size());
@@ -176,6 +186,7 @@ int PtyLine::Run(LineReader& reader) {
     }
   }
   if (log) std::fclose(log);
+  if (speedLog) std::fclose(speedLog);
   ::close(stopFd);
   return 0;
 }

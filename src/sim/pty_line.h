@@ -11,9 +11,10 @@
 namespace kora::sim {
 
 struct PtyOptions {
-  std::string linkPath;  // a symlink to the slave device; empty: none
-  int baudRate = 0;      // paces both directions at 10 bits per character; 0: no pacing
-  std::string logPath;   // every request received, one per line; empty: none
+  std::string linkPath;      // a symlink to the slave device; empty: none
+  int baudRate = 0;          // paces both directions at 10 bits per character; 0: no pacing
+  std::string logPath;       // every request received, one per line; empty: none
+  std::string speedLogPath;  // the line speed at each request that finds it changed
 };
 
 class PtyLine {

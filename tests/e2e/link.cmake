@@ -5,3 +5,10 @@ add_dependencies(link_line_test kora-sim)
 kora_test(NAME link_cli_test LABEL e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_cli_test.cpp
   TIMEOUT 120)
 add_dependencies(link_cli_test kora-sim kora)
+# kora through ser2net in front of kora-sim.
+kora_test(NAME device_server_test LABEL e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_server_test.cpp
+  TIMEOUT 120)
+add_dependencies(device_server_test kora-sim kora)
+kora_test(NAME deploy_test LABEL e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/deploy_test.cpp
+  TIMEOUT 120)
+add_dependencies(deploy_test kora-sim kora)

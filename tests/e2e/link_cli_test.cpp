@@ -13,10 +13,14 @@
 #include "image/project_file.h"
 #include "image/project_json.h"
 #include "project_builder.h"
+#include "project_files.h"
 #include "sim_process.h"
 
 namespace kora {
 namespace {
+
+using test::ReadBytes;
+using test::WriteProject;
 
 Project Sample(LinkType layout) {
   BasicParameters parameters;
@@ -31,54 +35,6 @@ Project Sample(LinkType layout) {
     builder.receive("R1").immediateResponse("S1").constAscii("HELLO").skip(2);
   }
   return builder.build();
-}
-
-// As many frames of full constants as the frame data of a module holds.
-Project Largest(LinkType layout) {
-  test::ProjectBuilder builder;
-  builder.linkType(layout);
-  // Each step is tried on a copy and kept while the frame data still fits.
-  const auto fits = [&builder](const auto& step) {
-    test::ProjectBuilder next = builder;
-    step(next);
-    Project project = next.build();
-    if (MeasureFrameBlock(project) > kMaxFrameBlockSize) return false;
-    builder = next;
-    return true;
-  };
-  int n = 0;
-  const auto constant = [&n](test::ProjectBuilder& b) {
-    std::vector<uint8_t> bytes(kConstDataBytes);
-    for (auto& byte : bytes) byte = static_cast<uint8_t>(n++ * 7);
-    b.constBytes(bytes);
-  };
-  for (int g = 0; g < kMaxGroups; ++g) {
-    if (!fits([g](auto& b) { b.group("G" + std::to_string(g)); })) break;
-    for (int f = 0; f < kMaxFramesPerGroup; ++f) {
-      if (!fits([&](auto& b) { constant(b.send("F" + std::to_string(f))); })) break;
-      for (int s = 1; s < kSegmentsPerFrame && fits(constant); ++s) {
-      }
-    }
-  }
-  return builder.build();
-}
-
-// Writes the project as a file and returns its path.
-std::string WriteProject(const std::string& dir, Project project, const std::string& name) {
-  RecordingPrompter prompter;
-  const auto bytes = ProjectFileBytes(project, prompter);
-  EXPECT_TRUE(bytes.has_value());
-  std::string error;
-  const std::string path = dir + "/" + name;
-  EXPECT_TRUE(WriteFileAtomically(path, *bytes, error)) << error;
-  return path;
-}
-
-Block ReadBytes(const std::string& path) {
-  Block bytes;
-  std::string error;
-  EXPECT_TRUE(ReadFileBytes(path, bytes, error)) << error;
-  return bytes;
 }
 
 class LinkCli : public ::testing::TestWithParam<LinkType> {};
@@ -110,7 +66,7 @@ TEST_P(LinkCli, WriteThenReadGivesBackTheProject) {
 // More than a thousand blocks: the sequence number wraps many times.
 TEST_P(LinkCli, LargestFrameDataComesBackWhole) {
   test::SimProcess sim;
-  Project project = Largest(GetParam());
+  Project project = test::LargestProject(GetParam());
   ASSERT_GT(MeasureFrameBlock(project), kMaxFrameBlockSize - 500);
   const std::string in = WriteProject(sim.Dir(), project, "in.kor");
   const auto written =
@@ -298,7 +254,7 @@ double Seconds(const timeval& t) {
 // and ends at once, without the disconnect exchange and without spinning.
 TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
   test::SimProcess sim({"--baud", "9600"});
-  const std::string in = WriteProject(sim.Dir(), Largest(LinkType::Kora), "in.kor");
+  const std::string in = WriteProject(sim.Dir(), test::LargestProject(LinkType::Kora), "in.kor");
   const std::string errPath = sim.Dir() + "/err";
   const std::string tracePath = sim.Dir() + "/trace";
   const pid_t kora = ::fork();

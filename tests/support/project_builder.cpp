@@ -138,6 +138,36 @@ ProjectBuilder& ProjectBuilder::skip(uint16_t size) {
   return *this;
 }
 
+// As many frames of full constants as the frame data of a module holds.
+Project LargestProject(LinkType layout) {
+  ProjectBuilder builder;
+  builder.linkType(layout);
+  // Each step is tried on a copy and kept while the frame data still fits.
+  const auto fits = [&builder](const auto& step) {
+    ProjectBuilder next = builder;
+    step(next);
+    Project project = next.build();
+    if (MeasureFrameBlock(project) > kMaxFrameBlockSize) return false;
+    builder = next;
+    return true;
+  };
+  int n = 0;
+  const auto constant = [&n](ProjectBuilder& b) {
+    std::vector<uint8_t> bytes(kConstDataBytes);
+    for (auto& byte : bytes) byte = static_cast<uint8_t>(n++ * 7);
+    b.constBytes(bytes);
+  };
+  for (int g = 0; g < kMaxGroups; ++g) {
+    if (!fits([g](auto& b) { b.group("G" + std::to_string(g)); })) break;
+    for (int f = 0; f < kMaxFramesPerGroup; ++f) {
+      if (!fits([&](auto& b) { constant(b.send("F" + std::to_string(f))); })) break;
+      for (int s = 1; s < kSegmentsPerFrame && fits(constant); ++s) {
+      }
+    }
+  }
+  return builder.build();
+}
+
 Project LargerThan4KiB() {
   ProjectBuilder builder;
   builder.group("Full");

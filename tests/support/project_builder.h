@@ -48,6 +48,9 @@ class ProjectBuilder {
 // than a 4 KiB file-size limit, smaller than the write buffer that once hid a
 // short write until the file was replaced.
 Project LargerThan4KiB();
+// As many frames of full constants as the frame data of a module holds: more
+// than a thousand blocks.
+Project LargestProject(LinkType layout);
 
 // A KORA project whose FRAME block has no room left for one more frame, even
 // of a single segment: Send frames of eight one-byte CONST segments, then of one.

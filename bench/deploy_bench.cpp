@@ -1,0 +1,98 @@
+// kora deploy of the largest project to one kora-sim, then to eight, each
+// paced at 38400 baud: the wall time of each run and kora's CPU time per
+// target. One run takes as long as the line needs (about 45 s), so this is a
+// plain program rather than a repeated benchmark. With --rfc2217 each
+// simulator is reached through a ser2net of its own, over RFC 2217.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "../tests/support/project_builder.h"
+#include "image/file_io.h"
+#include "image/project_file.h"
+#include "ser2net_process.h"
+#include "sim_process.h"
+
+namespace {
+
+struct Run {
+  double wall = 0;
+  double cpu = 0;
+  int exitCode = -1;
+};
+
+Run Deploy(const std::string& plan) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t kora = ::fork();
+  if (kora == 0) {
+    const std::string program = kora::test::BinDir() + "/kora";
+    std::freopen("/dev/null", "w", stdout);
+    ::execl(program.c_str(), program.c_str(), "deploy", plan.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(kora, &status, 0, &usage);
+  Run run;
+  run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool network = argc > 1 && std::string(argv[1]) == "--rfc2217";
+  const std::string dir = kora::test::TempDir();
+  kora::RecordingPrompter prompter;
+  kora::Project project = kora::test::LargestProject(kora::LinkType::Kora);
+  const auto bytes = kora::ProjectFileBytes(project, prompter);
+  std::string error;
+  if (!bytes || !kora::WriteFileAtomically(dir + "/plant.kor", *bytes, error)) {
+    std::fprintf(stderr, "deploy_bench: cannot write the project: %s\n", error.c_str());
+    return 1;
+  }
+  std::vector<std::unique_ptr<kora::test::SimProcess>> sims;
+  for (int i = 0; i < 8; ++i)
+    sims.push_back(
+        std::make_unique<kora::test::SimProcess>(std::vector<std::string>{"--baud", "38400"}));
+  std::vector<std::unique_ptr<kora::test::Ser2net>> servers;
+  std::vector<std::string> ports;
+  for (auto& sim : sims) {
+    if (network) {
+      servers.push_back(std::make_unique<kora::test::Ser2net>(sim->Dir(), sim->Device()));
+      ports.push_back(servers.back()->Rfc2217());
+    } else {
+      ports.push_back(sim->Device());
+    }
+  }
+  const auto plan = [&](size_t count) {
+    std::string text = "{\"targets\": [";
+    for (size_t i = 0; i < count; ++i) {
+      text += std::string(i ? "," : "") + "{\"port\": \"" + ports[i] +
+              "\", \"slot\": 0, \"what\": \"all\", \"project\": \"plant.kor\"}";
+    }
+    const std::string path = dir + "/plan" + std::to_string(count) + ".json";
+    std::ofstream(path) << text << "]}\n";
+    return path;
+  };
+  const Run one = Deploy(plan(1));
+  const Run eight = Deploy(plan(8));
+  std::printf("one target:    %.2f s wall, %.3f s CPU (%.2f %% of the wall time), exit %d\n",
+              one.wall, one.cpu, 100 * one.cpu / one.wall, one.exitCode);
+  std::printf(
+      "eight targets: %.2f s wall (%+.1f %% against one), %.3f s CPU, %.2f %% CPU per "
+      "target, exit %d\n",
+      eight.wall, 100 * (eight.wall - one.wall) / one.wall, eight.cpu,
+      100 * eight.cpu / eight.wall / 8, eight.exitCode);
+  return one.exitCode == 0 && eight.exitCode == 0 ? 0 : 1;
+}

@@ -1,0 +1,176 @@
+// kora deploy against several kora-sim at once.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "image/file_io.h"
+#include "image/project_file.h"
+#include "project_builder.h"
+#include "project_files.h"
+#include "sim_process.h"
+
+namespace kora {
+namespace {
+
+using test::ReadBytes;
+using test::WriteProject;
+
+using namespace std::chrono_literals;
+
+std::string Target(const std::string& port, int slot, const std::string& extra = "") {
+  return "{\"port\": \"" + port + "\", \"slot\": " + std::to_string(slot) +
+         ", \"what\": \"all\", \"project\": \"plant.kor\"" + extra + "}";
+}
+
+std::string WritePlan(const std::string& dir, const std::vector<std::string>& targets) {
+  std::string text = "{\"targets\": [";
+  for (size_t i = 0; i < targets.size(); ++i) text += (i ? ",\n" : "\n") + targets[i];
+  text += "]}\n";
+  const std::string path = dir + "/plan.json";
+  std::ofstream(path) << text;
+  return path;
+}
+
+// Two slots behind one port, one on another port, one port that is not there:
+// the three are written, the fourth fails with its message, and kora says so.
+TEST(Deploy, WritesEveryTargetAndReportsEach) {
+  test::SimProcess first;
+  test::SimProcess second;
+  const std::string dir = first.Dir();
+  const std::string project = WriteProject(dir, test::LargestProject(LinkType::Kora), "plant.kor");
+  const std::string plan = WritePlan(
+      dir, {Target(first.Device(), 2), Target(first.Device(), 5),
+            Target(second.Device(), 2, ", \"name\": \"press 2\""), Target("/dev/kora-none", 0)});
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "json" : "table");
+    std::vector<std::string> arguments = {"deploy", plan};
+    if (json) arguments.push_back("--json");
+    const auto result = test::RunKora(arguments);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::string failure = "Communication Error: Can't open port";
+    if (json) {
+      EXPECT_NE(result.out.find("\"result\": \"" + failure + "\\n/dev/kora-none: no such device\""),
+                std::string::npos)
+          << result.out;
+      EXPECT_NE(result.out.find("\"target\": \"press 2\""), std::string::npos) << result.out;
+    } else {
+      EXPECT_NE(result.out.find("press 2: written\n"), std::string::npos) << result.out;
+      EXPECT_NE(result.out.find("/dev/kora-none slot 0: " + failure), std::string::npos);
+      EXPECT_NE(result.out.find("\nTARGET"), std::string::npos) << result.out;
+    }
+  }
+  for (const auto& [sim, slot] : {std::pair{&first, "2"}, {&first, "5"}, {&second, "2"}}) {
+    const std::string out = dir + "/back.kor";
+    const auto read = test::RunKora(
+        {"read", "--port", sim->Device(), "--slot", slot, "--what", "all", "-o", out});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(ReadBytes(out), ReadBytes(project));
+  }
+}
+
+// One simulator ends in the middle: its target fails with the device named
+// gone, and the others are written all the same.
+TEST(Deploy, ASimulatorThatEndsFailsOnlyItsTarget) {
+  std::vector<std::unique_ptr<test::SimProcess>> sims;
+  for (int i = 0; i < 3; ++i)
+    sims.push_back(
+        std::make_unique<test::SimProcess>(std::vector<std::string>{"--baud", "115200"}));
+  const std::string dir = sims[0]->Dir();
+  WriteProject(dir, test::LargerThan4KiB(), "plant.kor");
+  const std::string plan = WritePlan(
+      dir,
+      {Target(sims[0]->Device(), 0), Target(sims[1]->Device(), 0), Target(sims[2]->Device(), 0)});
+  test::RunResult result;
+  std::thread kora([&] { result = test::RunKora({"deploy", plan}); });
+  const auto giveUp = std::chrono::steady_clock::now() + 20s;
+  while (sims[1]->Requests().size() < 6 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(5ms);
+  sims[1]->Stop();
+  kora.join();
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.out.find(sims[0]->Device() + " slot 0: written\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(sims[2]->Device() + " slot 0: written\n"), std::string::npos);
+  EXPECT_NE(result.out.find(sims[1]->Device() +
+                            " slot 0: No Response: Time Out Error. DEVICE: the device is no "
+                            "longer available\n"),
+            std::string::npos)
+      << result.out;
+}
+
+// A plan is checked whole before any port is opened.
+TEST(Deploy, ABadPlanOpensNoPort) {
+  test::SimProcess sim;
+  const std::string dir = sim.Dir();
+  WriteProject(dir, test::ProjectBuilder().build(), "plant.kor");
+  struct Case {
+    std::vector<std::string> targets;
+    std::string err;
+  } cases[] = {
+      {{Target(sim.Device(), 1), Target(sim.Device(), 1)},
+       "target 2: slot 1 behind " + sim.Device() + " is written twice"},
+      {{Target(sim.Device(), 1),
+        "{\"port\": \"" + sim.Device() + "\", \"slot\": 2, \"project\": \"missing.kor\"}"},
+       "target 2: cannot read"},
+      {{Target(sim.Device(), 8)}, "target 1: \"slot\" takes a number from 0 to 7"},
+      {{Target(sim.Device(), 1, ", \"verify\": true")}, "target 1: unknown key \"verify\""},
+  };
+  for (const Case& c : cases) {
+    const auto result = test::RunKora({"deploy", WritePlan(dir, c.targets)});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+  }
+  EXPECT_TRUE(sim.Requests().empty());
+}
+
+// Ctrl+C in the middle of paced writes: each transfer ends with the abort
+// request at its next block and its port is closed with the disconnect; a
+// target not yet begun is not begun.
+TEST(Deploy, InterruptAbortsEveryTransfer) {
+  test::SimProcess first({"--baud", "38400"});
+  test::SimProcess second({"--baud", "38400"});
+  const std::string dir = first.Dir();
+  WriteProject(dir, test::LargestProject(LinkType::Kora), "plant.kor");
+  const std::string plan = WritePlan(
+      dir, {Target(first.Device(), 0), Target(first.Device(), 1), Target(second.Device(), 0)});
+  const std::string outPath = dir + "/out";
+  const pid_t kora = ::fork();
+  if (kora == 0) {
+    ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+    const std::string program = test::BinDir() + "/kora";
+    ::execl(program.c_str(), program.c_str(), "deploy", plan.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(kora, 0);
+  const auto giveUp = std::chrono::steady_clock::now() + 20s;
+  while ((first.Requests().size() < 6 || second.Requests().size() < 6) &&
+         std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(20ms);
+  ::kill(kora, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(kora, &status, 0), kora);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  for (const test::SimProcess* sim : {&first, &second}) {
+    const auto requests = sim->Requests();
+    ASSERT_GE(requests.size(), 2u);
+    // The abort sub-command: ")" for basic parameters, "*" for frame data.
+    const std::string abort = requests[requests.size() - 2];
+    EXPECT_TRUE(abort.rfind("<STX>z)", 0) == 0 || abort.rfind("<STX>z*", 0) == 0) << abort;
+    EXPECT_EQ(requests.back(), "<STX>yDFF49<ETX>");
+  }
+  std::ifstream out(outPath);
+  const std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(first.Device() + " slot 1: not started: cancelled\n"), std::string::npos)
+      << text;
+}
+
+}  // namespace
+}  // namespace kora
