@@ -625,6 +625,23 @@ std::optional<Fragment> MainWindow::SelectedFragment(int* slotOut) const {
   return CopyGroup(project, selection.selectedGroup);
 }
 
+namespace {
+
+// Takes a frame out of its group as Delete does: the immediate responses that
+// name it go with it, so that no Receive frame answers with a frame its group
+// no longer holds. Undo brings both back.
+void TakeFrameOut(Group* group, int slot) {
+  const Frame& frame = *group->frames[static_cast<size_t>(slot)];
+  const std::string name = TextOf(frame.name);
+  if (frame.direction == FrameDirection::Send && frame.immediateResponseSending != 0 &&
+      IsImmediateResponseTarget(group, name)) {
+    ClearImmediateResponse(group, name);
+  }
+  RemoveFrame(group, slot);
+}
+
+}  // namespace
+
 void MainWindow::CopySelection(bool cut) {
   // In the segment field the keys copy its text, as in any text.
   if (QApplication::focusWidget() == ui.segmentText) {
@@ -643,10 +660,9 @@ void MainWindow::CopySelection(bool cut) {
   data->setText(QString::fromUtf8(json));
   QGuiApplication::clipboard()->setMimeData(data);
   if (!cut) return;
-  // A cut keeps the immediate responses that name the frame: a paste brings it back.
   Project& project = workspace_.project;
   if (fragment->kind == FragmentKind::Frames) {
-    RemoveFrame(project.group(workspace_.selection.selectedGroup), slot);
+    TakeFrameOut(project.group(workspace_.selection.selectedGroup), slot);
   } else {
     RemoveGroup(project, workspace_.selection, workspace_.selection.selectedGroup);
   }
@@ -701,7 +717,7 @@ void MainWindow::MoveFrameToGroup() {
   // Taken out and pasted in as one change; refused, the frame stays where it was.
   Project moved = project;
   Selection selection = workspace_.selection;
-  RemoveFrame(moved.group(from), slot);
+  TakeFrameOut(moved.group(from), slot);
   selection.selectedGroup = to;
   if (!Report(prompter_, PasteFragment(*fragment, moved, selection))) return;
   project = std::move(moved);

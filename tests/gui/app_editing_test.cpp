@@ -404,6 +404,33 @@ TEST(EditingWindowTest, PasteThatDoesNotFitIsRefusedWithItsMessage) {
   EXPECT_FALSE(t.window->Action(command::kUndo)->isEnabled());
 }
 
+// A Send frame that answers a Receive frame, cut or moved away, takes the
+// Receive frame's answer with it, as Delete does.
+TEST(EditingWindowTest, CutOrMovedAnsweringFrameLeavesNoAnswerBehind) {
+  for (const int id : {command::kCut, command::kMoveFrame}) {
+    TestWindow t;
+    Project project = Answering();
+    project.groups.push_back(ProjectBuilder().group("OTHER").build().groups[0]);
+    t.Load(project);
+    auto* send = Find<QListWidget>(t.window, "sendList");
+    ASSERT_TRUE(test::FocusOn(send));
+    send->setCurrentRow(0);
+    DialogScript script;
+    script.Then([](QDialog& dialog) {
+      static_cast<QInputDialog&>(dialog).setTextValue("OTHER");
+      dialog.accept();
+    });
+    t.window->Dispatch(id);
+    const Group& group = t.window->workspace().project.groups[0];
+    ASSERT_TRUE(group.frames[0].has_value()) << id;
+    EXPECT_EQ(TextOf(group.frames[0]->immediateResponse), "") << id;
+    EXPECT_FALSE(group.frames[1].has_value()) << id;
+    t.window->Dispatch(command::kUndo);
+    EXPECT_EQ(TextOf(t.window->workspace().project.groups[0].frames[0]->immediateResponse), "S1")
+        << id;
+  }
+}
+
 TEST(EditingWindowTest, MoveAFrameToAnotherGroup) {
   TestWindow t;
   t.Load(ProjectBuilder().group("A").receive("R").constHex("01").group("B").build());
