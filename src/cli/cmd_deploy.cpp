@@ -100,7 +100,8 @@ std::vector<Target> LoadPlan(const std::string& path) {
   if (!document.isObject() || !list.isArray() || list.toArray().isEmpty())
     throw UsageError(path + ": a plan is an object with a non-empty \"targets\" array");
   const QDir base = QFileInfo(file).absoluteDir();
-  const std::set<QString> known = {"name", "port", "cpu", "slot", "what", "area", "project"};
+  const std::set<QString> known = {"name", "port", "cpu",     "slot",
+                                   "what", "area", "project", "verify"};
 
   std::vector<Target> targets;
   std::map<std::string, std::string> projectNames;  // a project named once is loaded once
@@ -145,6 +146,10 @@ std::vector<Target> LoadPlan(const std::string& path) {
       if (area != "primary" && area != "alternate")
         throw UsageError("\"area\" takes primary or alternate, not '" + area + "'");
       target.area = area == "alternate" ? FrameArea::Alternate : FrameArea::Primary;
+      const QJsonValue verify = object.value("verify");
+      if (!verify.isUndefined() && !verify.isBool())
+        throw UsageError("\"verify\" takes true or false");
+      target.transfer.verify = verify.toBool(false);
       const std::string project = Text(object, "project");
       if (project.empty()) throw UsageError("\"project\" is required");
       target.projectPath = base.absoluteFilePath(QString::fromStdString(project)).toStdString();
@@ -285,15 +290,17 @@ class Deployment {
     TransferTarget chosen = target.transfer;
     TransferTarget readTarget = target.transfer;
     TransferOutcome outcome = TransferOutcome::Failed;
+    std::vector<std::string> differences;  // what a verify found
     const CpuMode mode = target.cpu;
     if (ConnectCpu(cpu, prompter, [mode](CpuMode& m) {
           m = mode;
           return true;
         })) {
-      outcome = line.Write({target.project, selection, images, cpu, target.area, imageTarget,
-                            chosen, readTarget},
-                           target.transfer, prompter)
-                    .outcome;
+      const LineOutcome written = line.Write(
+          {target.project, selection, images, cpu, target.area, imageTarget, chosen, readTarget},
+          target.transfer, prompter);
+      outcome = written.outcome;
+      differences = written.differences;
       const size_t before = prompter.shown.size();
       DisconnectCpu(cpu, prompter);
       // A disconnect that drew a message did not go as it should.
@@ -306,8 +313,16 @@ class Deployment {
     status.seconds = std::chrono::duration<double>(SteadyTime::now() - status.started).count();
     switch (outcome) {
       case TransferOutcome::Done:
+        if (!differences.empty()) {
+          // The module holds something else than was written.
+          status.phase = Status::Phase::Failed;
+          status.message = "written, but the module differs: " + differences.front();
+          if (differences.size() > 1)
+            status.message += " (and " + std::to_string(differences.size() - 1) + " more)";
+          break;
+        }
         status.phase = Status::Phase::Written;
-        status.message = "written";
+        status.message = target.transfer.verify ? "verified" : "written";
         break;
       case TransferOutcome::Cancelled:
         status.phase = Status::Phase::Cancelled;
@@ -401,10 +416,13 @@ class Deployment {
 int RunDeploy(const QStringList& list) {
   std::string plan;
   bool json = false;
+  bool verify = false;
   for (const QString& word : list) {
     const std::string argument = ArgumentBytes(word);
     if (argument == "--json")
       json = true;
+    else if (argument == "--verify")
+      verify = true;
     else if (!argument.empty() && argument[0] == '-')
       throw UsageError("unknown option " + argument);
     else if (plan.empty())
@@ -414,6 +432,9 @@ int RunDeploy(const QStringList& list) {
   }
   if (plan.empty()) throw UsageError("one plan file is required");
   std::vector<Target> targets = LoadPlan(plan);
+  // --verify compares every target after writing, as the plan's "verify" does for one.
+  if (verify)
+    for (Target& target : targets) target.transfer.verify = true;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   ::sigaction(SIGINT, &action, nullptr);

@@ -32,7 +32,7 @@ const Command kCommands[] = {
      "[--trace FILE] -o FILE"},
     {"verify", kora::cli::RunVerify,
      "verify --port DEV --slot N --what basic|frames|all [--cpu single|A|B] [--trace FILE] FILE"},
-    {"deploy", kora::cli::RunDeploy, "deploy PLAN.json [--json]"},
+    {"deploy", kora::cli::RunDeploy, "deploy PLAN.json [--verify] [--json]"},
     {"remote", kora::cli::RunRemote,
      "remote read --port DEV [--trace FILE] | remote write --port DEV --self N --mother N "
      "--interval N --emergency latch|user|clear --media 0..6 [--trace FILE]"},

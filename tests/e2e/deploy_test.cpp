@@ -105,6 +105,24 @@ TEST(Deploy, ASimulatorThatEndsFailsOnlyItsTarget) {
       << result.out;
 }
 
+// With verify, what was written is read back and compared: a module that
+// holds it is "verified", one whose read-back fails says why.
+TEST(Deploy, VerifyReadsBackEachTarget) {
+  test::SimProcess good;
+  test::SimProcess faulty({"--fault", "read:bcc@1"});
+  const std::string dir = good.Dir();
+  WriteProject(dir, test::LargerThan4KiB(), "plant.kor");
+  const std::string plan =
+      WritePlan(dir, {Target(good.Device(), 0, ", \"verify\": true"), Target(faulty.Device(), 0)});
+  const auto result = test::RunKora({"deploy", plan, "--verify"});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.out.find(good.Device() + " slot 0: verified\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(faulty.Device() + " slot 0: Communication Error: BCC is incorrect."),
+            std::string::npos)
+      << result.out;
+}
+
 // A plan is checked whole before any port is opened.
 TEST(Deploy, ABadPlanOpensNoPort) {
   test::SimProcess sim;
@@ -120,7 +138,9 @@ TEST(Deploy, ABadPlanOpensNoPort) {
         "{\"port\": \"" + sim.Device() + "\", \"slot\": 2, \"project\": \"missing.kor\"}"},
        "target 2: cannot read"},
       {{Target(sim.Device(), 8)}, "target 1: \"slot\" takes a number from 0 to 7"},
-      {{Target(sim.Device(), 1, ", \"verify\": true")}, "target 1: unknown key \"verify\""},
+      {{Target(sim.Device(), 1, ", \"verify\": \"yes\"")},
+       "target 1: \"verify\" takes true or false"},
+      {{Target(sim.Device(), 1, ", \"check\": true")}, "target 1: unknown key \"check\""},
   };
   for (const Case& c : cases) {
     const auto result = test::RunKora({"deploy", WritePlan(dir, c.targets)});
