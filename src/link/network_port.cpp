@@ -1,13 +1,13 @@
 #include "link/network_port.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QTcpSocket>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <bitset>
 #include <vector>
+
+#include "link/event_wait.h"
 
 namespace kora {
 namespace {
@@ -245,23 +245,16 @@ class NetworkPort : public Port {
       QThread::msleep(static_cast<unsigned long>(ms));
       return;
     }
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    WaitInEventLoop(ms, [](QEventLoop&) {});
   }
 
   bool AwaitConnected() {
     if (mode_ == WaitMode::Blocking) return socket_.waitForConnected(kConnectLimitMs);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&socket_, &QTcpSocket::connected, &loop, &QEventLoop::quit);
-    QObject::connect(&socket_, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-    timer.start(kConnectLimitMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (socket_.state() == QAbstractSocket::ConnectedState) return true;
-    return false;
+    WaitInEventLoop(kConnectLimitMs, [this](QEventLoop& loop) {
+      QObject::connect(&socket_, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+      QObject::connect(&socket_, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    });
+    return socket_.state() == QAbstractSocket::ConnectedState;
   }
 
   // Blocks until done() holds, the connection ends or timeoutMs has passed.
@@ -276,16 +269,11 @@ class NetworkPort : public Port {
       if (mode_ == WaitMode::Blocking) {
         socket_.waitForReadyRead(left);
       } else {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&socket_, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
-        QObject::connect(&socket_, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
-        QObject::connect(&socket_, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-        timer.start(left);
-        // Paints and timers go on; clicks and keys wait for the point between blocks.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        WaitInEventLoop(left, [this](QEventLoop& loop) {
+          QObject::connect(&socket_, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
+          QObject::connect(&socket_, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+          QObject::connect(&socket_, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+        });
       }
       Pump();
     }

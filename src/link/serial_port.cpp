@@ -1,13 +1,12 @@
 #include "link/serial_port.h"
 
+#include "link/event_wait.h"
 #include "link/network_port.h"
 #include "link/port_proxy.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QSerialPort>
 #include <QSerialPortInfo>
-#include <QTimer>
 
 #ifndef _WIN32
 #include <grp.h>
@@ -117,18 +116,13 @@ class SerialPort : public Port {
       return false;
     }
 
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&port_, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
-    QObject::connect(&port_, &QSerialPort::errorOccurred, &loop,
-                     [&loop](QSerialPort::SerialPortError code) {
-                       if (code != QSerialPort::NoError) loop.quit();
-                     });
-    timer.start(timeoutMs);
-    // Paints and timers go on; clicks and keys wait for the point between blocks.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    WaitInEventLoop(timeoutMs, [this](QEventLoop& loop) {
+      QObject::connect(&port_, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+      QObject::connect(&port_, &QSerialPort::errorOccurred, &loop,
+                       [&loop](QSerialPort::SerialPortError code) {
+                         if (code != QSerialPort::NoError) loop.quit();
+                       });
+    });
     if (port_.bytesAvailable() > 0) return true;
     CloseIfGone();
     return false;
