@@ -298,12 +298,19 @@ void MainWindow::OpenFile(const std::string& path) {
   }
   if (OpenProjectFile(workspace_.project, workspace_.selection, workspace_.images, prompter_,
                       path)) {
-    RefreshViews();
-    RefreshLinkLabel();
-    NoteRecentFile();
+    ShowOpened();
     return;
   }
   ForgetIfGone(path);
+}
+
+void MainWindow::ShowOpened() {
+  // The steps of the project before belong to it: undone here they would
+  // bring its contents back under the new file's name.
+  history_.clear();
+  RefreshViews();
+  RefreshLinkLabel();
+  NoteRecentFile();
 }
 
 void MainWindow::ForgetIfGone(const std::string& path) {
@@ -487,12 +494,8 @@ void MainWindow::RunCommand(int commandId, Notify notify) {
       }
       break;
     case kOpen:
-      if (OpenProject(project, workspace_.selection, workspace_.images, prompter_, false)) {
-        history_.clear();
-        RefreshViews();
-        RefreshLinkLabel();
-        NoteRecentFile();
-      }
+      if (OpenProject(project, workspace_.selection, workspace_.images, prompter_, false))
+        ShowOpened();
       break;
     case kSave:
     case kSaveAs:

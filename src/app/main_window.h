@@ -167,6 +167,8 @@ class MainWindow : public QMainWindow, public LineObserver {
   void MoveFrameToGroup();
   void CloseIfAsked();
   void NoteRecentFile();
+  // After an Open, from the menu, a drop or Recent Files.
+  void ShowOpened();
   void RefreshRecentMenu();
   void ForgetIfGone(const std::string& path);
 

@@ -936,8 +936,11 @@ TEST(MainWindowTest, RecentFilesOutliveTheRunAndAFileThatIsGoneLeavesThem) {
 TEST(MainWindowTest, DroppedProjectFileOpensAfterTheSaveQuestion) {
   TestWindow t;
   const std::string path = SaveAt(t, "DROP.KOR", ProjectBuilder().korax().group("D").build());
-  t.Load(ProjectBuilder().group("MINE").build());
-  t.window->workspace().project.modified = true;
+  t.Load(ProjectBuilder().group("MINE").group("OTHER").build());
+  // A step to undo, which belongs to this project only.
+  t.window->Dispatch(command::kDeleteGroup);
+  ASSERT_TRUE(t.window->Action(command::kUndo)->isEnabled());
+  t.prompter.shown.clear();
   // Dropped on the frame information text, the biggest part of the window: the
   // events go to the first widget under the point, upwards, that takes drops,
   // and on to its parents while they are refused.
@@ -963,13 +966,15 @@ TEST(MainWindowTest, DroppedProjectFileOpensAfterTheSaveQuestion) {
   t.prompter.answers = {Answer::Cancel};
   ASSERT_TRUE(drop(QString::fromStdString(path)));
   EXPECT_EQ(t.Messages(), std::vector<std::string>{"This file is Modified. Save this file?"});
-  EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"MINE"});
+  EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"OTHER"});
 
   t.prompter.answers = {Answer::No};
   ASSERT_TRUE(drop(QString::fromStdString(path)));
   EXPECT_EQ(t.window->windowTitle(), "Kora Editor[DROP.KOR]");
   EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"D"});
   EXPECT_EQ(Find<QLabel>(t.window, "linkLabel")->text(), "LINK : KORAX");
+  EXPECT_FALSE(t.window->Action(command::kUndo)->isEnabled())
+      << "the steps of the project before are gone with it";
 }
 
 }  // namespace
