@@ -2,7 +2,6 @@
 // ports at once.
 #include <unistd.h>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +21,9 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/project_io.h"
+#include "image/file_io.h"
 #include "image/module_image.h"
+#include "image/project_json.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/network_port.h"
@@ -88,18 +89,20 @@ std::string LineKey(const std::string& device) {
 
 // Reads the plan and checks every target before any port is opened.
 std::vector<Target> LoadPlan(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly))
-    throw UsageError("cannot read " + path + ": " + file.errorString().toStdString());
+  const QByteArray json = ReadJsonFile(path);
   QJsonParseError parseError{};
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+  const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
   if (document.isNull())
     throw UsageError(path + ": " + parseError.errorString().toStdString() + " at offset " +
                      std::to_string(parseError.offset));
+  // A key named twice would be taken as its last value: a slot or port the
+  // plan did not mean.
+  if (const std::string twice = DuplicateKeyProblem(json); !twice.empty())
+    throw UsageError(path + ": " + twice);
   const QJsonValue list = document.object().value("targets");
   if (!document.isObject() || !list.isArray() || list.toArray().isEmpty())
     throw UsageError(path + ": a plan is an object with a non-empty \"targets\" array");
-  const QDir base = QFileInfo(file).absoluteDir();
+  const QDir base = QFileInfo(PathText(path)).absoluteDir();
   const std::set<QString> known = {"name", "port", "cpu",     "slot",
                                    "what", "area", "project", "verify"};
 
@@ -114,7 +117,7 @@ std::vector<Target> LoadPlan(const std::string& path) {
       if (!entry.isObject()) throw UsageError("is not an object");
       const QJsonObject object = entry.toObject();
       for (const QString& key : object.keys())
-        if (!known.count(key)) throw UsageError("unknown key \"" + key.toStdString() + "\"");
+        if (!known.count(key)) throw UsageError("unknown key \"" + ShownKey(key) + "\"");
       Target target;
       target.port = Text(object, "port");
       if (target.port.empty()) throw UsageError("\"port\" is required");
@@ -152,7 +155,7 @@ std::vector<Target> LoadPlan(const std::string& path) {
       target.transfer.verify = verify.toBool(false);
       const std::string project = Text(object, "project");
       if (project.empty()) throw UsageError("\"project\" is required");
-      target.projectPath = base.absoluteFilePath(QString::fromStdString(project)).toStdString();
+      target.projectPath = PathBytes(base.absoluteFilePath(PathText(project)));
       target.name =
           Text(object, "name", target.port + " slot " + std::to_string(target.transfer.slot));
 

@@ -10,8 +10,6 @@
 
 namespace kora::cli {
 
-namespace {
-
 // Project JSON spells each byte out several times over, so it may be far
 // longer than the project file it stands for; beyond this it is refused, not
 // cut short.
@@ -26,8 +24,6 @@ QByteArray ReadJsonFile(const std::string& path) {
   return QByteArray(reinterpret_cast<const char*>(json.data()),
                     static_cast<qsizetype>(json.size()));
 }
-
-}  // namespace
 
 bool IsJsonPath(const std::string& path) {
   const std::string_view suffix = ".json";

@@ -2,6 +2,7 @@
 // (.kor) or project JSON (.json, by extension in any case).
 #pragma once
 
+#include <QByteArray>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,10 @@ Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedL
 // Replaces the file only when it was written whole; throws WriteError when it
 // cannot be written and FailedError when the project cannot be represented (after the message).
 void SaveProjectPath(const std::string& path, Project& project, Prompter& prompter);
+
+// The bytes of a JSON file (a regular file of at most 16 MiB); throws
+// UsageError naming the path when it cannot be read.
+QByteArray ReadJsonFile(const std::string& path);
 
 // True for a path ending in ".json", in any case.
 bool IsJsonPath(const std::string& path);

@@ -570,4 +570,17 @@ std::string FieldHex(const FixedText& field) {
                         static_cast<int>(field.size()));
 }
 
+std::string DuplicateKeyProblem(const QByteArray& json) {
+  try {
+    DuplicateKeyScan(json).Run();
+  } catch (const JsonError& error) {
+    return error.text;
+  }
+  return {};
+}
+
+std::string ShownKey(const QString& key) {
+  return Shown(key);
+}
+
 }  // namespace kora

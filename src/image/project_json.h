@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <string>
 
 #include "model/model.h"
@@ -28,5 +29,13 @@ std::string FieldHex(const FixedText& field);
 // 16 characters"), the project then unchanged. Only what the format cannot
 // hold is refused: the editor's own rules (name order, uniqueness) are not.
 bool ProjectFromJson(const QByteArray& json, Project& project, std::string& error);
+
+// For other JSON that kora reads: "" when no object names a key twice, else
+// the path and the reason ("targets[1].slot: duplicate key"). The reader would
+// silently keep the last of the two. The text must be well-formed JSON.
+std::string DuplicateKeyProblem(const QByteArray& json);
+// A key as a message may quote it: cut to 40 characters, control characters
+// escaped.
+std::string ShownKey(const QString& key);
 
 }  // namespace kora

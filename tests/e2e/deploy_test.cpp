@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +148,19 @@ TEST(Deploy, ABadPlanOpensNoPort) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
   }
+  // A key named twice is not taken as its last value, and a plan that is no
+  // regular file is not waited on.
+  const std::string twice =
+      "{\"port\": \"" + sim.Device() + "\", \"slot\": 1, \"slot\": 2, \"project\": \"plant.kor\"}";
+  const auto duplicate = test::RunKora({"deploy", WritePlan(dir, {twice})});
+  EXPECT_EQ(duplicate.exitCode, 2);
+  EXPECT_NE(duplicate.err.find("targets[0].slot: duplicate key"), std::string::npos)
+      << duplicate.err;
+  const std::string fifo = dir + "/plan.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto notFile = test::RunKora({"deploy", fifo});
+  EXPECT_EQ(notFile.exitCode, 2);
+  EXPECT_NE(notFile.err.find("cannot read " + fifo), std::string::npos) << notFile.err;
   EXPECT_TRUE(sim.Requests().empty());
 }
 
