@@ -138,6 +138,8 @@ std::optional<Fragment> FragmentFromJson(const QByteArray& json, std::string& er
     error = "not frames or groups of a project";
     return std::nullopt;
   }
+  // Written out again below, a key named twice would already be down to one.
+  if (error = DuplicateKeyProblem(json); !error.empty()) return std::nullopt;
   Fragment fragment;
   fragment.kind = kind == kFramesWord ? FragmentKind::Frames : FragmentKind::Groups;
   const QByteArray content = QJsonDocument(root.value(kContentKey).toObject()).toJson();

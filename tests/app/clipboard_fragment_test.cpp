@@ -154,7 +154,9 @@ TEST(ClipboardFragmentTest, JsonCarriesTheFragmentAndRefusesOtherText) {
     EXPECT_EQ(back->content.groups, fragment.content.groups);
   }
   for (const char* text : {"", "hello", "{\"linkType\": \"KORA\"}", "{\"fragment\": \"frames\"}",
-                           "{\"fragment\": \"groups\", \"project\": {\"groups\": 3}}"}) {
+                           "{\"fragment\": \"groups\", \"project\": {\"groups\": 3}}",
+                           "{\"fragment\": \"groups\", \"project\": {\"groups\": [{\"name\": "
+                           "\"A\"}], \"groups\": []}}"}) {
     std::string error;
     EXPECT_FALSE(FragmentFromJson(text, error).has_value()) << text;
     EXPECT_FALSE(error.empty()) << text;
