@@ -42,10 +42,9 @@ RemoteFields RemoteSettingDialog::Fields() const {
   fields.selfStation = ui_->selfStation->text().toStdString();
   fields.motherStation = ui_->motherStation->text().toStdString();
   fields.txInterval = ui_->txInterval->text().toStdString();
-  // No selection keeps the stored code.
-  fields.emergency =
-      ui_->emergency->currentIndex() < 0 ? emergencyCode_ : ui_->emergency->currentData().toInt();
-  fields.media = ui_->media->currentIndex() < 0 ? mediaCode_ : ui_->media->currentData().toInt();
+  // Each entry holds its code, a "code N" one included.
+  fields.emergency = ui_->emergency->currentData().toInt();
+  fields.media = ui_->media->currentData().toInt();
   return fields;
 }
 
@@ -65,8 +64,6 @@ void RemoteSettingDialog::ShowSettings(const RemoteSettings& settings) {
   ui_->selfStation->setText(QString::number(settings.selfStation));
   ui_->motherStation->setText(QString::number(settings.motherStation));
   ui_->txInterval->setText(QString::number(settings.txInterval));
-  emergencyCode_ = settings.emergency;
-  mediaCode_ = settings.media;
   SelectCode(ui_->emergency, EmergencyNames().size(), settings.emergency);
   SelectCode(ui_->media, RemoteMediaNames().size(), settings.media);
 }

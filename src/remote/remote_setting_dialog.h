@@ -47,9 +47,6 @@ class RemoteSettingDialog : public QDialog {
   RemotePortFactory makePort_;
   Clock& clock_;
   TransferSession* line_;
-  // The codes last shown, which a list without a selection keeps.
-  int emergencyCode_ = 2;
-  int mediaCode_ = 0;
 };
 
 }  // namespace kora
