@@ -19,6 +19,9 @@ int RunVerify(const QStringList& arguments);
 int RunDeploy(const QStringList& arguments);
 int RunRemote(const QStringList& arguments);
 int RunReport(const QStringList& arguments);
+int RunMatch(const QStringList& arguments);
+int RunCheck(const QStringList& arguments);
+int RunDissector(const QStringList& arguments);
 
 // The application for kora report: a GUI one, offscreen unless told otherwise.
 std::unique_ptr<QCoreApplication> MakeGuiApplication(int& argc, char** argv);

@@ -37,6 +37,12 @@ const Command kCommands[] = {
      "remote read --port DEV [--trace FILE] | remote write --port DEV --self N --mother N "
      "--interval N --emergency latch|user|clear --media 0..6 [--trace FILE]"},
     {"report", kora::cli::RunReport, "report FILE.kor -o OUT.pdf"},
+    {"match", kora::cli::RunMatch,
+     "match FILE.kor [--hex HEX] [--text TEXT] [--file F] [--pcap F] [--group NAME] "
+     "[--direction send|receive] [--json]"},
+    {"check", kora::cli::RunCheck, "check FILE.kor [--json]"},
+    {"dissector", kora::cli::RunDissector,
+     "dissector FILE.kor [-o F.lua] [--port udp:N|tcp:N] [--install]"},
 };
 
 void PrintUsage(FILE* to) {

@@ -211,6 +211,43 @@ std::string MissText(const FrameMiss& miss) {
   return {};
 }
 
+std::string FrameTitle(const FramePattern& frame) {
+  return frame.groupName + " / " + frame.frameName + " (" + DirectionName(frame.direction) + ")";
+}
+
+std::vector<std::string> ResultLines(const MatchResult& result) {
+  std::vector<std::string> lines;
+  for (const FrameMatch& match : result.matches) {
+    lines.push_back(FrameTitle(*match.frame));
+    for (const SegmentSpan& span : match.segments) {
+      char line[96];
+      std::snprintf(line, sizeof line, "  segment %d  %-5s  offset %zu  length %zu", span.segment,
+                    span.type == SegmentType::Const   ? "CONST"
+                    : span.type == SegmentType::Array ? "ARRAY"
+                                                      : "SKIP",
+                    span.offset, span.length);
+      lines.push_back(line);
+    }
+    if (match.area) {
+      std::string line = "  area " + match.area->text + ": " +
+                         std::to_string(match.area->arrayBytes) + " ARRAY byte" +
+                         (match.area->arrayBytes == 1 ? "" : "s");
+      if (match.area->start) line += " from %MB" + std::to_string(*match.area->start);
+      lines.push_back(line);
+    }
+    if (match.frame->asciiConversion) lines.push_back(std::string("  ") + kAsciiConversionNote);
+  }
+  if (result.matches.empty()) {
+    if (result.closest) {
+      lines.push_back("no frame matches; closest: " + FrameTitle(*result.closest->frame) + ": " +
+                      MissText(*result.closest));
+    } else {
+      lines.push_back("no frame matches; the project has no frame to try");
+    }
+  }
+  return lines;
+}
+
 FrameMatcher::FrameMatcher(const Project& project, const MatchFilter& filter) {
   for (FramePattern& pattern : CompilePatterns(project)) {
     if (filter.group && pattern.groupName != *filter.group) continue;

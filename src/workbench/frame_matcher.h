@@ -97,6 +97,12 @@ struct MatchResult {
 
 // One line on why the frame does not take the message.
 std::string MissText(const FrameMiss& miss);
+// "G1 / R1 (Receive)".
+std::string FrameTitle(const FramePattern& frame);
+// The lines that describe a result, without indentation: for each match its
+// title, then its segments, area and note each on a line starting with a
+// blank; or "no frame matches; closest: ..." with the reason.
+std::vector<std::string> ResultLines(const MatchResult& result);
 // "Send" or "Receive".
 const char* DirectionName(FrameDirection direction);
 // The note that every result of a group with "ASCII Conversion" carries.
