@@ -72,15 +72,33 @@ std::unique_ptr<CaptureReader> CaptureReader::Open(const std::string& path, std:
     error = path + ": before packet 1: " + message;
     return nullptr;
   }
+  return Opened(pcap, path, error);
+}
+
+std::unique_ptr<CaptureReader> CaptureReader::Open(std::FILE* stream, const std::string& name,
+                                                   std::string& error) {
+  char message[PCAP_ERRBUF_SIZE] = "";
+  pcap_t* pcap = pcap_fopen_offline(stream, message);
+  if (!pcap) {
+    std::fclose(stream);
+    error = name + ": before packet 1: " + message;
+    return nullptr;
+  }
+  return Opened(pcap, name, error);
+}
+
+std::unique_ptr<CaptureReader> CaptureReader::Opened(void* handle, const std::string& name,
+                                                     std::string& error) {
+  pcap_t* pcap = static_cast<pcap_t*>(handle);
   std::unique_ptr<CaptureReader> reader(new CaptureReader);
   reader->handle_ = std::make_unique<Handle>();
   reader->handle_->pcap = pcap;
-  reader->path_ = path;
+  reader->path_ = name;
   reader->linkType_ = pcap_datalink(pcap);
   if (!LinkTypeRead(reader->linkType_)) {
-    const char* name = pcap_datalink_val_to_name(reader->linkType_);
-    error = path + ": before packet 1: link type " + std::to_string(reader->linkType_) +
-            (name ? std::string(" (") + name + ")" : std::string()) +
+    const char* text = pcap_datalink_val_to_name(reader->linkType_);
+    error = name + ": before packet 1: link type " + std::to_string(reader->linkType_) +
+            (text ? std::string(" (") + text + ")" : std::string()) +
             " is not read; Ethernet, Linux cooked, loopback and raw IP are";
     return nullptr;
   }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -29,6 +30,10 @@ class CaptureReader {
   // Nothing, and error set to one line naming the file, when the file
   // cannot be opened as a capture or has a link type that is not read.
   static std::unique_ptr<CaptureReader> Open(const std::string& path, std::string& error);
+  // The same over an open stream, which the reader then owns and closes;
+  // name stands for it in the messages.
+  static std::unique_ptr<CaptureReader> Open(std::FILE* stream, const std::string& name,
+                                             std::string& error);
   ~CaptureReader();
   CaptureReader(const CaptureReader&) = delete;
   CaptureReader& operator=(const CaptureReader&) = delete;
@@ -46,6 +51,8 @@ class CaptureReader {
 
  private:
   CaptureReader() = default;
+  static std::unique_ptr<CaptureReader> Opened(void* pcap, const std::string& name,
+                                               std::string& error);
   // The message in a record, if it carries one.
   bool Decode(std::span<const uint8_t> record, CapturedMessage& message);
   bool DecodeIp(std::span<const uint8_t> ip, CapturedMessage& message);
