@@ -21,7 +21,7 @@ namespace {
 constexpr int kMessages = 1000000;
 
 // Every frame of every group, Receive and Send alike, starts with bytes of
-// its own; a quarter end in a variable length.
+// its own, then an ARRAY; a quarter of them of variable length.
 kora::Project Plant() {
   kora::test::ProjectBuilder builder;
   for (int g = 0; g < 20; ++g) {
@@ -33,11 +33,8 @@ kora::Project Plant() {
         builder.send("SEND" + std::to_string(f));
       }
       builder.constBytes({0x02, static_cast<uint8_t>('A' + g), static_cast<uint8_t>('a' + f)});
-      if (f % 4 == 3) {
-        builder.skip(2).array(kora::kVariableSize);
-      } else {
-        builder.array(static_cast<uint16_t>(4 + f)).skip(2).constHex("03");
-      }
+      // Two segments a frame: 320 frames of three would not fit a module's FRAME block.
+      builder.array(f % 4 == 3 ? kora::kVariableSize : static_cast<uint16_t>(4 + f));
     }
   }
   return builder.build();
@@ -134,10 +131,12 @@ void BM_MatcherInMemory(benchmark::State& state) {
   const Files& files = Generated();
   kora::Project project = Plant();
   const kora::FrameMatcher matcher(project);
+  kora::MatchResult result;
   for (auto _ : state) {
     size_t matched = 0;
     for (const std::vector<uint8_t>& payload : files.payloads) {
-      matched += matcher.Match(payload).matches.size();
+      matcher.Match(payload, result);
+      matched += result.matches.size();
     }
     if (matched != files.payloads.size()) state.SkipWithError("a message matched not once");
   }

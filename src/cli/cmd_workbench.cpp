@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,9 +125,8 @@ void JsonString(std::string& out, const std::string& text) {
 
 void JsonNumber(std::string& out, uint64_t value) {
   char digits[24];
-  const int length =
-      std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(value));
-  out.append(digits, static_cast<size_t>(length));
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
 }
 
 const char* TypeWord(SegmentType type) {
@@ -260,7 +260,8 @@ struct Origin {
 
 class MatchPrinter {
  public:
-  MatchPrinter(bool json, Output& output) : json_(json), out_(output) {}
+  MatchPrinter(bool json, Output& output, const std::vector<FramePattern>& patterns)
+      : json_(json), out_(output), patterns_(patterns), frameJson_(patterns.size()) {}
 
   void Begin() {
     if (json_) out_.buffer += "{\"messages\": [";
@@ -300,9 +301,9 @@ class MatchPrinter {
       JsonNumber(out, packet.packet);
       out += packet.tcp ? ", \"transport\": \"tcp\", \"from\": "
                         : ", \"transport\": \"udp\", \"from\": ";
-      JsonString(out, EndpointText(packet.ipVersion, packet.source, packet.sourcePort));
+      out += EndpointJson(from_, packet.ipVersion, packet.source, packet.sourcePort);
       out += ", \"to\": ";
-      JsonString(out, EndpointText(packet.ipVersion, packet.destination, packet.destinationPort));
+      out += EndpointJson(to_, packet.ipVersion, packet.destination, packet.destinationPort);
       out += ", ";
     }
     out += "\"length\": ";
@@ -312,19 +313,19 @@ class MatchPrinter {
     for (const FrameMatch& match : result.matches) {
       out += first ? "{" : ", {";
       first = false;
-      Frame(out, *match.frame);
+      out += FrameJson(*match.frame);
       out += ", \"segments\": [";
       Segments(out, match.segments);
       out += "]";
       if (match.area) {
         out += ", \"area\": {\"text\": ";
-        JsonString(out, match.area->text);
-        if (match.area->start) {
+        JsonString(out, match.frame->area);
+        if (match.frame->areaStart) {
           out += ", \"start\": ";
-          JsonNumber(out, *match.area->start);
+          JsonNumber(out, *match.frame->areaStart);
         }
         out += ", \"arrayBytes\": ";
-        JsonNumber(out, match.area->arrayBytes);
+        JsonNumber(out, match.arrayBytes);
         out += "}";
       }
       if (match.frame->asciiConversion) {
@@ -353,6 +354,35 @@ class MatchPrinter {
     out += "}";
   }
 
+  // The group, frame and direction keys of a frame, made once.
+  const std::string& FrameJson(const FramePattern& frame) {
+    const size_t index = static_cast<size_t>(&frame - patterns_.data());
+    std::string& json = frameJson_[index];
+    if (json.empty()) Frame(json, frame);
+    return json;
+  }
+
+  // Most captures go between a few ends: the text of the last one on each
+  // side is kept.
+  struct Endpoint {
+    int version = 0;
+    std::array<uint8_t, 16> address{};
+    uint16_t port = 0;
+    std::string json;
+  };
+  static const std::string& EndpointJson(Endpoint& last, int version,
+                                         const std::array<uint8_t, 16>& address, uint16_t port) {
+    if (last.json.empty() || last.version != version || last.port != port ||
+        last.address != address) {
+      last.version = version;
+      last.address = address;
+      last.port = port;
+      last.json.clear();
+      JsonString(last.json, EndpointText(version, address, port));
+    }
+    return last.json;
+  }
+
   static void Frame(std::string& out, const FramePattern& frame) {
     out += "\"group\": ";
     JsonString(out, frame.groupName);
@@ -363,7 +393,7 @@ class MatchPrinter {
     out += "\"";
   }
 
-  static void Segments(std::string& out, const std::vector<SegmentSpan>& spans) {
+  static void Segments(std::string& out, const SegmentSpans& spans) {
     bool first = true;
     for (const SegmentSpan& span : spans) {
       out += first ? "{\"segment\": " : ", {\"segment\": ";
@@ -401,6 +431,10 @@ class MatchPrinter {
   bool json_;
   Output& out_;
   uint64_t count_ = 0;
+  const std::vector<FramePattern>& patterns_;
+  std::vector<std::string> frameJson_;
+  Endpoint from_;
+  Endpoint to_;
 };
 
 bool RegularFile(const std::string& path, std::string& error) {
@@ -566,18 +600,20 @@ int RunMatch(const QStringList& list) {
   }
   const FrameMatcher matcher(project, options.filter);
   Output output;
-  MatchPrinter printer(options.json, output);
+  MatchPrinter printer(options.json, output, matcher.patterns());
   printer.Begin();
   bool allOne = true;
   std::string error;
   uint64_t cut = 0;
   uint64_t fragments = 0;
   static const char* const kKinds[] = {"hex", "text", "file", "pcap"};
+  MatchResult result;
   for (size_t i = 0; i < options.sources.size() && error.empty(); ++i) {
     const MessageSource& source = options.sources[i];
     const char* kind = kKinds[static_cast<int>(source.kind)];
     if (source.kind != MessageSource::Kind::Pcap) {
-      allOne &= printer.Message(given[i], matcher.Match(given[i]), {kind});
+      matcher.Match(given[i], result);
+      allOne &= printer.Message(given[i], result, {kind});
       continue;
     }
     std::unique_ptr<CaptureReader> reader = CaptureReader::Open(source.value, error);
@@ -585,7 +621,8 @@ int RunMatch(const QStringList& list) {
     CapturedMessage message;
     CaptureReader::Status status;
     while ((status = reader->Read(message)) == CaptureReader::Status::Message) {
-      allOne &= printer.Message(message.payload, matcher.Match(message.payload), {kind, &message});
+      matcher.Match(message.payload, result);
+      allOne &= printer.Message(message.payload, result, {kind, &message});
     }
     if (status == CaptureReader::Status::Error) error = reader->error();
     cut += reader->cutPackets();

@@ -7,6 +7,11 @@
 
 namespace kora {
 
+namespace {
+// Up to this many children are searched; more get a table of all 256 bytes.
+constexpr size_t kSearchedChildren = 4;
+}  // namespace
+
 const char* const kAsciiConversionNote =
     "ASCII Conversion is set in this group: the data was taken as received";
 
@@ -30,6 +35,7 @@ std::vector<FramePattern> CompilePatterns(const Project& project) {
                                                                       : FrameDirection::Send;
       pattern.asciiConversion = group.asciiConversion == kAsciiConversionSet;
       pattern.area = TextOf(frame->area);
+      pattern.areaStart = AreaStart(pattern.area);
       for (int i = 0; i < kSegmentsPerFrame; ++i) {
         const Segment& segment = frame->segments[static_cast<size_t>(i)];
         if (segment.type == SegmentType::None) continue;
@@ -93,86 +99,79 @@ AreaSpan FrameArea(const FramePattern& pattern) {
   return span;
 }
 
-std::optional<FrameMatch> MatchFrame(const FramePattern& frame, std::span<const uint8_t> message,
-                                     FrameMiss* miss) {
-  const auto fail = [&](MissReason reason, int segment,
-                        size_t offset) -> std::optional<FrameMatch> {
+bool MatchFrame(const FramePattern& frame, std::span<const uint8_t> message, FrameMatch& match,
+                FrameMiss* miss) {
+  const auto fail = [&](MissReason reason, int segment, size_t offset) {
     if (miss) {
       miss->frame = &frame;
       miss->reason = reason;
       miss->segment = segment;
       miss->offset = offset;
     }
-    return std::nullopt;
+    return false;
   };
   if (miss) *miss = FrameMiss{};
   if (frame.unreachable) return fail(MissReason::Unreachable, 0, 0);
   // The length decides most frames before a byte is compared.
-  if (!miss) {
-    if (frame.variable ? message.size() <= frame.fixedLength
-                       : message.size() != frame.fixedLength) {
-      return std::nullopt;
-    }
+  if (!miss && (frame.variable ? message.size() <= frame.fixedLength
+                               : message.size() != frame.fixedLength)) {
+    return false;
   }
-  FrameMatch match;
-  match.frame = &frame;
-  std::vector<SegmentSpan>& spans = miss ? miss->segments : match.segments;
-  spans.reserve(frame.segments.size());
+  SegmentSpans spans;
   size_t offset = 0;
+  size_t arrayBytes = 0;
   for (const SegmentPattern& segment : frame.segments) {
     const size_t left = message.size() - offset;
     size_t length = segment.length;
     if (segment.variable) {
       if (left == 0) {
-        if (miss) miss->needed = 0, miss->available = 0;
+        if (miss) miss->segments = spans, miss->needed = 0, miss->available = 0;
         return fail(MissReason::TooShort, segment.number, offset);
       }
       length = left;
-    } else if (left < length) {
-      if (segment.type == SegmentType::Const) {
-        const size_t differs =
-            std::mismatch(segment.data.begin(), segment.data.begin() + static_cast<long>(left),
-                          message.begin() + static_cast<long>(offset))
-                .first -
-            segment.data.begin();
-        if (differs < left) {
-          if (miss) {
-            miss->expected = segment.data[differs];
-            miss->actual = message[offset + differs];
-          }
+    }
+    if (segment.type == SegmentType::Const) {
+      // Compared as far as the message goes, so that a differing byte is
+      // named even in a message that is also too short.
+      const size_t compared = std::min(length, left);
+      if (compared > 0 &&
+          std::memcmp(segment.data.data(), message.data() + offset, compared) != 0) {
+        if (miss) {
+          size_t differs = 0;
+          while (segment.data[differs] == message[offset + differs]) ++differs;
+          miss->segments = spans;
+          miss->expected = segment.data[differs];
+          miss->actual = message[offset + differs];
           return fail(MissReason::ConstDiffers, segment.number, offset + differs);
         }
+        return false;
       }
-      if (miss) miss->needed = length, miss->available = left;
+    }
+    if (left < length) {
+      if (miss) miss->segments = spans, miss->needed = length, miss->available = left;
       return fail(MissReason::TooShort, segment.number, offset);
     }
-    if (segment.type == SegmentType::Const && length > 0 &&
-        std::memcmp(segment.data.data(), message.data() + offset, length) != 0) {
-      size_t differs = 0;
-      while (segment.data[differs] == message[offset + differs]) ++differs;
-      if (miss) {
-        miss->expected = segment.data[differs];
-        miss->actual = message[offset + differs];
-      }
-      return fail(MissReason::ConstDiffers, segment.number, offset + differs);
-    }
-    spans.push_back({segment.number, segment.type, offset, length});
+    spans.push_back({static_cast<uint16_t>(segment.number), segment.type,
+                     static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
+    if (segment.type == SegmentType::Array) arrayBytes += length;
     offset += length;
   }
   if (offset != message.size()) {
-    if (miss) miss->available = message.size() - offset;
+    if (miss) miss->segments = spans, miss->available = message.size() - offset;
     return fail(MissReason::BytesLeft, frame.segments.back().number, offset);
   }
-  if (miss) match.segments = std::move(miss->segments), *miss = FrameMiss{};
-  if (frame.direction == FrameDirection::Receive && !frame.area.empty()) {
-    AreaSpan area;
-    area.text = frame.area;
-    area.start = AreaStart(frame.area);
-    for (const SegmentSpan& span : match.segments) {
-      if (span.type == SegmentType::Array) area.arrayBytes += span.length;
-    }
-    match.area = std::move(area);
-  }
+  if (miss) *miss = FrameMiss{};
+  match.frame = &frame;
+  match.segments = spans;
+  match.area = frame.direction == FrameDirection::Receive && !frame.area.empty();
+  match.arrayBytes = arrayBytes;
+  return true;
+}
+
+std::optional<FrameMatch> MatchFrame(const FramePattern& frame, std::span<const uint8_t> message,
+                                     FrameMiss* miss) {
+  FrameMatch match;
+  if (!MatchFrame(frame, message, match, miss)) return std::nullopt;
   return match;
 }
 
@@ -221,7 +220,7 @@ std::vector<std::string> ResultLines(const MatchResult& result) {
     lines.push_back(FrameTitle(*match.frame));
     for (const SegmentSpan& span : match.segments) {
       char line[96];
-      std::snprintf(line, sizeof line, "  segment %d  %-5s  offset %zu  length %zu", span.segment,
+      std::snprintf(line, sizeof line, "  segment %d  %-5s  offset %u  length %u", span.segment,
                     span.type == SegmentType::Const   ? "CONST"
                     : span.type == SegmentType::Array ? "ARRAY"
                                                       : "SKIP",
@@ -229,10 +228,9 @@ std::vector<std::string> ResultLines(const MatchResult& result) {
       lines.push_back(line);
     }
     if (match.area) {
-      std::string line = "  area " + match.area->text + ": " +
-                         std::to_string(match.area->arrayBytes) + " ARRAY byte" +
-                         (match.area->arrayBytes == 1 ? "" : "s");
-      if (match.area->start) line += " from %MB" + std::to_string(*match.area->start);
+      std::string line = "  area " + match.frame->area + ": " + std::to_string(match.arrayBytes) +
+                         " ARRAY byte" + (match.arrayBytes == 1 ? "" : "s");
+      if (match.frame->areaStart) line += " from %MB" + std::to_string(*match.frame->areaStart);
       lines.push_back(line);
     }
     if (match.frame->asciiConversion) lines.push_back(std::string("  ") + kAsciiConversionNote);
@@ -277,10 +275,18 @@ FrameMatcher::FrameMatcher(const Project& project, const MatchFilter& filter) {
     }
     nodes_[static_cast<size_t>(node)].frames.push_back(static_cast<int>(i));
   }
+  for (Node& node : nodes_) {
+    if (node.children.size() <= kSearchedChildren) continue;
+    node.table = static_cast<int>(tables_.size());
+    tables_.emplace_back().fill(-1);
+    for (const auto& [byte, child] : node.children) tables_.back()[byte] = child;
+  }
 }
 
 int FrameMatcher::Child(int node, uint8_t byte) const {
-  const auto& children = nodes_[static_cast<size_t>(node)].children;
+  const Node& at = nodes_[static_cast<size_t>(node)];
+  if (at.table >= 0) return tables_[static_cast<size_t>(at.table)][byte];
+  const auto& children = at.children;
   if (children.size() == 1) return children[0].first == byte ? children[0].second : -1;
   const auto it =
       std::lower_bound(children.begin(), children.end(), std::pair<uint8_t, int>(byte, 0));
@@ -289,12 +295,20 @@ int FrameMatcher::Child(int node, uint8_t byte) const {
 
 MatchResult FrameMatcher::Match(std::span<const uint8_t> message) const {
   MatchResult result;
+  Match(message, result);
+  return result;
+}
+
+void FrameMatcher::Match(std::span<const uint8_t> message, MatchResult& result) const {
+  result.matches.clear();
+  result.closest.reset();
+  FrameMatch match;
   int node = 0;
   size_t depth = 0;
   while (true) {
     for (int index : nodes_[static_cast<size_t>(node)].frames) {
-      if (auto match = MatchFrame(patterns_[static_cast<size_t>(index)], message)) {
-        result.matches.push_back(std::move(*match));
+      if (MatchFrame(patterns_[static_cast<size_t>(index)], message, match, nullptr)) {
+        result.matches.push_back(match);
       }
     }
     if (depth == message.size()) break;
@@ -308,7 +322,6 @@ MatchResult FrameMatcher::Match(std::span<const uint8_t> message) const {
               [](const FrameMatch& a, const FrameMatch& b) { return a.frame < b.frame; });
   }
   if (result.matches.empty()) Closest(message, result);
-  return result;
 }
 
 void FrameMatcher::Closest(std::span<const uint8_t> message, MatchResult& result) const {
@@ -320,8 +333,9 @@ void FrameMatcher::Closest(std::span<const uint8_t> message, MatchResult& result
     return static_cast<long>(miss.offset);
   };
   FrameMiss miss;
+  FrameMatch unused;
   for (const FramePattern& pattern : patterns_) {
-    (void)MatchFrame(pattern, message, &miss);
+    (void)MatchFrame(pattern, message, unused, &miss);
     if (!result.closest || progress(miss) > progress(*result.closest) ||
         (progress(miss) == progress(*result.closest) &&
          miss.segments.size() > result.closest->segments.size())) {

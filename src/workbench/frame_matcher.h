@@ -3,6 +3,7 @@
 // the dissector generator all use these patterns and this matcher.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,7 @@ struct FramePattern {
   FrameDirection direction = FrameDirection::Send;
   bool asciiConversion = false;          // the group has "ASCII Conversion" set
   std::string area;                      // as stored
+  std::optional<uint64_t> areaStart;     // of a "%MB" area
   std::vector<SegmentPattern> segments;  // the used ones, in order
   size_t fixedLength = 0;                // bytes of the segments before a variable one
   bool variable = false;                 // a variable length ends the frame
@@ -57,18 +59,41 @@ std::optional<uint64_t> AreaStart(const std::string& area);
 // The frame's ARRAY bytes (fixed part) and whether a variable ARRAY adds more.
 AreaSpan FrameArea(const FramePattern& pattern);
 
+// Offsets and lengths of 32 bits: no message read comes near 4 GiB.
 struct SegmentSpan {
-  int segment = 0;  // 1..8
+  uint16_t segment = 0;  // 1..8
   SegmentType type = SegmentType::None;
-  size_t offset = 0;
-  size_t length = 0;
+  uint32_t offset = 0;
+  uint32_t length = 0;
   bool operator==(const SegmentSpan&) const = default;
+};
+
+// The spans of a frame's used segments: eight at most, held in place so that
+// a match costs no allocation.
+class SegmentSpans {
+ public:
+  void push_back(const SegmentSpan& span) { spans_[size_++] = span; }
+  void clear() { size_ = 0; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const SegmentSpan* begin() const { return spans_.data(); }
+  const SegmentSpan* end() const { return spans_.data() + size_; }
+  const SegmentSpan& back() const { return spans_[size_ - 1]; }
+  const SegmentSpan& operator[](size_t i) const { return spans_[i]; }
+  std::vector<SegmentSpan> vector() const { return {begin(), end()}; }
+
+ private:
+  std::array<SegmentSpan, kSegmentsPerFrame> spans_{};
+  uint8_t size_ = 0;
 };
 
 struct FrameMatch {
   const FramePattern* frame = nullptr;
-  std::vector<SegmentSpan> segments;
-  std::optional<AreaSpan> area;  // Receive frames with an area
+  SegmentSpans segments;
+  // A Receive frame with an area: its data goes to the area's start, this
+  // many ARRAY bytes of the message.
+  bool area = false;
+  size_t arrayBytes = 0;
 };
 
 enum class MissReason {
@@ -82,12 +107,12 @@ struct FrameMiss {
   const FramePattern* frame = nullptr;
   int segment = 0;  // the furthest segment reached, 1..8 (0: none)
   MissReason reason = MissReason::TooShort;
-  size_t offset = 0;     // the byte where it fails
-  uint8_t expected = 0;  // ConstDiffers: the frame's byte
-  uint8_t actual = 0;    // ConstDiffers: the message's byte
-  size_t needed = 0;     // TooShort: bytes the segment needs there; 0 for a variable length
-  size_t available = 0;  // TooShort, BytesLeft: the bytes left from the offset
-  std::vector<SegmentSpan> segments;  // those matched before the failure
+  size_t offset = 0;      // the byte where it fails
+  uint8_t expected = 0;   // ConstDiffers: the frame's byte
+  uint8_t actual = 0;     // ConstDiffers: the message's byte
+  size_t needed = 0;      // TooShort: bytes the segment needs there; 0 for a variable length
+  size_t available = 0;   // TooShort, BytesLeft: the bytes left from the offset
+  SegmentSpans segments;  // those matched before the failure
 };
 
 struct MatchResult {
@@ -117,6 +142,9 @@ struct MatchFilter {
 [[nodiscard]] std::optional<FrameMatch> MatchFrame(const FramePattern& frame,
                                                    std::span<const uint8_t> message,
                                                    FrameMiss* miss = nullptr);
+// The same into match, which is left as it was when false is returned.
+[[nodiscard]] bool MatchFrame(const FramePattern& frame, std::span<const uint8_t> message,
+                              FrameMatch& match, FrameMiss* miss);
 
 // Built once for a project: finds the frames a message fits without trying
 // every frame. Frames are indexed by their leading CONST bytes, so a message
@@ -129,18 +157,23 @@ class FrameMatcher {
   FrameMatcher& operator=(const FrameMatcher&) = delete;
 
   [[nodiscard]] MatchResult Match(std::span<const uint8_t> message) const;
+  // The same into a result kept from one message to the next.
+  void Match(std::span<const uint8_t> message, MatchResult& result) const;
   const std::vector<FramePattern>& patterns() const { return patterns_; }
 
  private:
   struct Node {
     std::vector<std::pair<uint8_t, int>> children;  // sorted by byte
     std::vector<int> frames;                        // patterns whose leading CONST bytes end here
+    int table = -1;                                 // into tables_, for a node of many children
   };
   int Child(int node, uint8_t byte) const;
   void Closest(std::span<const uint8_t> message, MatchResult& result) const;
 
   std::vector<FramePattern> patterns_;
   std::vector<Node> nodes_;
+  // A child by its byte at once, for the nodes where many frames part.
+  std::vector<std::array<int, 256>> tables_;
 };
 
 }  // namespace kora

@@ -72,7 +72,7 @@ TEST_P(MatchTable, FindsTheFramesAndTheirSegments) {
   EXPECT_EQ(Names(result), row.matches);
   ASSERT_FALSE(result.matches.empty());
   EXPECT_FALSE(result.closest.has_value());
-  EXPECT_EQ(result.matches.front().segments, row.firstSegments);
+  EXPECT_EQ(result.matches.front().segments.vector(), row.firstSegments);
 }
 
 const auto C = SegmentType::Const;
@@ -173,12 +173,12 @@ TEST(FrameMatcher, CarriesTheAreaAndTheAsciiConversion) {
   const MatchResult result = matcher.Match(Hex("0241 01020304 03"));
   ASSERT_EQ(result.matches.size(), 3u);
   const FrameMatch& r1 = result.matches[0];
-  ASSERT_TRUE(r1.area.has_value());
-  EXPECT_EQ(r1.area->text, "%MB100");
-  EXPECT_EQ(r1.area->start, 100u);
-  EXPECT_EQ(r1.area->arrayBytes, 4u);
+  ASSERT_TRUE(r1.area);
+  EXPECT_EQ(r1.frame->area, "%MB100");
+  EXPECT_EQ(r1.frame->areaStart, 100u);
+  EXPECT_EQ(r1.arrayBytes, 4u);
   EXPECT_FALSE(r1.frame->asciiConversion);
-  EXPECT_FALSE(result.matches[1].area.has_value());  // a Send frame
+  EXPECT_FALSE(result.matches[1].area);  // a Send frame
   EXPECT_TRUE(result.matches[2].frame->asciiConversion);
 }
 
