@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "cli/cli_support.h"
-#include "cli/commands.h"
+#include "cli/command_line.h"
 #include "cli/project_io.h"
 #include "image/file_io.h"
 #include "model/segment_codec.h"
@@ -26,82 +26,6 @@ namespace {
 constexpr size_t kMessageFileLimit = 16 * 1024 * 1024;
 // Bytes of a message shown in a text block; the JSON has none of them.
 constexpr size_t kShownBytes = 64;
-
-const char* const kMatchHelp =
-    "Usage: kora match FILE.kor [--hex HEX]... [--text TEXT]... [--file F]... [--pcap F]...\n"
-    "                  [--group NAME] [--direction send|receive] [--json]\n"
-    "Lists the frames each message fits, with the split of its segments, or the\n"
-    "closest frame and why it does not fit.\n"
-    "  --hex HEX        a message as HEX pairs; blanks are allowed\n"
-    "  --text TEXT      a message in the frame editor's ASCII notation: A[CR][LF]\n"
-    "  --file F         a file of raw bytes, one message\n"
-    "  --pcap F         a capture (pcap or pcapng): each UDP datagram's or TCP\n"
-    "                   segment's payload is one message\n"
-    "  --group NAME     only the frames of this group\n"
-    "  --direction D    only Send or only Receive frames\n"
-    "  --json           {\"messages\": [{\"matches\": [...]}]} instead of text\n"
-    "Exit status: 0 every message matched exactly one frame, 1 a message matched\n"
-    "none or several, 2 usage or input error.\n";
-
-const char* const kCheckHelp =
-    "Usage: kora check FILE.kor [--json]\n"
-    "Finds Receive frames of a group that can take the same message, ARRAY\n"
-    "destinations that overlap, immediate-response Send frames that no Receive\n"
-    "frame names and named responses that do not exist; one finding a line.\n"
-    "  --json           {\"findings\": [...]} instead of text\n"
-    "Exit status: 0 nothing found, 1 findings, 2 usage or input error.\n";
-
-const char* const kDissectorHelp =
-    "Usage: kora dissector FILE.kor [-o F.lua] [--port udp:N|tcp:N]... [--install]\n"
-    "Writes a Wireshark Lua dissector for the project's frames: protocol kora with\n"
-    "the fields kora.group, kora.frame and kora.direction, offered under Decode As\n"
-    "on udp.port and tcp.port.\n"
-    "  -o F.lua         the file to write (default: the standard output)\n"
-    "  --port P         also decode udp:N or tcp:N as kora without Decode As\n"
-    "  --install        put it in the personal Wireshark plugin folder as kora.lua\n"
-    "Exit status: 0 written, 1 not written, 2 usage or input error.\n";
-
-bool IsHelp(const std::string& argument) {
-  return argument == "--help" || argument == "-h";
-}
-
-// Walks the arguments of one command: options with a value take the next
-// argument, or the text after "=".
-class Arguments {
- public:
-  explicit Arguments(const QStringList& list) {
-    for (const QString& word : list) words_.push_back(ArgumentBytes(word));
-  }
-  bool Next(std::string& word) {
-    if (at_ >= words_.size()) return false;
-    word = words_[at_++];
-    return true;
-  }
-  // True when word is the option; value is then its value.
-  bool Option(const std::string& word, const char* name, std::string& value) {
-    const std::string option = name;
-    if (word == option) {
-      if (at_ >= words_.size()) throw UsageError(option + " needs a value");
-      value = words_[at_++];
-      return true;
-    }
-    if (word.rfind(option + "=", 0) == 0) {
-      value = word.substr(option.size() + 1);
-      return true;
-    }
-    return false;
-  }
-
- private:
-  std::vector<std::string> words_;
-  size_t at_ = 0;
-};
-
-void Positional(const std::string& word, std::string& project) {
-  if (!word.empty() && word[0] == '-' && word != "-") throw UsageError("unknown option " + word);
-  if (!project.empty()) throw UsageError("unexpected argument '" + word + "'");
-  project = word;
-}
 
 // --- JSON
 
@@ -176,49 +100,61 @@ struct MessageSource {
 };
 
 struct MatchOptions {
-  bool help = false;
   std::string project;
-  std::vector<MessageSource> sources;
-  MatchFilter filter;
+  std::vector<std::string> hex, text, file, pcap;
+  std::string group;
+  std::string direction;
   bool json = false;
+  // The messages in the order given, whatever their kind.
+  std::vector<MessageSource> sources;
 };
 
-MatchOptions ParseMatch(const QStringList& list) {
-  MatchOptions options;
-  Arguments arguments(list);
-  std::string word;
-  std::string value;
-  while (arguments.Next(word)) {
-    if (IsHelp(word)) {
-      options.help = true;
-    } else if (word == "--json") {
-      options.json = true;
-    } else if (arguments.Option(word, "--hex", value)) {
-      options.sources.push_back({MessageSource::Kind::Hex, value});
-    } else if (arguments.Option(word, "--text", value)) {
-      options.sources.push_back({MessageSource::Kind::Text, value});
-    } else if (arguments.Option(word, "--file", value)) {
-      options.sources.push_back({MessageSource::Kind::File, value});
-    } else if (arguments.Option(word, "--pcap", value)) {
-      options.sources.push_back({MessageSource::Kind::Pcap, value});
-    } else if (arguments.Option(word, "--group", value)) {
-      options.filter.group = value;
-    } else if (arguments.Option(word, "--direction", value)) {
-      if (value == "send" || value == "Send") {
-        options.filter.direction = FrameDirection::Send;
-      } else if (value == "receive" || value == "Receive") {
-        options.filter.direction = FrameDirection::Receive;
-      } else {
-        throw UsageError("--direction must be send|receive, not '" + value + "'");
+// A message option that may be given again and again, one value each time.
+CLI::Option* AddRepeated(CLI::App& app, const std::string& name, std::vector<std::string>& into,
+                         const std::string& valueName, const std::string& help) {
+  return app.add_option(name, into, help)
+      ->type_name(valueName)
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      // Else a value in brackets, as "[CR]" is, would be read as a list.
+      ->allow_extra_args(false);
+}
+
+void DeclareMatch(CLI::App& app, MatchOptions& o) {
+  AddInput(app, o.project, "FILE", "The project (.kor or .json).");
+  AddRepeated(app, "--hex", o.hex, "HEX", "A message as HEX pairs; blanks are allowed.");
+  AddRepeated(app, "--text", o.text, "TEXT",
+              "A message in the frame editor's ASCII notation, such as A[CR][LF].");
+  AddRepeated(app, "--file", o.file, "F", "A file of raw bytes: one message.");
+  AddRepeated(app, "--pcap", o.pcap, "F",
+              "A capture (pcap or pcapng): each UDP datagram's or TCP segment's payload is one "
+              "message.");
+  AddValue(app, "--group", o.group, "NAME", "Only the frames of this group.");
+  AddChoice(app, "--direction", o.direction, {"send", "receive"},
+            "Only Send or only Receive frames.");
+  AddFlag(app, "--json", o.json,
+          "Prints {\"messages\": [{\"matches\": [...]}]}, one entry per message, instead of text.");
+}
+
+// The message options in the order they were typed.
+void OrderSources(const CLI::App& app, MatchOptions& o) {
+  struct Kind {
+    const char* name;
+    MessageSource::Kind kind;
+    const std::vector<std::string>* values;
+    size_t next = 0;
+  };
+  Kind kinds[] = {{"--hex", MessageSource::Kind::Hex, &o.hex},
+                  {"--text", MessageSource::Kind::Text, &o.text},
+                  {"--file", MessageSource::Kind::File, &o.file},
+                  {"--pcap", MessageSource::Kind::Pcap, &o.pcap}};
+  for (const CLI::Option* option : app.parse_order()) {
+    for (Kind& kind : kinds) {
+      if (option->check_name(kind.name) && kind.next < kind.values->size()) {
+        o.sources.push_back({kind.kind, (*kind.values)[kind.next++]});
       }
-    } else {
-      Positional(word, options.project);
     }
   }
-  if (options.help) return options;
-  if (options.project.empty()) throw UsageError("missing project file FILE.kor");
-  if (options.sources.empty()) throw UsageError("no message: give --hex, --text, --file or --pcap");
-  return options;
 }
 
 std::vector<uint8_t> MessageOf(const MessageSource& source) {
@@ -453,27 +389,9 @@ bool RegularFile(const std::string& path, std::string& error) {
 // --- check
 
 struct CheckOptions {
-  bool help = false;
   std::string project;
   bool json = false;
 };
-
-CheckOptions ParseCheck(const QStringList& list) {
-  CheckOptions options;
-  Arguments arguments(list);
-  std::string word;
-  while (arguments.Next(word)) {
-    if (IsHelp(word)) {
-      options.help = true;
-    } else if (word == "--json") {
-      options.json = true;
-    } else {
-      Positional(word, options.project);
-    }
-  }
-  if (!options.help && options.project.empty()) throw UsageError("missing project file FILE.kor");
-  return options;
-}
 
 void JsonFrameName(std::string& out, const FrameName& name) {
   out += "\"group\": ";
@@ -521,39 +439,11 @@ std::string FindingsJson(const std::vector<Finding>& findings) {
 // --- dissector
 
 struct DissectorOptions {
-  bool help = false;
   std::string project;
   std::string output;
-  std::vector<DissectorPort> ports;
+  std::vector<std::string> port;
   bool install = false;
 };
-
-DissectorOptions ParseDissector(const QStringList& list) {
-  DissectorOptions options;
-  Arguments arguments(list);
-  std::string word;
-  std::string value;
-  while (arguments.Next(word)) {
-    if (IsHelp(word)) {
-      options.help = true;
-    } else if (word == "--install") {
-      options.install = true;
-    } else if (arguments.Option(word, "-o", value) || arguments.Option(word, "--output", value)) {
-      if (value.empty()) throw UsageError("-o needs a file name");
-      options.output = value;
-    } else if (arguments.Option(word, "--port", value)) {
-      DissectorPort port;
-      if (!ParseDissectorPort(value, port)) {
-        throw UsageError("--port must be udp:N or tcp:N with N in 1..65535, not '" + value + "'");
-      }
-      options.ports.push_back(port);
-    } else {
-      Positional(word, options.project);
-    }
-  }
-  if (!options.help && options.project.empty()) throw UsageError("missing project file FILE.kor");
-  return options;
-}
 
 // Wireshark's personal plugin folder: Lua files there load at every start.
 std::string PluginFolder() {
@@ -572,14 +462,15 @@ void MakeFolders(const std::string& path) {
   }
 }
 
-}  // namespace
-
-int RunMatch(const QStringList& list) {
-  const MatchOptions options = ParseMatch(list);
-  if (options.help) {
-    WriteOutput("", kMatchHelp);
-    return kExitOk;
+int RunMatch(const MatchOptions& o) {
+  const MatchOptions& options = o;
+  if (options.sources.empty()) {
+    throw UsageError("no message: give --hex, --text, --file or --pcap");
   }
+  MatchFilter filter;
+  if (!o.group.empty()) filter.group = o.group;
+  if (o.direction == "send") filter.direction = FrameDirection::Send;
+  if (o.direction == "receive") filter.direction = FrameDirection::Receive;
   // Every message that is given whole is read before anything is printed.
   std::vector<std::vector<uint8_t>> given;
   for (const MessageSource& source : options.sources) given.push_back(MessageOf(source));
@@ -591,14 +482,12 @@ int RunMatch(const QStringList& list) {
   }
   StderrPrompter prompter;
   const Project project = LoadProjectPath(options.project, std::nullopt, prompter);
-  if (options.filter.group) {
+  if (filter.group) {
     bool found = false;
-    for (const Group& group : project.groups)
-      found = found || TextOf(group.name) == *options.filter.group;
-    if (!found)
-      throw UsageError("--group: the project has no group '" + *options.filter.group + "'");
+    for (const Group& group : project.groups) found = found || TextOf(group.name) == *filter.group;
+    if (!found) throw UsageError("--group: the project has no group '" + *filter.group + "'");
   }
-  const FrameMatcher matcher(project, options.filter);
+  const FrameMatcher matcher(project, filter);
   Output output;
   MatchPrinter printer(options.json, output, matcher.patterns());
   printer.Begin();
@@ -645,12 +534,7 @@ int RunMatch(const QStringList& list) {
   return allOne ? kExitOk : kExitFailed;
 }
 
-int RunCheck(const QStringList& list) {
-  const CheckOptions options = ParseCheck(list);
-  if (options.help) {
-    WriteOutput("", kCheckHelp);
-    return kExitOk;
-  }
+int RunCheck(const CheckOptions& options) {
   StderrPrompter prompter;
   const Project project = LoadProjectPath(options.project, std::nullopt, prompter);
   const std::vector<Finding> findings = CheckProject(project);
@@ -665,15 +549,18 @@ int RunCheck(const QStringList& list) {
   return findings.empty() ? kExitOk : kExitFailed;
 }
 
-int RunDissector(const QStringList& list) {
-  const DissectorOptions options = ParseDissector(list);
-  if (options.help) {
-    WriteOutput("", kDissectorHelp);
-    return kExitOk;
+int RunDissector(const DissectorOptions& options) {
+  std::vector<DissectorPort> ports;
+  for (const std::string& text : options.port) {
+    DissectorPort port;
+    if (!ParseDissectorPort(text, port)) {
+      throw UsageError("--port must be udp:N or tcp:N with N in 1..65535, not '" + text + "'");
+    }
+    ports.push_back(port);
   }
   StderrPrompter prompter;
   const Project project = LoadProjectPath(options.project, std::nullopt, prompter);
-  const std::string lua = DissectorLua(project, FileNameOf(options.project), options.ports);
+  const std::string lua = DissectorLua(project, FileNameOf(options.project), ports);
   if (options.install) {
     const std::string folder = PluginFolder();
     MakeFolders(folder);
@@ -687,5 +574,53 @@ int RunDissector(const QStringList& list) {
   WriteOutput(options.output, lua);
   return kExitOk;
 }
+
+const CommandRegistration kMatch{
+    {"match",
+     "Lists the frames each message fits, with the split of its segments, or the closest frame "
+     "and why it does not fit.",
+     ExitStyle::Plain,
+     [](CLI::App& app) {
+       auto o = std::make_shared<MatchOptions>();
+       DeclareMatch(app, *o);
+       return [o, &app] {
+         OrderSources(app, *o);
+         return RunMatch(*o);
+       };
+     },
+     false,
+     "For match: 0 every message matched exactly one frame, 1 a message matched none or "
+     "several."}};
+
+const CommandRegistration kCheck{
+    {"check",
+     "Finds Receive frames of a group that take the same message, ARRAY destinations that "
+     "overlap, and immediate responses not named or not there; one finding a line.",
+     ExitStyle::Plain,
+     [](CLI::App& app) {
+       auto o = std::make_shared<CheckOptions>();
+       AddInput(app, o->project, "FILE", "The project (.kor or .json).");
+       AddFlag(app, "--json", o->json, "Prints {\"findings\": [...]} instead of text.");
+       return [o] { return RunCheck(*o); };
+     },
+     false, "For check: 0 nothing found, 1 findings."}};
+
+const CommandRegistration kDissector{
+    {"dissector",
+     "Writes a Wireshark Lua dissector for the project's frames (protocol kora: kora.group, "
+     "kora.frame, kora.direction).",
+     ExitStyle::Plain, [](CLI::App& app) {
+       auto o = std::make_shared<DissectorOptions>();
+       AddInput(app, o->project, "FILE", "The project (.kor or .json).");
+       AddValue(app, "-o,--output", o->output, "F.lua",
+                "The file to write (default, or -: stdout).");
+       AddRepeated(app, "--port", o->port, "udp:N|tcp:N",
+                   "Also decodes this port as kora, without Decode As; may be repeated.");
+       AddFlag(app, "--install", o->install,
+               "Puts it in the personal Wireshark plugin folder as kora.lua.");
+       return [o] { return RunDissector(*o); };
+     }}};
+
+}  // namespace
 
 }  // namespace kora::cli

@@ -46,7 +46,9 @@ class WorkbenchCli : public ::testing::Test {
     project_ = test::WriteProject(dir_, Plant(), "plant.kor");
   }
   test::RunResult Kora(std::vector<std::string> arguments) const {
-    return test::RunKora(arguments, {dir_});
+    test::RunOptions options;
+    options.workingDir = dir_;
+    return test::RunKora(arguments, options);
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     const std::string path = dir_ + "/" + name;
@@ -101,9 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExitRow{"BadText", {"--text", "[XX]"}, 2, "--text '[XX]'"},
         ExitRow{"NoSuchGroup", {"--hex", "06", "--group", "G9"}, 2, "no group 'G9'"},
         ExitRow{"BadDirection", {"--hex", "06", "--direction", "both"}, 2, "send|receive"},
-        ExitRow{"MissingValue", {"--hex"}, 2, "--hex needs a value"},
+        ExitRow{"MissingValue", {"--hex"}, 2, "--hex: needs a value"},
+        ExitRow{"BracketsAlone", {"--text", "[CR]"}, 1, "(text, 1 byte): 0D"},
         ExitRow{"MissingFile", {"--file", "none.bin"}, 2, "--file none.bin"},
-        ExitRow{"Help", {"--help"}, 0, "Usage: kora match FILE.kor"}),
+        ExitRow{"Help", {"--help"}, 0, "Usage: kora match [OPTIONS] FILE"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbenchCli, JsonGivesEveryMessageInTheOrderGiven) {
@@ -239,7 +242,7 @@ TEST_F(WorkbenchCli, HelpOfEachCommand) {
   for (const char* command : {"match", "check", "dissector"}) {
     const test::RunResult run = Kora({command, "--help"});
     EXPECT_EQ(run.exitCode, 0) << command;
-    EXPECT_EQ(run.out.rfind(std::string("Usage: kora ") + command, 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(std::string("Usage: kora ") + command), std::string::npos) << run.out;
   }
 }
 
