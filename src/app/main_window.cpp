@@ -29,6 +29,7 @@
 #include "app/online_menu_commands.h"
 #include "app/print_menu_commands.h"
 #include "app/settings.h"
+#include "app/tools_menu_commands.h"
 #include "editor/frame_editor_dialog.h"
 #include "image/file_commands.h"
 #include "link/exchange.h"
@@ -93,6 +94,7 @@ const std::vector<MenuPopup>& Menu() {
         {kCompare, "Co&mpare with Module..."},
         {0, nullptr},
         {kRemoteSetting, "Setting Remote"}}},
+      {"&Tools", {{kTestFrames, "&Test Frames..."}, {kCheckProject, "&Check Project"}}},
       {"&Option", {{kPort, "&Port..."}}},
       {"&Help", {{kAbout, "&About Kora Editor..."}}},
   };
@@ -191,7 +193,8 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
       fileCommands_(std::make_unique<FileMenuCommands>(*this)),
       printCommands_(std::make_unique<PrintMenuCommands>(*this)),
       editCommands_(std::make_unique<EditMenuCommands>(*this)),
-      onlineCommands_(std::make_unique<OnlineMenuCommands>(*this)) {
+      onlineCommands_(std::make_unique<OnlineMenuCommands>(*this)),
+      toolsCommands_(std::make_unique<ToolsMenuCommands>(*this)) {
   setObjectName(QStringLiteral("MainWindow"));
   BuildCommandTable();
   auto* central = new QWidget(this);
@@ -455,6 +458,7 @@ void MainWindow::BuildCommandTable() {
   printCommands_->AddTo(t);
   editCommands_->AddTo(t);
   onlineCommands_->AddTo(t);
+  toolsCommands_->AddTo(t);
 }
 
 void MainWindow::DeleteFocusedFrame() {

@@ -17,6 +17,7 @@
 #include "workbench/capture_reader.h"
 #include "workbench/dissector_lua.h"
 #include "workbench/frame_matcher.h"
+#include "workbench/message_text.h"
 #include "workbench/project_check.h"
 
 namespace kora::cli {
@@ -160,22 +161,18 @@ void OrderSources(const CLI::App& app, MatchOptions& o) {
 std::vector<uint8_t> MessageOf(const MessageSource& source) {
   std::vector<uint8_t> bytes;
   switch (source.kind) {
-    case MessageSource::Kind::Hex: {
-      std::string digits;
-      for (char c : source.value) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') digits += c;
+    case MessageSource::Kind::Hex:
+    case MessageSource::Kind::Text: {
+      const bool hex = source.kind == MessageSource::Kind::Hex;
+      std::string error;
+      std::optional<std::vector<uint8_t>> message = ParseMessageText(
+          source.value, hex ? MessageNotation::Hex : MessageNotation::Ascii, error);
+      if (!message) {
+        throw UsageError(std::string(hex ? "--hex '" : "--text '") + source.value + "': " + error);
       }
-      if (HexTextToBytes(digits, bytes) <= 0) {
-        throw UsageError("--hex '" + source.value + "' is not HEX pairs");
-      }
+      bytes = std::move(*message);
       break;
     }
-    case MessageSource::Kind::Text:
-      if (AsciiTextToBytes(source.value, bytes) <= 0) {
-        throw UsageError("--text '" + source.value +
-                         "' is no message in the ASCII notation (such as A[CR][LF])");
-      }
-      break;
     case MessageSource::Kind::File: {
       if (FileOutcome read = ReadRegularFile(source.value, kMessageFileLimit, bytes); !read) {
         throw UsageError("--file " + source.value + ": " + read.error);
