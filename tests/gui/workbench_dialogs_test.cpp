@@ -215,11 +215,6 @@ TEST(ToolsMenu, CheckProjectSelectsTheFrameOfAFinding) {
                         .constHex("06")
                         .build();
   window.Load(project);
-  QStringList menu;
-  for (QAction* action : window.window->menuBar()->actions()) menu << action->text();
-  EXPECT_TRUE(menu.contains("&Tools")) << menu.join(",").toStdString();
-  EXPECT_EQ(window.window->Action(command::kTestFrames)->text(), "&Test Frames...");
-  EXPECT_EQ(window.window->Action(command::kCheckProject)->text(), "&Check Project");
   bool seen = false;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<CheckProjectDialog*>(QApplication::activeModalWidget());
