@@ -24,6 +24,8 @@ namespace kora::cli {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr size_t kMessageFileLimit = 16 * 1024 * 1024;
 // Bytes of a message shown in a text block; the JSON has none of them.
 constexpr size_t kShownBytes = 64;
@@ -194,10 +196,14 @@ struct Origin {
 class MatchPrinter {
  public:
   MatchPrinter(bool json, Output& output, const std::vector<FramePattern>& patterns)
-      : json_(json), out_(output), patterns_(patterns), frameJson_(patterns.size()) {}
+      : json_(json),
+        out_(output),
+        patterns_(patterns),
+        frameJson_(patterns.size()),
+        matchJson_(patterns.size()) {}
 
   void Begin() {
-    if (json_) out_.buffer += "{\"messages\": [";
+    if (json_) out_.buffer += "{\"messages\": ["sv;
   }
 
   // Prints one message's result; true when it matched exactly one frame.
@@ -214,77 +220,89 @@ class MatchPrinter {
 
   void End(uint64_t cut, uint64_t fragments, const std::string& error) {
     if (!json_) return;
-    out_.buffer += "]";
+    out_.buffer += "]"sv;
     if (cut) out_.buffer += ", \"cutPackets\": ", JsonNumber(out_.buffer, cut);
     if (fragments) out_.buffer += ", \"fragments\": ", JsonNumber(out_.buffer, fragments);
     if (!error.empty()) out_.buffer += ", \"error\": ", JsonString(out_.buffer, error);
-    out_.buffer += "}\n";
+    out_.buffer += "}\n"sv;
   }
 
  private:
   void Json(std::span<const uint8_t> message, const MatchResult& result, const Origin& origin) {
     std::string& out = out_.buffer;
     out += count_ == 1 ? "\n  {" : ",\n  {";
-    out += "\"source\": \"";
+    out += "\"source\": \""sv;
     out += origin.kind;
-    out += "\", ";
+    out += "\", "sv;
     if (origin.packet) {
       const CapturedMessage& packet = *origin.packet;
-      out += "\"packet\": ";
+      out += "\"packet\": "sv;
       JsonNumber(out, packet.packet);
       out += packet.tcp ? ", \"transport\": \"tcp\", \"from\": "
                         : ", \"transport\": \"udp\", \"from\": ";
       out += EndpointJson(from_, packet.ipVersion, packet.source, packet.sourcePort);
-      out += ", \"to\": ";
+      out += ", \"to\": "sv;
       out += EndpointJson(to_, packet.ipVersion, packet.destination, packet.destinationPort);
-      out += ", ";
+      out += ", "sv;
     }
-    out += "\"length\": ";
+    out += "\"length\": "sv;
     JsonNumber(out, message.size());
-    out += ", \"matches\": [";
+    out += ", \"matches\": ["sv;
     bool first = true;
     for (const FrameMatch& match : result.matches) {
       out += first ? "{" : ", {";
       first = false;
-      out += FrameJson(*match.frame);
-      out += ", \"segments\": [";
-      Segments(out, match.segments);
-      out += "]";
-      if (match.area) {
-        out += ", \"area\": {\"text\": ";
-        JsonString(out, match.frame->area);
-        if (match.frame->areaStart) {
-          out += ", \"start\": ";
-          JsonNumber(out, *match.frame->areaStart);
-        }
-        out += ", \"arrayBytes\": ";
-        JsonNumber(out, match.arrayBytes);
-        out += "}";
+      // A frame of fixed length splits every message it takes alike.
+      if (match.frame->variable) {
+        MatchJson(out, match);
+      } else {
+        std::string& json = matchJson_[static_cast<size_t>(match.frame - patterns_.data())];
+        if (json.empty()) MatchJson(json, match);
+        out += json;
       }
-      if (match.frame->asciiConversion) {
-        out += ", \"note\": ";
-        JsonString(out, kAsciiConversionNote);
-      }
-      out += "}";
+      out += "}"sv;
     }
-    out += "]";
+    out += "]"sv;
     if (result.closest) {
       const FrameMiss& miss = *result.closest;
-      out += ", \"closest\": {";
+      out += ", \"closest\": {"sv;
       Frame(out, *miss.frame);
-      out += ", \"segment\": ";
+      out += ", \"segment\": "sv;
       JsonNumber(out, static_cast<uint64_t>(miss.segment));
-      out += ", \"reason\": \"";
+      out += ", \"reason\": \""sv;
       out += ReasonWord(miss.reason);
-      out += "\", \"offset\": ";
+      out += "\", \"offset\": "sv;
       JsonNumber(out, miss.offset);
-      out += ", \"segments\": [";
+      out += ", \"segments\": ["sv;
       Segments(out, miss.segments);
-      out += "], \"text\": ";
+      out += "], \"text\": "sv;
       JsonString(out, MissText(miss));
-      out += "}";
+      out += "}"sv;
     }
-    out += "}";
+    out += "}"sv;
+  }
+
+  // The keys of one match, without its braces.
+  void MatchJson(std::string& out, const FrameMatch& match) {
+    out += FrameJson(*match.frame);
+    out += ", \"segments\": ["sv;
+    Segments(out, match.segments);
+    out += "]"sv;
+    if (match.area) {
+      out += ", \"area\": {\"text\": "sv;
+      JsonString(out, match.frame->area);
+      if (match.frame->areaStart) {
+        out += ", \"start\": "sv;
+        JsonNumber(out, *match.frame->areaStart);
+      }
+      out += ", \"arrayBytes\": "sv;
+      JsonNumber(out, match.arrayBytes);
+      out += "}"sv;
+    }
+    if (match.frame->asciiConversion) {
+      out += ", \"note\": "sv;
+      JsonString(out, kAsciiConversionNote);
+    }
   }
 
   // The group, frame and direction keys of a frame, made once.
@@ -317,13 +335,13 @@ class MatchPrinter {
   }
 
   static void Frame(std::string& out, const FramePattern& frame) {
-    out += "\"group\": ";
+    out += "\"group\": "sv;
     JsonString(out, frame.groupName);
-    out += ", \"frame\": ";
+    out += ", \"frame\": "sv;
     JsonString(out, frame.frameName);
-    out += ", \"direction\": \"";
+    out += ", \"direction\": \""sv;
     out += DirectionName(frame.direction);
-    out += "\"";
+    out += "\""sv;
   }
 
   static void Segments(std::string& out, const SegmentSpans& spans) {
@@ -332,13 +350,13 @@ class MatchPrinter {
       out += first ? "{\"segment\": " : ", {\"segment\": ";
       first = false;
       JsonNumber(out, static_cast<uint64_t>(span.segment));
-      out += ", \"type\": \"";
+      out += ", \"type\": \""sv;
       out += TypeWord(span.type);
-      out += "\", \"offset\": ";
+      out += "\", \"offset\": "sv;
       JsonNumber(out, span.offset);
-      out += ", \"length\": ";
+      out += ", \"length\": "sv;
       JsonNumber(out, span.length);
-      out += "}";
+      out += "}"sv;
     }
   }
 
@@ -356,8 +374,8 @@ class MatchPrinter {
     out += ", " + std::to_string(message.size()) + (message.size() == 1 ? " byte): " : " bytes): ");
     const size_t shown = std::min(message.size(), kShownBytes);
     out += BytesToHexText(message.data(), static_cast<int>(shown));
-    if (shown < message.size()) out += "...";
-    out += "\n";
+    if (shown < message.size()) out += "..."sv;
+    out += "\n"sv;
     for (const std::string& line : ResultLines(result)) out += "  " + line + "\n";
   }
 
@@ -366,6 +384,7 @@ class MatchPrinter {
   uint64_t count_ = 0;
   const std::vector<FramePattern>& patterns_;
   std::vector<std::string> frameJson_;
+  std::vector<std::string> matchJson_;
   Endpoint from_;
   Endpoint to_;
 };
