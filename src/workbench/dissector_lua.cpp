@@ -127,7 +127,13 @@ function kora.dissector(tvb, pinfo, tree)
       root:add(pf_direction, f.direction)
       local arraybytes = 0
       for _, span in ipairs(spans) do
-        local item = root:add(pf_segment, tvb(span.offset, span.len))
+        -- A CONST of no byte, which only a damaged file holds, has no bytes to show.
+        local item
+        if span.len > 0 then
+          item = root:add(pf_segment, tvb(span.offset, span.len))
+        else
+          item = root:add(pf_note, "")
+        end
         item:set_text(string.format("Segment %d: %s, offset %d, %s", span.n, span.t,
           span.offset, bytes(span.len)))
         item:add(pf_number, span.n)
