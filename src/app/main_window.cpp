@@ -29,7 +29,6 @@
 #include "app/online_menu_commands.h"
 #include "app/print_menu_commands.h"
 #include "app/settings.h"
-#include "app/tools_menu_commands.h"
 #include "editor/frame_editor_dialog.h"
 #include "image/file_commands.h"
 #include "link/exchange.h"
@@ -193,8 +192,7 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
       fileCommands_(std::make_unique<FileMenuCommands>(*this)),
       printCommands_(std::make_unique<PrintMenuCommands>(*this)),
       editCommands_(std::make_unique<EditMenuCommands>(*this)),
-      onlineCommands_(std::make_unique<OnlineMenuCommands>(*this)),
-      toolsCommands_(std::make_unique<ToolsMenuCommands>(*this)) {
+      onlineCommands_(std::make_unique<OnlineMenuCommands>(*this)) {
   setObjectName(QStringLiteral("MainWindow"));
   BuildCommandTable();
   auto* central = new QWidget(this);

@@ -16,6 +16,7 @@
 #include "app/clipboard_fragment.h"
 #include "app/command_table.h"
 #include "app/project_history_view.h"
+#include "app/tools_menu_commands.h"
 #include "app/workspace.h"
 #include "link/settings_file.h"
 #include "model/prompter.h"
@@ -90,7 +91,6 @@ class FileMenuCommands;
 class PrintMenuCommands;
 class EditMenuCommands;
 class OnlineMenuCommands;
-class ToolsMenuCommands;
 
 class MainWindow : public QMainWindow, public LineObserver {
   Q_OBJECT
@@ -189,7 +189,7 @@ class MainWindow : public QMainWindow, public LineObserver {
   std::unique_ptr<PrintMenuCommands> printCommands_;
   std::unique_ptr<EditMenuCommands> editCommands_;
   std::unique_ptr<OnlineMenuCommands> onlineCommands_;
-  std::unique_ptr<ToolsMenuCommands> toolsCommands_;
+  std::unique_ptr<ToolsMenuCommands> toolsCommands_ = std::make_unique<ToolsMenuCommands>(*this);
   CommandTable table_;
   std::map<int, QAction*> actions_;
   QObject* keyFilter_ = nullptr;
