@@ -7,22 +7,75 @@
         <location filename="../resources/about.ui" line="15"/>
         <location filename="../resources/about.ui" line="40"/>
         <source>Kora Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Kora Editor</translation>
     </message>
     <message>
         <location filename="../resources/about.ui" line="53"/>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>버전</translation>
     </message>
     <message>
         <location filename="../resources/about.ui" line="92"/>
         <source>Novaline</source>
-        <translation type="unfinished"></translation>
+        <translation>Novaline</translation>
     </message>
     <message>
         <location filename="../resources/about.ui" line="105"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>확인</translation>
+    </message>
+</context>
+<context>
+    <name>BasicParameters</name>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="23"/>
+        <source>Editig Error : IP Address is invalid!</source>
+        <translation>편집 오류 : IP 주소가 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="25"/>
+        <source>Editig Error : Subnet mask is invalid!</source>
+        <translation>편집 오류 : 서브넷 마스크가 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="27"/>
+        <source>Editig Error : Gateway is invalid!</source>
+        <translation>편집 오류 : 게이트웨이가 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="40"/>
+        <source>Editig Error : High Speed Station Number must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 고속링크 국번은 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="44"/>
+        <source>Editing Error : Retry Limit must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 재시도 횟수는 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="47"/>
+        <source>Editing Error : Connection Waiting Time-Out must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 접속 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="51"/>
+        <source>Editing Error : Disconnection Waiting Time-Out must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 접속 해제 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="55"/>
+        <source>Editing Error : Rx Waiting Time-Out must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 수신 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="59"/>
+        <source>Editing Error : TTL must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : TTL은 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="62"/>
+        <source>Editing Error : Connection number must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 접속 수는 %1에서 %2 사이의 정수여야 합니다.</translation>
     </message>
 </context>
 <context>
@@ -30,72 +83,85 @@
     <message>
         <location filename="../resources/basic_parameters.ui" line="15"/>
         <source>Basic Parameters</source>
-        <translation type="unfinished"></translation>
+        <translation>기본 파라미터</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="27"/>
         <source>IP Address</source>
-        <translation type="unfinished"></translation>
+        <translation>IP 주소</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="50"/>
         <source>Subnet Mask</source>
-        <translation type="unfinished"></translation>
+        <translation>서브넷 마스크</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="73"/>
         <source>Gateway</source>
-        <translation type="unfinished"></translation>
+        <translation>게이트웨이</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="96"/>
         <source>HS Station No</source>
-        <translation type="unfinished"></translation>
+        <translation>고속링크 국번</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="119"/>
         <source>Retry Limit</source>
-        <translation type="unfinished"></translation>
+        <translation>재시도 횟수</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="142"/>
         <source>Connection No</source>
-        <translation type="unfinished"></translation>
+        <translation>접속 수</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="165"/>
         <source>TTL</source>
-        <translation type="unfinished"></translation>
+        <translation>TTL</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="188"/>
         <source>Connection Waiting Time-Out</source>
-        <translation type="unfinished"></translation>
+        <translation>접속 대기 타임아웃</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="211"/>
         <source>Disconnection Waiting Time-Out</source>
-        <translation type="unfinished"></translation>
+        <translation>접속 해제 대기 타임아웃</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="234"/>
         <source>Rx Waiting Time-Out</source>
-        <translation type="unfinished"></translation>
+        <translation>수신 대기 타임아웃</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="257"/>
         <source>Media</source>
-        <translation type="unfinished"></translation>
+        <translation>미디어</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="280"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>확인</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="296"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>Clipboard</name>
+    <message>
+        <location filename="../src/app/clipboard_fragment.cpp" line="23"/>
+        <source>Editing Error : Can&apos;t add frame!</source>
+        <translation>편집 오류 : 프레임을 추가할 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/app/clipboard_fragment.cpp" line="85"/>
+        <source>Editing Error : Can&apos;t add group!</source>
+        <translation>편집 오류 : 그룹을 추가할 수 없습니다!</translation>
     </message>
 </context>
 <context>
@@ -103,47 +169,47 @@
     <message>
         <location filename="../resources/com_port.ui" line="6"/>
         <source>COM Port</source>
-        <translation type="unfinished"></translation>
+        <translation>COM 포트</translation>
     </message>
     <message>
         <location filename="../resources/com_port.ui" line="12"/>
         <source>PC</source>
-        <translation type="unfinished"></translation>
+        <translation>PC</translation>
     </message>
     <message>
         <location filename="../resources/com_port.ui" line="21"/>
         <source>Device:</source>
-        <translation type="unfinished"></translation>
+        <translation>장치:</translation>
     </message>
     <message>
         <location filename="../resources/com_port.ui" line="44"/>
         <source>PLC</source>
-        <translation type="unfinished"></translation>
+        <translation>PLC</translation>
     </message>
     <message>
         <location filename="../resources/com_port.ui" line="50"/>
         <source>Single</source>
-        <translation type="unfinished"></translation>
+        <translation>단일</translation>
     </message>
     <message>
         <location filename="../resources/com_port.ui" line="57"/>
         <source>Redundancy</source>
-        <translation type="unfinished"></translation>
+        <translation>이중화</translation>
     </message>
     <message>
         <location filename="../resources/com_port.ui" line="69"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>확인</translation>
     </message>
     <message>
         <location filename="../resources/com_port.ui" line="79"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>취소</translation>
     </message>
     <message>
         <location filename="../resources/com_port.ui" line="86"/>
         <source>Test</source>
-        <translation type="unfinished"></translation>
+        <translation>시험</translation>
     </message>
 </context>
 <context>
@@ -151,27 +217,153 @@
     <message>
         <location filename="../resources/edit_group.ui" line="15"/>
         <source>Edit Group</source>
-        <translation type="unfinished"></translation>
+        <translation>그룹 편집</translation>
     </message>
     <message>
         <location filename="../resources/edit_group.ui" line="27"/>
         <source>Group</source>
-        <translation type="unfinished"></translation>
+        <translation>그룹</translation>
     </message>
     <message>
         <location filename="../resources/edit_group.ui" line="53"/>
         <source>ASCII Conversion</source>
-        <translation type="unfinished"></translation>
+        <translation>ASCII 변환</translation>
     </message>
     <message>
         <location filename="../resources/edit_group.ui" line="66"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>확인</translation>
     </message>
     <message>
         <location filename="../resources/edit_group.ui" line="82"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="18"/>
+        <source>This file is Modified. Save this file?</source>
+        <translation>파일이 수정되었습니다. 저장하시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="47"/>
+        <source>Save File</source>
+        <translation>파일 저장</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="48"/>
+        <source>[%1] Can&apos;t Save File!</source>
+        <translation>[%1] 파일을 저장할 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="67"/>
+        <source>Open File</source>
+        <translation>파일 열기</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="68"/>
+        <source>[%1] Can&apos;t Open File!</source>
+        <translation>[%1] 파일을 열 수 없습니다!</translation>
+    </message>
+</context>
+<context>
+    <name>FrameEditor</name>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="124"/>
+        <source>Editing Error : Sending area is invalid!</source>
+        <translation>편집 오류 : 송신 영역이 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="125"/>
+        <source>Editing Error : Receiving area is invalid!</source>
+        <translation>편집 오류 : 수신 영역이 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="142"/>
+        <source>Editing Error : Data of Segment%1 is invalid!</source>
+        <translation>편집 오류 : 세그먼트%1의 데이터가 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="151"/>
+        <source>Editing Error : Length of Segment%1 is invalid!</source>
+        <translation>편집 오류 : 세그먼트%1의 길이가 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="173"/>
+        <source>Editing Error : Can&apos;t add segment after the ARRAY/SKIP that size is FFFF!</source>
+        <translation>편집 오류 : 크기가 FFFF인 ARRAY/SKIP 뒤에는 세그먼트를 추가할 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="183"/>
+        <source>Editing Error : Frame data maxium size is %1.</source>
+        <translation>편집 오류 : 프레임 데이터의 최대 크기는 %1입니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="195"/>
+        <source>Editing Error : There is no segment!</source>
+        <translation>편집 오류 : 세그먼트가 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="204"/>
+        <source>Editing Error : SKIP is invalid!</source>
+        <translation>편집 오류 : SKIP은 사용할 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="210"/>
+        <source>Editing Error : You should select CONST!</source>
+        <translation>편집 오류 : CONST를 선택해야 합니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="219"/>
+        <source>Editing Error : Length shoul not be FFFF!</source>
+        <translation>편집 오류 : 길이는 FFFF일 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="224"/>
+        <source>Editing Error : You should select ARRAY!</source>
+        <translation>편집 오류 : ARRAY를 선택해야 합니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="242"/>
+        <source>Editing Error : Frame [%1] is not exist!</source>
+        <translation>편집 오류 : 프레임 [%1]이(가) 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="247"/>
+        <source>Editing Error : Frame [%1] is receivig frame!</source>
+        <translation>편집 오류 : 프레임 [%1]은(는) 수신 프레임입니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="252"/>
+        <source>Editing Error : Frame [%1] is not frame for immediate response sending!</source>
+        <translation>편집 오류 : 프레임 [%1]은(는) 즉시 응답 송신 프레임이 아닙니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="361"/>
+        <source>Sendig Area</source>
+        <translation>송신 영역</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="362"/>
+        <source>Receiving Area</source>
+        <translation>수신 영역</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="427"/>
+        <source>Change immediate response [%1] into [%2]?</source>
+        <translation>즉시 응답 [%1]을(를) [%2](으)로 바꾸시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="432"/>
+        <source>Delete all immediate response [%1]?</source>
+        <translation>즉시 응답 [%1]을(를) 모두 삭제하시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="437"/>
+        <source>This frame is for immediate response!</source>
+        <translation>이 프레임은 즉시 응답용입니다!</translation>
     </message>
 </context>
 <context>
@@ -179,32 +371,32 @@
     <message>
         <location filename="../resources/frame_editor.ui" line="6"/>
         <source>Kora Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Kora Editor</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="14"/>
         <source>Frame Name</source>
-        <translation type="unfinished"></translation>
+        <translation>프레임 이름</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="24"/>
         <source>Tx/Rx</source>
-        <translation type="unfinished"></translation>
+        <translation>송신/수신</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="44"/>
         <source>Immediate Res.</source>
-        <translation type="unfinished"></translation>
+        <translation>즉시 응답</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="54"/>
         <source>Immediate Res. Sending</source>
-        <translation type="unfinished"></translation>
+        <translation>즉시 응답 송신</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="65"/>
         <source>Segment 1</source>
-        <translation type="unfinished"></translation>
+        <translation>세그먼트 1</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="74"/>
@@ -216,7 +408,7 @@
         <location filename="../resources/frame_editor.ui" line="530"/>
         <location filename="../resources/frame_editor.ui" line="606"/>
         <source>Type</source>
-        <translation type="unfinished"></translation>
+        <translation>형식</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="91"/>
@@ -228,7 +420,7 @@
         <location filename="../resources/frame_editor.ui" line="547"/>
         <location filename="../resources/frame_editor.ui" line="623"/>
         <source>ASCII</source>
-        <translation type="unfinished"></translation>
+        <translation>ASCII</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="108"/>
@@ -240,52 +432,447 @@
         <location filename="../resources/frame_editor.ui" line="564"/>
         <location filename="../resources/frame_editor.ui" line="640"/>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>크기</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="141"/>
         <source>Segment 2</source>
-        <translation type="unfinished"></translation>
+        <translation>세그먼트 2</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="217"/>
         <source>Segment 3</source>
-        <translation type="unfinished"></translation>
+        <translation>세그먼트 3</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="293"/>
         <source>Segment 4</source>
-        <translation type="unfinished"></translation>
+        <translation>세그먼트 4</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="369"/>
         <source>Segment 5</source>
-        <translation type="unfinished"></translation>
+        <translation>세그먼트 5</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="445"/>
         <source>Segment 6</source>
-        <translation type="unfinished"></translation>
+        <translation>세그먼트 6</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="521"/>
         <source>Segment 7</source>
-        <translation type="unfinished"></translation>
+        <translation>세그먼트 7</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="597"/>
         <source>Segment 8</source>
-        <translation type="unfinished"></translation>
+        <translation>세그먼트 8</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="690"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>확인</translation>
     </message>
     <message>
         <location filename="../resources/frame_editor.ui" line="703"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>FrameInfo</name>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="104"/>
+        <location filename="../src/model/frame_info.cpp" line="119"/>
+        <source>Send</source>
+        <translation>송신</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="105"/>
+        <location filename="../src/model/frame_info.cpp" line="121"/>
+        <source>Receive</source>
+        <translation>수신</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="51"/>
+        <source>            -  Add  -</source>
+        <translation>            -  추가  -</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="111"/>
+        <source>%1 byte</source>
+        <translation>%1 바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="126"/>
+        <source>, %1byte</source>
+        <translation>, %1바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="130"/>
+        <source>, Immediate Response Sending</source>
+        <translation>, 즉시 응답 송신</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="131"/>
+        <source>, Sending Area:%1</source>
+        <translation>, 송신 영역:%1</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="136"/>
+        <source> ,Immediate Response:%1</source>
+        <translation> , 즉시 응답:%1</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="138"/>
+        <source>, Receiving Area:%1</source>
+        <translation>, 수신 영역:%1</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="145"/>
+        <source>Frame Information[%1:%2]</source>
+        <translation>프레임 정보[%1:%2]</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="182"/>
+        <location filename="../src/model/frame_info.cpp" line="191"/>
+        <source>variable</source>
+        <translation>가변</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="192"/>
+        <source>%1 bytes</source>
+        <translation>%1 바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="193"/>
+        <source>Bytes: %1 = %2</source>
+        <translation>바이트: %1 = %2</translation>
+    </message>
+</context>
+<context>
+    <name>Groups</name>
+    <message>
+        <location filename="../src/app/group_commands.cpp" line="45"/>
+        <source>Editing Error : Can&apos;t add group!</source>
+        <translation>편집 오류 : 그룹을 추가할 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/app/group_commands.cpp" line="95"/>
+        <source>Delete selected group[%1]?</source>
+        <translation>선택한 그룹[%1]을(를) 삭제하시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/app/group_commands.cpp" line="106"/>
+        <source>There is no selected frame.</source>
+        <translation>선택한 프레임이 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/group_commands.cpp" line="115"/>
+        <source>Delete selected frame[%1]?</source>
+        <translation>선택한 프레임[%1]을(를) 삭제하시겠습니까?</translation>
+    </message>
+</context>
+<context>
+    <name>Link</name>
+    <message>
+        <location filename="../src/link/connection.cpp" line="11"/>
+        <source>Connection is completed.</source>
+        <translation>접속이 완료되었습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="46"/>
+        <source>Connect</source>
+        <translation>접속</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="68"/>
+        <source>Disconnect</source>
+        <translation>접속 해제</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="69"/>
+        <source>Disconnection is completed.</source>
+        <translation>접속 해제가 완료되었습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="73"/>
+        <source>Disconnct</source>
+        <translation>접속 해제</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="74"/>
+        <source>Disconnection is not completed.</source>
+        <translation>접속 해제가 완료되지 않았습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="94"/>
+        <source>COM Port</source>
+        <translation>COM 포트</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="97"/>
+        <source>The port is open: the CPU link holds it.</source>
+        <translation>포트가 열려 있습니다: CPU 링크가 사용 중입니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="102"/>
+        <source>The port opens.</source>
+        <translation>포트가 열립니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="104"/>
+        <location filename="../src/link/exchange.cpp" line="65"/>
+        <source>SET COMM STATE Error</source>
+        <translation>SET COMM STATE 오류</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="105"/>
+        <location filename="../src/link/exchange.cpp" line="70"/>
+        <source>Can&apos;t open port</source>
+        <translation>포트를 열 수 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="106"/>
+        <source>no device is bound to this entry</source>
+        <translation>이 항목에 연결된 장치가 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/cpu_connection.cpp" line="23"/>
+        <source>CPU : Single</source>
+        <translation>CPU : 단일</translation>
+    </message>
+    <message>
+        <location filename="../src/link/cpu_connection.cpp" line="25"/>
+        <source>CPU : Redundancy-A</source>
+        <translation>CPU : 이중화-A</translation>
+    </message>
+    <message>
+        <location filename="../src/link/cpu_connection.cpp" line="27"/>
+        <source>CPU : Redundancy-B</source>
+        <translation>CPU : 이중화-B</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="12"/>
+        <source>No Response</source>
+        <translation>응답 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="13"/>
+        <source>Time Out Error.</source>
+        <translation>타임아웃 오류입니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="14"/>
+        <source>Communication Error</source>
+        <translation>통신 오류</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="16"/>
+        <source>DEVICE: the device is no longer available</source>
+        <translation>장치: 장치를 더 이상 사용할 수 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="20"/>
+        <source>Response ACK</source>
+        <translation>ACK 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="21"/>
+        <source>Response NAK</source>
+        <translation>NAK 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="77"/>
+        <source>System Error</source>
+        <translation>시스템 오류</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="176"/>
+        <source>&apos;Y(y)&apos;: no response!!</source>
+        <translation>&apos;Y(y)&apos;: 응답이 없습니다!!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="177"/>
+        <source>&apos;Z(z)&apos;: no response!!</source>
+        <translation>&apos;Z(z)&apos;: 응답이 없습니다!!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="181"/>
+        <source>BCC isn&apos;t coincident!!</source>
+        <translation>BCC가 일치하지 않습니다!!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="185"/>
+        <source>EOT : No response!!</source>
+        <translation>EOT : 응답이 없습니다!!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="195"/>
+        <source>Response Error</source>
+        <translation>응답 오류</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="196"/>
+        <source>Unknown Response !!</source>
+        <translation>알 수 없는 응답입니다 !!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="201"/>
+        <source>Error Message 0x01 occured </source>
+        <translation>오류 메시지 0x01이 발생했습니다 </translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="204"/>
+        <source>Error Message 0x02 occured </source>
+        <translation>오류 메시지 0x02가 발생했습니다 </translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="207"/>
+        <source>Error Message 0x03 occured </source>
+        <translation>오류 메시지 0x03이 발생했습니다 </translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="211"/>
+        <source>NAK occured !!</source>
+        <translation>NAK가 발생했습니다 !!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="212"/>
+        <source>EOT : No response !!</source>
+        <translation>EOT : 응답이 없습니다 !!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/online_dialogs.cpp" line="29"/>
+        <location filename="../src/link/online_dialogs.cpp" line="34"/>
+        <source>Compare with Module</source>
+        <translation>모듈과 비교</translation>
+    </message>
+    <message>
+        <location filename="../src/link/online_dialogs.cpp" line="34"/>
+        <source>Verify</source>
+        <translation>검증</translation>
+    </message>
+    <message>
+        <location filename="../src/link/online_dialogs.cpp" line="36"/>
+        <source>The module does not hold what was written (project -&gt; module):</source>
+        <translation>모듈에 쓴 내용과 다릅니다 (프로젝트 -&gt; 모듈):</translation>
+    </message>
+    <message>
+        <location filename="../src/link/online_dialogs.cpp" line="37"/>
+        <source>The module differs from the project (project -&gt; module):</source>
+        <translation>모듈이 프로젝트와 다릅니다 (프로젝트 -&gt; 모듈):</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="14"/>
+        <source>Completed.</source>
+        <translation>완료되었습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="16"/>
+        <source>A transfer is running. Cancel it and close?</source>
+        <translation>전송 중입니다. 전송을 취소하고 닫으시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="17"/>
+        <source>Waiting for the PLC…</source>
+        <translation>PLC를 기다리는 중…</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="18"/>
+        <source>Completed. Verified.</source>
+        <translation>완료되었습니다. 검증되었습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="20"/>
+        <source>The module holds the same configuration.</source>
+        <translation>모듈의 설정이 프로젝트와 같습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="24"/>
+        <source>Unknown Response</source>
+        <translation>알 수 없는 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="25"/>
+        <source>BCC is incorrect. </source>
+        <translation>BCC가 올바르지 않습니다. </translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="49"/>
+        <source>Switch the link type to %1?</source>
+        <translation>링크 형식을 %1(으)로 바꾸시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="57"/>
+        <source>The module holds a %1 configuration; the editor is set to %2.</source>
+        <translation>모듈에는 %1 설정이 있고, 편집기는 %2(으)로 설정되어 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="73"/>
+        <source>Time Out Error</source>
+        <translation>타임아웃 오류</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="237"/>
+        <source>Write basic parameters?</source>
+        <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="239"/>
+        <source>Write frame data?</source>
+        <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="240"/>
+        <source>Write basic parameters and frame data?</source>
+        <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="241"/>
+        <source>Write</source>
+        <translation>모듈에 쓰기</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="249"/>
+        <source>Transfer Basic Parameters</source>
+        <translation>기본 파라미터 전송</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="250"/>
+        <source>Transfer Frame Data</source>
+        <translation>프레임 데이터 전송</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="281"/>
+        <source>Read basic parameters?</source>
+        <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="283"/>
+        <source>Read frame data?</source>
+        <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="284"/>
+        <source>Read basic parameters and frame data?</source>
+        <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="285"/>
+        <source>Read</source>
+        <translation>모듈에서 읽기</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="295"/>
+        <source>Receive Basic Parameters</source>
+        <translation>기본 파라미터 수신</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="304"/>
+        <source>Receive Frame Data</source>
+        <translation>프레임 데이터 수신</translation>
     </message>
 </context>
 <context>
@@ -293,22 +880,205 @@
     <message>
         <location filename="../resources/link_type.ui" line="15"/>
         <source>Kora Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Kora Editor</translation>
     </message>
     <message>
         <location filename="../resources/link_type.ui" line="27"/>
         <source>TYPE</source>
-        <translation type="unfinished"></translation>
+        <translation>형식</translation>
     </message>
     <message>
         <location filename="../resources/link_type.ui" line="53"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>확인</translation>
     </message>
     <message>
         <location filename="../resources/link_type.ui" line="69"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="138"/>
+        <source>Move the frame to group:</source>
+        <translation>프레임을 옮길 그룹:</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="62"/>
+        <source>&amp;File</source>
+        <translation>파일(&amp;F)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="63"/>
+        <source>&amp;New</source>
+        <translation>새로 만들기(&amp;N)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="64"/>
+        <source>&amp;Open...</source>
+        <translation>열기(&amp;O)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="66"/>
+        <source>&amp;Save</source>
+        <translation>저장(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="67"/>
+        <source>Save &amp;As...</source>
+        <translation>다른 이름으로 저장(&amp;A)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="70"/>
+        <source>&amp;Print...</source>
+        <translation>인쇄(&amp;P)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="71"/>
+        <source>Print Pre&amp;view...</source>
+        <translation>인쇄 미리 보기(&amp;V)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="72"/>
+        <source>&amp;Export PDF...</source>
+        <translation>PDF로 내보내기(&amp;E)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="74"/>
+        <source>Select &amp;TYPE</source>
+        <translation>형식 선택(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="76"/>
+        <source>E&amp;xit</source>
+        <translation>끝내기(&amp;X)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="77"/>
+        <source>&amp;Edit</source>
+        <translation>편집(&amp;E)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="79"/>
+        <source>&amp;Undo</source>
+        <translation>실행 취소(&amp;U)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="80"/>
+        <source>&amp;Redo</source>
+        <translation>다시 실행(&amp;R)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="82"/>
+        <source>Cu&amp;t</source>
+        <translation>잘라내기(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="83"/>
+        <source>&amp;Copy</source>
+        <translation>복사(&amp;C)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="84"/>
+        <source>&amp;Paste</source>
+        <translation>붙여넣기(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="85"/>
+        <source>&amp;Duplicate</source>
+        <translation>복제(&amp;D)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="86"/>
+        <source>&amp;Move Frame to Group...</source>
+        <translation>프레임을 그룹으로 이동(&amp;M)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="89"/>
+        <source>&amp;Basic Parameters...</source>
+        <translation>기본 파라미터(&amp;B)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="90"/>
+        <source>O&amp;nline</source>
+        <translation>온라인(&amp;N)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="91"/>
+        <source>&amp;Connect</source>
+        <translation>접속(&amp;C)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="92"/>
+        <source>&amp;Disconnect</source>
+        <translation>접속 해제(&amp;D)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="93"/>
+        <source>&amp;Read...</source>
+        <translation>모듈에서 읽기(&amp;R)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="94"/>
+        <source>&amp;Write...</source>
+        <translation>모듈에 쓰기(&amp;W)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="95"/>
+        <source>Co&amp;mpare with Module...</source>
+        <translation>모듈과 비교(&amp;M)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="97"/>
+        <source>Setting Remote</source>
+        <translation>리모트 설정</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="98"/>
+        <source>&amp;Option</source>
+        <translation>옵션(&amp;O)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="99"/>
+        <source>&amp;Port...</source>
+        <translation>포트(&amp;P)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="100"/>
+        <source>&amp;Help</source>
+        <translation>도움말(&amp;H)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="101"/>
+        <source>&amp;About Kora Editor...</source>
+        <translation>Kora Editor 정보(&amp;A)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="108"/>
+        <source>FRAME %1 / %2 bytes</source>
+        <translation>프레임 %1 / %2 바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="309"/>
+        <source>The settings file could not be written.</source>
+        <translation>설정 파일을 쓸 수 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="313"/>
+        <source>The language changes at the next start.</source>
+        <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/print_menu_commands.cpp" line="30"/>
+        <source>Export PDF</source>
+        <translation>PDF로 내보내기</translation>
+    </message>
+    <message>
+        <location filename="../src/app/print_menu_commands.cpp" line="31"/>
+        <source>[%1] %2</source>
+        <translation>[%1] %2</translation>
     </message>
 </context>
 <context>
@@ -316,47 +1086,98 @@
     <message>
         <location filename="../resources/main_window.ui" line="15"/>
         <source>Kora Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Kora Editor</translation>
     </message>
     <message>
         <location filename="../resources/main_window.ui" line="27"/>
         <source>Group</source>
-        <translation type="unfinished"></translation>
+        <translation>그룹</translation>
     </message>
     <message>
         <location filename="../resources/main_window.ui" line="40"/>
         <source>Frame List</source>
-        <translation type="unfinished"></translation>
+        <translation>프레임 목록</translation>
     </message>
     <message>
         <location filename="../resources/main_window.ui" line="53"/>
         <source>Frame Information</source>
-        <translation type="unfinished"></translation>
+        <translation>프레임 정보</translation>
     </message>
     <message>
         <location filename="../resources/main_window.ui" line="102"/>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>추가</translation>
     </message>
     <message>
         <location filename="../resources/main_window.ui" line="115"/>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>삭제</translation>
     </message>
     <message>
         <location filename="../resources/main_window.ui" line="128"/>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>편집</translation>
     </message>
     <message>
         <location filename="../resources/main_window.ui" line="141"/>
         <source>Receive :</source>
-        <translation type="unfinished"></translation>
+        <translation>수신 :</translation>
     </message>
     <message>
         <location filename="../resources/main_window.ui" line="164"/>
         <source>Send :</source>
-        <translation type="unfinished"></translation>
+        <translation>송신 :</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleImage</name>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="172"/>
+        <source>Editing Error : Frame data is too large! It needs %1 bytes, but a module image holds at most %2 bytes.</source>
+        <translation>편집 오류 : 프레임 데이터가 너무 큽니다! %1 바이트가 필요하지만 모듈 이미지에는 최대 %2 바이트까지만 들어갑니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="374"/>
+        <source>This file is invalid!</source>
+        <translation>올바른 파일이 아닙니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="382"/>
+        <source>Different file version!</source>
+        <translation>파일 버전이 다릅니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="391"/>
+        <source>File[Para] CheckSum Error!</source>
+        <translation>파일[파라미터] 체크섬 오류!</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="474"/>
+        <source>File CheckSum Error!</source>
+        <translation>파일 체크섬 오류!</translation>
+    </message>
+</context>
+<context>
+    <name>Names</name>
+    <message>
+        <location filename="../src/model/name_check.cpp" line="18"/>
+        <source>Editig Error : Group Name is invalid!</source>
+        <translation>편집 오류 : 그룹 이름이 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/model/name_check.cpp" line="19"/>
+        <source>Editig Error : Frame Name is invalid!</source>
+        <translation>편집 오류 : 프레임 이름이 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/model/name_check.cpp" line="41"/>
+        <source>Editig Error : This Group Name is already exist!</source>
+        <translation>편집 오류 : 이미 있는 그룹 이름입니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/model/name_check.cpp" line="42"/>
+        <source>Editig Error : This Frame Name is already exist!</source>
+        <translation>편집 오류 : 이미 있는 프레임 이름입니다!</translation>
     </message>
 </context>
 <context>
@@ -364,7 +1185,7 @@
     <message>
         <location filename="../resources/preview.ui" line="14"/>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>미리 보기</translation>
     </message>
 </context>
 <context>
@@ -372,17 +1193,298 @@
     <message>
         <location filename="../resources/printing.ui" line="6"/>
         <source>Kora Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Kora Editor</translation>
     </message>
     <message>
         <location filename="../resources/printing.ui" line="12"/>
         <source>Printing...</source>
-        <translation type="unfinished"></translation>
+        <translation>인쇄 중...</translation>
     </message>
     <message>
         <location filename="../resources/printing.ui" line="31"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectHistory</name>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="39"/>
+        <source>Cut</source>
+        <translation>잘라내기</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="42"/>
+        <source>Paste</source>
+        <translation>붙여넣기</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="48"/>
+        <source>Duplicate</source>
+        <translation>복제</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="50"/>
+        <source>Move Frame</source>
+        <translation>프레임 이동</translation>
+    </message>
+    <message>
+        <location filename="../src/app/online_menu_commands.cpp" line="13"/>
+        <source>Read</source>
+        <translation>모듈에서 읽기</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="54"/>
+        <source>Basic Parameters</source>
+        <translation>기본 파라미터</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="56"/>
+        <source>Add Group</source>
+        <translation>그룹 추가</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="58"/>
+        <source>Delete Group</source>
+        <translation>그룹 삭제</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="60"/>
+        <source>Edit Group</source>
+        <translation>그룹 편집</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="62"/>
+        <source>Add Frame</source>
+        <translation>프레임 추가</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="63"/>
+        <source>Delete Frame</source>
+        <translation>프레임 삭제</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="64"/>
+        <source>Edit Frame</source>
+        <translation>프레임 편집</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectTexts</name>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="22"/>
+        <source>unknown (0x%1)</source>
+        <translation>알 수 없음 (0x%1)</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="28"/>
+        <source>IP Address</source>
+        <translation>IP 주소</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="29"/>
+        <source>Subnet Mask</source>
+        <translation>서브넷 마스크</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="30"/>
+        <source>Gateway</source>
+        <translation>게이트웨이</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="31"/>
+        <source>HS Station No</source>
+        <translation>고속링크 국번</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="32"/>
+        <source>Retry Limit</source>
+        <translation>재시도 횟수</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="33"/>
+        <source>Connection No</source>
+        <translation>접속 수</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="34"/>
+        <source>TTL</source>
+        <translation>TTL</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="35"/>
+        <source>Connection Waiting Time-Out</source>
+        <translation>접속 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="37"/>
+        <source>Disconnection Waiting Time-Out</source>
+        <translation>접속 해제 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="39"/>
+        <source>Rx Waiting Time-Out</source>
+        <translation>수신 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="40"/>
+        <source>Media</source>
+        <translation>미디어</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="46"/>
+        <location filename="../src/print/project_report.cpp" line="43"/>
+        <source>NONAME</source>
+        <translation>이름 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="51"/>
+        <source>LINK : %1</source>
+        <translation>링크 : %1</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="59"/>
+        <location filename="../src/print/project_report.cpp" line="56"/>
+        <source>ASCII Conversion : set</source>
+        <translation>ASCII 변환 : 설정</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="60"/>
+        <location filename="../src/print/project_report.cpp" line="57"/>
+        <source>ASCII Conversion : none</source>
+        <translation>ASCII 변환 : 없음</translation>
+    </message>
+</context>
+<context>
+    <name>Prompter</name>
+    <message>
+        <location filename="../src/app/prompter_view.cpp" line="90"/>
+        <source>PDF Files (*.pdf)</source>
+        <translation>PDF 파일 (*.pdf)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/prompter_view.cpp" line="91"/>
+        <location filename="../src/app/prompter_view.cpp" line="96"/>
+        <source>All Files (*.*)</source>
+        <translation>모든 파일 (*.*)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/prompter_view.cpp" line="95"/>
+        <source>Frame Files (*.KOR *.kor *.Kor)</source>
+        <translation>프레임 파일 (*.KOR *.kor *.Kor)</translation>
+    </message>
+</context>
+<context>
+    <name>Remote</name>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="16"/>
+        <source>리모트 설정 쓰기를 완료하였습니다.</source>
+        <translation>리모트 설정 쓰기를 완료하였습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="17"/>
+        <source>리모트 설정 읽기를 완료하였습니다.</source>
+        <translation>리모트 설정 읽기를 완료하였습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="21"/>
+        <source>통신 에러</source>
+        <translation>통신 에러</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="22"/>
+        <source>편집오류</source>
+        <translation>편집오류</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="23"/>
+        <source>통신 포트 열기 실패</source>
+        <translation>통신 포트 열기 실패</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="24"/>
+        <source>SET COMM STATE 실패</source>
+        <translation>SET COMM STATE 실패</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="25"/>
+        <source>통신 버퍼 비우기 실패</source>
+        <translation>통신 버퍼 비우기 실패</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="27"/>
+        <source>편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.</source>
+        <translation>편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="29"/>
+        <source>편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.</source>
+        <translation>편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="31"/>
+        <source>편집오류 : 송신주기 설정이 유효하지 않습니다.</source>
+        <translation>편집오류 : 송신주기 설정이 유효하지 않습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="32"/>
+        <source>시간내 응답이 없습니다.</source>
+        <translation>시간내 응답이 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="33"/>
+        <source>손상된 데이타입니다!</source>
+        <translation>손상된 데이타입니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="34"/>
+        <source>BCC is incorrect. </source>
+        <translation>BCC가 올바르지 않습니다. </translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="35"/>
+        <source>Response NAK</source>
+        <translation>NAK 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="36"/>
+        <source>쓰기 완료</source>
+        <translation>쓰기 완료</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="37"/>
+        <source>읽기 완료</source>
+        <translation>읽기 완료</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="101"/>
+        <source>Latch</source>
+        <translation>유지(Latch)</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="102"/>
+        <source>User Define</source>
+        <translation>사용자 정의</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="103"/>
+        <source>Clear</source>
+        <translation>클리어</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="210"/>
+        <source>%1: the CPU link holds it open; disconnect first (Online / Disconnect)</source>
+        <translation>%1: CPU 링크가 포트를 사용 중입니다. 먼저 접속을 해제하십시오 (온라인 / 접속 해제)</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="262"/>
+        <source>Error Code 0x%1가 수신 되었습니다.</source>
+        <translation>Error Code 0x%1가 수신 되었습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_setting_dialog.cpp" line="61"/>
+        <source>code %1</source>
+        <translation>코드 %1</translation>
     </message>
 </context>
 <context>
@@ -390,47 +1492,90 @@
     <message>
         <location filename="../resources/remote_setting.ui" line="6"/>
         <source>Remote Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>리모트 설정</translation>
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="14"/>
         <source>Self Station</source>
-        <translation type="unfinished"></translation>
+        <translation>자국번</translation>
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="27"/>
         <source>Mother Station</source>
-        <translation type="unfinished"></translation>
+        <translation>모국번</translation>
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="40"/>
         <source>Tx Interval (msec)</source>
-        <translation type="unfinished"></translation>
+        <translation>송신주기 (msec)</translation>
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="53"/>
         <source>Emergency Data</source>
-        <translation type="unfinished"></translation>
+        <translation>비상 데이터</translation>
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="66"/>
         <source>Media</source>
-        <translation type="unfinished"></translation>
+        <translation>미디어</translation>
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="83"/>
         <source>Read</source>
-        <translation type="unfinished"></translation>
+        <translation>읽기</translation>
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="93"/>
         <source>Write</source>
-        <translation type="unfinished"></translation>
+        <translation>쓰기</translation>
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="103"/>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>닫기</translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="32"/>
+        <source>Page %1 of %2</source>
+        <translation>%2쪽 중 %1쪽</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="40"/>
+        <source>Kora Editor Project Report</source>
+        <translation>Kora Editor 프로젝트 보고서</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="42"/>
+        <source>File : %1</source>
+        <translation>파일 : %1</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="45"/>
+        <source>Date : %1</source>
+        <translation>날짜 : %1</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="47"/>
+        <source>Basic Parameters</source>
+        <translation>기본 파라미터</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="51"/>
+        <source>Groups : %1</source>
+        <translation>그룹 수 : %1</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="54"/>
+        <source>Group %1</source>
+        <translation>그룹 %1</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="68"/>
+        <source>No frames</source>
+        <translation>프레임 없음</translation>
     </message>
 </context>
 <context>
@@ -438,27 +1583,27 @@
     <message>
         <location filename="../resources/select_cpu.ui" line="6"/>
         <source>Select CPU</source>
-        <translation type="unfinished"></translation>
+        <translation>CPU 선택</translation>
     </message>
     <message>
         <location filename="../resources/select_cpu.ui" line="18"/>
         <source>CPU-A</source>
-        <translation type="unfinished"></translation>
+        <translation>CPU-A</translation>
     </message>
     <message>
         <location filename="../resources/select_cpu.ui" line="25"/>
         <source>CPU-B</source>
-        <translation type="unfinished"></translation>
+        <translation>CPU-B</translation>
     </message>
     <message>
         <location filename="../resources/select_cpu.ui" line="37"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>확인</translation>
     </message>
     <message>
         <location filename="../resources/select_cpu.ui" line="47"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>취소</translation>
     </message>
 </context>
 <context>
@@ -467,72 +1612,72 @@
         <location filename="../resources/transfer.ui" line="6"/>
         <location filename="../resources/transfer.ui" line="113"/>
         <source>Write</source>
-        <translation type="unfinished"></translation>
+        <translation>모듈에 쓰기</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="12"/>
         <source>Slot No. : </source>
-        <translation type="unfinished"></translation>
+        <translation>슬롯 번호 : </translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="25"/>
         <source>Type</source>
-        <translation type="unfinished"></translation>
+        <translation>형식</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="31"/>
         <source>RS 232C</source>
-        <translation type="unfinished"></translation>
+        <translation>RS 232C</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="38"/>
         <source>RS 422</source>
-        <translation type="unfinished"></translation>
+        <translation>RS 422</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="48"/>
         <source>Option</source>
-        <translation type="unfinished"></translation>
+        <translation>옵션</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="54"/>
         <source>Basic Parameters</source>
-        <translation type="unfinished"></translation>
+        <translation>기본 파라미터</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="61"/>
         <source>Frames</source>
-        <translation type="unfinished"></translation>
+        <translation>프레임</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="68"/>
         <source>All</source>
-        <translation type="unfinished"></translation>
+        <translation>전체</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="78"/>
         <source>Frame Area</source>
-        <translation type="unfinished"></translation>
+        <translation>프레임 영역</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="84"/>
         <source>Primary</source>
-        <translation type="unfinished"></translation>
+        <translation>주 영역</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="94"/>
         <source>Alternate</source>
-        <translation type="unfinished"></translation>
+        <translation>보조 영역</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="104"/>
         <source>Verify after writing</source>
-        <translation type="unfinished"></translation>
+        <translation>쓴 뒤에 검증</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="120"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>취소</translation>
     </message>
 </context>
 <context>
@@ -540,27 +1685,27 @@
     <message>
         <location filename="../resources/transfer_progress.ui" line="6"/>
         <source>Sending</source>
-        <translation type="unfinished"></translation>
+        <translation>송신 중</translation>
     </message>
     <message>
         <location filename="../resources/transfer_progress.ui" line="12"/>
         <source>Sending Data......</source>
-        <translation type="unfinished"></translation>
+        <translation>데이터 송신 중......</translation>
     </message>
     <message>
         <location filename="../resources/transfer_progress.ui" line="21"/>
         <source>Rate(%) : </source>
-        <translation type="unfinished"></translation>
+        <translation>진행률(%) : </translation>
     </message>
     <message>
         <location filename="../resources/transfer_progress.ui" line="28"/>
         <source>0</source>
-        <translation type="unfinished"></translation>
+        <translation>0</translation>
     </message>
     <message>
         <location filename="../resources/transfer_progress.ui" line="43"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>취소</translation>
     </message>
 </context>
 <context>
@@ -568,7 +1713,91 @@
     <message>
         <location filename="../src/link/com_port_dialog.cpp" line="26"/>
         <source>A serial device such as /dev/ttyUSB0, or a port of a serial device server: rfc2217://HOST:PORT, or tcp://HOST:PORT with the line set on the server</source>
-        <translation type="unfinished"></translation>
+        <translation>/dev/ttyUSB0 같은 시리얼 장치, 또는 시리얼 디바이스 서버의 포트: rfc2217://HOST:PORT, 또는 서버에서 회선을 설정한 tcp://HOST:PORT</translation>
+    </message>
+</context>
+<context>
+    <name>kora::MainWindow</name>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="250"/>
+        <source>&amp;Undo</source>
+        <translation>실행 취소(&amp;U)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="251"/>
+        <source>&amp;Undo %1</source>
+        <translation>%1 실행 취소(&amp;U)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="252"/>
+        <source>&amp;Redo</source>
+        <translation>다시 실행(&amp;R)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="253"/>
+        <source>&amp;Redo %1</source>
+        <translation>%1 다시 실행(&amp;R)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="283"/>
+        <source>&amp;Recent Files</source>
+        <translation>최근 파일(&amp;R)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="291"/>
+        <source>&amp;Language</source>
+        <translation>언어(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="297"/>
+        <source>&amp;System</source>
+        <translation>시스템 설정(&amp;S)</translation>
+    </message>
+</context>
+<context>
+    <name>kora::TransferDialog</name>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="26"/>
+        <source>Write</source>
+        <translation>모듈에 쓰기</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="27"/>
+        <source>Read</source>
+        <translation>모듈에서 읽기</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="28"/>
+        <source>Compare</source>
+        <translation>비교</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="33"/>
+        <source>SLOT %1</source>
+        <translation>슬롯 %1</translation>
+    </message>
+</context>
+<context>
+    <name>kora::TransferProgressDialog</name>
+    <message>
+        <location filename="../src/link/transfer_progress_dialog.cpp" line="33"/>
+        <source>Receiving</source>
+        <translation>수신 중</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_progress_dialog.cpp" line="33"/>
+        <source>Sending</source>
+        <translation>송신 중</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_progress_dialog.cpp" line="35"/>
+        <source>Receiving Data......</source>
+        <translation>데이터 수신 중......</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_progress_dialog.cpp" line="35"/>
+        <source>Sending Data......</source>
+        <translation>데이터 송신 중......</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,8 @@
 #include "app/main_window.h"
 #include "app/prompter_view.h"
 #include "app/settings.h"
+#include "link/settings_file.h"
+#include "model/i18n.h"
 #include "model/project_texts.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("kora-editor"));
   QApplication::setApplicationVersion(QString::fromStdString(kora::VersionText()));
   QApplication::setWindowIcon(kora::EditorIcon());
+  // The language kept under Option / Language, or the session's.
+  const std::string settingsPath = kora::DefaultSettingsPath();
+  kora::InstallTranslators(kora::ReadLanguage(settingsPath));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(
@@ -35,7 +40,7 @@ int main(int argc, char** argv) {
       files.isEmpty() ? std::string() : QFileInfo(files.first()).absoluteFilePath().toStdString();
 
   kora::QtPrompter prompter;
-  kora::MainWindow window(prompter, kora::DefaultSettingsPath());
+  kora::MainWindow window(prompter, settingsPath);
   prompter.SetMainWindow(&window);
   window.show();
   // The TYPE dialog of start-up runs over the shown main window.

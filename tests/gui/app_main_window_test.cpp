@@ -100,7 +100,7 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
                        "&Move Frame to Group..., -, &Basic Parameters...",
                        "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
                        "Module..., -, Setting Remote",
-                       "&Option: &Port...",
+                       "&Option: &Port..., &Language",
                        "&Help: &About Kora Editor...",
                    }));
 }
