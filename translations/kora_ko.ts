@@ -1181,6 +1181,89 @@
     </message>
 </context>
 <context>
+    <name>Port</name>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="94"/>
+        <source>%1: a network port is written rfc2217://HOST:PORT or tcp://HOST:PORT</source>
+        <translation>%1: 네트워크 포트는 rfc2217://HOST:PORT 또는 tcp://HOST:PORT로 씁니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="111"/>
+        <source>%1: %2 closed the connection at once (is another client connected to it?)</source>
+        <translation>%1: %2이(가) 연결을 바로 끊었습니다 (다른 클라이언트가 연결되어 있습니까?)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="191"/>
+        <source>the server closed the connection</source>
+        <translation>서버가 연결을 끊었습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="192"/>
+        <source>the connection was lost (%1)</source>
+        <translation>연결이 끊어졌습니다 (%1)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="196"/>
+        <source>nothing came back; over raw TCP the server sets the line, and it must be set to %1 baud, 8 data bits, no parity, 1 stop bit</source>
+        <translation>응답이 없습니다. raw TCP에서는 서버가 회선을 설정하며, %1 baud, 데이터 8비트, 패리티 없음, 정지 1비트로 설정되어 있어야 합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="202"/>
+        <source>the server has sent nothing since the connection opened</source>
+        <translation>연결된 뒤 서버가 아무것도 보내지 않았습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="232"/>
+        <source>%1: the name %2 does not resolve</source>
+        <translation>%1: 이름 %2을(를) 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="235"/>
+        <source>%1: %2 refused the connection (no server listens there)</source>
+        <translation>%1: %2이(가) 연결을 거부했습니다 (그곳에서 대기 중인 서버가 없습니다)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="240"/>
+        <source>%1: %2 did not answer within %3 s</source>
+        <translation>%1: %2이(가) %3초 안에 응답하지 않았습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="335"/>
+        <source>%1: the server does not take line settings (no RFC 2217); use tcp:// with the server set to %2 baud</source>
+        <translation>%1: 서버가 회선 설정을 받지 않습니다 (RFC 2217 없음). 서버를 %2 baud로 설정하고 tcp://를 사용하십시오</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="342"/>
+        <source>%1: the server set the line to %2 baud instead of %3</source>
+        <translation>%1: 서버가 회선을 %3 대신 %2 baud로 설정했습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/serial_port.cpp" line="27"/>
+        <source>no such device</source>
+        <translation>장치가 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/serial_port.cpp" line="30"/>
+        <source>permission denied</source>
+        <translation>권한이 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/serial_port.cpp" line="36"/>
+        <source> (the user must belong to the group &apos;%1&apos; that owns the device, usually dialout; log in again after joining it)</source>
+        <translation> (사용자는 장치를 소유한 그룹 &apos;%1&apos;(보통 dialout)에 속해야 합니다. 그룹에 가입한 뒤 다시 로그인하십시오)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/serial_port.cpp" line="41"/>
+        <source> (the device may be in use by another program)</source>
+        <translation> (다른 프로그램이 장치를 사용 중일 수 있습니다)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/serial_port.cpp" line="78"/>
+        <source>%1: the line speed %2 cannot be set (%3)</source>
+        <translation>%1: 통신 속도 %2을(를) 설정할 수 없습니다 (%3)</translation>
+    </message>
+</context>
+<context>
     <name>PreviewDialog</name>
     <message>
         <location filename="../resources/preview.ui" line="14"/>
