@@ -86,67 +86,68 @@
         <translation>기본 파라미터</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="27"/>
+        <location filename="../resources/basic_parameters.ui" line="30"/>
         <source>IP Address</source>
         <translation>IP 주소</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="50"/>
+        <location filename="../resources/basic_parameters.ui" line="56"/>
         <source>Subnet Mask</source>
         <translation>서브넷 마스크</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="73"/>
+        <location filename="../resources/basic_parameters.ui" line="82"/>
         <source>Gateway</source>
         <translation>게이트웨이</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="96"/>
+        <location filename="../resources/basic_parameters.ui" line="108"/>
         <source>HS Station No</source>
         <translation>고속링크 국번</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="119"/>
+        <location filename="../resources/basic_parameters.ui" line="134"/>
         <source>Retry Limit</source>
         <translation>재시도 횟수</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="142"/>
+        <location filename="../resources/basic_parameters.ui" line="160"/>
         <source>Connection No</source>
         <translation>접속 수</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="165"/>
+        <location filename="../resources/basic_parameters.ui" line="186"/>
         <source>TTL</source>
         <translation>TTL</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="188"/>
+        <location filename="../resources/basic_parameters.ui" line="212"/>
         <source>Connection Waiting Time-Out</source>
         <translation>접속 대기 타임아웃</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="211"/>
+        <location filename="../resources/basic_parameters.ui" line="238"/>
         <source>Disconnection Waiting Time-Out</source>
         <translation>접속 해제 대기 타임아웃</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="234"/>
+        <location filename="../resources/basic_parameters.ui" line="264"/>
         <source>Rx Waiting Time-Out</source>
         <translation>수신 대기 타임아웃</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="257"/>
+        <location filename="../resources/basic_parameters.ui" line="290"/>
+        <location filename="../resources/basic_parameters.ui" line="295"/>
         <source>Media</source>
         <translation>미디어</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="280"/>
+        <location filename="../resources/basic_parameters.ui" line="316"/>
         <source>OK</source>
         <translation>확인</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="296"/>
+        <location filename="../resources/basic_parameters.ui" line="332"/>
         <source>Cancel</source>
         <translation>취소</translation>
     </message>
@@ -168,6 +169,7 @@
     <name>ComPortDialog</name>
     <message>
         <location filename="../resources/com_port.ui" line="6"/>
+        <location filename="../resources/com_port.ui" line="18"/>
         <source>COM Port</source>
         <translation>COM 포트</translation>
     </message>
@@ -177,37 +179,42 @@
         <translation>PC</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="21"/>
+        <location filename="../resources/com_port.ui" line="25"/>
         <source>Device:</source>
         <translation>장치:</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="44"/>
+        <location filename="../resources/com_port.ui" line="35"/>
+        <source>Device</source>
+        <translation>장치</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="51"/>
         <source>PLC</source>
         <translation>PLC</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="50"/>
+        <location filename="../resources/com_port.ui" line="57"/>
         <source>Single</source>
         <translation>단일</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="57"/>
+        <location filename="../resources/com_port.ui" line="64"/>
         <source>Redundancy</source>
         <translation>이중화</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="69"/>
+        <location filename="../resources/com_port.ui" line="76"/>
         <source>OK</source>
         <translation>확인</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="79"/>
+        <location filename="../resources/com_port.ui" line="86"/>
         <source>Cancel</source>
         <translation>취소</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="86"/>
+        <location filename="../resources/com_port.ui" line="93"/>
         <source>Test</source>
         <translation>시험</translation>
     </message>
@@ -220,22 +227,22 @@
         <translation>그룹 편집</translation>
     </message>
     <message>
-        <location filename="../resources/edit_group.ui" line="27"/>
+        <location filename="../resources/edit_group.ui" line="30"/>
         <source>Group</source>
         <translation>그룹</translation>
     </message>
     <message>
-        <location filename="../resources/edit_group.ui" line="53"/>
+        <location filename="../resources/edit_group.ui" line="56"/>
         <source>ASCII Conversion</source>
         <translation>ASCII 변환</translation>
     </message>
     <message>
-        <location filename="../resources/edit_group.ui" line="66"/>
+        <location filename="../resources/edit_group.ui" line="69"/>
         <source>OK</source>
         <translation>확인</translation>
     </message>
     <message>
-        <location filename="../resources/edit_group.ui" line="82"/>
+        <location filename="../resources/edit_group.ui" line="85"/>
         <source>Cancel</source>
         <translation>취소</translation>
     </message>
@@ -374,108 +381,269 @@
         <translation>Kora Editor</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="14"/>
+        <location filename="../resources/frame_editor.ui" line="17"/>
         <source>Frame Name</source>
         <translation>프레임 이름</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="24"/>
+        <location filename="../resources/frame_editor.ui" line="30"/>
+        <location filename="../resources/frame_editor.ui" line="37"/>
         <source>Tx/Rx</source>
         <translation>송신/수신</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="44"/>
+        <location filename="../resources/frame_editor.ui" line="60"/>
         <source>Immediate Res.</source>
         <translation>즉시 응답</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="54"/>
+        <location filename="../resources/frame_editor.ui" line="70"/>
         <source>Immediate Res. Sending</source>
         <translation>즉시 응답 송신</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="65"/>
+        <location filename="../resources/frame_editor.ui" line="81"/>
         <source>Segment 1</source>
         <translation>세그먼트 1</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="74"/>
-        <location filename="../resources/frame_editor.ui" line="150"/>
-        <location filename="../resources/frame_editor.ui" line="226"/>
-        <location filename="../resources/frame_editor.ui" line="302"/>
-        <location filename="../resources/frame_editor.ui" line="378"/>
-        <location filename="../resources/frame_editor.ui" line="454"/>
-        <location filename="../resources/frame_editor.ui" line="530"/>
-        <location filename="../resources/frame_editor.ui" line="606"/>
+        <location filename="../resources/frame_editor.ui" line="93"/>
+        <location filename="../resources/frame_editor.ui" line="187"/>
+        <location filename="../resources/frame_editor.ui" line="281"/>
+        <location filename="../resources/frame_editor.ui" line="375"/>
+        <location filename="../resources/frame_editor.ui" line="469"/>
+        <location filename="../resources/frame_editor.ui" line="563"/>
+        <location filename="../resources/frame_editor.ui" line="657"/>
+        <location filename="../resources/frame_editor.ui" line="751"/>
         <source>Type</source>
         <translation>형식</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="91"/>
-        <location filename="../resources/frame_editor.ui" line="167"/>
-        <location filename="../resources/frame_editor.ui" line="243"/>
-        <location filename="../resources/frame_editor.ui" line="319"/>
-        <location filename="../resources/frame_editor.ui" line="395"/>
-        <location filename="../resources/frame_editor.ui" line="471"/>
-        <location filename="../resources/frame_editor.ui" line="547"/>
-        <location filename="../resources/frame_editor.ui" line="623"/>
+        <location filename="../resources/frame_editor.ui" line="100"/>
+        <source>Segment 1 Type</source>
+        <translation>세그먼트 1 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="113"/>
+        <source>Segment 1 ASCII</source>
+        <translation>세그먼트 1 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="116"/>
+        <location filename="../resources/frame_editor.ui" line="210"/>
+        <location filename="../resources/frame_editor.ui" line="304"/>
+        <location filename="../resources/frame_editor.ui" line="398"/>
+        <location filename="../resources/frame_editor.ui" line="492"/>
+        <location filename="../resources/frame_editor.ui" line="586"/>
+        <location filename="../resources/frame_editor.ui" line="680"/>
+        <location filename="../resources/frame_editor.ui" line="774"/>
         <source>ASCII</source>
         <translation>ASCII</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="108"/>
-        <location filename="../resources/frame_editor.ui" line="184"/>
-        <location filename="../resources/frame_editor.ui" line="260"/>
-        <location filename="../resources/frame_editor.ui" line="336"/>
-        <location filename="../resources/frame_editor.ui" line="412"/>
-        <location filename="../resources/frame_editor.ui" line="488"/>
-        <location filename="../resources/frame_editor.ui" line="564"/>
-        <location filename="../resources/frame_editor.ui" line="640"/>
+        <location filename="../resources/frame_editor.ui" line="123"/>
+        <source>Segment 1 Data</source>
+        <translation>세그먼트 1 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="139"/>
+        <location filename="../resources/frame_editor.ui" line="233"/>
+        <location filename="../resources/frame_editor.ui" line="327"/>
+        <location filename="../resources/frame_editor.ui" line="421"/>
+        <location filename="../resources/frame_editor.ui" line="515"/>
+        <location filename="../resources/frame_editor.ui" line="609"/>
+        <location filename="../resources/frame_editor.ui" line="703"/>
+        <location filename="../resources/frame_editor.ui" line="797"/>
         <source>Size</source>
         <translation>크기</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="141"/>
+        <location filename="../resources/frame_editor.ui" line="146"/>
+        <source>Segment 1 Size</source>
+        <translation>세그먼트 1 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="175"/>
         <source>Segment 2</source>
         <translation>세그먼트 2</translation>
     </message>
     <message>
+        <location filename="../resources/frame_editor.ui" line="194"/>
+        <source>Segment 2 Type</source>
+        <translation>세그먼트 2 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="207"/>
+        <source>Segment 2 ASCII</source>
+        <translation>세그먼트 2 ASCII</translation>
+    </message>
+    <message>
         <location filename="../resources/frame_editor.ui" line="217"/>
+        <source>Segment 2 Data</source>
+        <translation>세그먼트 2 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="240"/>
+        <source>Segment 2 Size</source>
+        <translation>세그먼트 2 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="269"/>
         <source>Segment 3</source>
         <translation>세그먼트 3</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="293"/>
+        <location filename="../resources/frame_editor.ui" line="288"/>
+        <source>Segment 3 Type</source>
+        <translation>세그먼트 3 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="301"/>
+        <source>Segment 3 ASCII</source>
+        <translation>세그먼트 3 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="311"/>
+        <source>Segment 3 Data</source>
+        <translation>세그먼트 3 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="334"/>
+        <source>Segment 3 Size</source>
+        <translation>세그먼트 3 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="363"/>
         <source>Segment 4</source>
         <translation>세그먼트 4</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="369"/>
+        <location filename="../resources/frame_editor.ui" line="382"/>
+        <source>Segment 4 Type</source>
+        <translation>세그먼트 4 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="395"/>
+        <source>Segment 4 ASCII</source>
+        <translation>세그먼트 4 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="405"/>
+        <source>Segment 4 Data</source>
+        <translation>세그먼트 4 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="428"/>
+        <source>Segment 4 Size</source>
+        <translation>세그먼트 4 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="457"/>
         <source>Segment 5</source>
         <translation>세그먼트 5</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="445"/>
+        <location filename="../resources/frame_editor.ui" line="476"/>
+        <source>Segment 5 Type</source>
+        <translation>세그먼트 5 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="489"/>
+        <source>Segment 5 ASCII</source>
+        <translation>세그먼트 5 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="499"/>
+        <source>Segment 5 Data</source>
+        <translation>세그먼트 5 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="522"/>
+        <source>Segment 5 Size</source>
+        <translation>세그먼트 5 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="551"/>
         <source>Segment 6</source>
         <translation>세그먼트 6</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="521"/>
+        <location filename="../resources/frame_editor.ui" line="570"/>
+        <source>Segment 6 Type</source>
+        <translation>세그먼트 6 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="583"/>
+        <source>Segment 6 ASCII</source>
+        <translation>세그먼트 6 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="593"/>
+        <source>Segment 6 Data</source>
+        <translation>세그먼트 6 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="616"/>
+        <source>Segment 6 Size</source>
+        <translation>세그먼트 6 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="645"/>
         <source>Segment 7</source>
         <translation>세그먼트 7</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="597"/>
+        <location filename="../resources/frame_editor.ui" line="664"/>
+        <source>Segment 7 Type</source>
+        <translation>세그먼트 7 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="677"/>
+        <source>Segment 7 ASCII</source>
+        <translation>세그먼트 7 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="687"/>
+        <source>Segment 7 Data</source>
+        <translation>세그먼트 7 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="710"/>
+        <source>Segment 7 Size</source>
+        <translation>세그먼트 7 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="739"/>
         <source>Segment 8</source>
         <translation>세그먼트 8</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="690"/>
+        <location filename="../resources/frame_editor.ui" line="758"/>
+        <source>Segment 8 Type</source>
+        <translation>세그먼트 8 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="771"/>
+        <source>Segment 8 ASCII</source>
+        <translation>세그먼트 8 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="781"/>
+        <source>Segment 8 Data</source>
+        <translation>세그먼트 8 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="804"/>
+        <source>Segment 8 Size</source>
+        <translation>세그먼트 8 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="850"/>
         <source>OK</source>
         <translation>확인</translation>
     </message>
     <message>
-        <location filename="../resources/frame_editor.ui" line="703"/>
+        <location filename="../resources/frame_editor.ui" line="863"/>
         <source>Cancel</source>
         <translation>취소</translation>
     </message>
@@ -883,17 +1051,18 @@
         <translation>Kora Editor</translation>
     </message>
     <message>
-        <location filename="../resources/link_type.ui" line="27"/>
+        <location filename="../resources/link_type.ui" line="30"/>
+        <location filename="../resources/link_type.ui" line="38"/>
         <source>TYPE</source>
         <translation>형식</translation>
     </message>
     <message>
-        <location filename="../resources/link_type.ui" line="53"/>
+        <location filename="../resources/link_type.ui" line="59"/>
         <source>OK</source>
         <translation>확인</translation>
     </message>
     <message>
-        <location filename="../resources/link_type.ui" line="69"/>
+        <location filename="../resources/link_type.ui" line="75"/>
         <source>Cancel</source>
         <translation>취소</translation>
     </message>
@@ -1090,6 +1259,7 @@
     </message>
     <message>
         <location filename="../resources/main_window.ui" line="27"/>
+        <location filename="../resources/main_window.ui" line="74"/>
         <source>Group</source>
         <translation>그룹</translation>
     </message>
@@ -1104,29 +1274,64 @@
         <translation>프레임 정보</translation>
     </message>
     <message>
-        <location filename="../resources/main_window.ui" line="102"/>
+        <location filename="../resources/main_window.ui" line="71"/>
+        <source>The groups of the project; the frame lists show the selected group</source>
+        <translation>프로젝트의 그룹. 프레임 목록에는 선택한 그룹이 표시됩니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="108"/>
         <source>Add</source>
         <translation>추가</translation>
     </message>
     <message>
-        <location filename="../resources/main_window.ui" line="115"/>
+        <location filename="../resources/main_window.ui" line="121"/>
         <source>Delete</source>
         <translation>삭제</translation>
     </message>
     <message>
-        <location filename="../resources/main_window.ui" line="128"/>
+        <location filename="../resources/main_window.ui" line="134"/>
         <source>Edit</source>
         <translation>편집</translation>
     </message>
     <message>
-        <location filename="../resources/main_window.ui" line="141"/>
+        <location filename="../resources/main_window.ui" line="150"/>
         <source>Receive :</source>
         <translation>수신 :</translation>
     </message>
     <message>
-        <location filename="../resources/main_window.ui" line="164"/>
+        <location filename="../resources/main_window.ui" line="155"/>
+        <source>The Receive frames of the selected group; Enter or Insert edits, Delete deletes</source>
+        <translation>선택한 그룹의 수신 프레임. Enter나 Insert로 편집, Delete로 삭제합니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="158"/>
+        <source>Receive Frames</source>
+        <translation>수신 프레임</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="182"/>
         <source>Send :</source>
         <translation>송신 :</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="187"/>
+        <source>The Send frames of the selected group; Enter or Insert edits, Delete deletes</source>
+        <translation>선택한 그룹의 송신 프레임. Enter나 Insert로 편집, Delete로 삭제합니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="190"/>
+        <source>Send Frames</source>
+        <translation>송신 프레임</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="216"/>
+        <source>The segments of the selected frame</source>
+        <translation>선택한 프레임의 세그먼트</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="219"/>
+        <source>Segments</source>
+        <translation>세그먼트</translation>
     </message>
 </context>
 <context>
@@ -1594,26 +1799,28 @@
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="53"/>
+        <location filename="../resources/remote_setting.ui" line="63"/>
         <source>Emergency Data</source>
         <translation>비상 데이터</translation>
     </message>
     <message>
-        <location filename="../resources/remote_setting.ui" line="66"/>
+        <location filename="../resources/remote_setting.ui" line="70"/>
+        <location filename="../resources/remote_setting.ui" line="80"/>
         <source>Media</source>
         <translation>미디어</translation>
     </message>
     <message>
-        <location filename="../resources/remote_setting.ui" line="83"/>
+        <location filename="../resources/remote_setting.ui" line="91"/>
         <source>Read</source>
         <translation>읽기</translation>
     </message>
     <message>
-        <location filename="../resources/remote_setting.ui" line="93"/>
+        <location filename="../resources/remote_setting.ui" line="101"/>
         <source>Write</source>
         <translation>쓰기</translation>
     </message>
     <message>
-        <location filename="../resources/remote_setting.ui" line="103"/>
+        <location filename="../resources/remote_setting.ui" line="111"/>
         <source>Close</source>
         <translation>닫기</translation>
     </message>
@@ -1693,7 +1900,7 @@
     <name>TransferDialog</name>
     <message>
         <location filename="../resources/transfer.ui" line="6"/>
-        <location filename="../resources/transfer.ui" line="113"/>
+        <location filename="../resources/transfer.ui" line="117"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
@@ -1703,62 +1910,67 @@
         <translation>슬롯 번호 : </translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="25"/>
+        <location filename="../resources/transfer.ui" line="22"/>
+        <source>Slot No.</source>
+        <translation>슬롯 번호</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="29"/>
         <source>Type</source>
         <translation>형식</translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="31"/>
+        <location filename="../resources/transfer.ui" line="35"/>
         <source>RS 232C</source>
         <translation>RS 232C</translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="38"/>
+        <location filename="../resources/transfer.ui" line="42"/>
         <source>RS 422</source>
         <translation>RS 422</translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="48"/>
+        <location filename="../resources/transfer.ui" line="52"/>
         <source>Option</source>
         <translation>옵션</translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="54"/>
+        <location filename="../resources/transfer.ui" line="58"/>
         <source>Basic Parameters</source>
         <translation>기본 파라미터</translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="61"/>
+        <location filename="../resources/transfer.ui" line="65"/>
         <source>Frames</source>
         <translation>프레임</translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="68"/>
+        <location filename="../resources/transfer.ui" line="72"/>
         <source>All</source>
         <translation>전체</translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="78"/>
+        <location filename="../resources/transfer.ui" line="82"/>
         <source>Frame Area</source>
         <translation>프레임 영역</translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="84"/>
+        <location filename="../resources/transfer.ui" line="88"/>
         <source>Primary</source>
         <translation>주 영역</translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="94"/>
+        <location filename="../resources/transfer.ui" line="98"/>
         <source>Alternate</source>
         <translation>보조 영역</translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="104"/>
+        <location filename="../resources/transfer.ui" line="108"/>
         <source>Verify after writing</source>
         <translation>쓴 뒤에 검증</translation>
     </message>
     <message>
-        <location filename="../resources/transfer.ui" line="120"/>
+        <location filename="../resources/transfer.ui" line="124"/>
         <source>Cancel</source>
         <translation>취소</translation>
     </message>
