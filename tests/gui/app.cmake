@@ -29,3 +29,16 @@ foreach(_scale 1.5 2)
   set_tests_properties(language_test_scale_${_scale} PROPERTIES LABELS gui ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${_scale};LANG=C;LC_ALL=;LANGUAGE=")
 endforeach()
+
+# The running editor read through the accessibility bus, as a screen reader
+# reads it, in English and in Korean; SKIPPED where the tools are missing.
+foreach(_language english korean)
+  set(_argument "")
+  if(_language STREQUAL "korean")
+    set(_argument --korean)
+  endif()
+  add_test(NAME accessibility_${_language}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/accessibility_test.sh $<TARGET_FILE:kora-editor> ${_argument})
+  set_tests_properties(accessibility_${_language} PROPERTIES LABELS gui SKIP_RETURN_CODE 77
+    TIMEOUT 180)
+endforeach()
