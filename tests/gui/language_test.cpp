@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -29,7 +30,9 @@
 #include "link/transfer_session.h"
 #include "model/frame_info.h"
 #include "model/i18n.h"
+#include "pdf_text.h"
 #include "print/print_view.h"
+#include "print/report_painter.h"
 #include "project_builder.h"
 #include "remote/remote_exchange.h"
 #include "remote/remote_setting_dialog.h"
@@ -96,6 +99,21 @@ TEST_F(LanguageTest, KoreanReachesTheMessagesTheReportAndQtsOwnButtons) {
   ASSERT_EQ(InstallTranslators(Language::English), Language::English);
   EXPECT_EQ(Translate("Link", "Completed."), "Completed.");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
+
+// The report printed from a Korean editor is Korean, and its Hangul is drawn
+// in a font that has it: pdftotext reads the characters back.
+TEST_F(LanguageTest, KoreanReportPdfHoldsItsHangul) {
+  InstallTranslators(Language::Korean);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("report.pdf");
+  std::string error;
+  const Project project = test::ProjectBuilder().group("LINE1").send("S").constHex("01").build();
+  ASSERT_TRUE(WriteReportPdf(project, path, error)) << error;
+  const std::vector<QStringList> pages = test::PdfPages(path);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_TRUE(pages[0].contains("기본 파라미터")) << pages[0].join('\n').toStdString();
+  EXPECT_TRUE(pages[0].contains("1쪽 중 1쪽")) << pages[0].join('\n').toStdString();
 }
 
 // The width that a control's text takes, beside its check mark or inside its
