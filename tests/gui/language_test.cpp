@@ -270,6 +270,34 @@ TEST_P(DialogFitTest, NoTextIsCut) {
       << "at QT_SCALE_FACTOR=" << qgetenv("QT_SCALE_FACTOR").toStdString();
 }
 
+// Tab goes through a dialog's controls as they are read, by rows or by
+// columns: it never steps back to the left within a row (controls that
+// overlap in height), nor up and to the left at once.
+TEST_P(DialogFitTest, TabFollowsTheVisualOrder) {
+  const auto& [language, dialogCase] = GetParam();
+  if (language != Language::English) GTEST_SKIP() << "the order does not change with the language";
+  Fixture fixture;
+  std::unique_ptr<QDialog> dialog = dialogCase.open(fixture);
+  dialog->show();
+  if (dialog->layout()) dialog->layout()->activate();
+  QApplication::processEvents();
+  QList<QWidget*> chain;
+  for (QWidget* w = dialog->nextInFocusChain(); w != dialog.get(); w = w->nextInFocusChain()) {
+    if (w->isVisibleTo(dialog.get()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+      chain << w;
+    }
+  }
+  QStringList wrong;
+  for (int i = 1; i < chain.size(); ++i) {
+    const QRect a(chain[i - 1]->mapTo(dialog.get(), QPoint()), chain[i - 1]->size());
+    const QRect b(chain[i]->mapTo(dialog.get(), QPoint()), chain[i]->size());
+    const bool sameRow = b.top() < a.bottom() && a.top() < b.bottom();
+    const bool back = sameRow ? b.left() < a.left() : b.top() < a.top() && b.left() < a.left();
+    if (back) wrong << chain[i - 1]->objectName() + " -> " + chain[i]->objectName();
+  }
+  EXPECT_EQ(wrong.join(", ").toStdString(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogFitTest,
                          ::testing::Combine(::testing::Values(Language::English, Language::Korean),
                                             ::testing::ValuesIn(kDialogs)),
