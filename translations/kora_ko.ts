@@ -1867,6 +1867,16 @@
         <source>No frames</source>
         <translation>프레임 없음</translation>
     </message>
+    <message>
+        <location filename="../src/print/report_painter.cpp" line="143"/>
+        <source>cannot start the PDF</source>
+        <translation>PDF를 시작할 수 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/print/report_painter.cpp" line="155"/>
+        <source>cannot start a new page</source>
+        <translation>새 페이지를 시작할 수 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>SelectCpuDialog</name>

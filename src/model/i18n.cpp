@@ -89,4 +89,21 @@ std::optional<Language> LanguageFromKey(std::string_view key) {
   return std::nullopt;
 }
 
+std::optional<Language> LanguageFromName(std::string_view name) {
+  const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
+                           .trimmed()
+                           .toLower()
+                           .replace('-', '_');
+  if (text == QLatin1String("system")) return Language::System;
+  if (text == QLatin1String("en") || text.startsWith(QLatin1String("en_")) ||
+      text == QLatin1String("english") || text == QLatin1String("c")) {
+    return Language::English;
+  }
+  if (text == QLatin1String("ko") || text.startsWith(QLatin1String("ko_")) ||
+      text == QLatin1String("korean") || text == QStringLiteral("한국어")) {
+    return Language::Korean;
+  }
+  return std::nullopt;
+}
+
 }  // namespace kora

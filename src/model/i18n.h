@@ -31,5 +31,8 @@ Language InstallTranslators(Language language);
 // and back; an unknown text reads as nothing.
 std::string LanguageKey(Language language);
 std::optional<Language> LanguageFromKey(std::string_view key);
+// A language as a user names it on a command line: "system", "en", "english",
+// "ko", "ko_KR", "korean", "한국어", in any case; nothing for another.
+std::optional<Language> LanguageFromName(std::string_view name);
 
 }  // namespace kora

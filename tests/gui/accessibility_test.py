@@ -38,6 +38,8 @@ pyatspi = Atspi = GLib = None  # imported once the X server runs: see main()
 # it opened is then looked for in the tree.
 PRESS_REPLY_MS = 300
 DEFAULT_REPLY_MS = 25000
+CLICK_ATTEMPTS = 4
+CLICK_WAIT_S = 8.0
 
 if not shutil.which("Xvfb"):
     skip("Xvfb is not installed")
@@ -61,9 +63,9 @@ def start_x_server():
     return server, ":" + number.decode().strip()
 
 
-def wait_for(what, find):
+def wait_for(what, find, seconds=DEADLINE_S):
     """Reads the tree again until find() gives something, within the deadline."""
-    deadline = time.monotonic() + DEADLINE_S
+    deadline = time.monotonic() + seconds
     while True:
         try:
             found = find()
@@ -72,7 +74,7 @@ def wait_for(what, find):
         if found:
             return found
         if time.monotonic() > deadline:
-            raise RuntimeError(f"{what} did not appear within {DEADLINE_S:.0f} s")
+            raise RuntimeError(f"{what} did not appear within {seconds:.0f} s")
         time.sleep(0.05)
 
 
@@ -139,11 +141,13 @@ def press(node, action="Press"):
     raise RuntimeError(f"'{node.name}' has no action {action}")
 
 
-def dialog(app, name):
-    return wait_for(f"the dialog '{name}'",
-                    lambda: next((w for w in children(app) if w.getRoleName() == "dialog"
-                                  and w.name == name and w.getState().contains(pyatspi.STATE_SHOWING)),
-                                 None))
+def shown_dialog(app, name):
+    return next((w for w in children(app) if w.getRoleName() == "dialog" and w.name == name
+                 and w.getState().contains(pyatspi.STATE_SHOWING)), None)
+
+
+def dialog(app, name, seconds=DEADLINE_S):
+    return wait_for(f"the dialog '{name}'", lambda: shown_dialog(app, name), seconds)
 
 
 def main():
@@ -190,15 +194,18 @@ def main():
             window, "menu item", t("Basic Parameters...", "기본 파라미터(B)..."))))
         parameters = dialog(app, t("Basic Parameters", "기본 파라미터"))
         problems += unnamed(parameters)
-        press(find(parameters, "push button", t("Cancel", "취소")))
+        press(wait_for("a button", lambda: find(parameters, "push button", t("Cancel", "취소"))))
+        wait_for("Basic Parameters to close",
+                 lambda: shown_dialog(app, t("Basic Parameters", "기본 파라미터")) is None)
 
         # Add a group, named through the field's editable text.
-        press(find(window, "push button", t("Add", "추가")))
+        press(wait_for("a button", lambda: find(window, "push button", t("Add", "추가"))))
         group = dialog(app, t("Edit Group", "그룹 편집"))
         problems += unnamed(group)
-        field = next(n for n, _ in walk(group) if n.getRoleName() == "text")
+        field = wait_for("the group's name field",
+                         lambda: next((n for n, _ in walk(group) if n.getRoleName() == "text"), None))
         field.queryEditableText().setTextContents("LINE1")
-        press(find(group, "push button", t("OK", "확인")))
+        press(wait_for("a button", lambda: find(group, "push button", t("OK", "확인"))))
 
         # A double click on the Receive list's add row opens the frame editor;
         # the Receive list is the window's first.
@@ -207,13 +214,22 @@ def main():
                      and not any(step.startswith("combo box") for step in path)]
             return find(lists[0], "list item") if lists else None
 
-        receive = wait_for("the Receive list with its add row", add_row)
-        box = receive.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2,
-                                            "b1d")
-        editor_dialog = dialog(app, "Kora Editor")
+        wait_for("the Edit Group dialog to close",
+                 lambda: shown_dialog(app, t("Edit Group", "그룹 편집")) is None)
+        # A click that reached the closing dialog instead is made again.
+        for attempt in range(CLICK_ATTEMPTS):
+            row = wait_for("the Receive list with its add row", add_row)
+            box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2,
+                                                "b1d")
+            try:
+                editor_dialog = dialog(app, "Kora Editor", CLICK_WAIT_S)
+                break
+            except RuntimeError:
+                if attempt + 1 == CLICK_ATTEMPTS:
+                    raise
         problems += unnamed(editor_dialog)
-        press(find(editor_dialog, "push button", t("Cancel", "취소")))
+        press(wait_for("a button", lambda: find(editor_dialog, "push button", t("Cancel", "취소"))))
     except RuntimeError as stopped:
         problems.append(f"stopped: {stopped}")
     finally:
