@@ -17,9 +17,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("kora-editor"));
   QApplication::setApplicationVersion(QString::fromStdString(kora::VersionText()));
   QApplication::setWindowIcon(kora::EditorIcon());
-  // The language kept under Option / Language, or the session's.
-  const std::string settingsPath = kora::DefaultSettingsPath();
-  kora::InstallTranslators(kora::ReadLanguage(settingsPath));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(
@@ -38,6 +35,11 @@ int main(int argc, char** argv) {
   }
   const std::string file =
       files.isEmpty() ? std::string() : QFileInfo(files.first()).absoluteFilePath().toStdString();
+
+  // The language kept under Option / Language, or the session's; the options
+  // above, like every command line of the program, stay English.
+  const std::string settingsPath = kora::DefaultSettingsPath();
+  kora::InstallTranslators(kora::ReadLanguage(settingsPath));
 
   kora::QtPrompter prompter;
   kora::MainWindow window(prompter, settingsPath);

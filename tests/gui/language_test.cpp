@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +26,7 @@
 #include "link/clock.h"
 #include "link/com_port_dialog.h"
 #include "link/select_cpu_dialog.h"
+#include "link/settings_file.h"
 #include "link/transfer_dialog.h"
 #include "link/transfer_progress_dialog.h"
 #include "link/transfer_session.h"
@@ -83,6 +85,21 @@ TEST_F(LanguageTest, FollowsTheSession) {
               (QStringList{"파일(&F)", "편집(&E)", "온라인(&N)", "옵션(&O)", "도움말(&H)"}));
   }
   ExpectRemoteMessagesAsTheModuleTool();
+}
+
+TEST_F(LanguageTest, OptionLanguageIsKeptForTheNextStart) {
+  test::TestWindow t;
+  auto* menu = t.window->findChild<QMenu*>("languageMenu");
+  ASSERT_NE(menu, nullptr);
+  QStringList entries;
+  for (const QAction* action : menu->actions()) entries << action->text();
+  ASSERT_EQ(entries, (QStringList{"&System", "&English", "한국어(&K)"}));
+  EXPECT_TRUE(menu->actions()[0]->isChecked());
+  menu->actions()[2]->trigger();
+  EXPECT_EQ(ReadLanguage(t.SettingsPath()), Language::Korean);
+  EXPECT_EQ(t.Messages(), std::vector<std::string>{"The language changes at the next start."});
+  // The window speaks as it started until then.
+  EXPECT_EQ(MenuTitles(*t.window).first(), "&File");
 }
 
 TEST_F(LanguageTest, KoreanReachesTheMessagesTheReportAndQtsOwnButtons) {
