@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTextLayout>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -158,20 +160,37 @@ int NeededWidth(const QWidget* widget) {
   return 0;
 }
 
+// The height of a one-line label's text in the fonts that draw it: a Hangul
+// fallback font may stand taller than the Latin one.
+int NeededHeight(const QWidget* widget) {
+  const auto* label = qobject_cast<const QLabel*>(widget);
+  if (label == nullptr || label->wordWrap() || label->text().isEmpty()) return 0;
+  QTextLayout layout(label->text(), label->font());
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  return static_cast<int>(std::ceil(line.height()));
+}
+
 // "name "text" needs N px, has M" for each shown control whose text is cut.
 QStringList CutTexts(QWidget& dialog) {
   QStringList cut;
   for (const QWidget* widget : dialog.findChildren<QWidget*>()) {
     if (!widget->isVisibleTo(&dialog)) continue;
-    const int needed = NeededWidth(widget);
-    if (needed > widget->width()) {
-      const auto* button = qobject_cast<const QAbstractButton*>(widget);
-      const auto* label = qobject_cast<const QLabel*>(widget);
-      const QString text = button ? button->text() : label ? label->text() : QString();
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    const QString text = button ? button->text() : label ? label->text() : QString();
+    if (const int needed = NeededWidth(widget); needed > widget->width()) {
       cut << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
                  .arg(widget->objectName(), text)
                  .arg(needed)
                  .arg(widget->width());
+    }
+    if (const int needed = NeededHeight(widget); needed > widget->height()) {
+      cut << QStringLiteral("%1 \"%2\" needs %3 px high, has %4")
+                 .arg(widget->objectName(), text)
+                 .arg(needed)
+                 .arg(widget->height());
     }
   }
   return cut;
