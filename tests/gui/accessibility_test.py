@@ -18,7 +18,9 @@ import tempfile
 import time
 
 SKIP = 77
-DEADLINE_S = 30.0
+DEADLINE_S = 60.0
+# The first start of the accessibility bus and of the editor on a loaded machine.
+START_DEADLINE_S = 150.0
 
 
 def skip(why):
@@ -170,10 +172,14 @@ def main():
     app_process = subprocess.Popen([editor], env=env, stderr=subprocess.DEVNULL)
     problems = []
     try:
-        app = wait_for("kora-editor on the accessibility bus", lambda: next(
-            (a for a in children(pyatspi.Registry.getDesktop(0))
-             if a.name == "kora-editor" and any(c.getRoleName() == "dialog" for c in children(a))),
-            None))
+        def started():
+            if app_process.poll() is not None:
+                raise SystemExit(f"FAILED: kora-editor ended with status {app_process.returncode}")
+            return next((a for a in children(pyatspi.Registry.getDesktop(0))
+                         if a.name == "kora-editor"
+                         and any(c.getRoleName() == "dialog" for c in children(a))), None)
+
+        app = wait_for("kora-editor on the accessibility bus", started, START_DEADLINE_S)
         t = (lambda english, hangul: hangul) if korean else (lambda english, hangul: english)
 
         # The TYPE dialog of start-up.

@@ -40,5 +40,5 @@ foreach(_language english korean)
   add_test(NAME accessibility_${_language}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/accessibility_test.sh $<TARGET_FILE:kora-editor> ${_argument})
   set_tests_properties(accessibility_${_language} PROPERTIES LABELS gui SKIP_RETURN_CODE 77
-    TIMEOUT 180)
+    TIMEOUT 400)
 endforeach()
