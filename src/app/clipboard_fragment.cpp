@@ -8,6 +8,7 @@
 #include "app/group_commands.h"
 #include "image/module_image.h"
 #include "image/project_json.h"
+#include "model/i18n.h"
 
 namespace kora {
 
@@ -19,7 +20,7 @@ constexpr char kFramesWord[] = "frames";
 constexpr char kGroupsWord[] = "groups";
 
 Message CantAddFrame() {
-  return ProgramError("Editing Error : Can't add frame!");
+  return ProgramError(Translate("Clipboard", "Editing Error : Can't add frame!"));
 }
 
 StepOutcome PasteFrames(const Group& source, Project& project, Selection& selection) {
@@ -81,7 +82,7 @@ StepOutcome PasteFrames(const Group& source, Project& project, Selection& select
 
 StepOutcome PasteGroups(const std::vector<Group>& groups, Project& project, Selection& selection) {
   if (groups.empty() || project.groupCount() + static_cast<int>(groups.size()) > kMaxGroups) {
-    return {ProgramError("Editing Error : Can't add group!")};
+    return {ProgramError(Translate("Clipboard", "Editing Error : Can't add group!"))};
   }
   std::string last;
   for (Group group : groups) {

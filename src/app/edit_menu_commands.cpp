@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QInputDialog>
 #include <QMimeData>
+#include <QtGlobal>
 
 #include "app/basic_parameters_dialog.h"
 #include "app/dialog_view.h"
@@ -34,16 +35,19 @@ void EditMenuCommands::AddTo(CommandTable& table) {
   using namespace command;
   table[kUndo] = {[this](Notify) { window_.history_.undo(); }};
   table[kRedo] = {[this](Notify) { window_.history_.redo(); }};
-  table[kCut] = {[this](Notify) { CopySelection(true); }, Changes::Yes, "Cut"};
+  table[kCut] = {[this](Notify) { CopySelection(true); }, Changes::Yes,
+                 QT_TRANSLATE_NOOP("ProjectHistory", "Cut")};
   table[kCopy] = {[this](Notify) { CopySelection(false); }};
-  table[kPaste] = {[this](Notify) { PasteClipboard(); }, Changes::Yes, "Paste"};
+  table[kPaste] = {[this](Notify) { PasteClipboard(); }, Changes::Yes,
+                   QT_TRANSLATE_NOOP("ProjectHistory", "Paste")};
   table[kDuplicate] = {[this](Notify) {
                          if (const std::optional<Fragment> fragment = SelectedFragment()) {
                            Paste(*fragment);
                          }
                        },
-                       Changes::Yes, "Duplicate"};
-  table[kMoveFrame] = {[this](Notify) { MoveFrameToGroup(); }, Changes::Yes, "Move Frame"};
+                       Changes::Yes, QT_TRANSLATE_NOOP("ProjectHistory", "Duplicate")};
+  table[kMoveFrame] = {[this](Notify) { MoveFrameToGroup(); }, Changes::Yes,
+                       QT_TRANSLATE_NOOP("ProjectHistory", "Move Frame")};
   table[kBasicParameters] = {[this](Notify) {
                                ShowBasicParameters(&window_, window_.workspace_.project,
                                                    window_.prompter_);
@@ -131,7 +135,7 @@ void EditMenuCommands::MoveFrameToGroup() {
   QInputDialog dialog(&window_);
   dialog.setObjectName(QStringLiteral("MoveFrameDialog"));
   dialog.setWindowTitle(QString::fromLatin1(kProgramTitle));
-  dialog.setLabelText(QStringLiteral("Move the frame to group:"));
+  dialog.setLabelText(QCoreApplication::translate("MainWindow", "Move the frame to group:"));
   dialog.setComboBoxItems(names);
   dialog.setComboBoxEditable(false);
   if (ExecDialog(dialog) != QDialog::Accepted) return;

@@ -2,6 +2,7 @@
 
 #include "editor/frame_editor.h"
 #include "model/frame_info.h"
+#include "model/i18n.h"
 #include "model/name_check.h"
 
 namespace kora {
@@ -41,7 +42,7 @@ bool MayOpenGroupDialog(const Project& project, const Selection& selection, Prom
   switch (selection.operation) {
     case EditOperation::AddGroup:
       if (project.groupCount() >= kMaxGroups) {
-        ShowError(prompter, "Editing Error : Can't add group!");
+        ShowError(prompter, Translate("Groups", "Editing Error : Can't add group!"));
         return false;
       }
       return true;
@@ -90,7 +91,8 @@ bool StoreGroup(Project& project, Selection& selection, const GroupForm& form, P
 bool DeleteSelectedGroup(Project& project, Selection& selection, Prompter& prompter) {
   const Group* group = project.group(selection.selectedGroup);
   if (group == nullptr) return false;
-  const std::string text = "Delete selected group[" + TextOf(group->name) + "]?";
+  const std::string text =
+      Fill(Translate("Groups", "Delete selected group[%1]?"), {TextOf(group->name)});
   if (AskQuestion(prompter, text, MessageButtons::OkCancel) != Answer::Ok) return false;
   RemoveGroup(project, selection, selection.selectedGroup);
   return true;
@@ -101,7 +103,7 @@ int DeleteFrame(Project& project, const Selection& selection, FrameList list, in
   Group* group = project.group(selection.selectedGroup);
   if (group == nullptr) return -1;
   if (caretRow < 0) {
-    ShowError(prompter, "There is no selected frame.");
+    ShowError(prompter, Translate("Groups", "There is no selected frame."));
     return -1;
   }
   if (IsAddRow(group, list, caretRow)) return -1;
@@ -110,8 +112,8 @@ int DeleteFrame(Project& project, const Selection& selection, FrameList list, in
   const Frame& frame = *group->frames[static_cast<size_t>(slot)];
   const std::string name = TextOf(frame.name);
 
-  if (AskQuestion(prompter, "Delete selected frame[" + name + "]?", MessageButtons::OkCancel) !=
-      Answer::Ok) {
+  if (AskQuestion(prompter, Fill(Translate("Groups", "Delete selected frame[%1]?"), {name}),
+                  MessageButtons::OkCancel) != Answer::Ok) {
     return -1;
   }
   if (list == FrameList::Send && frame.immediateResponseSending != 0 &&

@@ -8,6 +8,8 @@
 #include "app/main_window.h"
 #include "app/prompter_view.h"
 #include "app/settings.h"
+#include "link/settings_file.h"
+#include "model/i18n.h"
 #include "model/project_texts.h"
 
 int main(int argc, char** argv) {
@@ -34,8 +36,13 @@ int main(int argc, char** argv) {
   const std::string file =
       files.isEmpty() ? std::string() : QFileInfo(files.first()).absoluteFilePath().toStdString();
 
+  // The language kept under Option / Language, or the session's; the options
+  // above, like every command line of the program, stay English.
+  const std::string settingsPath = kora::DefaultSettingsPath();
+  kora::InstallTranslators(kora::ReadLanguage(settingsPath));
+
   kora::QtPrompter prompter;
-  kora::MainWindow window(prompter, kora::DefaultSettingsPath());
+  kora::MainWindow window(prompter, settingsPath);
   prompter.SetMainWindow(&window);
   window.show();
   // The TYPE dialog of start-up runs over the shown main window.

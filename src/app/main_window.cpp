@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -35,6 +36,7 @@
 #include "link/online_dialogs.h"
 #include "link/transfer_dialog.h"
 #include "model/frame_info.h"
+#include "model/i18n.h"
 #include "model/project_texts.h"
 #include "print/print_view.h"
 #include "remote/remote_setting_dialog.h"
@@ -57,52 +59,57 @@ struct MenuPopup {
 const std::vector<MenuPopup>& Menu() {
   using namespace command;
   static const std::vector<MenuPopup> kMenu = {
-      {"&File",
-       {{kNew, "&New", "Ctrl+N"},
-        {kOpen, "&Open...", "Ctrl+O"},
+      {QT_TRANSLATE_NOOP("MainWindow", "&File"),
+       {{kNew, QT_TRANSLATE_NOOP("MainWindow", "&New"), "Ctrl+N"},
+        {kOpen, QT_TRANSLATE_NOOP("MainWindow", "&Open..."), "Ctrl+O"},
         {0, nullptr},
-        {kSave, "&Save", "Ctrl+S"},
-        {kSaveAs, "Save &As...", "Ctrl+Shift+S"},
+        {kSave, QT_TRANSLATE_NOOP("MainWindow", "&Save"), "Ctrl+S"},
+        {kSaveAs, QT_TRANSLATE_NOOP("MainWindow", "Save &As..."), "Ctrl+Shift+S"},
         {0, nullptr},
         // The project report.
-        {kPrint, "&Print...", "Ctrl+P"},
-        {kPreview, "Print Pre&view..."},
-        {kExportPdf, "&Export PDF..."},
+        {kPrint, QT_TRANSLATE_NOOP("MainWindow", "&Print..."), "Ctrl+P"},
+        {kPreview, QT_TRANSLATE_NOOP("MainWindow", "Print Pre&view...")},
+        {kExportPdf, QT_TRANSLATE_NOOP("MainWindow", "&Export PDF...")},
         {0, nullptr},
-        {kSelectType, "Select &TYPE"},
+        {kSelectType, QT_TRANSLATE_NOOP("MainWindow", "Select &TYPE")},
         {0, nullptr},
-        {kExit, "E&xit", "Ctrl+Q"}}},
-      {"&Edit",
+        {kExit, QT_TRANSLATE_NOOP("MainWindow", "E&xit"), "Ctrl+Q"}}},
+      {QT_TRANSLATE_NOOP("MainWindow", "&Edit"),
        {// Editing of groups and frames.
-        {kUndo, "&Undo", "Ctrl+Z"},
-        {kRedo, "&Redo", "Ctrl+Shift+Z;Ctrl+Y"},
+        {kUndo, QT_TRANSLATE_NOOP("MainWindow", "&Undo"), "Ctrl+Z"},
+        {kRedo, QT_TRANSLATE_NOOP("MainWindow", "&Redo"), "Ctrl+Shift+Z;Ctrl+Y"},
         {0, nullptr},
-        {kCut, "Cu&t", "Ctrl+X"},
-        {kCopy, "&Copy", "Ctrl+C"},
-        {kPaste, "&Paste", "Ctrl+V"},
-        {kDuplicate, "&Duplicate", "Ctrl+D"},
-        {kMoveFrame, "&Move Frame to Group..."},
+        {kCut, QT_TRANSLATE_NOOP("MainWindow", "Cu&t"), "Ctrl+X"},
+        {kCopy, QT_TRANSLATE_NOOP("MainWindow", "&Copy"), "Ctrl+C"},
+        {kPaste, QT_TRANSLATE_NOOP("MainWindow", "&Paste"), "Ctrl+V"},
+        {kDuplicate, QT_TRANSLATE_NOOP("MainWindow", "&Duplicate"), "Ctrl+D"},
+        {kMoveFrame, QT_TRANSLATE_NOOP("MainWindow", "&Move Frame to Group...")},
         {0, nullptr},
         // The module's parameters.
-        {kBasicParameters, "&Basic Parameters..."}}},
-      {"O&nline",
-       {{kConnect, "&Connect"},
-        {kDisconnect, "&Disconnect"},
-        {kRead, "&Read..."},
-        {kWrite, "&Write..."},
-        {kCompare, "Co&mpare with Module..."},
+        {kBasicParameters, QT_TRANSLATE_NOOP("MainWindow", "&Basic Parameters...")}}},
+      {QT_TRANSLATE_NOOP("MainWindow", "O&nline"),
+       {{kConnect, QT_TRANSLATE_NOOP("MainWindow", "&Connect")},
+        {kDisconnect, QT_TRANSLATE_NOOP("MainWindow", "&Disconnect")},
+        {kRead, QT_TRANSLATE_NOOP("MainWindow", "&Read...")},
+        {kWrite, QT_TRANSLATE_NOOP("MainWindow", "&Write...")},
+        {kCompare, QT_TRANSLATE_NOOP("MainWindow", "Co&mpare with Module...")},
         {0, nullptr},
-        {kRemoteSetting, "Setting Remote"}}},
-      {"&Tools", {{kTestFrames, "&Test Frames..."}, {kCheckProject, "&Check Project"}}},
-      {"&Option", {{kPort, "&Port..."}}},
-      {"&Help", {{kAbout, "&About Kora Editor..."}}},
+        {kRemoteSetting, QT_TRANSLATE_NOOP("MainWindow", "Setting Remote")}}},
+      {QT_TRANSLATE_NOOP("MainWindow", "&Tools"),
+       {{kTestFrames, QT_TRANSLATE_NOOP("MainWindow", "&Test Frames...")},
+        {kCheckProject, QT_TRANSLATE_NOOP("MainWindow", "&Check Project")}}},
+      {QT_TRANSLATE_NOOP("MainWindow", "&Option"),
+       {{kPort, QT_TRANSLATE_NOOP("MainWindow", "&Port...")}}},
+      {QT_TRANSLATE_NOOP("MainWindow", "&Help"),
+       {{kAbout, QT_TRANSLATE_NOOP("MainWindow", "&About Kora Editor...")}}},
   };
   return kMenu;
 }
 
 // The status bar's measure of the module image: "FRAME 1236 / 65535 bytes".
 std::string ImageSizeText(uint32_t length) {
-  return "FRAME " + std::to_string(length) + " / " + std::to_string(kMaxFrameBlockSize) + " bytes";
+  return Fill(Translate("MainWindow", "FRAME %1 / %2 bytes"),
+              {std::to_string(length), std::to_string(kMaxFrameBlockSize)});
 }
 
 // Steps kept for Undo; each holds the project's contents twice.
@@ -234,17 +241,19 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
 
   history_.setUndoLimit(kUndoLimit);
   connect(&history_, &QUndoStack::indexChanged, this, [this] { SyncModified(); });
-  const auto follow = [this](int id, auto canSignal, auto textSignal, const char* word) {
+  const auto follow = [this](int id, auto canSignal, auto textSignal, const QString& word,
+                             const QString& named) {
     QAction* action = Action(id);
     action->setEnabled(false);
     connect(&history_, canSignal, action, &QAction::setEnabled);
-    connect(&history_, textSignal, action, [action, word](const QString& text) {
-      action->setText(text.isEmpty() ? QString::fromLatin1(word)
-                                     : QString::fromLatin1(word) + ' ' + text);
+    connect(&history_, textSignal, action, [action, word, named](const QString& text) {
+      action->setText(text.isEmpty() ? word : named.arg(text));
     });
   };
-  follow(command::kUndo, &QUndoStack::canUndoChanged, &QUndoStack::undoTextChanged, "&Undo");
-  follow(command::kRedo, &QUndoStack::canRedoChanged, &QUndoStack::redoTextChanged, "&Redo");
+  follow(command::kUndo, &QUndoStack::canUndoChanged, &QUndoStack::undoTextChanged, tr("&Undo"),
+         tr("&Undo %1"));
+  follow(command::kRedo, &QUndoStack::canRedoChanged, &QUndoStack::redoTextChanged, tr("&Redo"),
+         tr("&Redo %1"));
 }
 
 MainWindow::~MainWindow() {
@@ -255,13 +264,13 @@ MainWindow::~MainWindow() {
 
 void MainWindow::BuildMenu() {
   for (const MenuPopup& popup : Menu()) {
-    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
+    QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("MainWindow", popup.title));
     for (const MenuItem& item : popup.items) {
       if (item.command == 0) {
         menu->addSeparator();
         continue;
       }
-      QAction* action = menu->addAction(QString::fromLatin1(item.text));
+      QAction* action = menu->addAction(QCoreApplication::translate("MainWindow", item.text));
       if (item.keys != nullptr) {
         QList<QKeySequence> keys;
         for (const QString& key : QString::fromLatin1(item.keys).split(';')) keys << key;
@@ -274,10 +283,39 @@ void MainWindow::BuildMenu() {
   }
   // Recent Files follows Open.
   auto* fileMenu = qobject_cast<QMenu*>(Action(command::kOpen)->parent());
-  recentMenu_ = new QMenu(QStringLiteral("&Recent Files"), this);
+  recentMenu_ = new QMenu(tr("&Recent Files"), this);
   const QList<QAction*> fileItems = fileMenu->actions();
   fileMenu->insertMenu(fileItems.value(fileItems.indexOf(Action(command::kOpen)) + 1), recentMenu_);
   RefreshRecentMenu();
+  BuildLanguageMenu(*qobject_cast<QMenu*>(Action(command::kPort)->parent()));
+}
+
+void MainWindow::BuildLanguageMenu(QMenu& optionMenu) {
+  QMenu* menu = optionMenu.addMenu(tr("&Language"));
+  menu->setObjectName(QStringLiteral("languageMenu"));
+  auto* group = new QActionGroup(menu);
+  const Language kept = ReadLanguage(settingsPath_);
+  // Each language is named in its own words, so that it can be found in any.
+  const std::pair<Language, QString> choices[] = {
+      {Language::System, tr("&System")},
+      {Language::English, QStringLiteral("&English")},
+      {Language::Korean, QStringLiteral("한국어(&K)")},
+  };
+  for (const auto& [language, text] : choices) {
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(language == kept);
+    action->setActionGroup(group);
+    connect(action, &QAction::triggered, this, [this, language = language] {
+      if (!WriteLanguage(settingsPath_, language)) {
+        prompter_.Show({MessageIcon::Error, kProgramTitle,
+                        Translate("MainWindow", "The settings file could not be written.")});
+        return;
+      }
+      prompter_.Show({MessageIcon::Information, kProgramTitle,
+                      Translate("MainWindow", "The language changes at the next start.")});
+    });
+  }
 }
 
 void MainWindow::RefreshRecentMenu() {
@@ -402,8 +440,8 @@ void MainWindow::RecordChange(const ProjectState& before, int commandId) {
   const bool modified = workspace_.project.modified;
   const auto entry = table_.find(commandId);
   const char* undoName = entry != table_.end() ? entry->second.undoName : nullptr;
-  const QString name =
-      undoName != nullptr ? QString::fromLatin1(undoName) : ChangeName(before, after);
+  const QString name = undoName != nullptr ? QCoreApplication::translate("ProjectHistory", undoName)
+                                           : ChangeName(before, after);
   history_.push(new ProjectChange(
       name, before, std::move(after), [this](const ProjectState& state, const ProjectState& from) {
         RestoreState(state, from, workspace_.project, workspace_.selection);
@@ -703,7 +741,7 @@ void MainWindow::StateChanged(LineState state, LineWork work) {
                                                                        : Qt::WaitCursor);
     busyCursor_ = true;
   }
-  statusBar()->showMessage(QString::fromUtf8(kWaitingOnLineText));
+  statusBar()->showMessage(QCoreApplication::translate("Link", kWaitingOnLineText));
 }
 
 QString MainWindow::StatusText() const {

@@ -161,6 +161,7 @@ class MainWindow : public QMainWindow, public LineObserver {
   Ui::MainWindowForm ui;
 
   void BuildMenu();
+  void BuildLanguageMenu(QMenu& optionMenu);
   // Every command: the window's own controls and keys, then each menu's.
   void BuildCommandTable();
   void RecordChange(const ProjectState& before, int command);

@@ -9,7 +9,8 @@ void OnlineMenuCommands::AddTo(CommandTable& table) {
   table[kConnect] = {[this](Notify) { Connect(); }};
   table[kDisconnect] = {[this](Notify) { Disconnect(); }};
   // A Read puts the module's project in place of the open one.
-  table[kRead] = {[this](Notify) { Read(); }, Changes::Yes, "Read"};
+  table[kRead] = {[this](Notify) { Read(); }, Changes::Yes,
+                  QT_TRANSLATE_NOOP("ProjectHistory", "Read")};
   table[kCompare] = {[this](Notify) { Compare(); }};
   table[kWrite] = {[this](Notify) { Write(false); }};
   table[kWriteAlternate] = {[this](Notify) { Write(true); }};

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/main_window.h"
+#include "model/i18n.h"
 #include "print/report_painter.h"
 
 namespace kora {
@@ -26,7 +27,8 @@ void PrintMenuCommands::ExportReport() {
   if (!path) return;
   std::string error;
   if (!WriteReportPdf(project, QString::fromStdString(*path), error)) {
-    prompter.Show({MessageIcon::Error, "Export PDF", "[" + *path + "] " + error});
+    prompter.Show({MessageIcon::Error, Translate("MainWindow", "Export PDF"),
+                   Fill(Translate("MainWindow", "[%1] %2"), {*path, error})});
   }
 }
 

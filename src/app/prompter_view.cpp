@@ -87,12 +87,17 @@ Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
 std::optional<std::string> QtPrompter::ChooseFile(const FileChoice& choice) {
   QFileDialog dialog(mainWindow_);
   if (choice.capture) {
-    dialog.setNameFilters({"Captures (*.pcap *.pcapng *.cap)", "All Files (*.*)"});
+    dialog.setNameFilters(
+        {QCoreApplication::translate("Prompter", "Captures (*.pcap *.pcapng *.cap)"),
+         QCoreApplication::translate("Prompter", "All Files (*.*)")});
   } else if (choice.pdf) {
-    dialog.setNameFilters({"PDF Files (*.pdf)", "All Files (*.*)"});
+    dialog.setNameFilters({QCoreApplication::translate("Prompter", "PDF Files (*.pdf)"),
+                           QCoreApplication::translate("Prompter", "All Files (*.*)")});
     dialog.setDefaultSuffix("pdf");
   } else {
-    dialog.setNameFilters({"Frame Files (*.KOR *.kor *.Kor)", "All Files (*.*)"});
+    dialog.setNameFilters(
+        {QCoreApplication::translate("Prompter", "Frame Files (*.KOR *.kor *.Kor)"),
+         QCoreApplication::translate("Prompter", "All Files (*.*)")});
     dialog.setDefaultSuffix("kor");
   }
   if (!choice.startPath.empty()) dialog.selectFile(QFile::decodeName(choice.startPath.c_str()));

@@ -79,7 +79,8 @@ FrameForm LoadFrameForm(const Project& project, const Selection& selection);
 
 // Layout rules of the dialog.
 bool AreaShown(FrameDirection direction, bool immediateResponseSending);
-const char* AreaLabelText(FrameDirection direction);  // "Receiving Area" or "Sendig Area"
+// "Receiving Area" or "Sendig Area", as written: the dialog translates it.
+const char* AreaLabelText(FrameDirection direction);
 // How many characters the data field takes in the ASCII or the HEX form.
 int DataLimit(bool ascii);
 struct SegmentLayout {

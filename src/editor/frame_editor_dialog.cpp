@@ -1,5 +1,6 @@
 #include "editor/frame_editor_dialog.h"
 
+#include <QCoreApplication>
 #include <QValidator>
 #include <algorithm>
 #include <utility>
@@ -100,8 +101,8 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   ui_->setupUi(this);
   direction_ = DirectionOf(selection.operation);
 
-  ui_->directionCombo->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Send)));
-  ui_->directionCombo->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Receive)));
+  ui_->directionCombo->addItem(QCoreApplication::translate("FrameInfo", "Send"));
+  ui_->directionCombo->addItem(QCoreApplication::translate("FrameInfo", "Receive"));
   ui_->nameEdit->setMaxLength(kTextFieldLimit);
   ui_->areaEdit->setMaxLength(kTextFieldLimit);
   ui_->immediateResponseEdit->setMaxLength(kTextFieldLimit);
@@ -209,7 +210,7 @@ void FrameEditorDialog::accept() {
 }
 
 void FrameEditorDialog::ApplyDirectionLayout() {
-  ui_->areaLabel->setText(AreaLabelText(direction_));
+  ui_->areaLabel->setText(QCoreApplication::translate("FrameEditor", AreaLabelText(direction_)));
   const bool receive = direction_ == FrameDirection::Receive;
   ui_->immediateResponseEdit->setVisible(receive);
   ui_->immediateResponseLabel->setVisible(receive);

@@ -4,6 +4,7 @@
 
 #include "image/file_io.h"
 #include "image/project_file.h"
+#include "model/i18n.h"
 
 namespace kora {
 
@@ -13,9 +14,9 @@ namespace {
 // may go, so that a later cancel keeps the edits marked. False: stop.
 bool AskToSave(Project& project, HeldImages& images, Prompter& prompter) {
   if (!project.modified) return true;
-  const Answer answer =
-      prompter.Ask({MessageIcon::Question, kProgramTitle, "This file is Modified. Save this file?"},
-                   MessageButtons::YesNoCancel);
+  const Answer answer = prompter.Ask({MessageIcon::Question, kProgramTitle,
+                                      Translate("Files", "This file is Modified. Save this file?")},
+                                     MessageButtons::YesNoCancel);
   if (answer == Answer::Cancel) return false;
   if (answer == Answer::Yes && !SaveProject(project, images, prompter, false)) return false;
   return true;
@@ -43,7 +44,8 @@ bool SaveProject(Project& project, HeldImages& images, Prompter& prompter, bool 
   // The project takes the new name only once its file exists: a failed Save
   // As keeps the caption, the next Save and the remembered file on the old one.
   if (!ReplaceFile(path, bytes)) {
-    prompter.Show({MessageIcon::Error, "Save File", "[" + path + "] Can't Save File!"});
+    prompter.Show({MessageIcon::Error, Translate("Files", "Save File"),
+                   Fill(Translate("Files", "[%1] Can't Save File!"), {path})});
     return false;
   }
   if (chosen) {
@@ -62,7 +64,8 @@ bool ReadProjectAt(const std::string& path, Project& project, Selection& selecti
   Block bytes;
   std::string error;
   if (!ReadFileBytes(path, bytes, error)) {
-    prompter.Show({MessageIcon::Error, "Open File", "[" + path + "] Can't Open File!"});
+    prompter.Show({MessageIcon::Error, Translate("Files", "Open File"),
+                   Fill(Translate("Files", "[%1] Can't Open File!"), {path})});
     return false;
   }
   const ProjectLoadResult loaded = LoadProjectBytes(bytes, project, selection);

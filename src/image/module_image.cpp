@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image/byte_order.h"
+#include "model/i18n.h"
 
 namespace kora {
 
@@ -168,9 +169,11 @@ uint32_t FrameBlockLength(const Project& project) {
 }
 
 Message FrameDataTooLargeMessage(uint32_t length) {
-  return ProgramError("Editing Error : Frame data is too large! It needs " +
-                      std::to_string(length) + " bytes, but a module image holds at most " +
-                      std::to_string(kMaxFrameBlockSize) + " bytes.");
+  return ProgramError(Fill(Translate("ModuleImage",
+                                     "Editing Error : Frame data is too large! It needs "
+                                     "%1 bytes, but a module image holds at most "
+                                     "%2 bytes."),
+                           {std::to_string(length), std::to_string(kMaxFrameBlockSize)}));
 }
 
 uint32_t MeasureFrameBlock(Project& project) {
@@ -368,7 +371,7 @@ std::optional<LinkType> CheckBlockName(BlockKind kind, BlockView block) {
 }
 
 Message InvalidFileMessage() {
-  return ProgramError("This file is invalid!");
+  return ProgramError(Translate("ModuleImage", "This file is invalid!"));
 }
 
 StepOutcome CheckBlockVersion(BlockView block) {
@@ -376,7 +379,7 @@ StepOutcome CheckBlockVersion(BlockView block) {
       block[kVersionMinorOffset] == kVersionMinor) {
     return {};
   }
-  return {ProgramError("Different file version!")};
+  return {ProgramError(Translate("ModuleImage", "Different file version!"))};
 }
 
 StepOutcome LoadParaBlock(Project& project, BlockView block) {
@@ -385,7 +388,7 @@ StepOutcome LoadParaBlock(Project& project, BlockView block) {
   if (block.size() < kParaBlockSize || BlockLength(block, project.linkType) != kParaBlockSize ||
       ByteSum({block.data() + kLengthOffset, kParaBlockSize - kLengthOffset}) !=
           Get16(block.data() + kChecksumOffset, be)) {
-    return {ProgramError("File[Para] CheckSum Error!")};
+    return {ProgramError(Translate("ModuleImage", "File[Para] CheckSum Error!"))};
   }
   const uint8_t* at = block.data() + kBlockHeaderSize;
   BasicParameters& p = project.parameters;
@@ -468,7 +471,7 @@ StepOutcome LoadFrameBlock(Project& project, Selection& selection, BlockView blo
       ByteSum({block.data() + kLengthOffset, static_cast<size_t>(length - kLengthOffset)}) !=
           Get16(block.data() + kChecksumOffset, layout.bigEndian) ||
       !ReadFrameBlock(block.data(), length, layout, groups)) {
-    return {ProgramError("File CheckSum Error!")};
+    return {ProgramError(Translate("ModuleImage", "File CheckSum Error!"))};
   }
   project.groups = std::move(groups);
   selection.selectedGroup = project.groups.empty() ? -1 : 0;

@@ -1,11 +1,14 @@
 #include "link/connection.h"
 
+#include <QtGlobal>
+
 #include "link/exchange.h"
 #include "link/framing.h"
+#include "model/i18n.h"
 
 namespace kora {
 
-const char kConnectedText[] = "Connection is completed.";
+const char kConnectedText[] = QT_TRANSLATE_NOOP("Link", "Connection is completed.");
 
 bool SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode) {
   SendRequest(cpu, SelectCpuBody(mode == CpuMode::RedundancyB));
@@ -39,7 +42,8 @@ bool ConnectCpu(CpuConnection& cpu, Prompter& prompter, const SelectCpu& selectC
     DropCpuPort(cpu);
     return false;
   }
-  prompter.Show({MessageIcon::Information, "Connect", kConnectedText});
+  prompter.Show(
+      {MessageIcon::Information, Translate("Link", "Connect"), Translate("Link", kConnectedText)});
   cpu.connectedMode = cpu.mode;
   return true;
 }
@@ -61,11 +65,13 @@ bool DisconnectCpu(CpuConnection& cpu, Prompter& prompter) {
                   /*clearErrors=*/true);
   if (CloseCpuPort(cpu)) return true;
   if (acknowledged) {
-    prompter.Show({MessageIcon::Information, "Disconnect", "Disconnection is completed."});
+    prompter.Show({MessageIcon::Information, Translate("Link", "Disconnect"),
+                   Translate("Link", "Disconnection is completed.")});
     return true;
   }
   // "Disconnct" is the title's own spelling: kept on purpose.
-  prompter.Show({MessageIcon::Warning, "Disconnct", "Disconnection is not completed."});
+  prompter.Show({MessageIcon::Warning, Translate("Link", "Disconnct"),
+                 Translate("Link", "Disconnection is not completed.")});
   return false;
 }
 
@@ -85,17 +91,19 @@ void ApplyPortChoice(CpuConnection& cpu, const PortChoice& choice) {
 }
 
 Message TestPortOpens(Port& port, const std::string& device, const CpuConnection& cpu) {
-  const char* title = "COM Port";
+  const std::string title = Translate("Link", "COM Port");
   if (cpu.IsOpen() && cpu.port->Device() == device)
-    return {MessageIcon::Information, title, "The port is open: the CPU link holds it."};
+    return {MessageIcon::Information, title,
+            Translate("Link", "The port is open: the CPU link holds it.")};
   std::string reason;
   const bool opened = !device.empty() && port.Open(device, LineSettings{kCpuBaudRate}, reason);
   const bool settingsRefused = !opened && port.SettingsRefused();
   port.Close();
-  if (opened) return {MessageIcon::Information, title, "The port opens."};
-  if (settingsRefused) return {MessageIcon::Warning, title, "SET COMM STATE Error"};
-  std::string text = "Can't open port";
-  if (device.empty()) reason = "no device is bound to this entry";
+  if (opened) return {MessageIcon::Information, title, Translate("Link", "The port opens.")};
+  if (settingsRefused)
+    return {MessageIcon::Warning, title, Translate("Link", "SET COMM STATE Error")};
+  std::string text = Translate("Link", "Can't open port");
+  if (device.empty()) reason = Translate("Link", "no device is bound to this entry");
   if (!reason.empty()) text += "\n" + reason;
   return {MessageIcon::Warning, title, text};
 }

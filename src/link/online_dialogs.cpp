@@ -8,6 +8,7 @@
 #include "link/transfer_dialog.h"
 #include "link/transfer_progress_dialog.h"
 #include "link/transfer_session.h"
+#include "model/i18n.h"
 
 namespace kora {
 namespace {
@@ -19,21 +20,22 @@ void PrepareConnection(CpuConnection& cpu) {
   if (!cpu.trace) cpu.trace = EnvironmentTrace();
 }
 
-constexpr char kCompareTitle[] = "Compare with Module";
-
 // What a compare or a verified write found, when it ran to its end.
 void ShowFound(QWidget* owner, const LineOutcome& outcome, bool verifying, Prompter& prompter) {
   if (!outcome.Done()) return;
   if (outcome.differences.empty()) {
     // A verified write has said "Completed. Verified." already.
     if (!verifying)
-      prompter.Show({MessageIcon::Information, kCompareTitle, kSameConfigurationText});
+      prompter.Show({MessageIcon::Information, Translate("Link", "Compare with Module"),
+                     Translate("Link", kSameConfigurationText)});
     return;
   }
-  ShowDifferences(owner, verifying ? "Verify" : kCompareTitle,
-                  verifying ? "The module does not hold what was written (project -> module):"
-                            : "The module differs from the project (project -> module):",
-                  outcome.differences);
+  ShowDifferences(
+      owner, verifying ? Translate("Link", "Verify") : Translate("Link", "Compare with Module"),
+      verifying
+          ? Translate("Link", "The module does not hold what was written (project -> module):")
+          : Translate("Link", "The module differs from the project (project -> module):"),
+      outcome.differences);
 }
 
 }  // namespace

@@ -3,21 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QtGlobal>
+
 #include "image/project_diff.h"
 #include "link/exchange.h"
+#include "model/i18n.h"
 
 namespace kora {
 
-const char kCompletedText[] = "Completed.";
-const char kCloseDuringTransferText[] = "A transfer is running. Cancel it and close?";
-const char kWaitingOnLineText[] = "Waiting for the PLC\u2026";
-const char kVerifiedText[] = "Completed. Verified.";
-const char kSameConfigurationText[] = "The module holds the same configuration.";
+const char kCompletedText[] = QT_TRANSLATE_NOOP("Link", "Completed.");
+const char kCloseDuringTransferText[] =
+    QT_TRANSLATE_NOOP("Link", "A transfer is running. Cancel it and close?");
+const char kWaitingOnLineText[] = QT_TRANSLATE_NOOP("Link", "Waiting for the PLC\u2026");
+const char kVerifiedText[] = QT_TRANSLATE_NOOP("Link", "Completed. Verified.");
+const char kSameConfigurationText[] =
+    QT_TRANSLATE_NOOP("Link", "The module holds the same configuration.");
 
 namespace {
 
-constexpr char kUnknownResponseText[] = "Unknown Response";
-constexpr char kBccIncorrectText[] = "BCC is incorrect. ";
+constexpr char kUnknownResponseText[] = QT_TRANSLATE_NOOP("Link", "Unknown Response");
+constexpr char kBccIncorrectText[] = QT_TRANSLATE_NOOP("Link", "BCC is incorrect. ");
 
 // The transfer's own end: the progress display goes with it.
 struct WatchScope {
@@ -40,7 +45,8 @@ bool TakeOtherLayout(Prompter& prompter, LinkType module, LinkType editor, Other
     prompter.Show({MessageIcon::Warning, kProgramTitle, text});
     return false;
   }
-  const std::string question = text + "\n\nSwitch the link type to " + LayoutName(module) + "?";
+  const std::string question =
+      text + "\n\n" + Fill(Translate("Link", "Switch the link type to %1?"), {LayoutName(module)});
   return prompter.Ask({MessageIcon::Question, kProgramTitle, question}, MessageButtons::YesNo) ==
          Answer::Yes;
 }
@@ -48,8 +54,8 @@ bool TakeOtherLayout(Prompter& prompter, LinkType module, LinkType editor, Other
 }  // namespace
 
 std::string OtherLayoutText(LinkType module, LinkType editor) {
-  return std::string("The module holds a ") + LayoutName(module) +
-         " configuration; the editor is set to " + LayoutName(editor) + ".";
+  return Fill(Translate("Link", "The module holds a %1 configuration; the editor is set to %2."),
+              {LayoutName(module), LayoutName(editor)});
 }
 
 int RatePercent(uint32_t done, uint32_t total) {
@@ -64,7 +70,7 @@ DataKind FrameKindOf(FrameArea area) {
 bool StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target) {
   // The stop exchange words its time-out without the full stop.
   return AckExchange(cpu, prompter, StopBody(target.slot), 'z', kExchangeLimitMs,
-                     "Time Out Error") == 1;
+                     QT_TRANSLATE_NOOP("Link", "Time Out Error")) == 1;
 }
 
 bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher, int slot,
@@ -227,20 +233,21 @@ CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen
   job.writeTarget = chosen;
   job.writeTarget.portType = kRs232PortType;
   const TransferOption option = chosen.option;
-  const char* question = option == TransferOption::Basic ? "Write basic parameters?"
+  const char* question = option == TransferOption::Basic
+                             ? QT_TRANSLATE_NOOP("Link", "Write basic parameters?")
                          : option == TransferOption::Frames
-                             ? "Write frame data?"
-                             : "Write basic parameters and frame data?";
-  if (prompter.Ask({MessageIcon::Question, "Write", question}, MessageButtons::OkCancel) !=
-      Answer::Ok)
+                             ? QT_TRANSLATE_NOOP("Link", "Write frame data?")
+                             : QT_TRANSLATE_NOOP("Link", "Write basic parameters and frame data?");
+  if (prompter.Ask({MessageIcon::Question, Translate("Link", "Write"), Translate("Link", question)},
+                   MessageButtons::OkCancel) != Answer::Ok)
     return result;
   CpuConnection& cpu = job.cpu;
   if (watcher.StopRequested() || !StopModule(cpu, prompter, chosen)) return result;
 
   const bool basic = option != TransferOption::Frames;
   const bool frames = option != TransferOption::Basic;
-  const char* const basicTitle = "Transfer Basic Parameters";
-  const char* const framesTitle = "Transfer Frame Data";
+  const char* const basicTitle = QT_TRANSLATE_NOOP("Link", "Transfer Basic Parameters");
+  const char* const framesTitle = QT_TRANSLATE_NOOP("Link", "Transfer Frame Data");
   // An image goes out as far as its header's length reaches, never past its end.
   // A verified write ends with the verdict in place of its last "Completed.".
   const auto send = [&](const Block& image, DataKind kind, const char* doneTitle, bool last) {
@@ -270,12 +277,13 @@ bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompt
   job.readTarget = chosen;
   job.readTarget.portType = kRs232PortType;
   const TransferOption option = chosen.option;
-  const char* question = option == TransferOption::Basic ? "Read basic parameters?"
+  const char* question = option == TransferOption::Basic
+                             ? QT_TRANSLATE_NOOP("Link", "Read basic parameters?")
                          : option == TransferOption::Frames
-                             ? "Read frame data?"
-                             : "Read basic parameters and frame data?";
-  if (prompter.Ask({MessageIcon::Question, "Read", question}, MessageButtons::OkCancel) !=
-      Answer::Ok)
+                             ? QT_TRANSLATE_NOOP("Link", "Read frame data?")
+                             : QT_TRANSLATE_NOOP("Link", "Read basic parameters and frame data?");
+  if (prompter.Ask({MessageIcon::Question, Translate("Link", "Read"), Translate("Link", question)},
+                   MessageButtons::OkCancel) != Answer::Ok)
     return false;
   CpuConnection& cpu = job.cpu;
   if (watcher.StopRequested()) return false;
@@ -284,7 +292,7 @@ bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompt
                       DataKind::BasicParameters, other)
              .ok)
       return false;
-    ShowInfo(prompter, "Receive Basic Parameters", kCompletedText);
+    ShowInfo(prompter, QT_TRANSLATE_NOOP("Link", "Receive Basic Parameters"), kCompletedText);
   }
   if (option != TransferOption::Basic) {
     if (watcher.StopRequested()) return false;
@@ -293,7 +301,7 @@ bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompt
              .ok)
       return false;
     job.project.modified = true;
-    ShowInfo(prompter, "Receive Frame Data", kCompletedText);
+    ShowInfo(prompter, QT_TRANSLATE_NOOP("Link", "Receive Frame Data"), kCompletedText);
   }
   return true;
 }

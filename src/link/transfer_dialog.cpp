@@ -3,14 +3,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 
+#include "model/i18n.h"
 #include "model/prompter.h"
 #include "ui_transfer.h"
 
 namespace kora {
 
 bool AskCancelAndClose(Prompter& prompter) {
-  return prompter.Ask({MessageIcon::Question, kProgramTitle, kCloseDuringTransferText},
-                      MessageButtons::YesNo) == Answer::Yes;
+  return prompter.Ask(
+             {MessageIcon::Question, kProgramTitle, Translate("Link", kCloseDuringTransferText)},
+             MessageButtons::YesNo) == Answer::Yes;
 }
 
 TransferDialog::TransferDialog(QWidget* owner, TransferAction action,
@@ -21,15 +23,14 @@ TransferDialog::TransferDialog(QWidget* owner, TransferAction action,
       session_(session),
       prompter_(prompter) {
   ui_->setupUi(this);
-  const QString text = action == TransferAction::Write  ? "Write"
-                       : action == TransferAction::Read ? "Read"
-                                                        : "Compare";
+  const QString text = action == TransferAction::Write  ? tr("Write")
+                       : action == TransferAction::Read ? tr("Read")
+                                                        : tr("Compare");
   setWindowTitle(text);
   ui_->actionButton->setText(text);
   ui_->verifyBox->setVisible(action == TransferAction::Write);
   ui_->verifyBox->setChecked(action == TransferAction::Write && remembered.verify);
-  for (int slot = 0; slot < kSlotCount; ++slot)
-    ui_->slotList->addItem(QString("SLOT %1").arg(slot));
+  for (int slot = 0; slot < kSlotCount; ++slot) ui_->slotList->addItem(tr("SLOT %1").arg(slot));
   ui_->slotList->setCurrentIndex(
       remembered.slot >= 0 && remembered.slot < kSlotCount ? remembered.slot : 0);
   // The module's port is always RS-232C; the choice is shown but not offered.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "image/file_io.h"
+#include "model/i18n.h"
 #include "model/prompter.h"
 #include "print/project_report.h"
 
@@ -139,7 +140,7 @@ bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error
     writer.setCreator(kProgramTitle);
     QPainter painter;
     if (!painter.begin(&writer)) {
-      error = "cannot start the PDF";
+      error = Translate("Report", "cannot start the PDF");
       return false;
     }
     const QFont font = ReportFont();
@@ -151,7 +152,7 @@ bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error
         PrintReportBody(painter, printer, ProjectReport(project, ReportDate()), state);
     painter.end();
     if (outcome != PrintOutcome::Printed) {
-      error = "cannot start a new page";
+      error = Translate("Report", "cannot start a new page");
       return false;
     }
   }

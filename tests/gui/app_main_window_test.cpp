@@ -101,7 +101,7 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
                        "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
                        "Module..., -, Setting Remote",
                        "&Tools: &Test Frames..., &Check Project",
-                       "&Option: &Port...",
+                       "&Option: &Port..., &Language",
                        "&Help: &About Kora Editor...",
                    }));
 }
