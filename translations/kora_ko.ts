@@ -153,6 +153,14 @@
     </message>
 </context>
 <context>
+    <name>CheckProjectDialog</name>
+    <message>
+        <location filename="../resources/check_project.ui" line="9"/>
+        <source>Check Project</source>
+        <translation>프로젝트 점검</translation>
+    </message>
+</context>
+<context>
     <name>Clipboard</name>
     <message>
         <location filename="../src/app/clipboard_fragment.cpp" line="23"/>
@@ -1206,36 +1214,51 @@
     </message>
     <message>
         <location filename="../src/app/main_window.cpp" line="98"/>
+        <source>&amp;Tools</source>
+        <translation>도구(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="99"/>
+        <source>&amp;Test Frames...</source>
+        <translation>프레임 시험(&amp;T)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="100"/>
+        <source>&amp;Check Project</source>
+        <translation>프로젝트 점검(&amp;C)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="101"/>
         <source>&amp;Option</source>
         <translation>옵션(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="99"/>
+        <location filename="../src/app/main_window.cpp" line="102"/>
         <source>&amp;Port...</source>
         <translation>포트(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="100"/>
+        <location filename="../src/app/main_window.cpp" line="103"/>
         <source>&amp;Help</source>
         <translation>도움말(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="101"/>
+        <location filename="../src/app/main_window.cpp" line="104"/>
         <source>&amp;About Kora Editor...</source>
         <translation>Kora Editor 정보(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="108"/>
+        <location filename="../src/app/main_window.cpp" line="111"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="309"/>
+        <location filename="../src/app/main_window.cpp" line="312"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="313"/>
+        <location filename="../src/app/main_window.cpp" line="316"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -1556,6 +1579,11 @@
         <source>Edit Frame</source>
         <translation>프레임 편집</translation>
     </message>
+    <message>
+        <location filename="../src/app/tools_menu_commands.cpp" line="13"/>
+        <source>Test Frames</source>
+        <translation>프레임 시험</translation>
+    </message>
 </context>
 <context>
     <name>ProjectTexts</name>
@@ -1646,18 +1674,24 @@
 <context>
     <name>Prompter</name>
     <message>
-        <location filename="../src/app/prompter_view.cpp" line="90"/>
+        <location filename="../src/app/prompter_view.cpp" line="94"/>
         <source>PDF Files (*.pdf)</source>
         <translation>PDF 파일 (*.pdf)</translation>
     </message>
     <message>
-        <location filename="../src/app/prompter_view.cpp" line="91"/>
-        <location filename="../src/app/prompter_view.cpp" line="96"/>
+        <location filename="../src/app/prompter_view.cpp" line="92"/>
+        <location filename="../src/app/prompter_view.cpp" line="95"/>
+        <location filename="../src/app/prompter_view.cpp" line="100"/>
         <source>All Files (*.*)</source>
         <translation>모든 파일 (*.*)</translation>
     </message>
     <message>
-        <location filename="../src/app/prompter_view.cpp" line="95"/>
+        <location filename="../src/app/prompter_view.cpp" line="91"/>
+        <source>Captures (*.pcap *.pcapng *.cap)</source>
+        <translation>캡처 파일 (*.pcap *.pcapng *.cap)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/prompter_view.cpp" line="99"/>
         <source>Frame Files (*.KOR *.kor *.Kor)</source>
         <translation>프레임 파일 (*.KOR *.kor *.Kor)</translation>
     </message>
@@ -1907,6 +1941,59 @@
     </message>
 </context>
 <context>
+    <name>TestFramesDialog</name>
+    <message>
+        <location filename="../resources/test_frames.ui" line="9"/>
+        <source>Test Frames</source>
+        <translation>프레임 시험</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="16"/>
+        <source>&amp;Message</source>
+        <translation>메시지(&amp;M)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="22"/>
+        <source>HEX</source>
+        <translation>HEX</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="23"/>
+        <source>ASCII</source>
+        <translation>ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="28"/>
+        <source>02 41 01 02 03 04 03, or A[CR][LF] with ASCII</source>
+        <translation>02 41 01 02 03 04 03, 또는 ASCII로 A[CR][LF]</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="33"/>
+        <source>&amp;Test</source>
+        <translation>시험(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="39"/>
+        <source>Open &amp;Capture...</source>
+        <translation>캡처 열기(&amp;C)...</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="46"/>
+        <source>Messages</source>
+        <translation>메시지</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="54"/>
+        <source>Frames (double-click opens one)</source>
+        <translation>프레임 (두 번 클릭하면 엽니다)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="62"/>
+        <source>Bytes, coloured by segment</source>
+        <translation>세그먼트별 색으로 표시한 바이트</translation>
+    </message>
+</context>
+<context>
     <name>TransferDialog</name>
     <message>
         <location filename="../resources/transfer.ui" line="6"/>
@@ -2014,6 +2101,24 @@
     </message>
 </context>
 <context>
+    <name>kora::CheckProjectDialog</name>
+    <message>
+        <location filename="../src/workbench/check_project_dialog.cpp" line="21"/>
+        <source>Nothing found.</source>
+        <translation>발견된 문제가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/check_project_dialog.cpp" line="23"/>
+        <source>1 finding; double-click one to select its frame.</source>
+        <translation>발견 항목 1개; 두 번 클릭하면 해당 프레임을 선택합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/check_project_dialog.cpp" line="24"/>
+        <source>%1 findings; double-click one to select its frame.</source>
+        <translation>발견 항목 %1개; 두 번 클릭하면 해당 프레임을 선택합니다.</translation>
+    </message>
+</context>
+<context>
     <name>kora::ComPortDialog</name>
     <message>
         <location filename="../src/link/com_port_dialog.cpp" line="26"/>
@@ -2024,39 +2129,87 @@
 <context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="250"/>
+        <location filename="../src/app/main_window.cpp" line="253"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="251"/>
+        <location filename="../src/app/main_window.cpp" line="254"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="252"/>
+        <location filename="../src/app/main_window.cpp" line="255"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="253"/>
+        <location filename="../src/app/main_window.cpp" line="256"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="283"/>
+        <location filename="../src/app/main_window.cpp" line="286"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="291"/>
+        <location filename="../src/app/main_window.cpp" line="294"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="297"/>
+        <location filename="../src/app/main_window.cpp" line="300"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
+    </message>
+</context>
+<context>
+    <name>kora::TestFramesDialog</name>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="82"/>
+        <source>The message is %1.</source>
+        <translation>메시지가 올바르지 않습니다: %1.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="106"/>
+        <source>packet %1, %2 %3 -&gt; %4</source>
+        <translation>패킷 %1, %2 %3 -&gt; %4</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="120"/>
+        <source>Test Frames</source>
+        <translation>프레임 시험</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="127"/>
+        <source>The first %1 messages of the capture; kora match --pcap takes them all.</source>
+        <translation>캡처의 처음 %1개 메시지입니다. 전체는 kora match --pcap으로 확인하십시오.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="130"/>
+        <source>The capture holds no UDP or TCP message.</source>
+        <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="148"/>
+        <source>no frame</source>
+        <translation>일치 프레임 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="150"/>
+        <source>%1 frames</source>
+        <translation>프레임 %1개</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="151"/>
+        <source>%1  %2 (%3 bytes)  %4: %5</source>
+        <translation>%1  %2 (%3바이트)  %4: %5</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="158"/>
+        <source>%1 of %2 messages fit exactly one frame.</source>
+        <translation>메시지 %2개 중 %1개가 정확히 한 프레임에 일치합니다.</translation>
     </message>
 </context>
 <context>

@@ -79,12 +79,12 @@ TEST_F(LanguageTest, FollowsTheSession) {
   test::TestWindow t;
   if (language == Language::English) {
     EXPECT_EQ(MenuTitles(*t.window),
-              (QStringList{"&File", "&Edit", "O&nline", "&Option", "&Help"}));
+              (QStringList{"&File", "&Edit", "O&nline", "&Tools", "&Option", "&Help"}));
     EXPECT_EQ(Translate("Link", "Completed."), "Completed.");
     EXPECT_EQ(AddRowText(), kAddRowText);
   } else {
-    EXPECT_EQ(MenuTitles(*t.window),
-              (QStringList{"파일(&F)", "편집(&E)", "온라인(&N)", "옵션(&O)", "도움말(&H)"}));
+    EXPECT_EQ(MenuTitles(*t.window), (QStringList{"파일(&F)", "편집(&E)", "온라인(&N)", "도구(&T)",
+                                                  "옵션(&O)", "도움말(&H)"}));
   }
   ExpectRemoteMessagesAsTheModuleTool();
 }
