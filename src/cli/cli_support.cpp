@@ -2,6 +2,7 @@
 
 #include <QStandardPaths>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 #include "image/file_io.h"
@@ -15,7 +16,9 @@ void StderrPrompter::Show(const Message& message) {
 }
 
 void StatusPrompter::Show(const Message& message) {
-  if (quiet_ && std::find(notes_.begin(), notes_.end(), message.text) != notes_.end()) return;
+  const bool note = std::find(notes_.begin(), notes_.end(), message.text) != notes_.end();
+  if (!note && !failure && message.icon != MessageIcon::Question) failure = message;
+  if (quiet_ && note) return;
   StderrPrompter::Show(message);
 }
 
@@ -25,14 +28,46 @@ Answer StderrPrompter::Ask(const Message& message, MessageButtons buttons) {
 }
 
 CommandTrace::CommandTrace(const std::string& path) : path_(path) {
-  if (path.empty()) return;
-  trace_ = std::make_unique<FileTrace>(path);
-  if (!trace_->IsOpen())
+  const bool fromEnvironment = path.empty();
+  if (fromEnvironment) path_ = qgetenv("KORA_TRACE").toStdString();
+  if (path_.empty()) return;
+  trace_ = std::make_unique<FileTrace>(path_);
+  if (trace_->IsOpen()) return;
+  if (!fromEnvironment)
     throw UsageError("cannot write the trace " + path + ": " + trace_->WriteError());
+  Check();
 }
 
-void CommandTrace::Check() const {
-  if (trace_ && !trace_->WriteError().empty()) throw WriteError(path_, trace_->WriteError());
+void CommandTrace::Check() {
+  if (told_ || !trace_ || trace_->WriteError().empty()) return;
+  told_ = true;
+  std::fprintf(stderr, "trace: %s\n", TraceProblemText(path_, trace_->WriteError()).c_str());
+}
+
+namespace {
+
+volatile std::sig_atomic_t caughtSignal = 0;
+
+void OnInterrupt(int signal) {
+  caughtSignal = signal;
+  std::signal(signal, SIG_DFL);
+}
+
+}  // namespace
+
+void CatchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Interrupted() {
+  return caughtSignal != 0;
+}
+
+int InterruptedExit() {
+  return 128 + static_cast<int>(caughtSignal);
 }
 
 std::string ResolvePortDevice(const std::string& port) {
