@@ -1,9 +1,15 @@
 #include "cli/cli_support.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <QStandardPaths>
 #include <algorithm>
+
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "image/file_io.h"
 #include "link/settings_file.h"
@@ -46,20 +52,34 @@ void CommandTrace::Check() {
 
 namespace {
 
-volatile std::sig_atomic_t caughtSignal = 0;
-
-void OnInterrupt(int signal) {
-  caughtSignal = signal;
-  std::signal(signal, SIG_DFL);
-}
+std::atomic<int> caughtSignal{0};
 
 }  // namespace
 
 void CatchInterrupts() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // A thread of its own takes the signals: the line's waits in this one go
+    // on undisturbed, and the transfer sees the request at its next block.
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
+    std::thread([interrupts] {
+      int signal = 0;
+      if (::sigwait(&interrupts, &signal) != 0) return;
+      caughtSignal = signal;
+      // The second ends the process at once, as it would without the first.
+      if (::sigwait(&interrupts, &signal) != 0) return;
+      std::signal(signal, SIG_DFL);
+      sigset_t one;
+      sigemptyset(&one);
+      sigaddset(&one, signal);
+      ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+      ::raise(signal);
+    }).detach();
+  });
 }
 
 bool Interrupted() {
@@ -67,7 +87,7 @@ bool Interrupted() {
 }
 
 int InterruptedExit() {
-  return 128 + static_cast<int>(caughtSignal);
+  return 128 + caughtSignal.load();
 }
 
 std::string ResolvePortDevice(const std::string& port) {
