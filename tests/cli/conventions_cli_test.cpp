@@ -217,5 +217,38 @@ TEST_F(KoraConventions, DiffExitsAsDiffDoesAndInfoAndDiffSpeakJson) {
       QJsonDocument::fromJson(QByteArray::fromStdString(Kora({"export", "a.kor"}).out)).toJson());
 }
 
+// The other programs: the editor answers --help and --version without a
+// display; the simulator refuses what it does not know with 2.
+TEST_F(KoraConventions, TheOtherProgramsParseAsKoraDoes) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ::unsetenv(name);
+  const std::string bin = test::BinDir() + "/";
+  struct Case {
+    const char* name;
+    std::vector<std::string> command;
+    int exitCode;
+    std::string out;  // its start
+    std::string err;
+  };
+  const Case cases[] = {
+      {"EditorVersion", {bin + "kora-editor", "--version"}, 0, "kora-editor ", ""},
+      {"EditorHelp",
+       {bin + "kora-editor", "--help"},
+       0,
+       "Usage: kora-editor [options] [FILE]\n",
+       ""},
+      {"KoraShortVersion", {bin + "kora", "-v"}, 0, "kora ", ""},
+      {"SimHelp", {bin + "kora-sim", "--help"}, 0, "Usage: kora-sim [options]\n", ""},
+      {"SimUnknown", {bin + "kora-sim", "--bogus"}, 2, "", "kora-sim: Unknown option 'bogus'.\n"},
+      {"SimStray", {bin + "kora-sim", "stray"}, 2, "", "kora-sim: unexpected argument 'stray'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::RunResult run = test::Run(c.command);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_TRUE(run.out.starts_with(c.out)) << run.out;
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 }  // namespace
 }  // namespace kora
