@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <fstream>
 #include <sstream>
 
 #include "image/project_file.h"
@@ -248,6 +249,64 @@ TEST_F(KoraConventions, TheOtherProgramsParseAsKoraDoes) {
     EXPECT_TRUE(run.out.starts_with(c.out)) << run.out;
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+// The options a help text lists: the words that start with a dash at the
+// start of its option lines ("  -o,--output FILE", "  -h, --help").
+std::vector<std::string> HelpOptions(const std::string& help) {
+  std::vector<std::string> options;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  -")) continue;
+    std::istringstream words(line.substr(0, line.find("  ", 2)));
+    for (std::string word; std::getline(words, word, ' ');) {
+      std::istringstream names(word);
+      for (std::string name; std::getline(names, name, ',');) {
+        if (name.starts_with("-")) options.push_back(name);
+      }
+    }
+  }
+  return options;
+}
+
+// The page's source with troff's escaped dashes as plain ones.
+std::string ManPage(const char* name) {
+  std::ifstream in(std::string(KORA_MAN_DIR) + "/" + name + ".1.in");
+  std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (size_t at = 0; (at = page.find("\\-", at)) != std::string::npos;) page.erase(at, 1);
+  return page;
+}
+
+// The pages cannot drift from the parsers: every option a program's help
+// lists is in its manual page.
+TEST_F(KoraConventions, TheManualPagesNameEveryOption) {
+  std::vector<std::vector<std::string>> helps;
+  for (const std::string& command : Commands()) helps.push_back({command, "--help"});
+  helps.push_back({"remote", "read", "--help"});
+  helps.push_back({"remote", "write", "--help"});
+  const std::string kora = ManPage("kora");
+  ASSERT_FALSE(kora.empty());
+  size_t count = 0;
+  for (const auto& help : helps) {
+    for (const std::string& option : HelpOptions(Kora(help).out)) {
+      ++count;
+      EXPECT_NE(kora.find(option), std::string::npos) << option << " of kora " << help[0];
+    }
+  }
+  EXPECT_GT(count, 30u);
+  for (const char* program : {"kora-sim", "kora-editor"}) {
+    const std::string page = ManPage(program);
+    ASSERT_FALSE(page.empty()) << program;
+    const std::vector<std::string> options =
+        HelpOptions(test::Run({test::BinDir() + "/" + program, "--help"}).out);
+    EXPECT_GE(options.size(), 3u) << program;
+    for (const std::string& option : options)
+      EXPECT_NE(page.find(option), std::string::npos) << option << " of " << program;
+  }
+  // The environment and the port forms are there too.
+  for (const char* text : {"KORA_TRACE", "rfc2217://", "tcp://", "COM1", "EXIT STATUS",
+                           "DEPLOY PLANS", "JSON RESULTS"})
+    EXPECT_NE(kora.find(text), std::string::npos) << text;
 }
 
 }  // namespace
