@@ -137,7 +137,11 @@ TEST_P(SignalDuringTransfer, AbortsDisconnectsAndExits) {
   EXPECT_EQ(Slurp(out), "old content");
   const std::vector<std::string> requests = sim.Requests();
   ASSERT_GT(requests.size(), before + 4);
-  EXPECT_EQ(requests.back(), "<STX>yDFF49<ETX>");  // disconnected
+  // The abort sub-command of frame data, then
+  // the disconnect.
+  const std::string abort = requests[requests.size() - 2];
+  EXPECT_TRUE(abort.starts_with("<STX>z*")) << abort;
+  EXPECT_EQ(requests.back(), "<STX>yDFF49<ETX>");
   const std::string lines = Slurp(trace);
   EXPECT_TRUE(lines.ends_with(" -- close " + sim.Device() + "\n"))
       << lines.substr(lines.size() - 200);
