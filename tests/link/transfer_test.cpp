@@ -354,6 +354,51 @@ TEST(ReceiveImage, FrameDataTakesItsLengthFromTheBlock) {
   EXPECT_TRUE(TextEquals(f.project.groups[0].name, "G1"));
 }
 
+// The frame block's header tells the area it was built for; a module whose
+// frames were built for the other area does not hold the project.
+TEST(CompareWithModule, FramesBuiltForTheOtherAreaDiffer) {
+  struct Case {
+    const char* name;
+    FrameArea asked;
+    FrameArea built;
+    std::vector<std::string> differences;
+  };
+  const Case cases[] = {
+      {"SameArea", FrameArea::Primary, FrameArea::Primary, {}},
+      {"AlternateOnPrimary",
+       FrameArea::Primary,
+       FrameArea::Alternate,
+       {"frameArea: primary -> alternate"}},
+      {"PrimaryOnAlternate",
+       FrameArea::Alternate,
+       FrameArea::Primary,
+       {"frameArea: alternate -> primary"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project project = test::ProjectBuilder().group("G1").receive("R1").constHex("0102").build();
+    Project module = project;
+    const auto frame = BuildFrameBlock(module, ImageTarget::Module, c.built);
+    ASSERT_TRUE(frame.has_value());
+    ReceiveFixture f;
+    for (size_t at = 0; at < frame->size(); at += 60) {
+      const size_t count = std::min<size_t>(60, frame->size() - at);
+      f.peer.Answer(ReadAnswer(at + count < frame->size(), HexOf(*frame, at, count)));
+    }
+    Selection selection;
+    HeldImages images;
+    ImageTarget imageTarget = ImageTarget::Module;
+    TransferTarget target;
+    target.slot = 2;
+    target.option = TransferOption::Frames;
+    const CompareResult result =
+        CompareWithModule({project, selection, images, f.cpu, c.asked, imageTarget, target, target},
+                          target, f.prompter, f.watcher);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.differences, c.differences);
+  }
+}
+
 TEST(ReceiveImage, CancelSendsOneAbortRequest) {
   Project source = test::ProjectBuilder().group("G1").receive("R1").constHex("0102").build();
   const auto frame = BuildFrameBlock(source, ImageTarget::File, FrameArea::Primary);
