@@ -166,7 +166,8 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         }
         if (!basic) expected = BlockLength(BlockView(image.data(), stored), layout);
         if (!basic && stored >= kFrameAreaHeaderOffset + 2)
-          result.frameArea = Get16(&image[kFrameAreaHeaderOffset], false);
+          // A KORAX image is big-endian throughout, its header too.
+          result.frameArea = Get16(&image[kFrameAreaHeaderOffset], layout == LinkType::Korax);
         first = false;
       }
       watcher.Progress(std::min(RatePercent(received, expected), 100));

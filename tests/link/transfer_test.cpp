@@ -359,28 +359,43 @@ TEST(ReceiveImage, FrameDataTakesItsLengthFromTheBlock) {
 TEST(CompareWithModule, FramesBuiltForTheOtherAreaDiffer) {
   struct Case {
     const char* name;
+    LinkType layout;
     FrameArea asked;
     FrameArea built;
     std::vector<std::string> differences;
   };
   const Case cases[] = {
-      {"SameArea", FrameArea::Primary, FrameArea::Primary, {}},
+      {"SameArea", LinkType::Kora, FrameArea::Primary, FrameArea::Primary, {}},
       {"AlternateOnPrimary",
+       LinkType::Kora,
        FrameArea::Primary,
        FrameArea::Alternate,
        {"frameArea: primary -> alternate"}},
       {"PrimaryOnAlternate",
+       LinkType::Kora,
        FrameArea::Alternate,
        FrameArea::Primary,
        {"frameArea: alternate -> primary"}},
+      {"KoraxSameArea", LinkType::Korax, FrameArea::Alternate, FrameArea::Alternate, {}},
+      {"KoraxOtherArea",
+       LinkType::Korax,
+       FrameArea::Primary,
+       FrameArea::Alternate,
+       {"frameArea: primary -> alternate"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Project project = test::ProjectBuilder().group("G1").receive("R1").constHex("0102").build();
+    Project project = test::ProjectBuilder()
+                          .linkType(c.layout)
+                          .group("G1")
+                          .receive("R1")
+                          .constHex("0102")
+                          .build();
     Project module = project;
     const auto frame = BuildFrameBlock(module, ImageTarget::Module, c.built);
     ASSERT_TRUE(frame.has_value());
     ReceiveFixture f;
+    f.project.linkType = c.layout;
     for (size_t at = 0; at < frame->size(); at += 60) {
       const size_t count = std::min<size_t>(60, frame->size() - at);
       f.peer.Answer(ReadAnswer(at + count < frame->size(), HexOf(*frame, at, count)));
