@@ -136,8 +136,10 @@ struct Session {
                                 : prompter.failure
                                     ? prompter.failure->title + ": " + prompter.failure->text
                                     : failedStep + " failed";
-      PrintJson(
-          {{"error", QString::fromStdString(error)}, {"step", QString::fromStdString(failedStep)}});
+      QJsonObject object{{"error", QString::fromStdString(error)},
+                         {"step", QString::fromStdString(failedStep)}};
+      if (writes) object["written"] = false;
+      PrintJson(object);
     }
     return status;
   }
@@ -148,6 +150,7 @@ struct Session {
   }
 
   bool json;
+  bool writes = false;  // kora write: its failures say "written": false
   std::string step = "open";
   std::string failedStep;
   Project project;
@@ -174,7 +177,9 @@ void LoadInto(Session& session, const std::string& path) {
       const std::string text = session.prompter.failure ? session.prompter.failure->title + ": " +
                                                               session.prompter.failure->text
                                                         : error.what();
-      PrintJson({{"error", QString::fromStdString(text)}, {"step", "project"}});
+      QJsonObject object{{"error", QString::fromStdString(text)}, {"step", "project"}};
+      if (session.writes) object["written"] = false;
+      PrintJson(object);
     }
     throw;
   }
@@ -191,6 +196,7 @@ int RunWrite(const LinkCommandOptions& o) {
   if (o.verify) RunsAsCompare();
   const TransferTarget target = TargetOf(o);
   Session session(o);
+  session.writes = true;
   if (o.area == "alternate") session.frameArea = FrameArea::Alternate;
   LoadInto(session, o.file);
 

@@ -246,6 +246,13 @@ TEST(LinkCliResults, JsonShapes) {
   EXPECT_TRUE(error["error"].toString().startsWith("Communication Error: Can't open port"))
       << none.out;
   EXPECT_NE(none.err.find("Can't open port"), std::string::npos);
+  const auto unwritten = test::RunKora(
+      {"write", "--json", "--port", sim.Dir() + "/none", "--slot", "0", "--what", "all", in});
+  EXPECT_EQ(unwritten.exitCode, 1);
+  const QJsonObject notWritten = Json(unwritten.out);
+  EXPECT_EQ(notWritten["written"], QJsonValue(false)) << unwritten.out;
+  EXPECT_EQ(notWritten["step"].toString(), "open");
+  EXPECT_EQ(notWritten["version"].toInt(), 1);
   EXPECT_EQ(sim.Stop(), 0);
 
   test::SimProcess faulty({"--fault", "read:bcc@2"});
