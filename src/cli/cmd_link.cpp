@@ -264,6 +264,8 @@ int RunVerify(const LinkCommandOptions& o) {
 
 int RunRead(const LinkCommandOptions& o) {
   if (o.output.empty() && !o.json) throw UsageError("--output is required");
+  if (o.json && IsStandardStream(o.output))
+    throw UsageError("--json and -o - would both write the standard output");
   const TransferTarget target = TargetOf(o);
   // Without --link the block's name gives the layout.
   const OtherLayout other = o.link.empty() ? OtherLayout::Adopt : OtherLayout::Refuse;
