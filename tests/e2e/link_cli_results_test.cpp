@@ -157,6 +157,19 @@ const SignalCase kSignals[] = {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTransfer, ::testing::ValuesIn(kSignals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The remote setting is one request and its answer: a signal ends the
+// command once the exchange is over, the port closed.
+TEST(LinkCliResults, SignalDuringRemoteRead) {
+  test::SimProcess sim({"--remote-fault", "silent"});
+  Background kora({"remote", "read", "--port", sim.Device()}, sim.Dir() + "/err");
+  ASSERT_TRUE(SawRequests(sim, 1));
+  kora.Signal(SIGTERM);
+  EXPECT_EQ(kora.Wait(), 143);
+  const std::string err = Slurp(sim.Dir() + "/err");
+  EXPECT_TRUE(err.ends_with("\ncancelled\n")) << err;
+  EXPECT_EQ(sim.Stop(), 0);
+}
+
 // A step that fails after the data came: the read project is not saved, the
 // comparison gives no verdict of its own.
 TEST(LinkCliResults, AFailedDisconnectKeepsTheOldFileAndNamesTheStep) {
