@@ -57,6 +57,8 @@ class Background {
     }
   }
   void Signal(int signal) const { ::kill(pid_, signal); }
+  // Ended by a signal rather than by exit (valid after Wait).
+  bool Killed() const { return WIFSIGNALED(status_); }
   int Wait() {
     int status = 0;
     if (::waitpid(pid_, &status, 0) == pid_) status_ = status;
@@ -167,6 +169,24 @@ TEST(LinkCliResults, SignalDuringRemoteRead) {
   EXPECT_EQ(kora.Wait(), 143);
   const std::string err = Slurp(sim.Dir() + "/err");
   EXPECT_TRUE(err.ends_with("\ncancelled\n")) << err;
+  EXPECT_EQ(sim.Stop(), 0);
+}
+
+// A second signal ends kora at once, as it would without the first; a
+// SIGINT and then a SIGTERM, since two of a kind pending at once are one.
+TEST(LinkCliResults, ASecondSignalEndsAtOnce) {
+  test::SimProcess sim({"--remote-fault", "silent"});
+  Background kora({"remote", "read", "--port", sim.Device()}, sim.Dir() + "/err");
+  ASSERT_TRUE(SawRequests(sim, 1));
+  const auto sent = std::chrono::steady_clock::now();
+  kora.Signal(SIGINT);
+  kora.Signal(SIGTERM);
+  // Which of the two is taken first is the kernel's choice; the other kills.
+  const int status = kora.Wait();
+  EXPECT_TRUE(kora.Killed());
+  EXPECT_TRUE(status == 128 + SIGINT || status == 128 + SIGTERM) << status;
+  // Long before the remote setting's 3 s time limit.
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
   EXPECT_EQ(sim.Stop(), 0);
 }
 
