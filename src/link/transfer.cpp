@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include "image/byte_order.h"
 #include "image/project_diff.h"
 #include "link/exchange.h"
 #include "model/i18n.h"
@@ -104,6 +105,13 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
   return true;
 }
 
+namespace {
+
+// Where a FRAME block's header keeps the frame area it was built for.
+constexpr size_t kFrameAreaHeaderOffset = 22;
+
+}  // namespace
+
 ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
                            Project& project, Selection& selection, int slot, DataKind kind,
                            OtherLayout other) {
@@ -163,6 +171,9 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
           layout = *result.layout;
         }
         if (!basic) expected = BlockLength(BlockView(image.data(), stored), layout);
+        if (!basic && stored >= kFrameAreaHeaderOffset + 2)
+          // A KORAX image is big-endian throughout, its header too.
+          result.frameArea = Get16(&image[kFrameAreaHeaderOffset], layout == LinkType::Korax);
         first = false;
       }
       watcher.Progress(std::min(RatePercent(received, expected), 100));
@@ -210,15 +221,30 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
                              DataKind::BasicParameters, other)
                     .ok)
     return result;
-  if (frames &&
-      (watcher.StopRequested() || !ReceiveImage(job.cpu, prompter, watcher, module, selection,
-                                                chosen.slot, FrameKindOf(job.frameArea), other)
-                                       .ok))
-    return result;
+  std::optional<uint16_t> moduleArea;
+  if (frames) {
+    if (watcher.StopRequested()) return result;
+    const ReceiveResult received = ReceiveImage(job.cpu, prompter, watcher, module, selection,
+                                                chosen.slot, FrameKindOf(job.frameArea), other);
+    if (!received.ok) return result;
+    moduleArea = received.frameArea;
+  }
   // Switching to the module's layout was the user's choice.
   job.project.linkType = module.linkType;
   result.differences =
       ProjectDifferences(job.project, module, "the project", "the module", {false, basic, frames});
+  // Frames built for the other area sit at the other load address: the module
+  // does not hold the project, however alike the frames read.
+  const auto areaName = [](uint16_t code) {
+    return code == static_cast<uint16_t>(FrameArea::Primary)     ? std::string("primary")
+           : code == static_cast<uint16_t>(FrameArea::Alternate) ? std::string("alternate")
+                                                                 : "code " + std::to_string(code);
+  };
+  if (moduleArea && *moduleArea != static_cast<uint16_t>(job.frameArea)) {
+    result.differences.insert(result.differences.begin(),
+                              "frameArea: " + areaName(static_cast<uint16_t>(job.frameArea)) +
+                                  " -> " + areaName(*moduleArea));
+  }
   result.ok = true;
   return result;
 }

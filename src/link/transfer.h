@@ -61,6 +61,9 @@ std::string OtherLayoutText(LinkType module, LinkType editor);
 struct [[nodiscard]] ReceiveResult {
   bool ok = false;
   std::optional<LinkType> layout;  // what the block's name said; none: not seen
+  // The frame area a FRAME block's header says it was built for; none for a
+  // PARA block or one too short to say.
+  std::optional<uint16_t> frameArea;
 };
 // Fetches a PARA block ("11") or a FRAME block and loads it into the project,
 // in the layout of project.linkType, or in the block's own as `other` says.
