@@ -133,7 +133,7 @@ kora export a.kor -o |c.json
 kora deploy |c.json 
 kora deploy --|--help --json --verify 
 kora write --port |COM1 COM2 COM3 COM4 
-kora match a.kor --|--direction --file --group --hex --json --pcap --text 
+kora match a.kor --|--direction --file --group --help --hex --json --pcap --text 
 kora match a.kor --direction |receive send 
 kora dissector a.kor --port |tcp: udp: 
 CASES
