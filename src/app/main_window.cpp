@@ -168,8 +168,8 @@ WindowCommands DefaultWindowCommands() {
   c.write = [](QWidget* owner, Workspace& w, Prompter& p) {
     RunWriteDialog(owner, w.line, w.Job(), p);
   };
-  c.read = [](QWidget* owner, Workspace& w, Prompter& p) {
-    RunReadDialog(owner, w.line, w.Job(), p);
+  c.read = [](QWidget* owner, Workspace& w, Project& into, Selection& intoSelection, Prompter& p) {
+    return RunReadDialog(owner, w.line, w.JobFor(into, intoSelection), p);
   };
   c.compare = [](QWidget* owner, Workspace& w, Prompter& p) {
     RunCompareDialog(owner, w.line, w.Job(), w.compareTarget, p);
@@ -392,6 +392,8 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
   entry->second.run(notify);
   --dispatchDepth_;
   if (before) RecordChange(*before, commandId);
+  // A command may mark the project without changing what it holds.
+  if (dispatchDepth_ == 0) setWindowModified(workspace_.project.modified);
 }
 
 void MainWindow::RecordChange(const ProjectState& before, int commandId) {
@@ -403,18 +405,23 @@ void MainWindow::RecordChange(const ProjectState& before, int commandId) {
   const char* undoName = entry != table_.end() ? entry->second.undoName : nullptr;
   const QString name =
       undoName != nullptr ? QString::fromLatin1(undoName) : ChangeName(before, after);
-  history_.push(new ProjectChange(
+  auto* change = new ProjectChange(
       name, before, std::move(after), [this](const ProjectState& state, const ProjectState& from) {
         RestoreState(state, from, workspace_.project, workspace_.selection);
         RefreshViews();
         RefreshLinkLabel();
-      }));
-  if (!modified) history_.setClean();
+      });
+  change->leavesUnmodified = !modified;
+  history_.push(change);
   SyncModified();
 }
 
 void MainWindow::SyncModified() {
-  workspace_.project.modified = !history_.isClean();
+  const int index = history_.index();
+  const auto* last =
+      index > 0 ? static_cast<const ProjectChange*>(history_.command(index - 1)) : nullptr;
+  workspace_.project.modified = !history_.isClean() && !(last && last->leavesUnmodified);
+  RefreshTitle();
 }
 
 void MainWindow::BuildCommandTable() {
@@ -526,7 +533,11 @@ void MainWindow::RefreshViews() {
 }
 
 void MainWindow::RefreshTitle() {
-  setWindowTitle(QString::fromStdString(TitleText(workspace_.project)));
+  // "[*]" in a file name would be taken for the mark; doubled it stays as it is.
+  QString title = QString::fromStdString(TitleText(workspace_.project));
+  title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+  setWindowTitle(title + QLatin1String("[*]"));
+  setWindowModified(workspace_.project.modified);
 }
 
 void MainWindow::RefreshLinkLabel() {

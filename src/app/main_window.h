@@ -74,7 +74,11 @@ struct WindowCommands {
   Run disconnect;
   Run port;
   Run write;
-  Run read;
+  // Reads into `into`, which comes in as the project a read starts from; Done
+  // when a read succeeded and left its project there.
+  std::function<TransferOutcome(QWidget*, Workspace&, Project& into, Selection& intoSelection,
+                                Prompter&)>
+      read;
   Run compare;
   Run remoteSetting;
   std::function<bool(QWidget*, const Workspace&)> print;

@@ -7,10 +7,6 @@
 
 namespace kora {
 
-namespace {
-
-// The save question without its last step: the caller decides when the mark
-// may go, so that a later cancel keeps the edits marked. False: stop.
 bool AskToSave(Project& project, HeldImages& images, Prompter& prompter) {
   if (!project.modified) return true;
   const Answer answer =
@@ -20,8 +16,6 @@ bool AskToSave(Project& project, HeldImages& images, Prompter& prompter) {
   if (answer == Answer::Yes && !SaveProject(project, images, prompter, false)) return false;
   return true;
 }
-
-}  // namespace
 
 void ResetFileState(Project& project) {
   project.filePath.clear();

@@ -114,6 +114,7 @@ TransferTarget TransferDialog::Target() const {
                   : ui_->optionFrames->isChecked() ? TransferOption::Frames
                                                    : TransferOption::All;
   target.verify = !ui_->verifyBox->isHidden() && ui_->verifyBox->isChecked();
+  target.area = Area();
   return target;
 }
 

@@ -240,10 +240,12 @@ TEST(EditingWindowTest, EveryKindOfChangeIsUndoneAndRedone) {
        "&Undo Basic Parameters"},
       {"read",
        [](TestWindow& t, DialogScript&) {
-         t.window->commands().read = [](QWidget*, Workspace& w, Prompter&) {
-           w.project = ProjectBuilder().korax().group("M").receive("X").constHex("03").build();
-           w.selection.selectedGroup = 0;
-           w.project.modified = true;  // as a read of frame data leaves it
+         t.window->commands().read = [](QWidget*, Workspace&, Project& into, Selection& selection,
+                                        Prompter&) {
+           into = ProjectBuilder().korax().group("M").receive("X").constHex("03").build();
+           selection.selectedGroup = 0;
+           into.modified = true;  // as a read of frame data leaves it
+           return TransferOutcome::Done;
          };
          t.window->Dispatch(command::kRead);
        },
@@ -287,14 +289,25 @@ TEST(EditingWindowTest, UndoToTheSavedStateAsksNothingAtClose) {
   t.prompter.files = {(t.dir.path() + "/PLANT.kor").toStdString()};
   t.window->Dispatch(command::kSaveAs);
   ASSERT_FALSE(t.window->workspace().project.modified);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[PLANT.kor]");
   EditorStores(t, SendForm("S2", false));
   OpenRow(t, "sendList", 1);
   OpenRow(t, "sendList", 2);
   EXPECT_TRUE(t.window->workspace().project.modified);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[PLANT.kor]*");
   t.window->Dispatch(command::kUndo);
   EXPECT_TRUE(t.window->workspace().project.modified);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[PLANT.kor]*");
   t.window->Dispatch(command::kUndo);
   EXPECT_FALSE(t.window->workspace().project.modified);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[PLANT.kor]");
+  t.window->Dispatch(command::kRedo);
+  t.prompter.files = {(t.dir.path() + "/A[*]B.kor").toStdString()};
+  t.window->Dispatch(command::kSaveAs);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[A[*]B.kor]") << "a name is not a mark";
+  t.window->Dispatch(command::kUndo);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[A[*]B.kor]*");
+  t.window->Dispatch(command::kRedo);
   t.prompter.shown.clear();
   t.window->Dispatch(command::kExit);
   EXPECT_FALSE(t.window->isVisible());

@@ -14,6 +14,7 @@
 #include "../link/link_fixture.h"
 #include "app/main_window.h"
 #include "app/workspace.h"
+#include "app_gui_support.h"
 #include "image/module_image.h"
 #include "image/project_file.h"
 #include "link/online_dialogs.h"
@@ -134,7 +135,8 @@ TEST(WriteCommand, WritesAllThenReadGivesItBack) {
   editor.prompter.shown.clear();
   editor.workspace.project = Project{};
   editor.Press(2, "optionAll");
-  RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  EXPECT_EQ(RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter),
+            TransferOutcome::Done);
   EXPECT_EQ(editor.Texts(), (std::vector<std::string>{"Read: Read basic parameters and frame data?",
                                                       "Receive Basic Parameters: Completed.",
                                                       "Receive Frame Data: Completed."}));
@@ -296,7 +298,7 @@ TEST(CompareCommand, TheOtherLayoutIsNamedAndOfferedToSwitch) {
       RunCompareDialog(nullptr, editor.workspace.line, editor.workspace.Job(),
                        editor.workspace.compareTarget, editor.prompter);
     } else {
-      RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+      (void)RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
     }
     const std::vector<std::string> texts = editor.Texts();
     ASSERT_GE(texts.size(), 1u);
@@ -385,7 +387,7 @@ TEST(WriteCommand, EverythingPressedDuringATransferStartsNothing) {
     if (c.write) {
       RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
     } else {
-      RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+      (void)RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
     }
     EXPECT_TRUE(clicked) << c.name;
     EXPECT_TRUE(buttonsOff) << c.name;
@@ -520,6 +522,133 @@ TEST(CloseDuringWrite, ClosingTheWriteDialogCancelsAndClosesOnlyIt) {
   EXPECT_TRUE(t.window.isVisible());
   EXPECT_TRUE(t.peer.IsOpen()) << "only the dialog closes";
   EXPECT_EQ(t.window.workspace().line.State(), LineState::Idle);
+}
+
+// The main window over the simulated CPU, whose slot 2 holds ManyBlocks().
+struct WindowOnLine : Editor {
+  WindowOnLine() : window(prompter, (dir.path() + "/Kora32.ini").toStdString()) {
+    workspace.project = ManyBlocks();
+    Press(2, "optionAll");
+    RunWriteDialog(nullptr, workspace.line, workspace.Job(), prompter);
+    prompter.shown.clear();
+    peer.requests.clear();
+    window.workspace().cpu = std::move(workspace.cpu);
+    Project open = test::ProjectBuilder().group("KEEP").receive("R").constHex("01").build();
+    open.fileName = "KEEP.kor";
+    open.filePath = (dir.path() + "/KEEP.kor").toStdString();
+    window.workspace().project = open;
+    window.workspace().selection.selectedGroup = 0;
+    window.RefreshViews();
+    window.RefreshOnlineState();
+    window.show();
+  }
+  QStringList Groups() {
+    QStringList names;
+    auto* list = window.findChild<QComboBox*>("groupList");
+    for (int i = 0; i < list->count(); ++i) names << list->itemText(i);
+    return names;
+  }
+
+  QTemporaryDir dir;
+  MainWindow window;
+};
+
+TEST(ReadCommand, AReadThatDoesNotSucceedLeavesTheOpenProject) {
+  const auto cancelAtSecondFrameBlock = [](WindowOnLine& t) {
+    int reads = 0;
+    t.onRequest = [reads](const std::string& request) mutable {
+      if (request.compare(1, 2, "z4") != 0 || request.compare(4, 3, "244") != 0 || ++reads != 2)
+        return;
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<TransferProgressDialog*>(widget);
+            progress && progress->isVisible())
+          progress->findChild<QPushButton*>("cancelButton")->click();
+      }
+    };
+  };
+  struct Case {
+    const char* name;
+    int slot;
+    const char* option;
+    std::function<void(WindowOnLine&)> arrange;
+    std::vector<std::string> texts;
+  } const cases[] = {
+      {"slot never written",
+       5,
+       "optionAll",
+       nullptr,
+       {"Read: Read basic parameters and frame data?", "Kora Editor: This file is invalid!"}},
+      {"question cancelled",
+       2,
+       "optionAll",
+       [](WindowOnLine& t) { t.prompter.answers = {Answer::Cancel}; },
+       {"Read: Read basic parameters and frame data?"}},
+      {"frames fail after the parameters came",
+       2,
+       "optionAll",
+       [](WindowOnLine& t) {
+         t.sim.AddFault({sim::RequestKind::Read, sim::Fault::Type::WrongCheck, 1, 3});
+       },
+       {"Read: Read basic parameters and frame data?", "Receive Basic Parameters: Completed.",
+        "Communication Error: BCC is incorrect. "}},
+      {"cancelled during the frames",
+       2,
+       "optionFrames",
+       cancelAtSecondFrameBlock,
+       {"Read: Read frame data?"}},
+  };
+  for (const Case& c : cases) {
+    WindowOnLine t;
+    if (c.arrange) c.arrange(t);
+    const Project before = t.window.workspace().project;
+    t.Press(c.slot, c.option);
+    t.window.Dispatch(command::kRead);
+    EXPECT_EQ(t.Texts(), c.texts) << c.name;
+    const Project& now = t.window.workspace().project;
+    EXPECT_EQ(now.groups, before.groups) << c.name;
+    EXPECT_EQ(now.parameters, before.parameters) << c.name;
+    EXPECT_EQ(now.fileName, "KEEP.kor") << c.name;
+    EXPECT_FALSE(now.modified) << c.name;
+    EXPECT_EQ(t.Groups(), QStringList{"KEEP"}) << c.name;
+    EXPECT_EQ(test::ShownTitle(t.window), "Kora Editor[KEEP.kor]") << c.name;
+    EXPECT_FALSE(t.window.Action(command::kUndo)->isEnabled()) << c.name << ": no step to undo";
+    EXPECT_EQ(t.window.StatusText(), "Nothing was read; the project was not changed.") << c.name;
+  }
+}
+
+TEST(ReadCommand, ASuccessfulReadTakesThePlaceOfTheProjectUntilUndone) {
+  struct Case {
+    const char* name;
+    const char* option;
+    bool modified;  // as the read leaves it: frames mark the project
+    QStringList groups;
+  } const cases[] = {
+      {"frames", "optionFrames", true, {"G1"}},
+      {"basic parameters", "optionBasic", false, {}},
+  };
+  for (const Case& c : cases) {
+    WindowOnLine t;
+    t.Press(2, c.option);
+    t.window.Dispatch(command::kRead);
+    EXPECT_EQ(t.Groups(), c.groups) << c.name;
+    EXPECT_EQ(t.window.workspace().project.modified, c.modified) << c.name;
+    EXPECT_EQ(test::ShownTitle(t.window),
+              c.modified ? "Kora Editor[NONAME]*" : "Kora Editor[NONAME]")
+        << c.name;
+    EXPECT_EQ(t.window.StatusText(), "") << c.name;
+
+    t.window.Dispatch(command::kUndo);
+    EXPECT_EQ(t.Groups(), QStringList{"KEEP"}) << c.name;
+    EXPECT_EQ(test::ShownTitle(t.window), "Kora Editor[KEEP.kor]") << c.name;
+    EXPECT_FALSE(t.window.workspace().project.modified) << c.name << ": back at the saved state";
+    t.window.Dispatch(command::kRedo);
+    EXPECT_EQ(t.window.workspace().project.modified, c.modified) << c.name;
+    t.window.Dispatch(command::kUndo);
+    t.prompter.shown.clear();
+    t.window.Dispatch(command::kExit);
+    EXPECT_TRUE(t.prompter.shown.empty()) << c.name << ": nothing to save";
+    EXPECT_FALSE(t.window.isVisible()) << c.name;
+  }
 }
 
 }  // namespace
