@@ -60,6 +60,7 @@ StepOutcome PasteFrames(const Group& source, Project& project, Selection& select
     if (it != renamed.end()) SetText(frame.immediateResponse, it->second);
   }
 
+  const int firstReceive = r;
   int firstSlot = -1;
   for (auto& [frame, receive] : pasted) {
     const EditOperation operation = !receive ? EditOperation::NewSendFrame
@@ -71,6 +72,12 @@ StepOutcome PasteFrames(const Group& source, Project& project, Selection& select
     *place = frame;
     (receive ? r : s) += 1;
     if (firstSlot < 0) firstSlot = slot;
+  }
+  // A pasted Receive frame keeps its immediate response only where the name
+  // means a frame of its new group that answers.
+  for (int slot = firstReceive; slot < firstReceive + static_cast<int>(receives.size()); ++slot) {
+    Frame& frame = *group->frames[static_cast<size_t>(slot)];
+    if (!AnswersInGroup(group, TextOf(frame.immediateResponse))) frame.immediateResponse.fill('\0');
   }
   const bool receiveFirst = !receives.empty();
   selection.activeList = receiveFirst ? FrameList::Receive : FrameList::Send;
@@ -101,6 +108,12 @@ StepOutcome PasteGroups(const std::vector<Group>& groups, Project& project, Sele
 }
 
 }  // namespace
+
+bool AnswersInGroup(const Group* group, const std::string& name) {
+  const Frame* frame = FindFrameByName(group, name);
+  return frame != nullptr && frame->direction == FrameDirection::Send &&
+         frame->immediateResponseSending != 0;
+}
 
 Fragment CopyFrame(const Project& project, int group, int slot) {
   Fragment fragment{FragmentKind::Frames, {}};

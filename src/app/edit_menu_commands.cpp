@@ -2,18 +2,60 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QMimeData>
 
 #include "app/basic_parameters_dialog.h"
 #include "app/dialog_view.h"
 #include "app/main_window.h"
+#include "editor/frame_editor.h"
 #include "model/frame_info.h"
 #include "model/project_texts.h"
 
 namespace kora {
 
 namespace {
+
+std::string Tr(const char* text) {
+  return QCoreApplication::translate("EditMenu", text).toStdString();
+}
+
+// Whether the frame may leave its group for `to` (none: the clipboard). A Send
+// frame that Receive frames answer with takes those answers away, as Delete
+// does, and a Receive frame leaves an answer behind that its new group does not
+// hold: the user says so first.
+bool MayTakeFrameOut(const Group& group, int slot, const Group* to, Prompter& prompter) {
+  const Frame& frame = *group.frames[static_cast<size_t>(slot)];
+  const std::string name = TextOf(frame.name);
+  if (frame.direction == FrameDirection::Send) {
+    if (frame.immediateResponseSending == 0 || !IsImmediateResponseTarget(&group, name))
+      return true;
+    const QString detail =
+        to == nullptr
+            ? QCoreApplication::translate(
+                  "EditMenu",
+                  "Pasting the frame back does not give the Receive frames their "
+                  "immediate response again.")
+            : QCoreApplication::translate("EditMenu",
+                                          "The Receive frames of group %1 cannot answer with a "
+                                          "frame of group %2.")
+                  .arg(QString::fromStdString(TextOf(group.name)),
+                       QString::fromStdString(TextOf(to->name)));
+    return ConfirmImmediateResponseChange(prompter, ClearImmediateResponseQuestion(name),
+                                          detail.toStdString());
+  }
+  const std::string answer = TextOf(frame.immediateResponse);
+  if (to == nullptr || answer.empty() || AnswersInGroup(to, answer)) return true;
+  const QString question =
+      QCoreApplication::translate(
+          "EditMenu", "Move frame [%1] to group %2 without its immediate response [%3]?")
+          .arg(QString::fromStdString(name), QString::fromStdString(TextOf(to->name)),
+               QString::fromStdString(answer));
+  const std::string detail = Tr("The frame it answers with stays in its group.");
+  return prompter.Ask({MessageIcon::Question, kProgramTitle, question.toStdString(), false, detail},
+                      MessageButtons::OkCancel) == Answer::Ok;
+}
 
 // Takes a frame out of its group as Delete does: the immediate responses that
 // name it go with it, so that no Receive frame answers with a frame its group
@@ -76,13 +118,18 @@ void EditMenuCommands::CopySelection(bool cut) {
     QApplication::beep();
     return;
   }
+  Workspace& w = window_.workspace_;
+  if (cut && fragment->kind == FragmentKind::Frames &&
+      !MayTakeFrameOut(*w.project.group(w.selection.selectedGroup), slot, nullptr,
+                       window_.prompter_)) {
+    return;
+  }
   const QByteArray json = FragmentToJson(*fragment);
   auto* data = new QMimeData;
   data->setData(QString::fromLatin1(kFragmentMimeType), json);
   data->setText(QString::fromUtf8(json));
   QGuiApplication::clipboard()->setMimeData(data);
   if (!cut) return;
-  Workspace& w = window_.workspace_;
   if (fragment->kind == FragmentKind::Frames) {
     TakeFrameOut(w.project.group(w.selection.selectedGroup), slot);
   } else {
@@ -138,6 +185,7 @@ void EditMenuCommands::MoveFrameToGroup() {
   int to = names.indexOf(dialog.textValue());
   if (to < 0) return;
   if (to >= from) ++to;
+  if (!MayTakeFrameOut(*project.group(from), slot, project.group(to), window_.prompter_)) return;
   // Taken out and pasted in as one change; refused, the frame stays where it was.
   Project moved = project;
   Selection selection = w.selection;

@@ -412,10 +412,11 @@ std::string ClearImmediateResponseQuestion(const std::string& name) {
   return "Delete all immediate response [" + name + "]?";
 }
 
-bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question) {
+bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question,
+                                    const std::string& detail) {
   prompter.Show({MessageIcon::Error, kProgramTitle, "This frame is for immediate response!"});
-  return prompter.Ask({MessageIcon::Question, kProgramTitle, question}, MessageButtons::YesNo) ==
-         Answer::Yes;
+  return prompter.Ask({MessageIcon::Question, kProgramTitle, question, false, detail},
+                      MessageButtons::YesNo) == Answer::Yes;
 }
 
 bool StoreFrameForm(const FrameForm& form, Project& project, const Selection& selection) {

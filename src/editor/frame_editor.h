@@ -134,7 +134,9 @@ struct ReferenceChange {
 std::string RenameImmediateResponseQuestion(const std::string& oldName, const std::string& newName);
 std::string ClearImmediateResponseQuestion(const std::string& name);
 // Says that the frame is for immediate response, then asks; true on Yes.
-[[nodiscard]] bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question);
+// The detail goes under the question.
+[[nodiscard]] bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question,
+                                                  const std::string& detail = {});
 
 // Writes a checked form into the frame that the operation names (placing a
 // new one, shifting for an insert), makes the change to the referring frames

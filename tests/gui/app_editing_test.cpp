@@ -417,30 +417,103 @@ TEST(EditingWindowTest, PasteThatDoesNotFitIsRefusedWithItsMessage) {
   EXPECT_FALSE(t.window->Action(command::kUndo)->isEnabled());
 }
 
-// A Send frame that answers a Receive frame, cut or moved away, takes the
-// Receive frame's answer with it, as Delete does.
-TEST(EditingWindowTest, CutOrMovedAnsweringFrameLeavesNoAnswerBehind) {
-  for (const int id : {command::kCut, command::kMoveFrame}) {
+// A frame that takes an immediate response away from its group, cut or moved,
+// asks first; agreed, the change is one step that Undo takes back whole.
+TEST(EditingWindowTest, CutOrMoveThatLosesAnImmediateResponseAsksFirst) {
+  const std::string moveR0 = "Move frame [R0] to group OTHER without its immediate response [S1]?";
+  struct Case {
+    const char* name;
+    int command;
+    const char* list;  // the frame taken: R0 or S1
+    Answer answer;
+    std::vector<std::string> asked;
+    std::string detail;  // under the last question
+    bool taken;
+  } const cases[] = {
+      {"cut, yes",
+       command::kCut,
+       "sendList",
+       Answer::Yes,
+       {"This frame is for immediate response!", "Delete all immediate response [S1]?"},
+       "Pasting the frame back does not give the Receive frames their immediate response again.",
+       true},
+      {"cut, no",
+       command::kCut,
+       "sendList",
+       Answer::No,
+       {"This frame is for immediate response!", "Delete all immediate response [S1]?"},
+       "Pasting the frame back does not give the Receive frames their immediate response again.",
+       false},
+      {"move send, yes",
+       command::kMoveFrame,
+       "sendList",
+       Answer::Yes,
+       {"This frame is for immediate response!", "Delete all immediate response [S1]?"},
+       "The Receive frames of group G cannot answer with a frame of group OTHER.",
+       true},
+      {"move send, no",
+       command::kMoveFrame,
+       "sendList",
+       Answer::No,
+       {"This frame is for immediate response!", "Delete all immediate response [S1]?"},
+       "The Receive frames of group G cannot answer with a frame of group OTHER.",
+       false},
+      {"move receive, ok",
+       command::kMoveFrame,
+       "receiveList",
+       Answer::Ok,
+       {moveR0},
+       "The frame it answers with stays in its group.",
+       true},
+      {"move receive, cancel",
+       command::kMoveFrame,
+       "receiveList",
+       Answer::Cancel,
+       {moveR0},
+       "The frame it answers with stays in its group.",
+       false},
+  };
+  for (const Case& c : cases) {
     TestWindow t;
     Project project = Answering();
     project.groups.push_back(ProjectBuilder().group("OTHER").build().groups[0]);
     t.Load(project);
-    auto* send = Find<QListWidget>(t.window, "sendList");
-    ASSERT_TRUE(test::FocusOn(send));
-    send->setCurrentRow(0);
+    QGuiApplication::clipboard()->setText("before");
+    auto* list = Find<QListWidget>(t.window, c.list);
+    ASSERT_TRUE(test::FocusOn(list));
+    list->setCurrentRow(0);
     DialogScript script;
-    script.Then([](QDialog& dialog) {
-      static_cast<QInputDialog&>(dialog).setTextValue("OTHER");
-      dialog.accept();
-    });
-    t.window->Dispatch(id);
-    const Group& group = t.window->workspace().project.groups[0];
-    ASSERT_TRUE(group.frames[0].has_value()) << id;
-    EXPECT_EQ(TextOf(group.frames[0]->immediateResponse), "") << id;
-    EXPECT_FALSE(group.frames[1].has_value()) << id;
+    if (c.command == command::kMoveFrame) {
+      script.Then([](QDialog& dialog) {
+        static_cast<QInputDialog&>(dialog).setTextValue("OTHER");
+        dialog.accept();
+      });
+    }
+    t.prompter.answers = {c.answer};
+    t.window->Dispatch(c.command);
+    EXPECT_EQ(t.Messages(), c.asked) << c.name;
+    ASSERT_FALSE(t.prompter.shown.empty()) << c.name;
+    EXPECT_EQ(t.prompter.shown.back().detail, c.detail) << c.name;
+    const Project& now = t.window->workspace().project;
+    const bool sendGone = !now.groups[0].frames[1].has_value();
+    const bool receiveGone = TextOf(now.groups[0].frames[0]->name) != "R0";
+    EXPECT_EQ(sendGone || receiveGone, c.taken) << c.name;
+    EXPECT_EQ(t.window->Action(command::kUndo)->isEnabled(), c.taken) << c.name;
+    EXPECT_EQ(QGuiApplication::clipboard()->text() == "before",
+              !c.taken || c.command != command::kCut)
+        << c.name << ": a cut that is not made copies nothing";
+    if (!c.taken) {
+      EXPECT_EQ(now.groups, project.groups) << c.name;
+      continue;
+    }
+    if (c.command == command::kMoveFrame && std::string(c.list) == "receiveList") {
+      ASSERT_TRUE(now.groups[1].frames[0].has_value()) << c.name;
+      EXPECT_EQ(TextOf(now.groups[1].frames[0]->immediateResponse), "") << c.name;
+    } else {
+      EXPECT_EQ(TextOf(now.groups[0].frames[0]->immediateResponse), "") << c.name;
+    }
     t.window->Dispatch(command::kUndo);
-    EXPECT_EQ(TextOf(t.window->workspace().project.groups[0].frames[0]->immediateResponse), "S1")
-        << id;
+    EXPECT_EQ(t.window->workspace().project.groups, project.groups) << c.name;
   }
 }
 
