@@ -715,6 +715,10 @@ void MainWindow::StateChanged(LineState state, LineWork work) {
   statusBar()->showMessage(QString::fromUtf8(kWaitingOnLineText));
 }
 
+void MainWindow::LeftBehind(const std::string& text) {
+  statusBar()->showMessage(QString::fromStdString(text));
+}
+
 QString MainWindow::StatusText() const {
   return statusBar()->currentMessage();
 }

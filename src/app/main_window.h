@@ -140,6 +140,7 @@ class MainWindow : public QMainWindow, public LineObserver {
 
   // While the line is busy: the busy cursor and the status text.
   void StateChanged(LineState state, LineWork work) override;
+  void LeftBehind(const std::string& text) override;
 
  protected:
   bool event(QEvent* event) override;

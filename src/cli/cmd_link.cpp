@@ -1,5 +1,6 @@
 // kora write and kora read: a whole session with the PLC CPU, from connect to
 // disconnect.
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -161,6 +162,7 @@ int RunWrite(const QStringList& list) {
 
   if (!session.Connect()) return kExitFailed;
   const LineOutcome written = session.line.Write(session.Job(), target, session.prompter);
+  if (!written.leftBehind.empty()) std::fprintf(stderr, "%s\n", written.leftBehind.c_str());
   const bool disconnected = session.Disconnect();
   session.CheckWritten();
   PrintDifferences(written.differences);

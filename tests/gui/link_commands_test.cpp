@@ -39,12 +39,15 @@ struct Editor : test::LinkFixture {
   }
   // Presses the action button of the Read/Write dialog with a slot and option,
   // then closes it.
-  void Press(int slot, const char* option, std::optional<bool> verify = std::nullopt) {
-    QTimer::singleShot(0, [this, slot, option, verify] {
+  void Press(int slot, const char* option, std::optional<bool> verify = std::nullopt,
+             const char* area = nullptr) {
+    QTimer::singleShot(0, [this, slot, option, verify, area] {
       auto* dialog = qobject_cast<TransferDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
       dialog->findChild<QComboBox*>("slotList")->setCurrentIndex(slot);
       dialog->findChild<QRadioButton*>(option)->click();
+      alternateShown = dialog->findChild<QRadioButton*>("areaAlternate")->isChecked();
+      if (area != nullptr) dialog->findChild<QRadioButton*>(area)->click();
       auto* verifyBox = dialog->findChild<QCheckBox*>("verifyBox");
       verifyShown = !verifyBox->isHidden();
       verifyChecked = verifyBox->isChecked();
@@ -65,7 +68,8 @@ struct Editor : test::LinkFixture {
   std::function<void(const std::string&)> onRequest;
   ImageTarget imageTargetDuring = ImageTarget::File;
   bool verifyShown = false;
-  bool verifyChecked = false;  // as the dialog opened
+  bool verifyChecked = false;   // as the dialog opened
+  bool alternateShown = false;  // as the dialog opened
 };
 
 // The lines of the differences dialog once it opens, which it then closes.
@@ -156,8 +160,8 @@ TEST(WriteCommand, FrameAreaIsChosenInTheDialogPrimaryFirst) {
       ASSERT_NE(dialog, nullptr);
       primaryShown = dialog->findChild<QRadioButton*>("areaPrimary")->isChecked();
       // The other area is the one written.
-      dialog->findChild<QRadioButton*>(primaryShown ? "areaAlternate" : "areaPrimary")->click();
       dialog->findChild<QRadioButton*>("optionFrames")->click();
+      dialog->findChild<QRadioButton*>(primaryShown ? "areaAlternate" : "areaPrimary")->click();
       dialog->findChild<QPushButton*>("actionButton")->click();
       dialog->findChild<QPushButton*>("cancelButton")->click();
     });
@@ -246,6 +250,68 @@ TEST(CompareCommand, VerifiedWriteThenCompareFindsTheOneChangedFrame) {
                    editor.workspace.compareTarget, editor.prompter);
   EXPECT_EQ(editor.Texts(), std::vector<std::string>{
                                 "Compare with Module: The module holds the same configuration."});
+}
+
+// A write cancelled part way leaves its area incomplete; Compare of that area
+// says that the module holds no valid configuration, and the other area is as
+// it was. Compare and Read choose the area and remember it.
+TEST(CompareCommand, ACancelledWriteLeavesItsAreaWithoutAValidConfiguration) {
+  Editor editor;
+  editor.workspace.project = ManyBlocks();
+  for (const char* area : {"areaPrimary", "areaAlternate"}) {
+    editor.Press(1, "optionFrames", std::nullopt, area);
+    RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  }
+  editor.prompter.shown.clear();
+  int writes = 0;
+  editor.onRequest = [&](const std::string& request) {
+    if (request.compare(1, 2, "z2") != 0 || ++writes != 2) return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* progress = qobject_cast<TransferProgressDialog*>(widget);
+          progress && progress->isVisible())
+        progress->findChild<QPushButton*>("cancelButton")->click();
+    }
+  };
+  editor.workspace.project.groups[0].frames[0]->name[1] = 'X';
+  editor.Press(1, "optionFrames", std::nullopt, "areaAlternate");
+  RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  ASSERT_EQ(editor.Texts(), std::vector<std::string>{"Write: Write frame data?"});
+  EXPECT_EQ(editor.prompter.shown[0].detail, "Slot 1, alternate area.");
+  editor.onRequest = nullptr;
+  // The user turns to Compare a moment later, when the abort's answer has come.
+  editor.clock.Advance(10);
+
+  editor.prompter.shown.clear();
+  editor.peer.requests.clear();
+  editor.Press(1, "optionFrames", std::nullopt, "areaAlternate");
+  RunCompareDialog(nullptr, editor.workspace.line, editor.workspace.Job(),
+                   editor.workspace.compareTarget, editor.prompter);
+  ASSERT_EQ(editor.prompter.shown.size(), 1u);
+  EXPECT_EQ(editor.prompter.shown[0].text.rfind(
+                "The module holds no valid frame configuration: checksum 0x", 0),
+            0u)
+      << editor.prompter.shown[0].text;
+  EXPECT_EQ(editor.peer.requests.front().substr(0, 7), "\x02z40122") << "the alternate area";
+  EXPECT_EQ(editor.workspace.compareTarget.area, FrameArea::Alternate);
+
+  editor.prompter.shown.clear();
+  DifferencesSeen seen;
+  editor.Press(1, "optionFrames", std::nullopt, "areaPrimary");
+  RunCompareDialog(nullptr, editor.workspace.line, editor.workspace.Job(),
+                   editor.workspace.compareTarget, editor.prompter);
+  EXPECT_TRUE(editor.alternateShown) << "the last compare's area comes first";
+  EXPECT_EQ(seen.lines,
+            (std::vector<std::string>{"group \"G1\", frame 00 SX: name: \"SX\" -> \"S0\""}))
+      << "the primary area holds the whole first write";
+
+  editor.peer.requests.clear();
+  editor.workspace.project = Project{};
+  editor.Press(1, "optionFrames", std::nullopt, "areaPrimary");
+  EXPECT_EQ(RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter),
+            TransferOutcome::Done);
+  EXPECT_EQ(editor.peer.requests.front().substr(0, 7), "\x02z40144");
+  EXPECT_EQ(editor.workspace.readTarget.area, FrameArea::Primary);
+  EXPECT_EQ(editor.workspace.project.groupCount(), 1);
 }
 
 // A module that holds something else when read back: the verified write ends
@@ -492,7 +558,9 @@ TEST(CloseDuringWrite, YesCancelsAtTheNextBlockThenClosesAndReleasesThePort) {
     EXPECT_TRUE(t.busyCursor) << c.name;
     EXPECT_EQ(t.statusText, QString::fromUtf8("Waiting for the PLC\u2026")) << c.name;
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
-    EXPECT_EQ(t.window.StatusText(), "") << c.name;
+    EXPECT_EQ(t.window.StatusText(),
+              "Write cancelled after 1 of 18 blocks; the module's frame area may be incomplete.")
+        << c.name;
   }
 }
 
@@ -577,7 +645,8 @@ TEST(ReadCommand, AReadThatDoesNotSucceedLeavesTheOpenProject) {
        5,
        "optionAll",
        nullptr,
-       {"Read: Read basic parameters and frame data?", "Kora Editor: This file is invalid!"}},
+       {"Read: Read basic parameters and frame data?",
+        "Kora Editor: The module holds no valid basic parameters: the module sent no data"}},
       {"question cancelled",
        2,
        "optionAll",

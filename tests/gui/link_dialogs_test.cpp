@@ -168,6 +168,22 @@ TEST(TransferDialog, OpensWithTheRememberedTarget) {
   }
 }
 
+TEST(TransferDialog, FrameAreaIsOffWhileOnlyTheBasicParametersAreChosen) {
+  TransferSession session;
+  RecordingPrompter prompter;
+  TransferDialog dialog(nullptr, TransferAction::Write, TransferTarget{}, session, prompter);
+  dialog.OfferFrameArea(FrameArea::Alternate);
+  auto* area = Find<QGroupBox>(dialog, "areaGroup");
+  EXPECT_FALSE(area->isEnabled()) << "opened on Basic Parameters";
+  Find<QRadioButton>(dialog, "optionFrames")->click();
+  EXPECT_TRUE(area->isEnabled());
+  Find<QRadioButton>(dialog, "optionAll")->click();
+  EXPECT_TRUE(area->isEnabled());
+  Find<QRadioButton>(dialog, "optionBasic")->click();
+  EXPECT_FALSE(area->isEnabled());
+  EXPECT_TRUE(Find<QRadioButton>(dialog, "areaAlternate")->isChecked());
+}
+
 TEST(TransferDialog, ActionPassesWhatTheDialogShowsAndStaysOpen) {
   TransferSession session;
   RecordingPrompter prompter;
