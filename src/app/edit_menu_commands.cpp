@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QMimeData>
+#include <QStatusBar>
 
 #include "app/basic_parameters_dialog.h"
 #include "app/dialog_view.h"
+#include "app/group_commands.h"
 #include "app/main_window.h"
 #include "editor/frame_editor.h"
 #include "model/frame_info.h"
@@ -86,6 +88,12 @@ void EditMenuCommands::AddTo(CommandTable& table) {
                        },
                        Changes::Yes, "Duplicate"};
   table[kMoveFrame] = {[this](Notify) { MoveFrameToGroup(); }, Changes::Yes, "Move Frame"};
+  table[kFind] = {[this](Notify) { Find(); }};
+  table[kFindNext] = {[this](Notify) { FindNext(false); }};
+  table[kMoveUp] = {[this](Notify) { MoveInList(-1); }, Changes::Yes,
+                    QT_TRANSLATE_NOOP("MainWindow", "Move Up")};
+  table[kMoveDown] = {[this](Notify) { MoveInList(1); }, Changes::Yes,
+                      QT_TRANSLATE_NOOP("MainWindow", "Move Down")};
   table[kBasicParameters] = {[this](Notify) {
                                ShowBasicParameters(&window_, window_.workspace_.project,
                                                    window_.prompter_);
@@ -195,6 +203,75 @@ void EditMenuCommands::MoveFrameToGroup() {
   project = std::move(moved);
   w.selection = selection;
   window_.RefreshViews();
+}
+
+void EditMenuCommands::Find() {
+  QInputDialog dialog(&window_);
+  dialog.setObjectName(QStringLiteral("FindDialog"));
+  dialog.setWindowTitle(QCoreApplication::translate("EditMenu", "Find"));
+  dialog.setLabelText(QCoreApplication::translate(
+      "EditMenu", "Find a frame by &name, or by bytes of its CONST data (HEX pairs):"));
+  dialog.setTextValue(QString::fromStdString(findText_));
+  if (ExecDialog(dialog) != QDialog::Accepted) return;
+  findText_ = dialog.textValue().trimmed().toStdString();
+  FindNext(true);
+}
+
+void EditMenuCommands::FindNext(bool fromSelected) {
+  Workspace& w = window_.workspace_;
+  if (findText_.empty()) {
+    Find();
+    return;
+  }
+  FramePlace from{w.selection.selectedGroup, -1};
+  int slot = -1;
+  if (w.selection.activeList != FrameList::None && ShownFrame(w.project, w.selection, &slot)) {
+    // Find starts at the selected frame, F3 after it.
+    from.slot = fromSelected ? slot - 1 : slot;
+  }
+  const std::optional<FramePlace> next = NextPlace(FindFrames(w.project, findText_), from);
+  if (!next) {
+    QApplication::beep();
+    window_.statusBar()->showMessage(
+        QCoreApplication::translate("EditMenu", "No frame matches \"%1\".")
+            .arg(QString::fromStdString(findText_)));
+    return;
+  }
+  const Group* group = w.project.group(next->group);
+  const Frame& frame = *group->frames[static_cast<size_t>(next->slot)];
+  const bool receive = frame.direction == FrameDirection::Receive;
+  Selection& selection = w.selection;
+  selection.selectedGroup = next->group;
+  selection.activeList = receive ? FrameList::Receive : FrameList::Send;
+  selection.selectedSlot = next->slot;
+  selection.selectedRow =
+      receive ? next->slot : next->slot - CountFrames(group, FrameDirection::Receive);
+  window_.statusBar()->clearMessage();
+  window_.RefreshGroupList();
+  window_.RefreshFrameLists();
+  window_.RefreshAsciiLabel();
+  window_.RefreshFrameInfo();
+  window_.ListWidget(selection.activeList)->setFocus();
+}
+
+void EditMenuCommands::MoveInList(int step) {
+  Workspace& w = window_.workspace_;
+  const FrameList list = window_.FocusedList();
+  int slot = -1;
+  if (list == FrameList::None || !ShownFrame(w.project, w.selection, &slot)) {
+    QApplication::beep();
+    return;
+  }
+  const int to = MoveFrameInList(w.project.group(w.selection.selectedGroup), slot, step);
+  if (to < 0) {
+    QApplication::beep();
+    return;
+  }
+  w.selection.selectedSlot = to;
+  w.selection.selectedRow += step;
+  w.project.modified = true;
+  window_.RefreshFrameLists();
+  window_.RefreshFrameInfo();
 }
 
 }  // namespace kora

@@ -82,6 +82,11 @@ const std::vector<MenuPopup>& Menu() {
         {kPaste, "&Paste", "Ctrl+V"},
         {kDuplicate, "&Duplicate", "Ctrl+D"},
         {kMoveFrame, "&Move Frame to Group..."},
+        {kMoveUp, QT_TRANSLATE_NOOP("MainWindow", "Move &Up"), "Ctrl+Up"},
+        {kMoveDown, QT_TRANSLATE_NOOP("MainWindow", "Move Do&wn"), "Ctrl+Down"},
+        {0, nullptr},
+        {kFind, QT_TRANSLATE_NOOP("MainWindow", "&Find..."), "Ctrl+F"},
+        {kFindNext, QT_TRANSLATE_NOOP("MainWindow", "Find &Next"), "F3"},
         {0, nullptr},
         // The module's parameters.
         {kBasicParameters, "&Basic Parameters..."}}},
@@ -92,7 +97,7 @@ const std::vector<MenuPopup>& Menu() {
         {kWrite, "&Write..."},
         {kCompare, "Co&mpare with Module..."},
         {0, nullptr},
-        {kRemoteSetting, "Setting Remote"}}},
+        {kRemoteSetting, "&Setting Remote"}}},
       {"&Option", {{kPort, "&Port..."}}},
       {"&Help", {{kAbout, "&About Kora Editor..."}}},
   };

@@ -63,6 +63,11 @@ constexpr int kDuplicate = 475;
 constexpr int kMoveFrame = 476;
 // The project report as a PDF file.
 constexpr int kExportPdf = 480;
+// Finding frames and ordering them in their list.
+constexpr int kFind = 490;
+constexpr int kFindNext = 491;
+constexpr int kMoveUp = 492;
+constexpr int kMoveDown = 493;
 }  // namespace command
 
 // The commands of the other subsystems as the main window calls them; the

@@ -538,5 +538,120 @@ TEST(EditingWindowTest, MoveAFrameToAnotherGroup) {
   EXPECT_TRUE(t.window->workspace().project.groups[0].frames[0].has_value());
 }
 
+// Frames found by name or by CONST bytes across the groups; F3 goes on to the
+// next, and round to the first.
+TEST(EditingWindowTest, FindAndF3SelectEachMatchInItsGroup) {
+  const Project project = ProjectBuilder()
+                              .group("A")
+                              .receive("ALPHA")
+                              .constHex("024131")
+                              .send("BETA")
+                              .constHex("0D0A")
+                              .group("B")
+                              .receive("R")
+                              .constHex("03")
+                              .send("alpha2")
+                              .constHex("41310D")
+                              .build();
+  struct Case {
+    const char* name;
+    const char* typed;
+    std::vector<std::string> found;  // "group/list/row" after Find, then each F3
+  } const cases[] = {
+      {"name in any case", "Alpha", {"A/receiveList/0", "B/sendList/0", "A/receiveList/0"}},
+      {"const bytes", "41 31", {"A/receiveList/0", "B/sendList/0"}},
+      {"bytes across segment data only", "0D0A", {"A/sendList/0", "A/sendList/0"}},
+  };
+  for (const Case& c : cases) {
+    TestWindow t;
+    t.Load(project);
+    const auto place = [&] {
+      QWidget* focus = QApplication::focusWidget();
+      auto* list = qobject_cast<QListWidget*>(focus);
+      return Find<QComboBox>(t.window, "groupList")->currentText().toStdString() + "/" +
+             (focus ? focus->objectName().toStdString() : "") + "/" +
+             std::to_string(list ? list->currentRow() : -1);
+    };
+    DialogScript script;
+    script.Then([&](QDialog& dialog) {
+      static_cast<QInputDialog&>(dialog).setTextValue(c.typed);
+      dialog.accept();
+    });
+    ASSERT_TRUE(test::FocusOn(Find<QComboBox>(t.window, "groupList")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    std::vector<std::string> found{place()};
+    while (found.size() < c.found.size()) {
+      ASSERT_NE(QApplication::focusWidget(), nullptr) << c.name;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+      found.push_back(place());
+    }
+    EXPECT_EQ(found, c.found) << c.name;
+    EXPECT_EQ(script.Pending(), 0u) << c.name;
+  }
+
+  TestWindow t;
+  t.Load(project);
+  DialogScript script;
+  script.Then([](QDialog& dialog) {
+    static_cast<QInputDialog&>(dialog).setTextValue("GAMMA");
+    dialog.accept();
+  });
+  t.window->Dispatch(command::kFind);
+  EXPECT_EQ(t.window->StatusText(), "No frame matches \"GAMMA\".");
+  EXPECT_EQ(t.window->workspace().selection.activeList, FrameList::None);
+}
+
+// Ctrl+Up and Ctrl+Down move a frame within its own list, as one undo step.
+TEST(EditingWindowTest, MoveUpAndDownKeepEachFrameInItsList) {
+  const Project project =
+      ProjectBuilder().group("G").receive("R0").receive("R1").send("S0").send("S1").build();
+  struct Case {
+    const char* name;
+    const char* list;
+    int row;
+    Qt::Key key;
+    std::vector<std::string> order;  // the group's frames by slot afterwards
+    int rowAfter;
+  } const cases[] = {
+      {"receive down", "receiveList", 0, Qt::Key_Down, {"R1", "R0", "S0", "S1"}, 1},
+      {"receive up", "receiveList", 1, Qt::Key_Up, {"R1", "R0", "S0", "S1"}, 0},
+      {"last receive stays before the sends",
+       "receiveList",
+       1,
+       Qt::Key_Down,
+       {"R0", "R1", "S0", "S1"},
+       1},
+      {"first send stays after the receives",
+       "sendList",
+       0,
+       Qt::Key_Up,
+       {"R0", "R1", "S0", "S1"},
+       0},
+      {"send down", "sendList", 0, Qt::Key_Down, {"R0", "R1", "S1", "S0"}, 1},
+  };
+  for (const Case& c : cases) {
+    TestWindow t;
+    t.Load(project);
+    auto* list = Find<QListWidget>(t.window, c.list);
+    ASSERT_TRUE(test::FocusOn(list));
+    list->setCurrentRow(c.row);
+    QTest::keyClick(list, c.key, Qt::ControlModifier);
+    std::vector<std::string> order;
+    for (const auto& frame : t.window->workspace().project.groups[0].frames) {
+      if (frame) order.push_back(TextOf(frame->name));
+    }
+    EXPECT_EQ(order, c.order) << c.name;
+    EXPECT_EQ(list->currentRow(), c.rowAfter) << c.name;
+    const bool moved = order != std::vector<std::string>{"R0", "R1", "S0", "S1"};
+    EXPECT_EQ(t.window->workspace().project.modified, moved) << c.name;
+    if (!moved) continue;
+    EXPECT_EQ(t.window->Action(command::kUndo)->text().toStdString(),
+              c.key == Qt::Key_Up ? "&Undo Move Up" : "&Undo Move Down")
+        << c.name;
+    t.window->Dispatch(command::kUndo);
+    EXPECT_EQ(t.window->workspace().project.groups, project.groups) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kora

@@ -98,9 +98,10 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
                        "&File: &New, &Open..., &Recent Files, -, &Save, Save &As..., -, &Print..., "
                        "Print Pre&view..., &Export PDF..., -, Select &TYPE, -, E&xit",
                        "&Edit: &Undo, &Redo, -, Cu&t, &Copy, &Paste, &Duplicate, "
-                       "&Move Frame to Group..., -, &Basic Parameters...",
+                       "&Move Frame to Group..., Move &Up, Move Do&wn, -, &Find..., Find &Next, -, "
+                       "&Basic Parameters...",
                        "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
-                       "Module..., -, Setting Remote",
+                       "Module..., -, &Setting Remote",
                        "&Option: &Port...",
                        "&Help: &About Kora Editor...",
                    }));
