@@ -66,7 +66,7 @@ const std::vector<MenuPopup>& Menu() {
         {0, nullptr},
         // The project report.
         {kPrint, "&Print...", "Ctrl+P"},
-        {kPreview, "Print Pre&view..."},
+        {kPrintPreview, "Print Pre&view..."},
         {kExportPdf, "&Export PDF..."},
         {0, nullptr},
         {kSelectType, "Select &TYPE"},
@@ -184,6 +184,9 @@ WindowCommands DefaultWindowCommands() {
   };
   c.print = [](QWidget* owner, const Workspace& w) { return PrintJob(owner, w.project); };
   c.preview = [](QWidget* owner, const Workspace& w) { ShowPreview(owner, w.project); };
+  c.printPreview = [](QWidget* owner, const Workspace& w, const std::function<void()>& exportPdf) {
+    ShowPrintPreview(owner, w.project, exportPdf);
+  };
   return c;
 }
 

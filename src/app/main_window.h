@@ -53,6 +53,8 @@ constexpr int kSelectType = 420;
 constexpr int kRemoteSetting = 421;
 constexpr int kCompare = 422;
 constexpr int kPreview = 450;
+// File / Print Preview...: the preview with its controls.
+constexpr int kPrintPreview = 451;
 // Editing commands of the Edit menu.
 constexpr int kUndo = 470;
 constexpr int kRedo = 471;
@@ -88,6 +90,8 @@ struct WindowCommands {
   Run remoteSetting;
   std::function<bool(QWidget*, const Workspace&)> print;
   std::function<void(QWidget*, const Workspace&)> preview;
+  // Export PDF... in the preview runs the last one.
+  std::function<void(QWidget*, const Workspace&, const std::function<void()>&)> printPreview;
 };
 WindowCommands DefaultWindowCommands();
 

@@ -338,11 +338,26 @@ TEST(EditingWindowTest, PrintPreviewAndPdfFromTheFileMenu) {
   int printed = 0;
   int previewed = 0;
   t.window->commands().print = [&](QWidget*, const Workspace&) { return ++printed > 0; };
-  t.window->commands().preview = [&](QWidget*, const Workspace&) { ++previewed; };
+  int bare = 0;
+  t.window->commands().preview = [&](QWidget*, const Workspace&) { ++bare; };
+  std::function<void()> exportFromPreview;
+  t.window->commands().printPreview = [&](QWidget*, const Workspace&,
+                                          const std::function<void()>& exportPdf) {
+    ++previewed;
+    exportFromPreview = exportPdf;
+  };
   t.window->Action(command::kPrint)->trigger();
-  t.window->Action(command::kPreview)->trigger();
+  t.window->Action(command::kPrintPreview)->trigger();
   EXPECT_EQ(printed, 1);
   EXPECT_EQ(previewed, 1);
+  EXPECT_EQ(bare, 0) << "the bare window is the hidden command's";
+  t.window->Dispatch(command::kPreview);
+  EXPECT_EQ(bare, 1);
+  ASSERT_TRUE(exportFromPreview);
+  t.prompter.files = {};
+  exportFromPreview();
+  ASSERT_EQ(t.prompter.fileRequests.size(), 1u) << "Export PDF from the preview asks for the file";
+  t.prompter.fileRequests.clear();
 
   const std::string pdf = (t.dir.path() + "/out.pdf").toStdString();
   t.prompter.files = {pdf};

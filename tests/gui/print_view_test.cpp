@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
@@ -209,6 +211,59 @@ TEST(PreviewTest, DrawsItsClientSizeAndThePages) {
   EXPECT_GT(dark, 0) << "the size line is drawn at 10, 10";
   dialog.Pages()->updatePreview();
   EXPECT_EQ(dialog.Pages()->pageCount(), 1);
+}
+
+// The preview of File / Print Preview...: pages of a three-page report to move
+// through, zoom, fit, one or two pages, and Export PDF from its toolbar.
+TEST(PrintPreviewTest, OffersItsControlsOverTheReportsPages) {
+  const Project project = LongProject();
+  int exported = 0;
+  int pageCount = 0;
+  std::vector<int> pages;
+  bool zoomedIn = false;
+  QPrintPreviewWidget::ZoomMode fitted = QPrintPreviewWidget::CustomZoom;
+  QPrintPreviewWidget::ViewMode facing = QPrintPreviewWidget::SinglePageView;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(preview, nullptr);
+    const auto press = [dialog](const QString& text) {
+      for (QAction* action : dialog->findChildren<QAction*>()) {
+        if (action->text() == text) {
+          return action->trigger(), true;
+        }
+      }
+      ADD_FAILURE() << "no action " << text.toStdString();
+      return false;
+    };
+    pageCount = preview->pageCount();
+    pages.push_back(preview->currentPage());
+    press("Next page");
+    pages.push_back(preview->currentPage());
+    press("Last page");
+    pages.push_back(preview->currentPage());
+    press("Previous page");
+    pages.push_back(preview->currentPage());
+    // The zoom is the widget's own; the dialog must offer it.
+    zoomedIn = press("Zoom in") && press("Zoom out");
+    press("Fit page");
+    fitted = preview->zoomMode();
+    press("Show facing pages");
+    facing = preview->viewMode();
+    press("&Export PDF...");
+    dialog->reject();
+  });
+  ShowPrintPreview(nullptr, project, [&] { ++exported; });
+  EXPECT_EQ(title, "Print Preview");
+  ASSERT_GE(pageCount, 3);
+  EXPECT_EQ(pages, (std::vector<int>{1, 2, pageCount, pageCount - 1}));
+  EXPECT_TRUE(zoomedIn);
+  EXPECT_EQ(fitted, QPrintPreviewWidget::FitInView);
+  EXPECT_EQ(facing, QPrintPreviewWidget::FacingPagesView);
+  EXPECT_EQ(exported, 1);
 }
 
 }  // namespace
