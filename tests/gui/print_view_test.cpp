@@ -79,10 +79,16 @@ TEST_F(PrintJobTest, PrintsTheReportWithPagesBrokenAtLinesPerPage) {
   EXPECT_GT(state.lineHeight, 0);
   EXPECT_EQ(state.linesPerPage, printer.height() / state.lineHeight);
 
-  const auto report = ProjectReport(workspace.project, ReportDate());
-  ASSERT_EQ(report.at(3), "Date : " + ReportDate());
+  const auto lines = ProjectReport(workspace.project, ReportDate());
+  ASSERT_EQ(lines.at(3), "Date : " + ReportDate());
   // The last two lines of a page are a blank and the page number.
   const size_t perPage = static_cast<size_t>(state.linesPerPage) - 2;
+  std::vector<QString> pieces;
+  for (const std::string& line : lines) pieces.push_back(QString::fromStdString(line));
+  std::vector<std::string> report;
+  for (const QString& line : WithContinuedHeadings(pieces, perPage))
+    report.push_back(line.toStdString());
+  ASSERT_GT(report.size(), lines.size()) << "the long groups go on over pages";
   const size_t pageCount = (report.size() + perPage - 1) / perPage;
   ASSERT_GE(pageCount, 3u);
   const auto pages = test::PdfPages(path);
@@ -168,6 +174,32 @@ TEST_F(PrintJobTest, NoDefaultPrinterShowsNothing) {
   EXPECT_FALSE(PrintJob(&mainWindow, workspace.project));
   EXPECT_TRUE(mainWindow.isEnabled());
   EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty());
+}
+
+TEST(ReportLineTest, APageThatGoesOnWithAGroupNamesItAgain) {
+  struct Case {
+    const char* name;
+    std::vector<QString> lines;
+    size_t perPage;
+    std::vector<QString> laid;
+  } const cases[] = {
+      {"within a group",
+       {"Group G", "  a", "  b", "  c"},
+       2,
+       {"Group G", "  a", "Group G (continued)", "  b", "Group G (continued)", "  c"}},
+      {"at the next group",
+       {"Group G", "  a", "Group H", "  b"},
+       2,
+       {"Group G", "  a", "Group H", "  b"}},
+      {"after the groups",
+       {"Group G", "  a", "", "Image Size", "  PARA"},
+       2,
+       {"Group G", "  a", "", "Image Size", "  PARA"}},
+      {"not the group count", {"Groups : 1", "  x", "  y"}, 2, {"Groups : 1", "  x", "  y"}},
+      {"a page of one line", {"Group G", "  a", "  b"}, 1, {"Group G", "  a", "  b"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WithContinuedHeadings(c.lines, c.perPage), c.laid) << c.name;
 }
 
 TEST(ReportLineTest, TabsAlignAndLongLinesWrapWithinTheWidth) {
