@@ -490,4 +490,20 @@ FrameEditResult AcceptFrameForm(const FrameForm& form, Project& project, const S
   return {StoreFrameForm(form, project, selection), 0, false};
 }
 
+std::optional<std::string> ConvertSegmentData(const std::string& data, bool toAscii) {
+  std::vector<uint8_t> bytes;
+  // More bytes than a segment holds are not valid data either.
+  const auto fits = [&bytes] { return bytes.size() <= static_cast<size_t>(kConstDataBytes); };
+  if (toAscii) {
+    std::string text;
+    if (HexTextToBytes(data, bytes) <= 0 || !fits() ||
+        !BytesToAsciiText(bytes.data(), static_cast<int>(bytes.size()), text)) {
+      return std::nullopt;
+    }
+    return text;
+  }
+  if (AsciiTextToBytes(data, bytes) <= 0 || !fits()) return std::nullopt;
+  return BytesToHexText(bytes.data(), static_cast<int>(bytes.size()));
+}
+
 }  // namespace kora

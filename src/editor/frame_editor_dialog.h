@@ -47,6 +47,10 @@ class FrameEditorDialog : public QDialog {
   void ApplyAreaRule();
   void ApplySegmentLayout(int n);
   void ApplyDataLimit(int n);
+  // The data field's placeholder and tooltip for its notation.
+  void ApplyDataHint(int n);
+  // Ticking or clearing ASCII rewrites valid data in the other notation.
+  void ConvertData(int n, bool toAscii);
 
   std::unique_ptr<Ui::FrameEditorDialog> ui_;
   Project& project_;

@@ -155,6 +155,46 @@ TEST_F(FrameEditorDialogTest, SegmentControlsFollowTheType) {
   EXPECT_FALSE(Edit(LengthFieldId(2))->isVisible());
 }
 
+// Ticking or clearing ASCII rewrites data that is valid in its notation.
+TEST_F(FrameEditorDialogTest, TheAsciiBoxConvertsValidData) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    bool ascii;  // as typed
+    QString after;
+  } const cases[] = {
+      {"hex to text", "02410D", false, "[STX]A[CR]"},
+      {"text to hex", "[STX]A[CR]", true, "02410D"},
+      {"odd hex stays", "0241D", false, "0241D"},
+      {"a byte above 7F has no text", "0280", false, "0280"},
+      {"an unknown name stays", "[FOO]", true, "[FOO]"},
+      {"more than a segment holds stays", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", true,
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"},
+  };
+  for (const Case& c : cases) {
+    Open(EditOperation::NewSendFrame, 2);
+    PickType(1, 1);  // CONST
+    if (c.ascii) Check(AsciiBoxId(1))->click();
+    Type(DataFieldId(1), c.typed);
+    Check(AsciiBoxId(1))->click();
+    EXPECT_EQ(Edit(DataFieldId(1))->text(), c.after) << c.name;
+    EXPECT_FALSE(Edit(DataFieldId(1))->toolTip().isEmpty()) << c.name;
+  }
+}
+
+// Hovering a field tells what it takes.
+TEST_F(FrameEditorDialogTest, EveryFieldHasItsHint) {
+  Open(EditOperation::EditReceiveFrame, 0);
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) PickType(n, n % 2 == 0 ? 1 : 2);
+  for (QLineEdit* edit : dialog_->findChildren<QLineEdit*>()) {
+    if (!edit->isVisible()) continue;
+    EXPECT_FALSE(edit->toolTip().isEmpty()) << edit->objectName().toStdString();
+    EXPECT_FALSE(edit->placeholderText().isEmpty()) << edit->objectName().toStdString();
+  }
+  EXPECT_EQ(Edit(LengthFieldId(1))->placeholderText(), QString::fromUtf8("1\u20132048 or FFFF"));
+  EXPECT_EQ(Edit(kAreaField)->placeholderText(), "%MB0");
+}
+
 TEST_F(FrameEditorDialogTest, AreaFollowsTheImmediateResponseBoxAndTurnsUpperCase) {
   Open(EditOperation::NewSendFrame, 2);
   Check(kImmediateResponseSendingBox)->click();
