@@ -1,5 +1,6 @@
 #include "app/clipboard_fragment.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <map>
@@ -18,13 +19,18 @@ constexpr char kContentKey[] = "project";
 constexpr char kFramesWord[] = "frames";
 constexpr char kGroupsWord[] = "groups";
 
-Message CantAddFrame() {
-  return ProgramError("Editing Error : Can't add frame!");
+// The detail says which limit the paste met.
+Message CantAddFrame(const char* why) {
+  Message message = ProgramError("Editing Error : Can't add frame!");
+  message.detail = QCoreApplication::translate("ClipboardFragment", why).toStdString();
+  return message;
 }
 
 StepOutcome PasteFrames(const Group& source, Project& project, Selection& selection) {
   Group* group = project.group(selection.selectedGroup);
-  if (group == nullptr) return {CantAddFrame()};
+  if (group == nullptr) {
+    return {CantAddFrame(QT_TRANSLATE_NOOP("ClipboardFragment", "No group is selected."))};
+  }
   std::vector<const Frame*> receives;
   std::vector<const Frame*> sends;
   for (const auto& slot : source.frames) {
@@ -34,9 +40,16 @@ StepOutcome PasteFrames(const Group& source, Project& project, Selection& select
   int r = CountFrames(group, FrameDirection::Receive);
   int s = CountFrames(group, FrameDirection::Send);
   const int added = static_cast<int>(receives.size() + sends.size());
-  if (added == 0 || r + static_cast<int>(receives.size()) > kMaxReceiveFrames ||
-      r + s + added > kMaxFramesPerGroup) {
-    return {CantAddFrame()};
+  if (added == 0) {
+    return {CantAddFrame(QT_TRANSLATE_NOOP("ClipboardFragment", "The clipboard holds no frame."))};
+  }
+  if (r + s + added > kMaxFramesPerGroup) {
+    return {
+        CantAddFrame(QT_TRANSLATE_NOOP("ClipboardFragment", "A group holds at most 16 frames."))};
+  }
+  if (r + static_cast<int>(receives.size()) > kMaxReceiveFrames) {
+    return {CantAddFrame(
+        QT_TRANSLATE_NOOP("ClipboardFragment", "A group holds at most 8 Receive frames."))};
   }
 
   std::set<std::string> taken;
@@ -68,7 +81,9 @@ StepOutcome PasteFrames(const Group& source, Project& project, Selection& select
                                              : EditOperation::NewReceiveFrame;
     const int slot = receive ? r : r + s;
     Frame* place = PlaceFrame(group, operation, slot);
-    if (place == nullptr) return {CantAddFrame()};
+    if (place == nullptr) {
+      return {CantAddFrame(QT_TRANSLATE_NOOP("ClipboardFragment", "The group has no free slot."))};
+    }
     *place = frame;
     (receive ? r : s) += 1;
     if (firstSlot < 0) firstSlot = slot;
@@ -181,7 +196,8 @@ StepOutcome PasteFragment(const Fragment& fragment, Project& project, Selection&
   } else if (fragment.content.groups.size() == 1) {
     outcome = PasteFrames(fragment.content.groups.front(), result, shown);
   } else {
-    outcome = {CantAddFrame()};
+    outcome = {CantAddFrame(
+        QT_TRANSLATE_NOOP("ClipboardFragment", "Frames paste into one group at a time."))};
   }
   if (!outcome.ok()) return outcome;
   if (const uint32_t length = FrameBlockLength(result); length > kMaxFrameBlockSize) {

@@ -1,8 +1,10 @@
 #include "image/file_commands.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 #include "image/file_io.h"
+#include "image/module_image.h"
 #include "image/project_file.h"
 
 namespace kora {
@@ -56,10 +58,25 @@ bool ReadProjectAt(const std::string& path, Project& project, Selection& selecti
   Block bytes;
   std::string error;
   if (!ReadFileBytes(path, bytes, error)) {
-    prompter.Show({MessageIcon::Error, "Open File", "[" + path + "] Can't Open File!"});
+    // The reason goes under the text: no such file, a folder, no permission.
+    prompter.Show(
+        {MessageIcon::Error, "Open File", "[" + path + "] Can't Open File!", false, error});
     return false;
   }
-  const ProjectLoadResult loaded = LoadProjectBytes(bytes, project, selection);
+  ProjectLoadResult loaded = LoadProjectBytes(bytes, project, selection);
+  for (Message& message : loaded.messages) {
+    if (message != InvalidFileMessage()) continue;
+    const QString why =
+        bytes.size() < kBlockHeaderSize
+            ? QCoreApplication::translate("FileCommands",
+                                          "%1: %2 bytes, too short for a project file")
+                  .arg(QString::fromStdString(path))
+                  .arg(bytes.size())
+            : QCoreApplication::translate(
+                  "FileCommands", "%1: not a project file; it does not begin with a block name")
+                  .arg(QString::fromStdString(path));
+    message.detail = why.toStdString();
+  }
   ShowAll(prompter, loaded.messages);
   if (!loaded.read) return false;
   project.filePath = path;

@@ -143,11 +143,12 @@ TEST(ClipboardFragmentTest, RefusalsChangeNothing) {
     Project project;
     Fragment fragment;
     std::string message;
+    std::string detail = {};
   } cases[] = {
       {"eight receive frames", eightReceives.build(), CopyFrame(small, 0, 0),
-       "Editing Error : Can't add frame!"},
+       "Editing Error : Can't add frame!", "A group holds at most 8 Receive frames."},
       {"sixteen frames", sixteen.build(), CopyFrame(small, 0, 1),
-       "Editing Error : Can't add frame!"},
+       "Editing Error : Can't add frame!", "A group holds at most 16 frames."},
       {"twenty groups", twenty.build(), CopyGroup(small, 0), "Editing Error : Can't add group!"},
       // One more group record and group A's two one-segment frames.
       {"image full", full, CopyGroup(small, 0),
@@ -162,6 +163,7 @@ TEST(ClipboardFragmentTest, RefusalsChangeNothing) {
     const StepOutcome outcome = PasteFragment(c.fragment, project, selection);
     ASSERT_FALSE(outcome.ok()) << c.name;
     EXPECT_EQ(outcome.refusal->text, c.message) << c.name;
+    EXPECT_EQ(outcome.refusal->detail, c.detail) << c.name;
     EXPECT_EQ(project.groups, c.project.groups) << c.name;
     EXPECT_FALSE(project.modified) << c.name;
   }
