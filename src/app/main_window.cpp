@@ -229,6 +229,8 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
           [this] { Dispatch(command::kReceiveList, Notify::DoubleClick); });
   connect(ui.sendList, &QListWidget::itemDoubleClicked, this,
           [this] { Dispatch(command::kSendList, Notify::DoubleClick); });
+  // The segment text is read, and copied from, with the mouse; Tab passes it by.
+  ui.segmentText->setFocusPolicy(Qt::ClickFocus);
   ui.receiveList->installEventFilter(this);
   ui.sendList->installEventFilter(this);
   ui.receiveList->viewport()->installEventFilter(this);
@@ -378,7 +380,15 @@ void MainWindow::StartUp(const std::string& file) {
   } else if (!opening.empty()) {
     ForgetIfGone(opening);
   }
-  if (ChooseLinkType(this, workspace_.project)) RefreshLinkLabel();
+  const LinkType reopened = workspace_.project.linkType;
+  if (!ChooseLinkType(this, workspace_.project)) return;
+  RefreshLinkLabel();
+  if (opened && workspace_.project.linkType != reopened) {
+    statusBar()->showMessage(tr("The project will be saved in the %1 layout.")
+                                 .arg(workspace_.project.linkType == LinkType::Korax
+                                          ? QStringLiteral("KORAX")
+                                          : QStringLiteral("KORA")));
+  }
 }
 
 void MainWindow::Dispatch(int commandId, Notify notify) {

@@ -100,7 +100,12 @@ void OnlineMenuCommands::Port() {
 }
 
 void OnlineMenuCommands::CloseIfAsked() {
-  if (window_.workspace_.line.TakeCloseRequest()) window_.close();
+  if (window_.workspace_.line.TakeCloseRequest()) {
+    window_.close();
+    return;
+  }
+  // The transfer's windows are gone: the keys go to the main window again.
+  if (window_.isVisible()) window_.activateWindow();
 }
 
 }  // namespace kora
