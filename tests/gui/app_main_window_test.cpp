@@ -897,6 +897,27 @@ QStringList MenuTexts(const QMenu* menu) {
   return texts;
 }
 
+// The TYPE dialog at start may take the other layout than the reopened file's:
+// the status bar says how the project will then be saved.
+TEST(MainWindowTest, AStartUpLinkTypeOtherThanTheFilesIsNamedInTheStatusBar) {
+  struct Case {
+    const char* name;
+    LinkType chosen;
+    QString status;
+  } const cases[] = {
+      {"the file's", LinkType::Kora, ""},
+      {"the other", LinkType::Korax, "The project will be saved in the KORAX layout."},
+  };
+  for (const Case& c : cases) {
+    TestWindow t;
+    const std::string given = SaveAt(t, "GIVEN.kor", ProjectBuilder().group("G").build());
+    DialogScript script;
+    script.Then(ChooseType(c.chosen));
+    t.window->StartUp(given);
+    EXPECT_EQ(t.window->StatusText(), c.status) << c.name;
+  }
+}
+
 TEST(MainWindowTest, StartUpOpensTheFileGivenInPlaceOfTheLastProject) {
   TestWindow t;
   const std::string last = SaveAt(t, "LAST.kor", ProjectBuilder().group("OLD").build());

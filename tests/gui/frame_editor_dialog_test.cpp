@@ -182,6 +182,19 @@ TEST_F(FrameEditorDialogTest, TheAsciiBoxConvertsValidData) {
   }
 }
 
+// Tab crosses each segment row as it is laid out: type, ASCII, data, length.
+TEST_F(FrameEditorDialogTest, TabFollowsEachSegmentRow) {
+  Open(EditOperation::NewSendFrame, 2);
+  QStringList chain;
+  QWidget* widget = Combo(TypeBoxId(1));
+  for (int i = 0; i < 8; ++i, widget = widget->nextInFocusChain()) chain << widget->objectName();
+  const int type = chain.indexOf("typeCombo1");
+  EXPECT_LT(type, chain.indexOf("asciiCheck1"));
+  EXPECT_LT(chain.indexOf("asciiCheck1"), chain.indexOf("dataEdit1"));
+  EXPECT_LT(chain.indexOf("dataEdit1"), chain.indexOf("lengthEdit1"));
+  EXPECT_LT(chain.indexOf("lengthEdit1"), chain.indexOf("typeCombo2"));
+}
+
 // Hovering a field tells what it takes.
 TEST_F(FrameEditorDialogTest, EveryFieldHasItsHint) {
   Open(EditOperation::EditReceiveFrame, 0);

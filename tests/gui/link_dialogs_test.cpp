@@ -184,6 +184,21 @@ TEST(TransferDialog, FrameAreaIsOffWhileOnlyTheBasicParametersAreChosen) {
   EXPECT_TRUE(Find<QRadioButton>(dialog, "areaAlternate")->isChecked());
 }
 
+TEST(TransferDialog, TabGoesThroughFrameAreaBeforeTheButtons) {
+  TransferSession session;
+  RecordingPrompter prompter;
+  TransferDialog dialog(nullptr, TransferAction::Write, TransferTarget{}, session, prompter);
+  QStringList chain;
+  QWidget* widget = Find<QComboBox>(dialog, "slotList");
+  do {
+    chain << widget->objectName();
+    widget = widget->nextInFocusChain();
+  } while (widget != nullptr && widget != Find<QComboBox>(dialog, "slotList"));
+  EXPECT_LT(chain.indexOf("optionAll"), chain.indexOf("areaPrimary"));
+  EXPECT_LT(chain.indexOf("areaAlternate"), chain.indexOf("actionButton"));
+  EXPECT_LT(chain.indexOf("actionButton"), chain.indexOf("cancelButton"));
+}
+
 TEST(TransferDialog, ActionPassesWhatTheDialogShowsAndStaysOpen) {
   TransferSession session;
   RecordingPrompter prompter;
