@@ -106,10 +106,27 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   ui_->areaEdit->setMaxLength(kTextFieldLimit);
   ui_->immediateResponseEdit->setMaxLength(kTextFieldLimit);
   ui_->areaEdit->setValidator(new UpperCaseValidator(ui_->areaEdit));
+  // The immediate response offers the Send frames of the group that answer;
+  // any name may still be typed, and OK checks it as before.
+  responseBox_ = new QComboBox(this);
+  responseBox_->setObjectName(QStringLiteral("immediateResponseBox"));
+  responseBox_->setEditable(true);
+  responseBox_->setInsertPolicy(QComboBox::NoInsert);
+  delete ui_->headerLayout->replaceWidget(ui_->immediateResponseEdit, responseBox_);
+  responseBox_->setLineEdit(ui_->immediateResponseEdit);
+  if (const Group* group = project.group(selection.selectedGroup)) {
+    for (const auto& frame : group->frames) {
+      if (frame && frame->direction == FrameDirection::Send && frame->immediateResponseSending) {
+        responseBox_->addItem(QString::fromLatin1(TextOf(frame->name)));
+      }
+    }
+  }
+  responseBox_->setCurrentIndex(-1);
+  ui_->immediateResponseLabel->setBuddy(responseBox_);
+  responseBox_->setAccessibleName(ui_->immediateResponseLabel->text().remove('&'));
   for (QWidget* widget :
        {static_cast<QWidget*>(ui_->areaEdit), static_cast<QWidget*>(ui_->areaLabel),
-        static_cast<QWidget*>(ui_->immediateResponseEdit),
-        static_cast<QWidget*>(ui_->immediateResponseLabel),
+        static_cast<QWidget*>(responseBox_), static_cast<QWidget*>(ui_->immediateResponseLabel),
         static_cast<QWidget*>(ui_->immediateResponseSendingCheck)}) {
     KeepPlaceWhenHidden(widget);
   }
@@ -235,7 +252,7 @@ void FrameEditorDialog::accept() {
 void FrameEditorDialog::ApplyDirectionLayout() {
   ui_->areaLabel->setText(AreaLabelText(direction_));
   const bool receive = direction_ == FrameDirection::Receive;
-  ui_->immediateResponseEdit->setVisible(receive);
+  responseBox_->setVisible(receive);
   ui_->immediateResponseLabel->setVisible(receive);
   ui_->immediateResponseSendingCheck->setVisible(!receive);
 }

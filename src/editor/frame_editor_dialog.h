@@ -58,6 +58,8 @@ class FrameEditorDialog : public QDialog {
   Prompter& prompter_;
   FrameDirection direction_ = FrameDirection::Receive;
   std::array<QComboBox*, kSegmentsPerFrame> types_{};
+  // Holds immediateResponseEdit as its line edit.
+  QComboBox* responseBox_ = nullptr;
   std::array<QLineEdit*, kSegmentsPerFrame> data_{};
   std::array<QLineEdit*, kSegmentsPerFrame> lengths_{};
   std::array<QLabel*, kSegmentsPerFrame> sizeLabels_{};

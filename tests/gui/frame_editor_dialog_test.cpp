@@ -195,6 +195,28 @@ TEST_F(FrameEditorDialogTest, TabFollowsEachSegmentRow) {
   EXPECT_LT(chain.indexOf("lengthEdit1"), chain.indexOf("typeCombo2"));
 }
 
+// The immediate response offers the group's answering Send frames; a typed
+// name still goes to OK's check.
+TEST_F(FrameEditorDialogTest, ImmediateResponseOffersTheAnsweringSendFrames) {
+  workspace_.project.groups[0].frames[2] = *workspace_.project.groups[0].frames[1];
+  SetText(workspace_.project.groups[0].frames[2]->name, "QUIET");
+  workspace_.project.groups[0].frames[2]->immediateResponseSending = 0;
+  Open(EditOperation::EditReceiveFrame, 0);
+  auto* box = dialog_->findChild<QComboBox*>("immediateResponseBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->count(), 1);
+  EXPECT_EQ(box->itemText(0), "S1");
+  EXPECT_EQ(Edit(kImmediateResponseField)->text(), "S1") << "the stored name, as before";
+  Type(kImmediateResponseField, "QUIET");
+  ClickOk();
+  ASSERT_EQ(prompter_.shown.size(), 1u);
+  EXPECT_EQ(prompter_.shown[0].text,
+            "Editing Error : Frame [QUIET] is not frame for immediate response sending!");
+  box->setCurrentIndex(0);
+  EXPECT_EQ(Edit(kImmediateResponseField)->text(), "S1");
+}
+
 // Hovering a field tells what it takes.
 TEST_F(FrameEditorDialogTest, EveryFieldHasItsHint) {
   Open(EditOperation::EditReceiveFrame, 0);
