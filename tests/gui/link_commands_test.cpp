@@ -314,6 +314,18 @@ TEST(CompareCommand, ACancelledWriteLeavesItsAreaWithoutAValidConfiguration) {
   EXPECT_EQ(editor.workspace.project.groupCount(), 1);
 }
 
+// A verified write of the basic parameters alone ends as one of frames does.
+TEST(CompareCommand, AVerifiedWriteOfTheBasicParametersSaysVerified) {
+  Editor editor;
+  editor.workspace.project = Sample();
+  editor.Press(2, "optionBasic", true);
+  RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  EXPECT_EQ(editor.Texts(),
+            (std::vector<std::string>{"Write: Write basic parameters?",
+                                      "Transfer Basic Parameters: Completed. Verified."}));
+  EXPECT_EQ(editor.prompter.shown[0].detail, "Slot 2.");
+}
+
 // A module that holds something else when read back: the verified write ends
 // with the list of differences instead of its last "Completed.".
 TEST(CompareCommand, AVerifiedWriteListsWhatTheModuleHoldsOtherwise) {
