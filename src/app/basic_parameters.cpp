@@ -1,8 +1,12 @@
 #include "app/basic_parameters.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
+#include <cstdio>
 
 #include "model/i18n.h"
+
+#include "model/number_text.h"
 
 namespace kora {
 
@@ -123,6 +127,45 @@ ParameterCheck ApplyParameterForm(Project& project, const ParameterForm& form) {
     project.modified = true;
   }
   return check;
+}
+
+std::optional<std::pair<unsigned, unsigned>> ParameterRange(ParameterField field) {
+  for (const NumberRule& rule : kNumberRules) {
+    if (rule.field == field) return std::pair{rule.low, rule.high};
+  }
+  return std::nullopt;
+}
+
+std::string ParameterWarning(const std::string& ipAddress, const std::string& subnetMask,
+                             const std::string& gateway) {
+  const auto value = [](const Address& a) {
+    return (uint32_t{a[0]} << 24) | (uint32_t{a[1]} << 16) | (uint32_t{a[2]} << 8) | a[3];
+  };
+  // Read as OK reads them.
+  const auto parse = [](const std::string& text) -> std::optional<Address> {
+    Address address{};
+    if (!ParseDottedQuad(text, address)) return std::nullopt;
+    return address;
+  };
+  const std::optional<Address> ip = parse(ipAddress);
+  const std::optional<Address> mask = parse(subnetMask);
+  if (!mask) return {};
+  const uint32_t m = value(*mask);
+  // Contiguous: the zero bits after the ones count up from the lowest bit.
+  const uint32_t hosts = ~m;
+  if ((hosts & (hosts + 1)) != 0) {
+    return QCoreApplication::translate("BasicParameters",
+                                       "Warning: the subnet mask is not contiguous.")
+        .toStdString();
+  }
+  const std::optional<Address> gw = parse(gateway);
+  if (!ip || !gw || value(*gw) == 0) return {};
+  if ((value(*ip) & m) != (value(*gw) & m)) {
+    return QCoreApplication::translate("BasicParameters",
+                                       "Warning: the gateway is outside the module's subnet.")
+        .toStdString();
+  }
+  return {};
 }
 
 }  // namespace kora

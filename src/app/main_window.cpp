@@ -68,7 +68,7 @@ const std::vector<MenuPopup>& Menu() {
         {0, nullptr},
         // The project report.
         {kPrint, QT_TRANSLATE_NOOP("MainWindow", "&Print..."), "Ctrl+P"},
-        {kPreview, QT_TRANSLATE_NOOP("MainWindow", "Print Pre&view...")},
+        {kPrintPreview, QT_TRANSLATE_NOOP("MainWindow", "Print Pre&view...")},
         {kExportPdf, QT_TRANSLATE_NOOP("MainWindow", "&Export PDF...")},
         {0, nullptr},
         {kSelectType, QT_TRANSLATE_NOOP("MainWindow", "Select &TYPE")},
@@ -84,6 +84,11 @@ const std::vector<MenuPopup>& Menu() {
         {kPaste, QT_TRANSLATE_NOOP("MainWindow", "&Paste"), "Ctrl+V"},
         {kDuplicate, QT_TRANSLATE_NOOP("MainWindow", "&Duplicate"), "Ctrl+D"},
         {kMoveFrame, QT_TRANSLATE_NOOP("MainWindow", "&Move Frame to Group...")},
+        {kMoveUp, QT_TRANSLATE_NOOP("MainWindow", "Move &Up"), "Ctrl+Up"},
+        {kMoveDown, QT_TRANSLATE_NOOP("MainWindow", "Move Do&wn"), "Ctrl+Down"},
+        {0, nullptr},
+        {kFind, QT_TRANSLATE_NOOP("MainWindow", "&Find..."), "Ctrl+F"},
+        {kFindNext, QT_TRANSLATE_NOOP("MainWindow", "Find &Next"), "F3"},
         {0, nullptr},
         // The module's parameters.
         {kBasicParameters, QT_TRANSLATE_NOOP("MainWindow", "&Basic Parameters...")}}},
@@ -94,7 +99,7 @@ const std::vector<MenuPopup>& Menu() {
         {kWrite, QT_TRANSLATE_NOOP("MainWindow", "&Write...")},
         {kCompare, QT_TRANSLATE_NOOP("MainWindow", "Co&mpare with Module...")},
         {0, nullptr},
-        {kRemoteSetting, QT_TRANSLATE_NOOP("MainWindow", "Setting Remote")}}},
+        {kRemoteSetting, QT_TRANSLATE_NOOP("MainWindow", "&Setting Remote")}}},
       {QT_TRANSLATE_NOOP("MainWindow", "&Tools"),
        {{kTestFrames, QT_TRANSLATE_NOOP("MainWindow", "&Test Frames...")},
         {kCheckProject, QT_TRANSLATE_NOOP("MainWindow", "&Check Project")}}},
@@ -176,8 +181,8 @@ WindowCommands DefaultWindowCommands() {
   c.write = [](QWidget* owner, Workspace& w, Prompter& p) {
     RunWriteDialog(owner, w.line, w.Job(), p);
   };
-  c.read = [](QWidget* owner, Workspace& w, Prompter& p) {
-    RunReadDialog(owner, w.line, w.Job(), p);
+  c.read = [](QWidget* owner, Workspace& w, Project& into, Selection& intoSelection, Prompter& p) {
+    return RunReadDialog(owner, w.line, w.JobFor(into, intoSelection), p);
   };
   c.compare = [](QWidget* owner, Workspace& w, Prompter& p) {
     RunCompareDialog(owner, w.line, w.Job(), w.compareTarget, p);
@@ -187,6 +192,9 @@ WindowCommands DefaultWindowCommands() {
   };
   c.print = [](QWidget* owner, const Workspace& w) { return PrintJob(owner, w.project); };
   c.preview = [](QWidget* owner, const Workspace& w) { ShowPreview(owner, w.project); };
+  c.printPreview = [](QWidget* owner, const Workspace& w, const std::function<void()>& exportPdf) {
+    ShowPrintPreview(owner, w.project, exportPdf);
+  };
   return c;
 }
 
@@ -229,6 +237,8 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
           [this] { Dispatch(command::kReceiveList, Notify::DoubleClick); });
   connect(ui.sendList, &QListWidget::itemDoubleClicked, this,
           [this] { Dispatch(command::kSendList, Notify::DoubleClick); });
+  // The segment text is read, and copied from, with the mouse; Tab passes it by.
+  ui.segmentText->setFocusPolicy(Qt::ClickFocus);
   ui.receiveList->installEventFilter(this);
   ui.sendList->installEventFilter(this);
   ui.receiveList->viewport()->installEventFilter(this);
@@ -409,7 +419,15 @@ void MainWindow::StartUp(const std::string& file) {
   } else if (!opening.empty()) {
     ForgetIfGone(opening);
   }
-  if (ChooseLinkType(this, workspace_.project)) RefreshLinkLabel();
+  const LinkType reopened = workspace_.project.linkType;
+  if (!ChooseLinkType(this, workspace_.project)) return;
+  RefreshLinkLabel();
+  if (opened && workspace_.project.linkType != reopened) {
+    statusBar()->showMessage(tr("The project will be saved in the %1 layout.")
+                                 .arg(workspace_.project.linkType == LinkType::Korax
+                                          ? QStringLiteral("KORAX")
+                                          : QStringLiteral("KORA")));
+  }
 }
 
 void MainWindow::Dispatch(int commandId, Notify notify) {
@@ -431,6 +449,8 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
   entry->second.run(notify);
   --dispatchDepth_;
   if (before) RecordChange(*before, commandId);
+  // A command may mark the project without changing what it holds.
+  if (dispatchDepth_ == 0) setWindowModified(workspace_.project.modified);
 }
 
 void MainWindow::RecordChange(const ProjectState& before, int commandId) {
@@ -442,18 +462,23 @@ void MainWindow::RecordChange(const ProjectState& before, int commandId) {
   const char* undoName = entry != table_.end() ? entry->second.undoName : nullptr;
   const QString name = undoName != nullptr ? QCoreApplication::translate("ProjectHistory", undoName)
                                            : ChangeName(before, after);
-  history_.push(new ProjectChange(
+  auto* change = new ProjectChange(
       name, before, std::move(after), [this](const ProjectState& state, const ProjectState& from) {
         RestoreState(state, from, workspace_.project, workspace_.selection);
         RefreshViews();
         RefreshLinkLabel();
-      }));
-  if (!modified) history_.setClean();
+      });
+  change->leavesUnmodified = !modified;
+  history_.push(change);
   SyncModified();
 }
 
 void MainWindow::SyncModified() {
-  workspace_.project.modified = !history_.isClean();
+  const int index = history_.index();
+  const auto* last =
+      index > 0 ? static_cast<const ProjectChange*>(history_.command(index - 1)) : nullptr;
+  workspace_.project.modified = !history_.isClean() && !(last && last->leavesUnmodified);
+  RefreshTitle();
 }
 
 void MainWindow::BuildCommandTable() {
@@ -566,7 +591,11 @@ void MainWindow::RefreshViews() {
 }
 
 void MainWindow::RefreshTitle() {
-  setWindowTitle(QString::fromStdString(TitleText(workspace_.project)));
+  // "[*]" in a file name would be taken for the mark; doubled it stays as it is.
+  QString title = QString::fromStdString(TitleText(workspace_.project));
+  title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+  setWindowTitle(title + QLatin1String("[*]"));
+  setWindowModified(workspace_.project.modified);
 }
 
 void MainWindow::RefreshLinkLabel() {
@@ -742,6 +771,10 @@ void MainWindow::StateChanged(LineState state, LineWork work) {
     busyCursor_ = true;
   }
   statusBar()->showMessage(QCoreApplication::translate("Link", kWaitingOnLineText));
+}
+
+void MainWindow::LeftBehind(const std::string& text) {
+  statusBar()->showMessage(QString::fromStdString(text));
 }
 
 QString MainWindow::StatusText() const {

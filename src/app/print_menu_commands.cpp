@@ -12,6 +12,9 @@ void PrintMenuCommands::AddTo(CommandTable& table) {
   using namespace command;
   table[kPrint] = {[this](Notify) { window_.commands_.print(&window_, window_.workspace_); }};
   table[kPreview] = {[this](Notify) { window_.commands_.preview(&window_, window_.workspace_); }};
+  table[kPrintPreview] = {[this](Notify) {
+    window_.commands_.printPreview(&window_, window_.workspace_, [this] { ExportReport(); });
+  }};
   table[kExportPdf] = {[this](Notify) { ExportReport(); }};
 }
 

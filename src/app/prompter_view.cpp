@@ -68,6 +68,7 @@ void FitMessageBoxToTitle(QMessageBox& box) {
 Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
   QMessageBox box(IconOf(message.icon), QString::fromStdString(message.title),
                   QString::fromStdString(message.text), ButtonsOf(buttons), Owner(message));
+  if (!message.detail.empty()) box.setInformativeText(QString::fromStdString(message.detail));
   FitMessageBoxToTitle(box);
   // A message takes an answer even while the line is busy.
   const UserTurn turn(mainWindow_);

@@ -18,6 +18,7 @@ namespace kora::cli {
 
 void StderrPrompter::Show(const Message& message) {
   std::fprintf(stderr, "%s: %s\n", message.title.c_str(), message.text.c_str());
+  if (!message.detail.empty()) std::fprintf(stderr, "  %s\n", message.detail.c_str());
   ++shownCount;
 }
 

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "cli/cli_support.h"
@@ -209,6 +210,8 @@ int RunWrite(const LinkCommandOptions& o) {
   const LineOutcome written = Interrupted()
                                   ? LineOutcome{TransferOutcome::Cancelled, {}}
                                   : session.line.Write(session.Job(), target, session.prompter);
+  // What a write that ended part way left in the module.
+  if (!written.leftBehind.empty()) std::fprintf(stderr, "%s\n", written.leftBehind.c_str());
   const bool done = session.Ended(written.outcome, "write");
   const bool disconnected = session.Disconnect();
   if (!done) return failed(trouble);

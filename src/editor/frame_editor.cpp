@@ -432,11 +432,12 @@ std::string ClearImmediateResponseQuestion(const std::string& name) {
   return Fill(Translate("FrameEditor", "Delete all immediate response [%1]?"), {name});
 }
 
-bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question) {
+bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question,
+                                    const std::string& detail) {
   prompter.Show({MessageIcon::Error, kProgramTitle,
                  Translate("FrameEditor", "This frame is for immediate response!")});
-  return prompter.Ask({MessageIcon::Question, kProgramTitle, question}, MessageButtons::YesNo) ==
-         Answer::Yes;
+  return prompter.Ask({MessageIcon::Question, kProgramTitle, question, false, detail},
+                      MessageButtons::YesNo) == Answer::Yes;
 }
 
 bool StoreFrameForm(const FrameForm& form, Project& project, const Selection& selection) {
@@ -508,6 +509,22 @@ FrameEditResult AcceptFrameForm(const FrameForm& form, Project& project, const S
       break;
   }
   return {StoreFrameForm(form, project, selection), 0, false};
+}
+
+std::optional<std::string> ConvertSegmentData(const std::string& data, bool toAscii) {
+  std::vector<uint8_t> bytes;
+  // More bytes than a segment holds are not valid data either.
+  const auto fits = [&bytes] { return bytes.size() <= static_cast<size_t>(kConstDataBytes); };
+  if (toAscii) {
+    std::string text;
+    if (HexTextToBytes(data, bytes) <= 0 || !fits() ||
+        !BytesToAsciiText(bytes.data(), static_cast<int>(bytes.size()), text)) {
+      return std::nullopt;
+    }
+    return text;
+  }
+  if (AsciiTextToBytes(data, bytes) <= 0 || !fits()) return std::nullopt;
+  return BytesToHexText(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 }  // namespace kora

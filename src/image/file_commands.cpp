@@ -1,17 +1,15 @@
 #include "image/file_commands.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 #include "image/file_io.h"
+#include "image/module_image.h"
 #include "image/project_file.h"
 #include "model/i18n.h"
 
 namespace kora {
 
-namespace {
-
-// The save question without its last step: the caller decides when the mark
-// may go, so that a later cancel keeps the edits marked. False: stop.
 bool AskToSave(Project& project, HeldImages& images, Prompter& prompter) {
   if (!project.modified) return true;
   const Answer answer = prompter.Ask({MessageIcon::Question, kProgramTitle,
@@ -21,8 +19,6 @@ bool AskToSave(Project& project, HeldImages& images, Prompter& prompter) {
   if (answer == Answer::Yes && !SaveProject(project, images, prompter, false)) return false;
   return true;
 }
-
-}  // namespace
 
 void ResetFileState(Project& project) {
   project.filePath.clear();
@@ -64,11 +60,25 @@ bool ReadProjectAt(const std::string& path, Project& project, Selection& selecti
   Block bytes;
   std::string error;
   if (!ReadFileBytes(path, bytes, error)) {
+    // The reason goes under the text: no such file, a folder, no permission.
     prompter.Show({MessageIcon::Error, Translate("Files", "Open File"),
-                   Fill(Translate("Files", "[%1] Can't Open File!"), {path})});
+                   Fill(Translate("Files", "[%1] Can't Open File!"), {path}), false, error});
     return false;
   }
-  const ProjectLoadResult loaded = LoadProjectBytes(bytes, project, selection);
+  ProjectLoadResult loaded = LoadProjectBytes(bytes, project, selection);
+  for (Message& message : loaded.messages) {
+    if (message != InvalidFileMessage()) continue;
+    const QString why =
+        bytes.size() < kBlockHeaderSize
+            ? QCoreApplication::translate("FileCommands",
+                                          "%1: %2 bytes, too short for a project file")
+                  .arg(QString::fromStdString(path))
+                  .arg(bytes.size())
+            : QCoreApplication::translate(
+                  "FileCommands", "%1: not a project file; it does not begin with a block name")
+                  .arg(QString::fromStdString(path));
+    message.detail = why.toStdString();
+  }
   ShowAll(prompter, loaded.messages);
   if (!loaded.read) return false;
   project.filePath = path;

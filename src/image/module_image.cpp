@@ -1,5 +1,6 @@
 #include "image/module_image.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -460,6 +461,39 @@ bool ReadFrameBlock(const uint8_t* data, size_t length, const Layout& layout,
 }
 
 }  // namespace
+
+std::string BlockProblem(BlockKind kind, BlockView block, LinkType linkType) {
+  const auto tr = [](const char* text) { return QCoreApplication::translate("ModuleImage", text); };
+  if (!CheckBlockName(kind, block)) {
+    return block.empty() ? tr("the module sent no data").toStdString()
+                         : tr("the block does not begin with its name").toStdString();
+  }
+  const bool para = kind == BlockKind::Para;
+  const Layout& layout = LayoutOf(linkType);
+  const size_t header = para ? kParaBlockSize : static_cast<size_t>(layout.headerSize);
+  if (block.size() < header) return tr("only %1 bytes").arg(block.size()).toStdString();
+  const uint16_t length = BlockLength(block, linkType);
+  if (para ? length != kParaBlockSize : length < header || length > block.size()) {
+    return tr("length %1, %2 bytes read").arg(length).arg(block.size()).toStdString();
+  }
+  const uint16_t stored = Get16(block.data() + kChecksumOffset, layout.bigEndian);
+  const uint8_t sum =
+      ByteSum({block.data() + kLengthOffset, static_cast<size_t>(length - kLengthOffset)});
+  if (stored != sum) {
+    const auto hex = [](unsigned value) {
+      return QStringLiteral("0x%1")
+          .arg(value, 2, 16, QLatin1Char('0'))
+          .toUpper()
+          .replace("0X", "0x");
+    };
+    return tr("checksum %1, expected %2").arg(hex(stored), hex(sum)).toStdString();
+  }
+  std::vector<Group> groups;
+  if (!para && !ReadFrameBlock(block.data(), length, layout, groups)) {
+    return tr("a record lies outside the block").toStdString();
+  }
+  return {};
+}
 
 StepOutcome LoadFrameBlock(Project& project, Selection& selection, BlockView block) {
   const Layout& layout = LayoutOf(project.linkType);

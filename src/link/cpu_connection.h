@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "image/module_image.h"
 #include "link/clock.h"
 #include "link/port.h"
 #include "link/trace.h"
@@ -57,6 +58,8 @@ struct TransferTarget {
   TransferOption option = TransferOption::Basic;
   // A write is followed by a compare of what was written.
   bool verify = false;
+  // The frame area that a Read or a Compare reads.
+  FrameArea area = FrameArea::Primary;
 };
 
 }  // namespace kora

@@ -75,24 +75,42 @@ void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob&
   ReportEnvironmentTraceProblem(prompter);
 }
 
-void RunReadDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
-                   Prompter& prompter) {
+TransferOutcome RunReadDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
+                              Prompter& prompter) {
   TransferDialog dialog(owner, TransferAction::Read, job.readTarget, session, prompter);
+  dialog.OfferFrameArea(job.readTarget.area);
   TransferProgressDialog progress(&dialog, session);
+  const Project blank = job.project;
+  TransferOutcome outcome = TransferOutcome::Refused;
+  bool read = false;
   dialog.onAction = [&](const TransferTarget& target) {
-    (void)session.Read(job, target, prompter, OtherLayout::Ask);
+    // A read that fails half way leaves its part-filled copy behind.
+    Project attempt = blank;
+    Selection selection;
+    const TransferJob attemptJob{attempt,     selection,       job.images,      job.cpu,
+                                 target.area, job.imageTarget, job.writeTarget, job.readTarget};
+    outcome = session.Read(attemptJob, target, prompter, OtherLayout::Ask);
+    if (outcome != TransferOutcome::Done) return;
+    job.project = std::move(attempt);
+    job.selection = selection;
+    read = true;
   };
   dialog.exec();
   ReportEnvironmentTraceProblem(prompter);
+  return read ? TransferOutcome::Done : outcome;
 }
 
 void RunCompareDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
                       TransferTarget& remembered, Prompter& prompter) {
   TransferDialog dialog(owner, TransferAction::Compare, remembered, session, prompter);
+  dialog.OfferFrameArea(remembered.area);
   TransferProgressDialog progress(&dialog, session);
   dialog.onAction = [&](const TransferTarget& target) {
     remembered = target;
-    ShowFound(&dialog, session.Compare(job, target, prompter, OtherLayout::Ask), false, prompter);
+    TransferJob areaJob = job;
+    areaJob.frameArea = target.area;
+    ShowFound(&dialog, session.Compare(areaJob, target, prompter, OtherLayout::Ask), false,
+              prompter);
   };
   dialog.exec();
   ReportEnvironmentTraceProblem(prompter);

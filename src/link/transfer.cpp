@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include "image/byte_order.h"
@@ -52,6 +53,17 @@ bool TakeOtherLayout(Prompter& prompter, LinkType module, LinkType editor, Other
          Answer::Yes;
 }
 
+// A module's block that does not load is the module's, not a file's: the
+// message says what is wrong with it.
+Message InvalidModuleBlock(bool basic, const std::string& problem) {
+  const char* text =
+      basic ? QT_TRANSLATE_NOOP("Transfer", "The module holds no valid basic parameters: %1")
+            : QT_TRANSLATE_NOOP("Transfer", "The module holds no valid frame configuration: %1");
+  return ProgramError(QCoreApplication::translate("Transfer", text)
+                          .arg(QString::fromStdString(problem))
+                          .toStdString());
+}
+
 }  // namespace
 
 std::string OtherLayoutText(LinkType module, LinkType editor) {
@@ -74,9 +86,31 @@ bool StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& ta
                      QT_TRANSLATE_NOOP("Link", "Time Out Error")) == 1;
 }
 
+size_t WriteBlockCount(size_t length) {
+  return (length + kBlockBytes - 1) / kBlockBytes;
+}
+
+std::string LeftBehindText(bool cancelled, bool frames, size_t acknowledged, size_t total) {
+  const char* text =
+      cancelled ? (frames ? QT_TRANSLATE_NOOP("Transfer",
+                                              "Write cancelled after %1 of %2 blocks; the module's "
+                                              "frame area may be incomplete.")
+                          : QT_TRANSLATE_NOOP("Transfer",
+                                              "Write cancelled after %1 of %2 blocks; the module's "
+                                              "basic parameters may be incomplete."))
+                : (frames ? QT_TRANSLATE_NOOP("Transfer",
+                                              "Write failed after %1 of %2 blocks; the module's "
+                                              "frame area may be incomplete.")
+                          : QT_TRANSLATE_NOOP("Transfer",
+                                              "Write failed after %1 of %2 blocks; the module's "
+                                              "basic parameters may be incomplete."));
+  return QCoreApplication::translate("Transfer", text).arg(acknowledged).arg(total).toStdString();
+}
+
 bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher, int slot,
-               DataKind kind, BlockView image) {
+               DataKind kind, BlockView image, size_t* acknowledged) {
   WatchScope scope(watcher, false);
+  if (acknowledged != nullptr) *acknowledged = 0;
   const size_t length = image.size();
   size_t position = 0;
   int sequence = 0;
@@ -101,6 +135,7 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
       return false;
     }
     if (!CheckAck(response, 'z', prompter)) return false;
+    if (acknowledged != nullptr) ++*acknowledged;
   }
   return true;
 }
@@ -163,7 +198,9 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         result.layout =
             CheckBlockName(basic ? BlockKind::Para : BlockKind::Frame, BlockView(image.data(), 20));
         if (!result.layout) {
-          prompter.Show(InvalidFileMessage());
+          prompter.Show(InvalidModuleBlock(
+              basic, BlockProblem(basic ? BlockKind::Para : BlockKind::Frame,
+                                  BlockView(image.data(), stored), project.linkType)));
           return result;
         }
         if (*result.layout != project.linkType) {
@@ -196,9 +233,16 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
   const LinkType previous = project.linkType;
   project.linkType = layout;
   const BlockView block(image.data(), stored);
-  const bool loaded = Report(
-      prompter, basic ? LoadParaBlock(project, block) : LoadFrameBlock(project, selection, block));
-  if (!loaded) {
+  const StepOutcome outcome =
+      basic ? LoadParaBlock(project, block) : LoadFrameBlock(project, selection, block);
+  if (!outcome.ok()) {
+    const std::string problem =
+        BlockProblem(basic ? BlockKind::Para : BlockKind::Frame, block, layout);
+    if (problem.empty()) {
+      (void)Report(prompter, outcome);
+    } else {
+      prompter.Show(InvalidModuleBlock(basic, problem));
+    }
     project.linkType = previous;
     return result;
   }
@@ -264,22 +308,35 @@ CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen
                          : option == TransferOption::Frames
                              ? QT_TRANSLATE_NOOP("Link", "Write frame data?")
                              : QT_TRANSLATE_NOOP("Link", "Write basic parameters and frame data?");
-  if (prompter.Ask({MessageIcon::Question, Translate("Link", "Write"), Translate("Link", question)},
+  const bool basic = option != TransferOption::Frames;
+  const bool frames = option != TransferOption::Basic;
+  // Where it goes, under the question: a slot holds two frame areas.
+  const char* where = !frames ? QT_TRANSLATE_NOOP("Transfer", "Slot %1.")
+                      : job.frameArea == FrameArea::Alternate
+                          ? QT_TRANSLATE_NOOP("Transfer", "Slot %1, alternate area.")
+                          : QT_TRANSLATE_NOOP("Transfer", "Slot %1, primary area.");
+  const std::string detail =
+      QCoreApplication::translate("Transfer", where).arg(chosen.slot).toStdString();
+  if (prompter.Ask({MessageIcon::Question, Translate("Link", "Write"), Translate("Link", question),
+                    false, detail},
                    MessageButtons::OkCancel) != Answer::Ok)
     return result;
   CpuConnection& cpu = job.cpu;
   if (watcher.StopRequested() || !StopModule(cpu, prompter, chosen)) return result;
 
-  const bool basic = option != TransferOption::Frames;
-  const bool frames = option != TransferOption::Basic;
   const char* const basicTitle = QT_TRANSLATE_NOOP("Link", "Transfer Basic Parameters");
   const char* const framesTitle = QT_TRANSLATE_NOOP("Link", "Transfer Frame Data");
   // An image goes out as far as its header's length reaches, never past its end.
   // A verified write ends with the verdict in place of its last "Completed.".
   const auto send = [&](const Block& image, DataKind kind, const char* doneTitle, bool last) {
     const size_t length = std::min<size_t>(BlockLength(image, job.project.linkType), image.size());
-    if (!SendImage(cpu, prompter, watcher, chosen.slot, kind, BlockView(image.data(), length)))
+    size_t acknowledged = 0;
+    if (!SendImage(cpu, prompter, watcher, chosen.slot, kind, BlockView(image.data(), length),
+                   &acknowledged)) {
+      result.leftBehind = LeftBehindText(watcher.StopRequested(), kind != DataKind::BasicParameters,
+                                         acknowledged, WriteBlockCount(length));
       return false;
+    }
     if (!verify || !last) ShowInfo(prompter, doneTitle, kCompletedText);
     return true;
   };

@@ -101,6 +101,10 @@ void TransferDialog::closeEvent(QCloseEvent* event) {
 void TransferDialog::OfferFrameArea(FrameArea initial) {
   ui_->areaGroup->show();
   (initial == FrameArea::Alternate ? ui_->areaAlternate : ui_->areaPrimary)->setChecked(true);
+  // The basic parameters have no area of their own.
+  const auto follow = [this] { ui_->areaGroup->setEnabled(!ui_->optionBasic->isChecked()); };
+  connect(ui_->optionBasic, &QRadioButton::toggled, this, follow);
+  follow();
 }
 
 FrameArea TransferDialog::Area() const {
@@ -115,6 +119,7 @@ TransferTarget TransferDialog::Target() const {
                   : ui_->optionFrames->isChecked() ? TransferOption::Frames
                                                    : TransferOption::All;
   target.verify = !ui_->verifyBox->isHidden() && ui_->verifyBox->isChecked();
+  target.area = Area();
   return target;
 }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <cstdio>
 
+#include "image/module_image.h"
 #include "model/frame_info.h"
 #include "model/i18n.h"
 #include "model/project_texts.h"
@@ -66,6 +67,25 @@ std::vector<std::string> ProjectReport(const Project& project, const std::string
       SplitLines(info.segments, "    ", lines);
     }
     if (!anyFrame) lines.push_back("  " + Translate("Report", "No frames"));
+  }
+  // What the module image takes: each block, and the data bytes of each frame.
+  lines.push_back("");
+  lines.push_back("Image Size");
+  lines.push_back("  PARA : " + std::to_string(kParaBlockSize) + " bytes");
+  lines.push_back("  FRAME : " + std::to_string(FrameBlockLength(project)) + " / " +
+                  std::to_string(kMaxFrameBlockSize) + " bytes");
+  for (const Group& group : project.groups) {
+    for (int slot = 0; slot < kFrameSlots; ++slot) {
+      const auto& frame = group.frames[static_cast<size_t>(slot)];
+      if (!frame) continue;
+      std::string size = FrameSizeText(*frame);
+      const std::string prefix = "Bytes: ";
+      if (size.rfind(prefix, 0) == 0) size.erase(0, prefix.size());
+      char place[8];
+      std::snprintf(place, sizeof place, "%02d", slot);
+      lines.push_back("  " + TextOf(group.name) + " " + place + ":" + TextOf(frame->name) + " : " +
+                      (size.empty() ? std::string("0 bytes") : size));
+    }
   }
   return lines;
 }

@@ -101,8 +101,11 @@ void RemoteSettingDialog::Read() {
 }
 
 void RemoteSettingDialog::Write() {
-  const auto claim = ClaimLine(line_);
-  if (Refused(claim)) return;
+  // A busy line refuses at once, before a field is checked.
+  if (line_ != nullptr && line_->Busy()) {
+    QApplication::beep();
+    return;
+  }
   const RemoteFieldCheck check = CheckRemoteFields(Fields());
   if (check.refused != RemoteField::None) {
     prompter_.Show(check.message);
@@ -113,6 +116,9 @@ void RemoteSettingDialog::Write() {
     field->selectAll();
     return;
   }
+  // The line is held, under the busy cursor, only while the exchange waits on it.
+  const auto claim = ClaimLine(line_);
+  if (Refused(claim)) return;
   std::unique_ptr<Port> port = makePort_ ? makePort_() : nullptr;
   if (!port) {
     ShowRemoteOpenFailure(prompter_);

@@ -352,7 +352,8 @@ TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
   EXPECT_LT(cpu, 0.1);
   const Block err = ReadBytes(errPath);
   EXPECT_EQ(std::string(err.begin(), err.end()),
-            "No Response: Time Out Error.\nDEVICE: the device is no longer available\n");
+            "No Response: Time Out Error.\nDEVICE: the device is no longer available\n"
+            "Write failed after 3 of 1092 blocks; the module's frame area may be incomplete.\n");
   // The last answer is the one the device never gave; no disconnect request follows.
   const auto trace = Lines(tracePath);
   ExpectWholeTrace(trace, sim.Device(), 38400);
@@ -484,7 +485,9 @@ const FaultCase kFaults[] = {
     {"writeCheck", "write:bcc@1", "write", "single", "Response ACK: BCC isn't coincident!!"},
     {"readCheck", "read:bcc@2", "read", "single", "Communication Error: BCC is incorrect. "},
     {"readNak", "read:nak=03@1", "read", "B", "Response NAK: Error Message 0x03 occured "},
-    {"readLowerCase", "read:lower@1", "read", "single", "Kora Editor: This file is invalid!"},
+    {"readLowerCase", "read:lower@1", "read", "single",
+     "Kora Editor: The module holds no valid basic parameters: the block does not begin with its "
+     "name"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, LinkFault, ::testing::ValuesIn(kFaults),
