@@ -28,54 +28,64 @@
 <context>
     <name>BasicParameters</name>
     <message>
-        <location filename="../src/app/basic_parameters.cpp" line="23"/>
+        <location filename="../src/app/basic_parameters.cpp" line="27"/>
         <source>Editig Error : IP Address is invalid!</source>
         <translation>편집 오류 : IP 주소가 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters.cpp" line="25"/>
+        <location filename="../src/app/basic_parameters.cpp" line="29"/>
         <source>Editig Error : Subnet mask is invalid!</source>
         <translation>편집 오류 : 서브넷 마스크가 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters.cpp" line="27"/>
+        <location filename="../src/app/basic_parameters.cpp" line="31"/>
         <source>Editig Error : Gateway is invalid!</source>
         <translation>편집 오류 : 게이트웨이가 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters.cpp" line="40"/>
+        <location filename="../src/app/basic_parameters.cpp" line="44"/>
         <source>Editig Error : High Speed Station Number must be an integer between %1 and %2.</source>
         <translation>편집 오류 : 고속링크 국번은 %1에서 %2 사이의 정수여야 합니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters.cpp" line="44"/>
+        <location filename="../src/app/basic_parameters.cpp" line="48"/>
         <source>Editing Error : Retry Limit must be an integer between %1 and %2.</source>
         <translation>편집 오류 : 재시도 횟수는 %1에서 %2 사이의 정수여야 합니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters.cpp" line="47"/>
+        <location filename="../src/app/basic_parameters.cpp" line="51"/>
         <source>Editing Error : Connection Waiting Time-Out must be an integer between %1 and %2.</source>
         <translation>편집 오류 : 접속 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters.cpp" line="51"/>
+        <location filename="../src/app/basic_parameters.cpp" line="55"/>
         <source>Editing Error : Disconnection Waiting Time-Out must be an integer between %1 and %2.</source>
         <translation>편집 오류 : 접속 해제 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters.cpp" line="55"/>
+        <location filename="../src/app/basic_parameters.cpp" line="59"/>
         <source>Editing Error : Rx Waiting Time-Out must be an integer between %1 and %2.</source>
         <translation>편집 오류 : 수신 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters.cpp" line="59"/>
+        <location filename="../src/app/basic_parameters.cpp" line="63"/>
         <source>Editing Error : TTL must be an integer between %1 and %2.</source>
         <translation>편집 오류 : TTL은 %1에서 %2 사이의 정수여야 합니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters.cpp" line="62"/>
+        <location filename="../src/app/basic_parameters.cpp" line="66"/>
         <source>Editing Error : Connection number must be an integer between %1 and %2.</source>
         <translation>편집 오류 : 접속 수는 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="157"/>
+        <source>Warning: the subnet mask is not contiguous.</source>
+        <translation>경고: 서브넷 마스크가 연속되어 있지 않습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="164"/>
+        <source>Warning: the gateway is outside the module&apos;s subnet.</source>
+        <translation>경고: 게이트웨이가 모듈의 서브넷 밖에 있습니다.</translation>
     </message>
 </context>
 <context>
@@ -142,12 +152,12 @@
         <translation>미디어</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="316"/>
+        <location filename="../resources/basic_parameters.ui" line="329"/>
         <source>OK</source>
         <translation>확인</translation>
     </message>
     <message>
-        <location filename="../resources/basic_parameters.ui" line="332"/>
+        <location filename="../resources/basic_parameters.ui" line="345"/>
         <source>Cancel</source>
         <translation>취소</translation>
     </message>
@@ -163,14 +173,47 @@
 <context>
     <name>Clipboard</name>
     <message>
-        <location filename="../src/app/clipboard_fragment.cpp" line="23"/>
+        <location filename="../src/app/clipboard_fragment.cpp" line="25"/>
         <source>Editing Error : Can&apos;t add frame!</source>
         <translation>편집 오류 : 프레임을 추가할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/app/clipboard_fragment.cpp" line="85"/>
+        <location filename="../src/app/clipboard_fragment.cpp" line="107"/>
         <source>Editing Error : Can&apos;t add group!</source>
         <translation>편집 오류 : 그룹을 추가할 수 없습니다!</translation>
+    </message>
+</context>
+<context>
+    <name>ClipboardFragment</name>
+    <message>
+        <location filename="../src/app/clipboard_fragment.cpp" line="33"/>
+        <source>No group is selected.</source>
+        <translation>선택된 그룹이 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/clipboard_fragment.cpp" line="45"/>
+        <source>The clipboard holds no frame.</source>
+        <translation>클립보드에 프레임이 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/clipboard_fragment.cpp" line="49"/>
+        <source>A group holds at most 16 frames.</source>
+        <translation>한 그룹에는 프레임을 최대 16개까지 둘 수 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/clipboard_fragment.cpp" line="53"/>
+        <source>A group holds at most 8 Receive frames.</source>
+        <translation>한 그룹에는 수신 프레임을 최대 8개까지 둘 수 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/clipboard_fragment.cpp" line="86"/>
+        <source>The group has no free slot.</source>
+        <translation>그룹에 빈 자리가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/clipboard_fragment.cpp" line="201"/>
+        <source>Frames paste into one group at a time.</source>
+        <translation>프레임은 한 번에 한 그룹에만 붙여 넣을 수 있습니다.</translation>
     </message>
 </context>
 <context>
@@ -188,8 +231,33 @@
     </message>
     <message>
         <location filename="../resources/com_port.ui" line="25"/>
-        <source>Device:</source>
-        <translation>장치:</translation>
+        <source>&amp;Device:</source>
+        <translation>장치(&amp;D):</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="57"/>
+        <source>&amp;Single</source>
+        <translation>단일(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="64"/>
+        <source>&amp;Redundancy</source>
+        <translation>이중화(&amp;R)</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="76"/>
+        <source>&amp;OK</source>
+        <translation>확인(&amp;O)</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="86"/>
+        <source>&amp;Cancel</source>
+        <translation>취소(&amp;C)</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="93"/>
+        <source>&amp;Test</source>
+        <translation>시험(&amp;T)</translation>
     </message>
     <message>
         <location filename="../resources/com_port.ui" line="35"/>
@@ -200,31 +268,6 @@
         <location filename="../resources/com_port.ui" line="51"/>
         <source>PLC</source>
         <translation>PLC</translation>
-    </message>
-    <message>
-        <location filename="../resources/com_port.ui" line="57"/>
-        <source>Single</source>
-        <translation>단일</translation>
-    </message>
-    <message>
-        <location filename="../resources/com_port.ui" line="64"/>
-        <source>Redundancy</source>
-        <translation>이중화</translation>
-    </message>
-    <message>
-        <location filename="../resources/com_port.ui" line="76"/>
-        <source>OK</source>
-        <translation>확인</translation>
-    </message>
-    <message>
-        <location filename="../resources/com_port.ui" line="86"/>
-        <source>Cancel</source>
-        <translation>취소</translation>
-    </message>
-    <message>
-        <location filename="../resources/com_port.ui" line="93"/>
-        <source>Test</source>
-        <translation>시험</translation>
     </message>
 </context>
 <context>
@@ -256,29 +299,75 @@
     </message>
 </context>
 <context>
+    <name>EditMenu</name>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="39"/>
+        <source>Pasting the frame back does not give the Receive frames their immediate response again.</source>
+        <translation>프레임을 다시 붙여 넣어도 수신 프레임의 즉시 응답은 복원되지 않습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="43"/>
+        <source>The Receive frames of group %1 cannot answer with a frame of group %2.</source>
+        <translation>그룹 %1의 수신 프레임은 그룹 %2의 프레임으로 응답할 수 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="54"/>
+        <source>Move frame [%1] to group %2 without its immediate response [%3]?</source>
+        <translation>프레임 [%1]을(를) 즉시 응답 [%3] 없이 그룹 %2(으)로 옮기시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="215"/>
+        <source>Find</source>
+        <translation>찾기</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="216"/>
+        <source>Find a frame by &amp;name, or by bytes of its CONST data (HEX pairs):</source>
+        <translation>프레임 이름(&amp;N) 또는 CONST 데이터의 바이트(HEX 쌍)로 찾기:</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="240"/>
+        <source>No frame matches &quot;%1&quot;.</source>
+        <translation>&quot;%1&quot;에 일치하는 프레임이 없습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>FileCommands</name>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="73"/>
+        <source>%1: %2 bytes, too short for a project file</source>
+        <translation>%1: %2바이트로, 프로젝트 파일로는 너무 짧습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="77"/>
+        <source>%1: not a project file; it does not begin with a block name</source>
+        <translation>%1: 프로젝트 파일이 아닙니다. 블록 이름으로 시작하지 않습니다</translation>
+    </message>
+</context>
+<context>
     <name>Files</name>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="18"/>
+        <location filename="../src/image/file_commands.cpp" line="16"/>
         <source>This file is Modified. Save this file?</source>
         <translation>파일이 수정되었습니다. 저장하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="47"/>
+        <location filename="../src/image/file_commands.cpp" line="43"/>
         <source>Save File</source>
         <translation>파일 저장</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="48"/>
+        <location filename="../src/image/file_commands.cpp" line="44"/>
         <source>[%1] Can&apos;t Save File!</source>
         <translation>[%1] 파일을 저장할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="67"/>
+        <location filename="../src/image/file_commands.cpp" line="64"/>
         <source>Open File</source>
         <translation>파일 열기</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="68"/>
+        <location filename="../src/image/file_commands.cpp" line="65"/>
         <source>[%1] Can&apos;t Open File!</source>
         <translation>[%1] 파일을 열 수 없습니다!</translation>
     </message>
@@ -376,7 +465,7 @@
         <translation>즉시 응답 [%1]을(를) 모두 삭제하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="437"/>
+        <location filename="../src/editor/frame_editor.cpp" line="438"/>
         <source>This frame is for immediate response!</source>
         <translation>이 프레임은 즉시 응답용입니다!</translation>
     </message>
@@ -730,22 +819,22 @@
 <context>
     <name>Groups</name>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="45"/>
+        <location filename="../src/app/group_commands.cpp" line="49"/>
         <source>Editing Error : Can&apos;t add group!</source>
         <translation>편집 오류 : 그룹을 추가할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="95"/>
+        <location filename="../src/app/group_commands.cpp" line="99"/>
         <source>Delete selected group[%1]?</source>
         <translation>선택한 그룹[%1]을(를) 삭제하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="106"/>
+        <location filename="../src/app/group_commands.cpp" line="110"/>
         <source>There is no selected frame.</source>
         <translation>선택한 프레임이 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="115"/>
+        <location filename="../src/app/group_commands.cpp" line="119"/>
         <source>Delete selected frame[%1]?</source>
         <translation>선택한 프레임[%1]을(를) 삭제하시겠습니까?</translation>
     </message>
@@ -941,112 +1030,112 @@
         <translation>모듈이 프로젝트와 다릅니다 (프로젝트 -&gt; 모듈):</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="14"/>
+        <location filename="../src/link/transfer.cpp" line="16"/>
         <source>Completed.</source>
         <translation>완료되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="16"/>
+        <location filename="../src/link/transfer.cpp" line="18"/>
         <source>A transfer is running. Cancel it and close?</source>
         <translation>전송 중입니다. 전송을 취소하고 닫으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="17"/>
+        <location filename="../src/link/transfer.cpp" line="19"/>
         <source>Waiting for the PLC…</source>
         <translation>PLC를 기다리는 중…</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="18"/>
+        <location filename="../src/link/transfer.cpp" line="20"/>
         <source>Completed. Verified.</source>
         <translation>완료되었습니다. 검증되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="20"/>
+        <location filename="../src/link/transfer.cpp" line="22"/>
         <source>The module holds the same configuration.</source>
         <translation>모듈의 설정이 프로젝트와 같습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="24"/>
+        <location filename="../src/link/transfer.cpp" line="26"/>
         <source>Unknown Response</source>
         <translation>알 수 없는 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="25"/>
+        <location filename="../src/link/transfer.cpp" line="27"/>
         <source>BCC is incorrect. </source>
         <translation>BCC가 올바르지 않습니다. </translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="49"/>
+        <location filename="../src/link/transfer.cpp" line="51"/>
         <source>Switch the link type to %1?</source>
         <translation>링크 형식을 %1(으)로 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="57"/>
+        <location filename="../src/link/transfer.cpp" line="70"/>
         <source>The module holds a %1 configuration; the editor is set to %2.</source>
         <translation>모듈에는 %1 설정이 있고, 편집기는 %2(으)로 설정되어 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="73"/>
+        <location filename="../src/link/transfer.cpp" line="86"/>
         <source>Time Out Error</source>
         <translation>타임아웃 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="237"/>
+        <location filename="../src/link/transfer.cpp" line="307"/>
         <source>Write basic parameters?</source>
         <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="239"/>
+        <location filename="../src/link/transfer.cpp" line="309"/>
         <source>Write frame data?</source>
         <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="240"/>
+        <location filename="../src/link/transfer.cpp" line="310"/>
         <source>Write basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="241"/>
+        <location filename="../src/link/transfer.cpp" line="320"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="249"/>
+        <location filename="../src/link/transfer.cpp" line="327"/>
         <source>Transfer Basic Parameters</source>
         <translation>기본 파라미터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="250"/>
+        <location filename="../src/link/transfer.cpp" line="328"/>
         <source>Transfer Frame Data</source>
         <translation>프레임 데이터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="281"/>
+        <location filename="../src/link/transfer.cpp" line="364"/>
         <source>Read basic parameters?</source>
         <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="283"/>
+        <location filename="../src/link/transfer.cpp" line="366"/>
         <source>Read frame data?</source>
         <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="284"/>
+        <location filename="../src/link/transfer.cpp" line="367"/>
         <source>Read basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="285"/>
+        <location filename="../src/link/transfer.cpp" line="368"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="295"/>
+        <location filename="../src/link/transfer.cpp" line="378"/>
         <source>Receive Basic Parameters</source>
         <translation>기본 파라미터 수신</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="304"/>
+        <location filename="../src/link/transfer.cpp" line="387"/>
         <source>Receive Frame Data</source>
         <translation>프레임 데이터 수신</translation>
     </message>
@@ -1078,7 +1167,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="138"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="193"/>
         <source>Move the frame to group:</source>
         <translation>프레임을 옮길 그룹:</translation>
     </message>
@@ -1173,102 +1262,122 @@
         <translation>프레임을 그룹으로 이동(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="89"/>
+        <location filename="../src/app/main_window.cpp" line="87"/>
+        <source>Move &amp;Up</source>
+        <translation>위로 이동(&amp;U)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="88"/>
+        <source>Move Do&amp;wn</source>
+        <translation>아래로 이동(&amp;W)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="90"/>
+        <source>&amp;Find...</source>
+        <translation>찾기(&amp;F)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="91"/>
+        <source>Find &amp;Next</source>
+        <translation>다음 찾기(&amp;N)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="94"/>
         <source>&amp;Basic Parameters...</source>
         <translation>기본 파라미터(&amp;B)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="90"/>
+        <location filename="../src/app/main_window.cpp" line="95"/>
         <source>O&amp;nline</source>
         <translation>온라인(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="91"/>
+        <location filename="../src/app/main_window.cpp" line="96"/>
         <source>&amp;Connect</source>
         <translation>접속(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="92"/>
+        <location filename="../src/app/main_window.cpp" line="97"/>
         <source>&amp;Disconnect</source>
         <translation>접속 해제(&amp;D)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="93"/>
+        <location filename="../src/app/main_window.cpp" line="98"/>
         <source>&amp;Read...</source>
         <translation>모듈에서 읽기(&amp;R)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="94"/>
+        <location filename="../src/app/main_window.cpp" line="99"/>
         <source>&amp;Write...</source>
         <translation>모듈에 쓰기(&amp;W)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="95"/>
+        <location filename="../src/app/main_window.cpp" line="100"/>
         <source>Co&amp;mpare with Module...</source>
         <translation>모듈과 비교(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="97"/>
-        <source>Setting Remote</source>
-        <translation>리모트 설정</translation>
+        <location filename="../src/app/main_window.cpp" line="102"/>
+        <source>&amp;Setting Remote</source>
+        <translation>리모트 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="98"/>
+        <location filename="../src/app/main_window.cpp" line="103"/>
         <source>&amp;Tools</source>
         <translation>도구(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="99"/>
+        <location filename="../src/app/main_window.cpp" line="104"/>
         <source>&amp;Test Frames...</source>
         <translation>프레임 시험(&amp;T)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="100"/>
+        <location filename="../src/app/main_window.cpp" line="105"/>
         <source>&amp;Check Project</source>
         <translation>프로젝트 점검(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="101"/>
+        <location filename="../src/app/main_window.cpp" line="106"/>
         <source>&amp;Option</source>
         <translation>옵션(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="102"/>
+        <location filename="../src/app/main_window.cpp" line="107"/>
         <source>&amp;Port...</source>
         <translation>포트(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="103"/>
+        <location filename="../src/app/main_window.cpp" line="108"/>
         <source>&amp;Help</source>
         <translation>도움말(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="104"/>
+        <location filename="../src/app/main_window.cpp" line="109"/>
         <source>&amp;About Kora Editor...</source>
         <translation>Kora Editor 정보(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="111"/>
+        <location filename="../src/app/main_window.cpp" line="116"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="312"/>
+        <location filename="../src/app/main_window.cpp" line="322"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="316"/>
+        <location filename="../src/app/main_window.cpp" line="326"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/print_menu_commands.cpp" line="30"/>
+        <location filename="../src/app/print_menu_commands.cpp" line="33"/>
         <source>Export PDF</source>
         <translation>PDF로 내보내기</translation>
     </message>
     <message>
-        <location filename="../src/app/print_menu_commands.cpp" line="31"/>
+        <location filename="../src/app/print_menu_commands.cpp" line="34"/>
         <source>[%1] %2</source>
         <translation>[%1] %2</translation>
     </message>
@@ -1360,27 +1469,57 @@
 <context>
     <name>ModuleImage</name>
     <message>
-        <location filename="../src/image/module_image.cpp" line="172"/>
+        <location filename="../src/image/module_image.cpp" line="173"/>
         <source>Editing Error : Frame data is too large! It needs %1 bytes, but a module image holds at most %2 bytes.</source>
         <translation>편집 오류 : 프레임 데이터가 너무 큽니다! %1 바이트가 필요하지만 모듈 이미지에는 최대 %2 바이트까지만 들어갑니다.</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="374"/>
+        <location filename="../src/image/module_image.cpp" line="375"/>
         <source>This file is invalid!</source>
         <translation>올바른 파일이 아닙니다!</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="382"/>
+        <location filename="../src/image/module_image.cpp" line="383"/>
         <source>Different file version!</source>
         <translation>파일 버전이 다릅니다!</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="391"/>
+        <location filename="../src/image/module_image.cpp" line="392"/>
         <source>File[Para] CheckSum Error!</source>
         <translation>파일[파라미터] 체크섬 오류!</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="474"/>
+        <location filename="../src/image/module_image.cpp" line="472"/>
+        <source>the module sent no data</source>
+        <translation>모듈이 데이터를 보내지 않았습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="473"/>
+        <source>the block does not begin with its name</source>
+        <translation>블록이 블록 이름으로 시작하지 않습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="480"/>
+        <source>only %1 bytes</source>
+        <translation>%1바이트뿐입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="483"/>
+        <source>length %1, %2 bytes read</source>
+        <translation>길이 %1, 읽은 바이트 %2</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="498"/>
+        <source>checksum %1, expected %2</source>
+        <translation>체크섬 %1, 기대값 %2</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="504"/>
+        <source>a record lies outside the block</source>
+        <translation>레코드가 블록 밖에 있습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="519"/>
         <source>File CheckSum Error!</source>
         <translation>파일 체크섬 오류!</translation>
     </message>
@@ -1406,6 +1545,14 @@
         <location filename="../src/model/name_check.cpp" line="42"/>
         <source>Editig Error : This Frame Name is already exist!</source>
         <translation>편집 오류 : 이미 있는 프레임 이름입니다!</translation>
+    </message>
+</context>
+<context>
+    <name>OnlineMenu</name>
+    <message>
+        <location filename="../src/app/online_menu_commands.cpp" line="68"/>
+        <source>Nothing was read; the project was not changed.</source>
+        <translation>읽은 것이 없습니다. 프로젝트는 바뀌지 않았습니다.</translation>
     </message>
 </context>
 <context>
@@ -1500,6 +1647,24 @@
     </message>
 </context>
 <context>
+    <name>PrintPreview</name>
+    <message>
+        <location filename="../src/print/print_view.cpp" line="153"/>
+        <source>Print Preview</source>
+        <translation>인쇄 미리 보기</translation>
+    </message>
+    <message>
+        <location filename="../src/print/print_view.cpp" line="158"/>
+        <source>&amp;Export PDF...</source>
+        <translation>PDF로 내보내기(&amp;E)...</translation>
+    </message>
+    <message>
+        <location filename="../src/print/print_view.cpp" line="160"/>
+        <source>Export the report as PDF</source>
+        <translation>보고서를 PDF로 내보내기</translation>
+    </message>
+</context>
+<context>
     <name>PrintingDialog</name>
     <message>
         <location filename="../resources/printing.ui" line="6"/>
@@ -1520,27 +1685,37 @@
 <context>
     <name>ProjectHistory</name>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="39"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="83"/>
         <source>Cut</source>
         <translation>잘라내기</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="42"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="86"/>
         <source>Paste</source>
         <translation>붙여넣기</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="48"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="92"/>
         <source>Duplicate</source>
         <translation>복제</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="50"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="94"/>
         <source>Move Frame</source>
         <translation>프레임 이동</translation>
     </message>
     <message>
-        <location filename="../src/app/online_menu_commands.cpp" line="13"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="98"/>
+        <source>Move Up</source>
+        <translation>위로 이동</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="100"/>
+        <source>Move Down</source>
+        <translation>아래로 이동</translation>
+    </message>
+    <message>
+        <location filename="../src/app/online_menu_commands.cpp" line="17"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
@@ -1649,7 +1824,7 @@
     </message>
     <message>
         <location filename="../src/model/project_texts.cpp" line="46"/>
-        <location filename="../src/print/project_report.cpp" line="43"/>
+        <location filename="../src/print/project_report.cpp" line="44"/>
         <source>NONAME</source>
         <translation>이름 없음</translation>
     </message>
@@ -1660,13 +1835,13 @@
     </message>
     <message>
         <location filename="../src/model/project_texts.cpp" line="59"/>
-        <location filename="../src/print/project_report.cpp" line="56"/>
+        <location filename="../src/print/project_report.cpp" line="57"/>
         <source>ASCII Conversion : set</source>
         <translation>ASCII 변환 : 설정</translation>
     </message>
     <message>
         <location filename="../src/model/project_texts.cpp" line="60"/>
-        <location filename="../src/print/project_report.cpp" line="57"/>
+        <location filename="../src/print/project_report.cpp" line="58"/>
         <source>ASCII Conversion : none</source>
         <translation>ASCII 변환 : 없음</translation>
     </message>
@@ -1674,24 +1849,24 @@
 <context>
     <name>Prompter</name>
     <message>
-        <location filename="../src/app/prompter_view.cpp" line="94"/>
+        <location filename="../src/app/prompter_view.cpp" line="95"/>
         <source>PDF Files (*.pdf)</source>
         <translation>PDF 파일 (*.pdf)</translation>
     </message>
     <message>
-        <location filename="../src/app/prompter_view.cpp" line="92"/>
-        <location filename="../src/app/prompter_view.cpp" line="95"/>
-        <location filename="../src/app/prompter_view.cpp" line="100"/>
+        <location filename="../src/app/prompter_view.cpp" line="93"/>
+        <location filename="../src/app/prompter_view.cpp" line="96"/>
+        <location filename="../src/app/prompter_view.cpp" line="101"/>
         <source>All Files (*.*)</source>
         <translation>모든 파일 (*.*)</translation>
     </message>
     <message>
-        <location filename="../src/app/prompter_view.cpp" line="91"/>
+        <location filename="../src/app/prompter_view.cpp" line="92"/>
         <source>Captures (*.pcap *.pcapng *.cap)</source>
         <translation>캡처 파일 (*.pcap *.pcapng *.cap)</translation>
     </message>
     <message>
-        <location filename="../src/app/prompter_view.cpp" line="99"/>
+        <location filename="../src/app/prompter_view.cpp" line="100"/>
         <source>Frame Files (*.KOR *.kor *.Kor)</source>
         <translation>프레임 파일 (*.KOR *.kor *.Kor)</translation>
     </message>
@@ -1845,69 +2020,74 @@
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="91"/>
-        <source>Read</source>
-        <translation>읽기</translation>
+        <source>&amp;Read</source>
+        <translation>읽기(&amp;R)</translation>
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="101"/>
-        <source>Write</source>
-        <translation>쓰기</translation>
+        <source>&amp;Write</source>
+        <translation>쓰기(&amp;W)</translation>
     </message>
     <message>
         <location filename="../resources/remote_setting.ui" line="111"/>
-        <source>Close</source>
-        <translation>닫기</translation>
+        <source>&amp;Close</source>
+        <translation>닫기(&amp;C)</translation>
     </message>
 </context>
 <context>
     <name>Report</name>
     <message>
-        <location filename="../src/print/project_report.cpp" line="32"/>
+        <location filename="../src/print/project_report.cpp" line="33"/>
         <source>Page %1 of %2</source>
         <translation>%2쪽 중 %1쪽</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="40"/>
+        <location filename="../src/print/project_report.cpp" line="41"/>
         <source>Kora Editor Project Report</source>
         <translation>Kora Editor 프로젝트 보고서</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="42"/>
+        <location filename="../src/print/project_report.cpp" line="43"/>
         <source>File : %1</source>
         <translation>파일 : %1</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="45"/>
+        <location filename="../src/print/project_report.cpp" line="46"/>
         <source>Date : %1</source>
         <translation>날짜 : %1</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="47"/>
+        <location filename="../src/print/project_report.cpp" line="48"/>
         <source>Basic Parameters</source>
         <translation>기본 파라미터</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="51"/>
+        <location filename="../src/print/project_report.cpp" line="52"/>
         <source>Groups : %1</source>
         <translation>그룹 수 : %1</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="54"/>
+        <location filename="../src/print/project_report.cpp" line="55"/>
         <source>Group %1</source>
         <translation>그룹 %1</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="68"/>
+        <location filename="../src/print/project_report.cpp" line="69"/>
         <source>No frames</source>
         <translation>프레임 없음</translation>
     </message>
     <message>
-        <location filename="../src/print/report_painter.cpp" line="143"/>
+        <location filename="../src/print/report_painter.cpp" line="94"/>
+        <source>%1 (continued)</source>
+        <translation>%1 (계속)</translation>
+    </message>
+    <message>
+        <location filename="../src/print/report_painter.cpp" line="160"/>
         <source>cannot start the PDF</source>
         <translation>PDF를 시작할 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/print/report_painter.cpp" line="155"/>
+        <location filename="../src/print/report_painter.cpp" line="172"/>
         <source>cannot start a new page</source>
         <translation>새 페이지를 시작할 수 없습니다</translation>
     </message>
@@ -1991,6 +2171,54 @@
         <location filename="../resources/test_frames.ui" line="62"/>
         <source>Bytes, coloured by segment</source>
         <translation>세그먼트별 색으로 표시한 바이트</translation>
+    </message>
+</context>
+<context>
+    <name>Transfer</name>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="60"/>
+        <source>The module holds no valid basic parameters: %1</source>
+        <translation>모듈에 유효한 기본 파라미터가 없습니다: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="61"/>
+        <source>The module holds no valid frame configuration: %1</source>
+        <translation>모듈에 유효한 프레임 구성이 없습니다: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="95"/>
+        <source>Write cancelled after %1 of %2 blocks; the module&apos;s frame area may be incomplete.</source>
+        <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기가 취소되었습니다. 모듈의 프레임 영역이 불완전할 수 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="98"/>
+        <source>Write cancelled after %1 of %2 blocks; the module&apos;s basic parameters may be incomplete.</source>
+        <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기가 취소되었습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="101"/>
+        <source>Write failed after %1 of %2 blocks; the module&apos;s frame area may be incomplete.</source>
+        <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 프레임 영역이 불완전할 수 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="104"/>
+        <source>Write failed after %1 of %2 blocks; the module&apos;s basic parameters may be incomplete.</source>
+        <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="314"/>
+        <source>Slot %1.</source>
+        <translation>슬롯 %1.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="316"/>
+        <source>Slot %1, alternate area.</source>
+        <translation>슬롯 %1, 보조 영역.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="317"/>
+        <source>Slot %1, primary area.</source>
+        <translation>슬롯 %1, 주 영역.</translation>
     </message>
 </context>
 <context>
@@ -2101,6 +2329,19 @@
     </message>
 </context>
 <context>
+    <name>kora::BasicParametersDialog</name>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="25"/>
+        <source>Four numbers from 0 to 255 with dots between them, e.g. 192.168.0.10</source>
+        <translation>0부터 255까지의 숫자 네 개를 점으로 구분, 예: 192.168.0.10</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="32"/>
+        <source>An integer from %1 to %2</source>
+        <translation>%1부터 %2까지의 정수</translation>
+    </message>
+</context>
+<context>
     <name>kora::CheckProjectDialog</name>
     <message>
         <location filename="../src/workbench/check_project_dialog.cpp" line="21"/>
@@ -2127,41 +2368,89 @@
     </message>
 </context>
 <context>
+    <name>kora::FrameEditorDialog</name>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="160"/>
+        <source>up to 16 characters</source>
+        <translation>16자 이내</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="162"/>
+        <source>The frame&apos;s name: up to 16 characters, not used by another frame of the group</source>
+        <translation>프레임 이름: 16자 이내, 그룹의 다른 프레임과 겹치지 않게</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="165"/>
+        <source>The device area of the PLC, e.g. %MB0 or %MW100</source>
+        <translation>PLC의 디바이스 영역, 예: %MB0 또는 %MW100</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="166"/>
+        <source>Send frame</source>
+        <translation>송신 프레임</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="168"/>
+        <source>The Send frame of this group, marked for immediate response sending, that the module sends at once in answer; empty for none</source>
+        <translation>모듈이 응답으로 즉시 보내는 이 그룹의 송신 프레임(즉시 응답 송신으로 지정된 것). 없으면 비워 둡니다</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="173"/>
+        <source>The length in bytes: 1 to 2048, or FFFF for a length that is not fixed</source>
+        <translation>바이트 단위 길이: 1부터 2048까지, 길이가 정해지지 않았으면 FFFF</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="304"/>
+        <source>Text, with [CR] [LF] [STX] and the other control names in brackets, e.g. [STX]A1[CR]</source>
+        <translation>텍스트. [CR] [LF] [STX] 등 제어 문자 이름은 대괄호로, 예: [STX]A1[CR]</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="308"/>
+        <source>HEX pairs without blanks, e.g. 024131</source>
+        <translation>공백 없는 HEX 쌍, 예: 024131</translation>
+    </message>
+</context>
+<context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="253"/>
+        <location filename="../src/app/main_window.cpp" line="263"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="254"/>
+        <location filename="../src/app/main_window.cpp" line="264"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="255"/>
+        <location filename="../src/app/main_window.cpp" line="265"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="256"/>
+        <location filename="../src/app/main_window.cpp" line="266"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="286"/>
+        <location filename="../src/app/main_window.cpp" line="296"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="294"/>
+        <location filename="../src/app/main_window.cpp" line="304"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="300"/>
+        <location filename="../src/app/main_window.cpp" line="310"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="426"/>
+        <source>The project will be saved in the %1 layout.</source>
+        <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>
 </context>
 <context>

@@ -125,6 +125,11 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   responseBox_->setCurrentIndex(-1);
   ui_->immediateResponseLabel->setBuddy(responseBox_);
   responseBox_->setAccessibleName(ui_->immediateResponseLabel->text().remove('&'));
+  // The box's own field is what takes the focus and what a reader announces.
+  ui_->immediateResponseEdit->setAccessibleName(responseBox_->accessibleName());
+  // The box stands where the field stood, in the Tab order too.
+  setTabOrder(ui_->areaEdit, responseBox_);
+  setTabOrder(responseBox_, ui_->immediateResponseSendingCheck);
   for (QWidget* widget :
        {static_cast<QWidget*>(ui_->areaEdit), static_cast<QWidget*>(ui_->areaLabel),
         static_cast<QWidget*>(responseBox_), static_cast<QWidget*>(ui_->immediateResponseLabel),

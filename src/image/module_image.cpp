@@ -463,18 +463,27 @@ bool ReadFrameBlock(const uint8_t* data, size_t length, const Layout& layout,
 }  // namespace
 
 std::string BlockProblem(BlockKind kind, BlockView block, LinkType linkType) {
-  const auto tr = [](const char* text) { return QCoreApplication::translate("ModuleImage", text); };
+  // The texts are marked for the translators where they stand.
+  const auto text = [](const char* source) {
+    return QCoreApplication::translate("ModuleImage", source);
+  };
   if (!CheckBlockName(kind, block)) {
-    return block.empty() ? tr("the module sent no data").toStdString()
-                         : tr("the block does not begin with its name").toStdString();
+    return block.empty()
+               ? text(QT_TRANSLATE_NOOP("ModuleImage", "the module sent no data")).toStdString()
+               : text(QT_TRANSLATE_NOOP("ModuleImage", "the block does not begin with its name"))
+                     .toStdString();
   }
   const bool para = kind == BlockKind::Para;
   const Layout& layout = LayoutOf(linkType);
   const size_t header = para ? kParaBlockSize : static_cast<size_t>(layout.headerSize);
-  if (block.size() < header) return tr("only %1 bytes").arg(block.size()).toStdString();
+  if (block.size() < header)
+    return text(QT_TRANSLATE_NOOP("ModuleImage", "only %1 bytes")).arg(block.size()).toStdString();
   const uint16_t length = BlockLength(block, linkType);
   if (para ? length != kParaBlockSize : length < header || length > block.size()) {
-    return tr("length %1, %2 bytes read").arg(length).arg(block.size()).toStdString();
+    return text(QT_TRANSLATE_NOOP("ModuleImage", "length %1, %2 bytes read"))
+        .arg(length)
+        .arg(block.size())
+        .toStdString();
   }
   const uint16_t stored = Get16(block.data() + kChecksumOffset, layout.bigEndian);
   const uint8_t sum =
@@ -486,11 +495,13 @@ std::string BlockProblem(BlockKind kind, BlockView block, LinkType linkType) {
           .toUpper()
           .replace("0X", "0x");
     };
-    return tr("checksum %1, expected %2").arg(hex(stored), hex(sum)).toStdString();
+    return text(QT_TRANSLATE_NOOP("ModuleImage", "checksum %1, expected %2"))
+        .arg(hex(stored), hex(sum))
+        .toStdString();
   }
   std::vector<Group> groups;
   if (!para && !ReadFrameBlock(block.data(), length, layout, groups)) {
-    return tr("a record lies outside the block").toStdString();
+    return text(QT_TRANSLATE_NOOP("ModuleImage", "a record lies outside the block")).toStdString();
   }
   return {};
 }
