@@ -13,6 +13,7 @@
 #include "link/settings_file.h"
 #include "model/i18n.h"
 #include "model/project_texts.h"
+#include "model/usage_text.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   Describe(parser);
   if (!parser.parse(app.arguments())) {
-    std::fprintf(stderr, "kora-editor: %s\n", parser.errorText().toLocal8Bit().constData());
+    std::fprintf(stderr, "kora-editor: %s\n", kora::UsageErrorText(parser).c_str());
     return 2;
   }
   const QStringList files = parser.positionalArguments();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/project_texts.h"
+#include "model/usage_text.h"
 #include "sim/cpu_simulator.h"
 #include "sim/pty_line.h"
 #include "sim/remote_responder.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
   kora::sim::RemoteResponder::AddOptions(parser);
   // Usage errors exit with 2, and the usage names the program, not its path.
   if (!parser.parse(app.arguments())) {
-    std::fprintf(stderr, "kora-sim: %s\n", parser.errorText().toLocal8Bit().constData());
+    std::fprintf(stderr, "kora-sim: %s\n", kora::UsageErrorText(parser).c_str());
     return 2;
   }
   if (parser.isSet("version")) {

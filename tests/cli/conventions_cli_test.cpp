@@ -243,7 +243,8 @@ TEST_F(KoraConventions, TheOtherProgramsParseAsKoraDoes) {
        ""},
       {"KoraShortVersion", {bin + "kora", "-v"}, 0, "kora ", ""},
       {"SimHelp", {bin + "kora-sim", "--help"}, 0, "Usage: kora-sim [options]\n", ""},
-      {"SimUnknown", {bin + "kora-sim", "--bogus"}, 2, "", "kora-sim: Unknown option 'bogus'.\n"},
+      {"SimUnknown", {bin + "kora-sim", "--bogus"}, 2, "", "kora-sim: unknown option '--bogus'\n"},
+      {"SimUnknownLetter", {bin + "kora-sim", "-z"}, 2, "", "kora-sim: unknown option '-z'\n"},
       {"SimStray", {bin + "kora-sim", "stray"}, 2, "", "kora-sim: unexpected argument 'stray'\n"},
   };
   for (const Case& c : cases) {
