@@ -62,6 +62,7 @@ DataKind FrameKindOf(FrameArea area) {
 }
 
 bool StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target) {
+  PurgeCpuPort(cpu);
   // The stop exchange words its time-out without the full stop.
   return AckExchange(cpu, prompter, StopBody(target.slot), 'z', kExchangeLimitMs,
                      "Time Out Error") == 1;
@@ -70,6 +71,7 @@ bool StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& ta
 bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher, int slot,
                DataKind kind, BlockView image) {
   WatchScope scope(watcher, false);
+  PurgeCpuPort(cpu);
   const size_t length = image.size();
   size_t position = 0;
   int sequence = 0;
@@ -84,7 +86,8 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
     position += count;
     if (cancelled) return false;
     watcher.Progress(RatePercent(static_cast<uint32_t>(position), static_cast<uint32_t>(length)));
-    const Response response = CollectResponse(cpu, 6, kWriteBlockLimitMs);
+    const Response response = CollectResponse(cpu, 6, kWriteBlockLimitMs, false,
+                                              [](const Response& r) { return AckBelongs(r, 'z'); });
     if (response.timedOut) {
       ShowTimeOut(prompter, response.note);
       return false;
@@ -113,14 +116,18 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
   LinkType layout = project.linkType;
   {
     WatchScope scope(watcher, true);
+    PurgeCpuPort(cpu);
     while (more) {
       const bool cancelled = watcher.CancelRequested();
-      SendRequest(
-          cpu, ReadBlockBody(cancelled ? AbortSubCommand(kind) : kSubRead, slot, kind, sequence));
+      const int sent = sequence;
+      SendRequest(cpu,
+                  ReadBlockBody(cancelled ? AbortSubCommand(kind) : kSubRead, slot, kind, sent));
       sequence = NextSequence(sequence);
       if (cancelled) return result;
 
-      const Response r = CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs);
+      const Response r =
+          CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs, false,
+                          [sent](const Response& a) { return ReadBlockBelongs(a, sent); });
       if (r.timedOut) {
         ShowTimeOut(prompter, r.note);
         return result;
