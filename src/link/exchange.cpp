@@ -180,7 +180,9 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
       if (belongs && response.count > 0 && (c == kAck || c == kNak)) restart();
       if (response.count < capacity) response.chars[response.count++] = c;
       ended = c == kEot;
-      if (ended && belongs && !belongs(response)) {
+      // The tail of an answer cut short starts with neither ACK nor NAK.
+      if (ended && belongs &&
+          ((response.At(0) != kAck && response.At(0) != kNak) || !belongs(response))) {
         passed = response;
         restart();
         ended = false;

@@ -50,7 +50,8 @@ void SendRequest(CpuConnection& cpu, std::string_view body);
 void PurgeCpuPort(CpuConnection& cpu);
 
 // Whether a complete answer is the answer to the request just sent. One that
-// is not (the late answer to an earlier request) is passed over and the wait
+// is not (the late answer to an earlier request, or the tail of one that
+// starts with neither ACK nor NAK) is passed over and the wait
 // goes on within the same limit; when nothing else comes, it is the answer
 // judged, so that a module that answers wrongly is told as before.
 using AnswerBelongs = std::function<bool(const Response&)>;

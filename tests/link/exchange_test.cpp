@@ -152,6 +152,7 @@ TEST(Exchange, AnAnswerOfAnotherRequestIsWaitedPast) {
   } const cases[] = {
       {"stopAnswerFirst", false, {{5, kAckZ}, {20, kAckY}}, nullptr, 25},
       {"cutShortFirst", false, {{5, "\x06z7"}, {20, kAckY}}, nullptr, 25},
+      {"tailFirst", false, {{5, "7A\x04"}, {20, kAckY}}, nullptr, 25},
       {"connectAnswerFirst", true, {{5, kAckY}, {20, kAckZ}}, nullptr, 25},
       {"selectAnswerFirst", true, {{5, "\x06v0\x04"}, {20, kAckZ}}, nullptr, 25},
       {"onlyAStopAnswer", false, {{5, kAckZ}}, "'Y(y)': no response!!", 3001},
