@@ -220,8 +220,13 @@ int RunInfo(const QStringList& arguments) {
   QCommandLineParser parser;
   const QStringList files = Parse(parser, arguments, 1, "project file FILE.kor");
   StderrPrompter prompter;
-  const Project project = LoadProjectPath(Std(files[0]), std::nullopt, prompter);
-  WriteOutput("", "File: " + Std(files[0]) + "\n" + InfoText(project));
+  size_t trailing = 0;
+  const Project project = LoadProjectPath(Std(files[0]), std::nullopt, prompter, &trailing);
+  const std::string after = trailing
+                                ? std::to_string(trailing) + (trailing == 1 ? " byte" : " bytes") +
+                                      " after the FRAME block, ignored\n"
+                                : "";
+  WriteOutput("", "File: " + Std(files[0]) + "\n" + after + InfoText(project));
   return kExitOk;
 }
 

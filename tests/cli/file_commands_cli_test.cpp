@@ -165,6 +165,33 @@ TEST_F(KoraCli, ImageOfTheOneSegmentExampleForThePrimaryArea) {
   EXPECT_EQ(Hex(frame.mid(258 + 22, 4)), "9E000080");  // frameOffsets entry 0
 }
 
+// Bytes after the last block are read past, as the old tool did, and info says so.
+TEST_F(KoraCli, InfoTellsOfBytesAfterTheFrameBlock) {
+  const Block saved = SavedBytes(Sample(LinkType::Kora));
+  struct Case {
+    const char* name;
+    std::string after;
+    std::string line;
+  } const cases[] = {
+      {"none", "", ""},
+      {"one", "\n", "1 byte after the FRAME block, ignored\n"},
+      {"aWholeBlock", std::string(reinterpret_cast<const char*>(saved.data()), 64),
+       "64 bytes after the FRAME block, ignored\n"},
+  };
+  for (const auto& c : cases) {
+    Block bytes = saved;
+    bytes.insert(bytes.end(), c.after.begin(), c.after.end());
+    Write("trailing.kor", bytes);
+    Write("plain.kor", saved);
+    const KoraRun run = Kora({"info", "trailing.kor"});
+    ASSERT_EQ(run.exitCode, 0) << c.name << run.err;
+    const KoraRun plain = Kora({"info", "plain.kor"});
+    const std::string rest = plain.out.substr(plain.out.find('\n') + 1);
+    EXPECT_EQ(run.out, "File: trailing.kor\n" + c.line + rest) << c.name;
+    EXPECT_EQ(run.err, "") << c.name;
+  }
+}
+
 TEST_F(KoraCli, InfoDescribesTheProject) {
   Write("sample.kor", SavedBytes(Sample(LinkType::Korax)));
   const KoraRun run = Kora({"info", "sample.kor"});
