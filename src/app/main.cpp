@@ -8,9 +8,11 @@
 #include "app/main_window.h"
 #include "app/prompter_view.h"
 #include "app/settings.h"
+#include "image/file_io.h"
 #include "model/project_texts.h"
 
 int main(int argc, char** argv) {
+  kora::IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kora-editor"));
   QApplication::setApplicationVersion(QString::fromStdString(kora::VersionText()));

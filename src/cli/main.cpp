@@ -6,6 +6,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/commands.h"
+#include "image/file_io.h"
 #include "model/project_texts.h"
 
 namespace {
@@ -49,6 +50,7 @@ void PrintUsage(FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kora::IgnoreFileSizeSignal();
   // Drawing the report's text takes a GUI application; the others need none.
   const bool gui = argc > 1 && std::strcmp(argv[1], "report") == 0;
   const std::unique_ptr<QCoreApplication> app =
