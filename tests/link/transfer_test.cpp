@@ -349,6 +349,35 @@ TEST(ReceiveImage, LateAnswersOfEarlierRequestsArePassedOver) {
   }
 }
 
+// A dropped session's answer is purged once, before a transfer's first request;
+// the blocks after it follow without a further round trip to a server.
+TEST(Transfers, PurgeBeforeTheFirstRequestOnly) {
+  const Block para = BuildParaBlock(Parameters());
+  {
+    SendFixture f;
+    ASSERT_TRUE(SendImage(f.cpu, f.prompter, f.watcher, 3, DataKind::FrameData, Bytes(130)));
+    EXPECT_EQ(f.peer.requests.size(), 3u);
+    EXPECT_EQ(f.peer.purgedAt, std::vector<size_t>{0});
+  }
+  {
+    SendFixture f;
+    ASSERT_TRUE(StopModule(f.cpu, f.prompter, TransferTarget{1}));
+    EXPECT_EQ(f.peer.purgedAt, std::vector<size_t>{0});
+  }
+  {
+    ReceiveFixture f;
+    f.peer.Answer(ReadAnswer(true, HexOf(para, 0, 60)));
+    f.peer.Answer(ReadAnswer(false, HexOf(para, 60, 4), -1, 0, 1));
+    ASSERT_TRUE(f.Receive(DataKind::BasicParameters).ok);
+    EXPECT_EQ(f.peer.purgedAt, std::vector<size_t>{0});
+  }
+  {
+    test::LinkFixture f;
+    ASSERT_TRUE(OpenCpuPort(f.cpu, f.prompter));
+    EXPECT_EQ(f.peer.purgedAt, std::vector<size_t>{0}) << "at open";
+  }
+}
+
 TEST(ReceiveImage, CountFieldInLowerCaseIsRead) {
   ReceiveFixture f;
   const Block para = BuildParaBlock(Parameters());
