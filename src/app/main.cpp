@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/prompter_view.h"
 #include "app/settings.h"
+#include "image/file_io.h"
 #include "link/settings_file.h"
 #include "model/i18n.h"
 #include "model/project_texts.h"
@@ -56,6 +57,7 @@ void AnswerWithoutDisplay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kora::IgnoreFileSizeSignal();
   AnswerWithoutDisplay(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kora-editor"));

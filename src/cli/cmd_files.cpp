@@ -172,7 +172,8 @@ int RunImage(const FileOptions& o) {
 
 int RunInfo(const FileOptions& o) {
   StderrPrompter prompter;
-  const Project project = LoadProjectPath(o.input, std::nullopt, prompter);
+  size_t trailing = 0;
+  const Project project = LoadProjectPath(o.input, std::nullopt, prompter, &trailing);
   if (o.json) {
     int frames = 0;
     for (const Group& group : project.groups)
@@ -181,10 +182,15 @@ int RunInfo(const FileOptions& o) {
                 JsonLine({{"linkType", project.linkType == LinkType::Korax ? "KORAX" : "KORA"},
                           {"groups", project.groupCount()},
                           {"frames", frames},
+                          {"trailingBytes", static_cast<qint64>(trailing)},
                           {"project", QJsonDocument::fromJson(ProjectToJson(project)).object()}}));
     return kExitOk;
   }
-  WriteOutput("", "File: " + o.input + "\n" + InfoText(project));
+  const std::string after = trailing
+                                ? std::to_string(trailing) + (trailing == 1 ? " byte" : " bytes") +
+                                      " after the FRAME block, ignored\n"
+                                : "";
+  WriteOutput("", "File: " + o.input + "\n" + after + InfoText(project));
   return kExitOk;
 }
 

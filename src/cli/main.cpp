@@ -8,6 +8,7 @@
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "image/file_io.h"
 #include "model/project_texts.h"
 
 namespace {
@@ -35,6 +36,7 @@ int UnknownCommand(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kora::IgnoreFileSizeSignal();
   // The arguments stay the bytes they came as: a name that is not UTF-8 is
   // still the file it names.
   std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -68,7 +68,8 @@ bool IsJsonPath(const std::string& path) {
 }
 
 Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedLink,
-                        Prompter& prompter) {
+                        Prompter& prompter, size_t* trailingBytes) {
+  if (trailingBytes) *trailingBytes = 0;
   Project project;
   std::string error;
   std::vector<uint8_t> input;
@@ -93,6 +94,7 @@ Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedL
     Selection selection;
     const ProjectLoadResult result = LoadProjectBytes(bytes, project, selection, forcedLink);
     ShowAll(prompter, result.messages);
+    if (trailingBytes) *trailingBytes = result.trailingBytes;
     if (!result.read || !result.paraLoaded || !result.frameLoaded) {
       throw FailedError(path + " was not loaded");
     }

@@ -16,8 +16,10 @@ namespace kora::cli {
 // when a loader refused the file (its message has gone to the prompter).
 // forcedLink, when given, is the layout to read instead of the one the file
 // names.
+// trailingBytes, when given, receives the number of bytes after a project
+// file's FRAME block (0 for JSON).
 Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedLink,
-                        Prompter& prompter);
+                        Prompter& prompter, size_t* trailingBytes = nullptr);
 
 // "-" writes stdout. Replaces the file only when it was written whole; throws WriteError when it
 // cannot be written and FailedError when the project cannot be represented (after the message).

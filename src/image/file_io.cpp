@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,12 +24,30 @@ FileOutcome FromErrno() {
 }
 
 // Where the new content goes: a link is replaced by way of its target, as an
-// editor saving through it would.
-std::string ReplacedPath(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+// editor saving through it would, and a link whose target does not exist yet
+// creates it; the link itself is never replaced. Followed one link at a time,
+// since the last one's target need not exist.
+FileOutcome ReplacedPath(const std::string& path, std::string& target) {
+  constexpr int kMostLinks = 40;  // as the kernel allows in one path
+  target = path;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {};
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(target.c_str(), text, sizeof text);
+    if (length < 0) return FromErrno();
+    if (static_cast<size_t>(length) >= sizeof text)
+      return FileOutcome::Failed(Reason(ENAMETOOLONG));
+    std::string next(text, static_cast<size_t>(length));
+    // A relative target is relative to the folder holding the link.
+    if (next.empty()) return FileOutcome::Failed(Reason(ENOENT));
+    if (next.front() != '/') {
+      const size_t slash = target.find_last_of('/');
+      if (slash != std::string::npos) next = target.substr(0, slash + 1) + next;
+    }
+    target = next;
+  }
+  return FileOutcome::Failed(Reason(ELOOP));
 }
 
 // A new, empty file beside `target`, made with the permissions a new file
@@ -113,7 +132,7 @@ StagedFile::~StagedFile() {
 FileOutcome StagedFile::Write(const std::string& path, std::span<const uint8_t> bytes) {
   if (!staged_.empty()) ::unlink(staged_.c_str());
   staged_.clear();
-  target_ = ReplacedPath(path);
+  if (FileOutcome resolved = ReplacedPath(path, target_); !resolved) return resolved;
   struct stat old {};
   const bool exists = ::stat(target_.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return FileOutcome::Failed("not a regular file");
@@ -149,6 +168,10 @@ FileOutcome ReplaceFile(const std::string& path, std::span<const uint8_t> bytes)
 
 FileOutcome ReplaceFile(const std::string& path, std::string_view bytes) {
   return ReplaceFile(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+void IgnoreFileSizeSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 FileOutcome ReadRegularFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& bytes) {

@@ -25,7 +25,8 @@ struct [[nodiscard]] FileOutcome {
 // New content for `path`, written to a new file beside it and put in its place
 // by Commit() only when every byte reached the disk, so a failed or short
 // write (a full disk, a file-size limit) leaves the old file as it was. A link
-// is followed and its target replaced; an existing file keeps its permissions.
+// is followed and its target replaced, or created when it does not exist yet
+// (its folder must); the link stays. An existing file keeps its permissions.
 // An uncommitted file is removed with the object.
 class StagedFile {
  public:
@@ -46,6 +47,11 @@ class StagedFile {
 // Write and Commit in one.
 [[nodiscard]] FileOutcome ReplaceFile(const std::string& path, std::span<const uint8_t> bytes);
 [[nodiscard]] FileOutcome ReplaceFile(const std::string& path, std::string_view bytes);
+
+// For the programs' start: a write beyond the file-size limit (ulimit -f) then
+// fails with "File too large" like any other, rather than killing the program
+// with its temporary file left behind.
+void IgnoreFileSizeSignal();
 
 // Reads at most maxSize bytes of a regular file. Anything else (a FIFO, a
 // device, a socket, a folder) is refused before it is opened: reading a FIFO

@@ -53,6 +53,7 @@ ProjectLoadResult LoadProjectBytes(BlockView file, Project& project, Selection& 
   if (paraLength < file.size()) {
     const BlockView rest = file.subspan(paraLength);
     frame = rest.first(std::min<size_t>(BlockLength(rest, project.linkType), rest.size()));
+    result.trailingBytes = rest.size() - frame.size();
   }
 
   RemoveAllGroups(project, selection);

@@ -31,6 +31,8 @@ struct ProjectLoadResult {
   bool read = false;  // false: the PARA block's name refused the file, project unchanged
   bool paraLoaded = false;
   bool frameLoaded = false;
+  // Bytes after the FRAME block: the old tool wrote none and read past them.
+  size_t trailingBytes = 0;
   std::vector<Message> messages;
 };
 

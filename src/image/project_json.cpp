@@ -443,6 +443,14 @@ Frame FrameFrom(const QJsonValue& value, const std::string& path, int& slot) {
   return frame;
 }
 
+// Refuses a name already given at an earlier path, naming both.
+void NoSecondName(std::vector<std::pair<std::string, std::string>>& named, const std::string& name,
+                  const std::string& path) {
+  for (const auto& [earlier, where] : named)
+    if (earlier == name) Fail(path, Quoted(name) + " is also the name of " + where);
+  named.emplace_back(name, path);
+}
+
 Group GroupFrom(const QJsonValue& value, const std::string& path) {
   const QJsonObject object =
       ObjectAt(value, path, {"name", "nameBytes", "asciiConversion", "reserved", "frames"});
@@ -453,12 +461,15 @@ Group GroupFrom(const QJsonValue& value, const std::string& path) {
   if (object.contains("frames")) {
     const std::string where = Member(path, "frames");
     const QJsonArray frames = ArrayAt(object.value("frames"), where);
+    std::vector<std::pair<std::string, std::string>> named;  // name, where it was given
     for (qsizetype j = 0; j < frames.size(); ++j) {
       int slot = 0;
       const std::string at = Element(where, j);
       Frame frame = FrameFrom(frames[j], at, slot);
       auto& place = group.frames[static_cast<size_t>(slot)];
       if (place) Fail(Member(at, "slot"), "used twice in the group");
+      // An immediate response names its frame: within a group a name is one frame's.
+      NoSecondName(named, TextOf(frame.name), Member(at, "name"));
       place = frame;
     }
   }
@@ -542,8 +553,12 @@ bool ProjectFromJson(const QByteArray& json, Project& project, std::string& erro
     if (root.contains("groups")) {
       const QJsonArray groups = ArrayAt(root.value("groups"), "groups");
       if (groups.size() > kMaxGroups) Fail("groups", "more than 20 groups");
+      // The module's table and the editor hold each group name once.
+      std::vector<std::pair<std::string, std::string>> named;
       for (qsizetype g = 0; g < groups.size(); ++g) {
         loaded.groups.push_back(GroupFrom(groups[g], Element("groups", g)));
+        NoSecondName(named, TextOf(loaded.groups.back().name),
+                     Member(Element("groups", g), "name"));
       }
     }
     project.linkType = loaded.linkType;

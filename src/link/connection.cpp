@@ -12,7 +12,11 @@ const char kConnectedText[] = QT_TRANSLATE_NOOP("Link", "Connection is completed
 
 bool SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode) {
   SendRequest(cpu, SelectCpuBody(mode == CpuMode::RedundancyB));
-  const Response response = CollectResponse(cpu, 5, kExchangeLimitMs);
+  // A late "y" or "z" answer is not the CPU's choice.
+  const Response response = CollectResponse(cpu, 5, kExchangeLimitMs, false, [](const Response& r) {
+    return r.At(0) != kAck ||
+           (r.At(1) != 'y' && r.At(1) != 'Y' && r.At(1) != 'z' && r.At(1) != 'Z');
+  });
   if (response.timedOut) {
     ShowTimeOut(prompter, response.note);
     return false;

@@ -1,6 +1,7 @@
 #include "link/exchange.h"
 
 #include <QtGlobal>
+#include <optional>
 
 #include "link/framing.h"
 #include "link/network_port.h"
@@ -77,7 +78,33 @@ bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
                    Translate("Link", "System Error")});
     return false;
   }
+  // A device server may still hold the answer to a dropped session's request.
+  cpu.port->Purge();
   return true;
+}
+
+void PurgeCpuPort(CpuConnection& cpu) {
+  if (cpu.port && cpu.port->IsOpen()) cpu.port->Purge();
+}
+
+namespace {
+
+// The letters of the positive answers to the other requests.
+bool IsAnswerLetter(uint8_t c) {
+  return c == 'y' || c == 'Y' || c == 'z' || c == 'Z' || c == 'v';
+}
+
+}  // namespace
+
+bool AckBelongs(const Response& response, char letter) {
+  if (response.At(0) != kAck) return true;
+  const uint8_t first = response.At(1);
+  const auto upper = static_cast<uint8_t>(letter - 'a' + 'A');
+  return first == static_cast<uint8_t>(letter) || first == upper || !IsAnswerLetter(first);
+}
+
+bool ReadBlockBelongs(const Response& response) {
+  return response.At(0) != kAck || response.count != 5 || response.At(4) != kEot;
 }
 
 bool CloseCpuPort(CpuConnection& cpu) {
@@ -121,7 +148,8 @@ void SendRequest(CpuConnection& cpu, std::string_view body) {
   if (!cpu.port->IsOpen()) TraceAnswer(cpu, {}, "device gone");
 }
 
-Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, bool clearErrors) {
+Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, bool clearErrors,
+                         const AnswerBelongs& belongs) {
   Clock& clock = ClockOf(cpu);
   const uint32_t start = clock.NowMs();
   Response response;
@@ -137,20 +165,39 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
     response.note = NoAnswerLine(*cpu.port, response.gone);
     return response;
   }
-  std::vector<uint8_t> seen;  // every character read, for the trace
+  std::vector<uint8_t> seen;       // every character read, for the trace
+  std::optional<Response> passed;  // the last answer that was not this request's
+  const auto restart = [&response, capacity] {
+    response.chars.assign(capacity, 0);
+    response.count = 0;
+  };
   bool ended = false;
   while (!ended) {
     uint8_t c = 0;
     const bool got = cpu.port->Read(&c, 1) == 1;
     if (got) {
       seen.push_back(c);
+      // ACK and NAK only ever start an answer: what came before them is the
+      // rest of an answer cut short.
+      if (belongs && response.count > 0 && (c == kAck || c == kNak)) restart();
       if (response.count < capacity) response.chars[response.count++] = c;
       ended = c == kEot;
+      // The tail of an answer cut short starts with neither ACK nor NAK.
+      if (ended && belongs &&
+          ((response.At(0) != kAck && response.At(0) != kNak) || !belongs(response))) {
+        passed = response;
+        restart();
+        ended = false;
+      }
     } else if (clearErrors) {
       cpu.port->ClearError();
     }
     const uint32_t elapsed = clock.NowMs() - start;
     if (elapsed > limitMs) {
+      if (passed) {
+        response = *passed;
+        break;
+      }
       response.timedOut = true;
       break;
     }
@@ -158,6 +205,10 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
     if (!got && !ended) cpu.port->WaitForBytes(static_cast<int>(limitMs - elapsed + 1));
     // A line that is gone gives no answer.
     if (!ended && !cpu.port->IsOpen()) {
+      if (passed) {
+        response = *passed;
+        break;
+      }
       response.timedOut = true;
       response.gone = cpu.port->Gone();
       break;
@@ -218,7 +269,8 @@ bool AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body, 
                  uint32_t limitMs, const char* timeOutText, bool clearErrors) {
   if (clearErrors && cpu.port) cpu.port->ClearError();
   SendRequest(cpu, body);
-  const Response response = CollectResponse(cpu, 6, limitMs, clearErrors);
+  const Response response = CollectResponse(
+      cpu, 6, limitMs, clearErrors, [letter](const Response& r) { return AckBelongs(r, letter); });
   if (response.timedOut) {
     ShowTimeOut(prompter, response.note, timeOutText);
     return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +46,28 @@ void DropCpuPort(CpuConnection& cpu);
 // Discards whatever waits in the receive queue, then sends STX, body, block
 // check, ETX.
 void SendRequest(CpuConnection& cpu, std::string_view body);
+// Before a transfer's first request: drops what the port and the far side hold.
+void PurgeCpuPort(CpuConnection& cpu);
+
+// Whether a complete answer is the answer to the request just sent. One that
+// is not (the late answer to an earlier request, or the tail of one that
+// starts with neither ACK nor NAK) is passed over and the wait
+// goes on within the same limit; when nothing else comes, it is the answer
+// judged, so that a module that answers wrongly is told as before.
+using AnswerBelongs = std::function<bool(const Response&)>;
+// For a "y" or "z" request: any answer but a positive one of another request.
+bool AckBelongs(const Response& response, char letter);
+// For a read-block request: any answer but the short positive answer of a
+// "y" or "z" request. The two characters after the more flag are taken as
+// the module sends them, never compared with the sequence asked for.
+bool ReadBlockBelongs(const Response& response);
+
 // Gathers the answer to the request just sent: up to capacity characters, ending
 // at EOT; a time-out once more than limitMs have passed since the request, even
 // when the answer is complete. clearErrors clears the port's error state after
 // every read that yields nothing (the disconnect exchange).
 Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs,
-                         bool clearErrors = false);
+                         bool clearErrors = false, const AnswerBelongs& belongs = {});
 
 // A positive answer to a "y" or "z" request: true when valid, else false after a message.
 [[nodiscard]] bool CheckAck(const Response& response, char letter, Prompter& prompter);

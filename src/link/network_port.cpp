@@ -16,6 +16,8 @@ namespace {
 constexpr int kConnectLimitMs = 3000;
 // How long the server is given to confirm the line speed before the first request.
 constexpr int kSettingsLimitMs = 1000;
+// How long the server is given to confirm a purge.
+constexpr int kPurgeLimitMs = 500;
 // How long a server that turns connections away at once is asked again, and how often.
 constexpr int kBusyRetryMs = 2000;
 constexpr int kBusyPauseMs = 100;
@@ -38,6 +40,8 @@ constexpr uint8_t kSetDataSize = 2;
 constexpr uint8_t kSetParity = 3;
 constexpr uint8_t kSetStopSize = 4;
 constexpr uint8_t kSetControl = 5;
+constexpr uint8_t kPurgeData = 12;
+constexpr uint8_t kPurgeReceived = 1;  // what the server has taken from the line
 constexpr uint8_t kServerOffset = 100;
 constexpr uint8_t kParityNone = 1;
 constexpr uint8_t kOneStopBit = 1;
@@ -163,6 +167,20 @@ class NetworkPort : public Port {
   }
   // What was written is on its way to the server already.
   bool DiscardOutput() override { return IsOpen(); }
+
+  // The server drops what it has taken from the line and confirms; whatever
+  // came before its answer is older than the purge. A server that did not
+  // confirm once is not waited for again.
+  void Purge() override {
+    if (!DiscardInput()) return;
+    if (!address_.telnet || purgeUnconfirmed_) return;
+    purgePending_ = true;
+    SendComPort(kPurgeData, {kPurgeReceived});
+    Await([this] { return !purgePending_; }, kPurgeLimitMs);
+    // A confirmation that comes later must not cut into an answer.
+    purgeUnconfirmed_ = purgePending_;
+    purgePending_ = false;
+  }
   void ClearError() override {}
 
   bool Close() override {
@@ -219,6 +237,8 @@ class NetworkPort : public Port {
     dataHeard_ = false;
     baudAnswer_ = -1;
     comPortRefused_ = false;
+    purgeUnconfirmed_ = false;
+    purgePending_ = false;
     input_.clear();
     state_ = State::Data;
     willSent_.reset();
@@ -465,6 +485,12 @@ class NetworkPort : public Port {
       baudAnswer_ = static_cast<int>((uint32_t{sub_[2]} << 24) | (uint32_t{sub_[3]} << 16) |
                                      (uint32_t{sub_[4]} << 8) | uint32_t{sub_[5]});
     }
+    // The data after the answer came from the line after the purge.
+    if (purgePending_ && sub_.size() >= 2 && sub_[0] == kComPort &&
+        sub_[1] == kServerOffset + kPurgeData) {
+      purgePending_ = false;
+      input_.clear();
+    }
     // Line and modem state reports are not needed: the protocol has its own time limits.
   }
 
@@ -480,6 +506,8 @@ class NetworkPort : public Port {
   bool settingsRefused_ = false;
   bool comPortRefused_ = false;
   int baudAnswer_ = -1;
+  bool purgePending_ = false;  // a purge sent and not yet confirmed
+  bool purgeUnconfirmed_ = false;
   QAbstractSocket::SocketError goneReason_ = QAbstractSocket::UnknownSocketError;
   std::string goneText_;
   std::vector<uint8_t> input_;

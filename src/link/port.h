@@ -32,6 +32,10 @@ class Port {
   virtual bool WaitForBytes(int timeoutMs) = 0;
   virtual bool DiscardInput() = 0;
   virtual bool DiscardOutput() = 0;
+  // Discards what waits and what the far side still holds from the line (a
+  // device server's buffers), so that a dropped session's last answer is not
+  // read as the answer to the next request. A local line holds nothing more.
+  virtual void Purge() { DiscardInput(); }
   virtual void ClearError() = 0;
   virtual bool Close() = 0;
   // True once the device has gone away (a hang-up, a read error, an adapter

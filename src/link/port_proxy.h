@@ -22,6 +22,7 @@ class PortProxy : public Port {
   bool WaitForBytes(int timeoutMs) override { return port_->WaitForBytes(timeoutMs); }
   bool DiscardInput() override { return port_->DiscardInput(); }
   bool DiscardOutput() override { return port_->DiscardOutput(); }
+  void Purge() override { port_->Purge(); }
   void ClearError() override { port_->ClearError(); }
   bool Close() override { return port_->Close(); }
   bool Gone() override { return port_->Gone(); }

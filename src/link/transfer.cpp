@@ -81,6 +81,7 @@ DataKind FrameKindOf(FrameArea area) {
 }
 
 bool StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target) {
+  PurgeCpuPort(cpu);
   // The stop exchange words its time-out without the full stop.
   return AckExchange(cpu, prompter, StopBody(target.slot), 'z', kExchangeLimitMs,
                      QT_TRANSLATE_NOOP("Link", "Time Out Error")) == 1;
@@ -111,6 +112,7 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
                DataKind kind, BlockView image, size_t* acknowledged) {
   WatchScope scope(watcher, false);
   if (acknowledged != nullptr) *acknowledged = 0;
+  PurgeCpuPort(cpu);
   const size_t length = image.size();
   size_t position = 0;
   int sequence = 0;
@@ -125,7 +127,8 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
     position += count;
     if (cancelled) return false;
     watcher.Progress(RatePercent(static_cast<uint32_t>(position), static_cast<uint32_t>(length)));
-    const Response response = CollectResponse(cpu, 6, kWriteBlockLimitMs);
+    const Response response = CollectResponse(cpu, 6, kWriteBlockLimitMs, false,
+                                              [](const Response& r) { return AckBelongs(r, 'z'); });
     if (response.timedOut) {
       ShowTimeOut(prompter, response.note);
       return false;
@@ -162,6 +165,7 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
   LinkType layout = project.linkType;
   {
     WatchScope scope(watcher, true);
+    PurgeCpuPort(cpu);
     while (more) {
       const bool cancelled = watcher.CancelRequested();
       SendRequest(
@@ -169,7 +173,8 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
       sequence = NextSequence(sequence);
       if (cancelled) return result;
 
-      const Response r = CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs);
+      const Response r =
+          CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs, false, ReadBlockBelongs);
       if (r.timedOut) {
         ShowTimeOut(prompter, r.note);
         return result;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "image/module_image.h"
@@ -163,6 +164,33 @@ TEST_F(KoraCli, ImageOfTheOneSegmentExampleForThePrimaryArea) {
   EXPECT_EQ(Hex(frame.mid(38, 4)), "02010080");        // group table entry 0
   EXPECT_EQ(Hex(frame.mid(158 + 68, 4)), "76000080");  // segmentOffsets entry 0
   EXPECT_EQ(Hex(frame.mid(258 + 22, 4)), "9E000080");  // frameOffsets entry 0
+}
+
+// Bytes after the last block are read past, as the old tool did, and info says so.
+TEST_F(KoraCli, InfoTellsOfBytesAfterTheFrameBlock) {
+  const Block saved = SavedBytes(Sample(LinkType::Kora));
+  struct Case {
+    const char* name;
+    std::string after;
+    std::string line;
+  } const cases[] = {
+      {"none", "", ""},
+      {"one", "\n", "1 byte after the FRAME block, ignored\n"},
+      {"aWholeBlock", std::string(reinterpret_cast<const char*>(saved.data()), 64),
+       "64 bytes after the FRAME block, ignored\n"},
+  };
+  for (const auto& c : cases) {
+    Block bytes = saved;
+    bytes.insert(bytes.end(), c.after.begin(), c.after.end());
+    Write("trailing.kor", bytes);
+    Write("plain.kor", saved);
+    const KoraRun run = Kora({"info", "trailing.kor"});
+    ASSERT_EQ(run.exitCode, 0) << c.name << run.err;
+    const KoraRun plain = Kora({"info", "plain.kor"});
+    const std::string rest = plain.out.substr(plain.out.find('\n') + 1);
+    EXPECT_EQ(run.out, "File: trailing.kor\n" + c.line + rest) << c.name;
+    EXPECT_EQ(run.err, "") << c.name;
+  }
 }
 
 TEST_F(KoraCli, InfoDescribesTheProject) {
@@ -389,6 +417,70 @@ TEST_F(KoraCli, AWriteThatFailsSaysWhyAndLeavesTheOldFile) {
   const KoraRun full = KoraRaw({"export", "big.kor"}, 0, "/dev/full");
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_EQ(full.err, "kora: cannot write the standard output: No space left on device\n");
+}
+
+// An output named by a link is written through it, whether its target exists
+// or not yet; the link itself is never replaced by a file.
+TEST_F(KoraCli, AnOutputLinkIsWrittenThrough) {
+  Write("good.json", ProjectToJson(ProjectBuilder().group("G1").build()));
+  ASSERT_EQ(Kora({"import", "good.json", "-o", "expected.kor"}).exitCode, 0);
+  const std::string expected = ReadRaw("expected.kor");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;  // name, target
+    const char* written;                                     // nullptr: refused
+    const char* err;
+  } const cases[] = {
+      {"live", {{"out.kor", "sub/live.kor"}}, "sub/live.kor", ""},
+      {"dangling", {{"out.kor", "sub/new.kor"}}, "sub/new.kor", ""},
+      {"danglingChain", {{"out.kor", "hop.kor"}, {"hop.kor", "sub/end.kor"}}, "sub/end.kor", ""},
+      {"relativeToItsFolder",
+       {{"out.kor", "sub/hop.kor"}, {"sub/hop.kor", "rel.kor"}},
+       "sub/rel.kor",
+       ""},
+      {"danglingIntoNoFolder",
+       {{"out.kor", "none/x.kor"}},
+       nullptr,
+       "kora: cannot write out.kor: No such file or directory\n"},
+      {"loop",
+       {{"out.kor", "back.kor"}, {"back.kor", "out.kor"}},
+       nullptr,
+       "kora: cannot write out.kor: Too many levels of symbolic links\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"out.kor", "hop.kor", "back.kor", "sub/hop.kor", "sub/live.kor",
+                             "sub/new.kor", "sub/end.kor", "sub/rel.kor"})
+      QFile::remove(Path(name));
+    Write("sub/live.kor", QByteArray("old content"));
+    for (const auto& [name, target] : c.links)
+      ASSERT_EQ(::symlink(target, Path(name).toLocal8Bit().constData()), 0) << name;
+    const QStringList entries = Entries();
+    const KoraRun run = Kora({"import", "good.json", "-o", "out.kor"});
+    EXPECT_EQ(run.exitCode, c.written ? 0 : 1);
+    EXPECT_EQ(run.err, c.err);
+    for (const auto& [name, target] : c.links)
+      EXPECT_EQ(QFile::symLinkTarget(Path(name)).isEmpty(), false) << name << " is still a link";
+    EXPECT_EQ(QFileInfo(Path("out.kor")).isSymLink(), true);
+    if (c.written) {
+      EXPECT_EQ(ReadRaw(c.written), expected);
+    } else {
+      EXPECT_EQ(Entries(), entries) << "nothing left beside the link";
+    }
+  }
+}
+
+// Neither program is ended by the file-size limit's signal: their version line,
+// longer than the limit, is cut short and the program ends by itself.
+TEST_F(KoraCli, TheFileSizeLimitEndsNoProgram) {
+  for (const char* program : {"kora", "kora-editor"}) {
+    const std::string out = Path("version.txt").toStdString();
+    const test::RunResult run = test::Run({test::BinDir() + "/" + program, "--version"},
+                                          {dir_.path().toStdString(), 5, out});
+    EXPECT_EQ(run.exitCode, 0) << program << " ended by a signal";
+    EXPECT_EQ(Read("version.txt").size(), 5) << program;
+  }
 }
 
 TEST_F(KoraCli, OnlyRegularFilesAreReadAsProjects) {

@@ -222,5 +222,39 @@ TEST_F(DeviceServer, ServerStoppedMidTransfer) {
   EXPECT_LT(took.count(), 2.0);
 }
 
+// A server killed mid-write leaves the module's last answer on the line; the
+// next run, through the server started again, must not take it for its own.
+TEST_F(DeviceServer, ServerKilledMidWriteLeavesNothingForTheNextRun) {
+  test::SimProcess sim({"--baud", "38400"});
+  Ser2net server(sim.Dir(), sim.Device());
+  ASSERT_TRUE(server.Ready());
+  const std::string large = WriteProject(sim.Dir(), test::LargestProject(LinkType::Kora));
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const size_t before = sim.Requests().size();
+    test::RunResult result;
+    std::thread kora([&] {
+      result = test::RunKora(
+          {"write", "--port", server.Rfc2217(), "--slot", "2", "--what", "frames", large});
+    });
+    const bool midWrite = sim.WaitForRequests(before + 6, 20000);
+    server.Kill();
+    kora.join();
+    ASSERT_TRUE(midWrite) << "the write ended early: " << result.err;
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    ASSERT_TRUE(server.Restart());
+  }
+  const std::string in = WriteProject(
+      test::TempDir(), test::ProjectBuilder().group("G1").receive("R1").constHex("0102").build());
+  const auto written =
+      test::RunKora({"write", "--port", server.Rfc2217(), "--slot", "2", "--what", "all", in});
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  const std::string out = sim.Dir() + "/back.kor";
+  const auto read = test::RunKora(
+      {"read", "--port", server.Rfc2217(), "--slot", "2", "--what", "all", "-o", out});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(ReadBytes(out), ReadBytes(in));
+}
+
 }  // namespace
 }  // namespace kora

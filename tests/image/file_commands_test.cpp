@@ -230,13 +230,14 @@ TEST_F(FileCommandsTest, NoThenCancelledOpenKeepsTheEditsMarked) {
   EXPECT_EQ(project.groups.size(), 1u);
 }
 
-// Runs `body` in a child process that may write files of at most 4 KiB (with
-// SIGXFSZ ignored, a longer write fails with EFBIG as on a full disk); the
-// child's exit status is body's result.
+// Runs `body` in a child process that may write files of at most 4 KiB, with
+// the signal handled as the programs' start does (a longer write then fails
+// with EFBIG as on a full disk); the child's exit status is body's result.
 int WithFileSizeLimit(const std::function<int()>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_DFL);
+    IgnoreFileSizeSignal();
     const rlimit limit{4096, 4096};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(99);
     ::_exit(body());

@@ -139,6 +139,53 @@ TEST(Exchange, StaleInputIsDiscardedBeforeEachRequest) {
   EXPECT_EQ(f.prompter.shown.size(), 1u);
 }
 
+// The answer to an earlier request, late or left by a dropped session, is
+// passed over within the same limit; when nothing else comes it is judged as
+// before, at the limit.
+TEST(Exchange, AnAnswerOfAnotherRequestIsWaitedPast) {
+  struct Case {
+    const char* name;
+    bool stop;  // the stop exchange, else connect
+    ScriptedPort::Reply reply;
+    const char* text;  // nullptr: accepted
+    uint32_t endsAtMs;
+  } const cases[] = {
+      {"stopAnswerFirst", false, {{5, kAckZ}, {20, kAckY}}, nullptr, 25},
+      {"cutShortFirst", false, {{5, "\x06z7"}, {20, kAckY}}, nullptr, 25},
+      {"tailFirst", false, {{5, "7A\x04"}, {20, kAckY}}, nullptr, 25},
+      {"connectAnswerFirst", true, {{5, kAckY}, {20, kAckZ}}, nullptr, 25},
+      {"selectAnswerFirst", true, {{5, "\x06v0\x04"}, {20, kAckZ}}, nullptr, 25},
+      {"onlyAStopAnswer", false, {{5, kAckZ}}, "'Y(y)': no response!!", 3001},
+      {"answerAfterTheLimit", false, {{5, kAckZ}, {2996, kAckY}}, "'Y(y)': no response!!", 3001},
+      // A negative answer cannot be told from the module's own: judged at once.
+      {"negativeFirst",
+       false,
+       {{5,
+         "\x15"
+         "01xx\x04"},
+        {20, kAckY}},
+       "Error Message 0x01 occured ",
+       5},
+  };
+  for (const auto& c : cases) {
+    test::LinkFixture f;
+    f.OpenPort();
+    f.peer.script.push_back(c.reply);
+    const bool ok =
+        c.stop
+            ? AckExchange(f.cpu, f.prompter, StopBody(0), 'z', kExchangeLimitMs, "Time Out Error")
+            : AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText);
+    EXPECT_EQ(ok, c.text == nullptr) << c.name;
+    if (c.text) {
+      ASSERT_EQ(f.prompter.shown.size(), 1u) << c.name;
+      EXPECT_EQ(f.prompter.shown[0].text, c.text) << c.name;
+    } else {
+      EXPECT_TRUE(f.prompter.shown.empty()) << c.name;
+    }
+    EXPECT_EQ(f.clock.now, c.endsAtMs) << c.name;
+  }
+}
+
 // Every line of the trace, in order.
 class LinesTrace : public LinkTrace {
  public:

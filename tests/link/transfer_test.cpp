@@ -175,11 +175,12 @@ TEST(StopModule, PinsTheRequestAndItsTimeOutText) {
             (std::vector<Message>{{MessageIcon::Information, "No Response", "Time Out Error"}}));
 }
 
-// Read answers: ACK, letter, more flag, two characters, count, data, check, EOT.
-std::string ReadAnswer(bool more, const std::string& data, int countField = -1,
-                       int checkDelta = 0) {
+// Read answers: ACK, letter, more flag, the request's sequence, count, data, check, EOT.
+std::string ReadAnswer(bool more, const std::string& data, int countField = -1, int checkDelta = 0,
+                       int sequence = 0) {
   const int count = countField >= 0 ? countField : static_cast<int>(data.size() / 2);
-  const std::string text = std::string("z") + (more ? "11" : "00") + "00" +
+  const std::string text = std::string("z") + (more ? "11" : "00") +
+                           EncodeHexByte(static_cast<uint8_t>(sequence)) +
                            EncodeHexByte(static_cast<uint8_t>(count)) + data;
   return "\x06" + text + EncodeHexByte(static_cast<uint8_t>(ByteSum(text) + checkDelta)) + "\x04";
 }
@@ -205,7 +206,7 @@ TEST(ReceiveImage, ParaBlockInTwoAnswers) {
   ReceiveFixture f;
   const Block para = BuildParaBlock(Parameters());
   f.peer.Answer(ReadAnswer(true, HexOf(para, 0, 60)));
-  f.peer.Answer(ReadAnswer(false, HexOf(para, 60, 4)));
+  f.peer.Answer(ReadAnswer(false, HexOf(para, 60, 4), -1, 0, 1));
   const ReceiveResult result = f.Receive(DataKind::BasicParameters);
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.layout, LinkType::Kora);
@@ -231,7 +232,7 @@ TEST(ReceiveImage, RefusedAnswersLeaveTheProjectAlone) {
     Message message;
   } const cases[] = {
       {"moreThanExpected",
-       {ReadAnswer(true, first), ReadAnswer(false, HexOf(para, 0, 10))},
+       {ReadAnswer(true, first), ReadAnswer(false, HexOf(para, 0, 10), -1, 0, 1)},
        2,
        {MessageIcon::Information, "Communication Error", "Unknown Response"}},
       {"checkOffByOne",
@@ -297,9 +298,9 @@ TEST(ReceiveImage, EndlessMoreEndsTheRead) {
     std::string later;  // every answer after the first
     size_t requests;
   } const cases[] = {
-      {"moreWithNoData", ReadAnswer(true, ""), 2},
+      {"moreWithNoData", ReadAnswer(true, "", -1, 0, 1), 2},
       // 1092 answers of 60 bytes, then 15: 65535 bytes, and still more.
-      {"imageBufferFull", ReadAnswer(true, filler), 1093},
+      {"imageBufferFull", filler, 1093},
   };
   for (const auto& c : cases) {
     ReceiveFixture f;
@@ -308,8 +309,9 @@ TEST(ReceiveImage, EndlessMoreEndsTheRead) {
     f.peer.responder = [&](const std::string&) -> ScriptedPort::Reply {
       // A bound for the test itself: silence ends a read that would not end.
       if (++answered > 3000) return {};
-      if (answered == 1093) return {{0, ReadAnswer(true, filler.substr(0, 30))}};
-      return {{0, c.later}};
+      const int sequence = static_cast<int>((answered - 1) % 100);
+      if (answered == 1093) return {{0, ReadAnswer(true, filler.substr(0, 30), -1, 0, sequence)}};
+      return {{0, c.later == filler ? ReadAnswer(true, filler, -1, 0, sequence) : c.later}};
     };
     EXPECT_FALSE(f.Receive(DataKind::FrameData).ok) << c.name;
     EXPECT_EQ(f.peer.requests.size(), c.requests) << c.name;
@@ -318,6 +320,74 @@ TEST(ReceiveImage, EndlessMoreEndsTheRead) {
                   {MessageIcon::Information, "Communication Error", "BCC is incorrect. "}}))
         << c.name;
     EXPECT_EQ(f.project.groupCount(), 0) << c.name;
+  }
+}
+
+// A dropped session's answers still on their way: the stale ones are passed
+// over within the block's limit, and the read takes the right blocks.
+TEST(ReceiveImage, LateAnswersOfEarlierRequestsArePassedOver) {
+  const Block para = BuildParaBlock(Parameters());
+  const std::string second = ReadAnswer(false, HexOf(para, 60, 4), -1, 0, 1);
+  struct Case {
+    const char* name;
+    std::string beforeFirst;
+    std::string beforeSecond;
+  } const cases[] = {
+      {"writeBlockAnswer", kAckZ, ""},
+      {"cutShort", kAckZ.substr(0, 3), ""},
+  };
+  for (const auto& c : cases) {
+    ReceiveFixture f;
+    f.peer.script.push_back({{5, c.beforeFirst}, {20, ReadAnswer(true, HexOf(para, 0, 60))}});
+    f.peer.script.push_back({{5, c.beforeSecond}, {20, second}});
+    const ReceiveResult result = f.Receive(DataKind::BasicParameters);
+    EXPECT_TRUE(result.ok) << c.name;
+    EXPECT_TRUE(f.prompter.shown.empty()) << c.name;
+    EXPECT_EQ(f.project.parameters.ttl, 77) << c.name;
+    EXPECT_EQ(f.clock.now, 50u) << c.name << ": no wait to the limit";
+  }
+}
+
+// A module is free to put anything in the two characters after the more flag:
+// an answer whose characters are not the sequence asked for is taken at once.
+TEST(ReceiveImage, TheTwoCharactersAfterTheMoreFlagAreNotExamined) {
+  const Block para = BuildParaBlock(Parameters());
+  ReceiveFixture f;
+  f.peer.Answer(ReadAnswer(true, HexOf(para, 0, 60), -1, 0, 7));
+  f.peer.Answer(ReadAnswer(false, HexOf(para, 60, 4), -1, 0, 99));
+  const ReceiveResult result = f.Receive(DataKind::BasicParameters);
+  EXPECT_TRUE(result.ok);
+  EXPECT_TRUE(f.prompter.shown.empty());
+  EXPECT_EQ(f.project.parameters.ttl, 77);
+  EXPECT_LT(f.clock.now, 3000u) << "no wait to the limit";
+}
+
+// A dropped session's answer is purged once, before a transfer's first request;
+// the blocks after it follow without a further round trip to a server.
+TEST(Transfers, PurgeBeforeTheFirstRequestOnly) {
+  const Block para = BuildParaBlock(Parameters());
+  {
+    SendFixture f;
+    ASSERT_TRUE(SendImage(f.cpu, f.prompter, f.watcher, 3, DataKind::FrameData, Bytes(130)));
+    EXPECT_EQ(f.peer.requests.size(), 3u);
+    EXPECT_EQ(f.peer.purgedAt, std::vector<size_t>{0});
+  }
+  {
+    SendFixture f;
+    ASSERT_TRUE(StopModule(f.cpu, f.prompter, TransferTarget{1}));
+    EXPECT_EQ(f.peer.purgedAt, std::vector<size_t>{0});
+  }
+  {
+    ReceiveFixture f;
+    f.peer.Answer(ReadAnswer(true, HexOf(para, 0, 60)));
+    f.peer.Answer(ReadAnswer(false, HexOf(para, 60, 4), -1, 0, 1));
+    ASSERT_TRUE(f.Receive(DataKind::BasicParameters).ok);
+    EXPECT_EQ(f.peer.purgedAt, std::vector<size_t>{0});
+  }
+  {
+    test::LinkFixture f;
+    ASSERT_TRUE(OpenCpuPort(f.cpu, f.prompter));
+    EXPECT_EQ(f.peer.purgedAt, std::vector<size_t>{0}) << "at open";
   }
 }
 
@@ -331,7 +401,7 @@ TEST(ReceiveImage, CountFieldInLowerCaseIsRead) {
   const std::string text = answer.substr(1, answer.size() - 4);
   answer.replace(answer.size() - 3, 2, EncodeHexByte(ByteSum(text)));
   f.peer.Answer(answer);
-  f.peer.Answer(ReadAnswer(false, HexOf(para, 60, 4)));
+  f.peer.Answer(ReadAnswer(false, HexOf(para, 60, 4), -1, 0, 1));
   EXPECT_TRUE(f.Receive(DataKind::BasicParameters).ok);
   EXPECT_EQ(f.project.parameters.ttl, 77);
 }
@@ -344,7 +414,8 @@ TEST(ReceiveImage, FrameDataTakesItsLengthFromTheBlock) {
   ReceiveFixture f;
   for (size_t at = 0; at < frame->size(); at += 60) {
     const size_t count = std::min<size_t>(60, frame->size() - at);
-    f.peer.Answer(ReadAnswer(at + count < frame->size(), HexOf(*frame, at, count)));
+    f.peer.Answer(ReadAnswer(at + count < frame->size(), HexOf(*frame, at, count), -1, 0,
+                             static_cast<int>(at / 60)));
   }
   EXPECT_TRUE(f.Receive(DataKind::FrameData).ok);
   EXPECT_EQ(f.peer.requests.size(), 6u);

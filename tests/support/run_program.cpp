@@ -32,7 +32,9 @@ std::string Slurp(const std::string& path) {
   }
   if (!options.workingDir.empty() && ::chdir(options.workingDir.c_str()) != 0) ::_exit(97);
   if (options.fileLimit != 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
+    // As a shell leaves it: the program itself must keep the signal from
+    // ending it.
+    std::signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{options.fileLimit, options.fileLimit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(98);
   }

@@ -22,8 +22,8 @@ struct RunResult {
 
 struct RunOptions {
   std::string workingDir;  // none: the test's own
-  rlim_t fileLimit = 0;    // when not 0, the largest file it may write (SIGXFSZ ignored, so
-                           // a longer write fails as on a full disk)
+  rlim_t fileLimit = 0;    // when not 0, the largest file it may write, with SIGXFSZ at its
+                           // default as a shell leaves it
   std::string outPath;     // when given, stdout goes there and RunResult::out stays empty
   std::string inPath;      // when given, stdin comes from there
 };

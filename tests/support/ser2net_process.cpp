@@ -89,20 +89,34 @@ int FreePort() {
   return FreePorts<1>()[0];
 }
 
-Ser2net::Ser2net(const std::string& dir, const std::string& device) {
+Ser2net::Ser2net(const std::string& dir, const std::string& device) : dir_(dir), device_(device) {
+  StartOnFreePorts();
+}
+
+void Ser2net::StartOnFreePorts() {
   // A port chosen free may be taken by another program before ser2net binds
   // it; ser2net then runs without that accepter, so it starts again on others.
+  ready_ = false;
   for (int attempt = 0; attempt < 5 && !ready_; ++attempt) {
     Stop();
     const auto ports = FreePorts<3>();
     telnetPort_ = ports[0];
     rawPort_ = ports[1];
     plainTelnetPort_ = ports[2];
-    ready_ = Start(dir, device);
+    ready_ = Start();
   }
 }
 
-bool Ser2net::Start(const std::string& dir, const std::string& device) {
+bool Ser2net::Restart() {
+  Stop();
+  ready_ = Start();
+  if (!ready_) StartOnFreePorts();
+  return ready_;
+}
+
+bool Ser2net::Start() {
+  const std::string& dir = dir_;
+  const std::string& device = device_;
   const std::string config = dir + "/ser2net.yaml";
   const std::string pidFile = dir + "/ser2net.pid";
   std::ofstream(config) << "connection: &rfc2217\n"
@@ -165,6 +179,13 @@ void Ser2net::Stop() {
   pollfd end{exited, POLLIN, 0};
   if (exited < 0 || ::poll(&end, 1, 5000) != 1) ::kill(pid_, SIGKILL);
   if (exited >= 0) ::close(exited);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+void Ser2net::Kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
   ::waitpid(pid_, nullptr, 0);
   pid_ = -1;
 }

@@ -31,10 +31,18 @@ class Ser2net {
   }
   bool Ready() const { return ready_; }
   void Stop();
+  // Killed at once, as by a crash or a power cut: nothing is closed in order.
+  void Kill();
+  // Starts again after Stop or Kill, on the same ports while they are free;
+  // true once ready.
+  bool Restart();
 
  private:
-  bool Start(const std::string& dir, const std::string& device);
+  bool Start();
+  void StartOnFreePorts();
 
+  std::string dir_;
+  std::string device_;
   int telnetPort_ = 0;
   int rawPort_ = 0;
   int plainTelnetPort_ = 0;

@@ -57,6 +57,7 @@ class ScriptedPort : public Port {
   int closeCount = 0;
   int waitCount = 0;
   int discardInputCount = 0;
+  std::vector<size_t> purgedAt;  // the number of requests written at each purge
   int clearErrorCount = 0;
 
   bool Open(const std::string& device, const LineSettings& settings, std::string& error) override;
@@ -69,6 +70,10 @@ class ScriptedPort : public Port {
   bool WaitForBytes(int timeoutMs) override;
   bool DiscardInput() override;
   bool DiscardOutput() override { return !failDiscard; }
+  void Purge() override {
+    purgedAt.push_back(requests.size());
+    DiscardInput();
+  }
   void ClearError() override { ++clearErrorCount; }
   bool Close() override;
 
