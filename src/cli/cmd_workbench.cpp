@@ -13,6 +13,7 @@
 #include "cli/command_line.h"
 #include "cli/project_io.h"
 #include "image/file_io.h"
+#include "image/project_json.h"
 #include "model/segment_codec.h"
 #include "workbench/capture_reader.h"
 #include "workbench/dissector_lua.h"
@@ -31,24 +32,6 @@ constexpr size_t kMessageFileLimit = 16 * 1024 * 1024;
 constexpr size_t kShownBytes = 64;
 
 // --- JSON
-
-void JsonString(std::string& out, const std::string& text) {
-  out += '"';
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      // Names are single bytes; above 0x7F they stand for Latin-1 letters.
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04X", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
 
 void JsonNumber(std::string& out, uint64_t value) {
   char digits[24];
@@ -223,7 +206,7 @@ class MatchPrinter {
     out_.buffer += "]"sv;
     if (cut) out_.buffer += ", \"cutPackets\": ", JsonNumber(out_.buffer, cut);
     if (fragments) out_.buffer += ", \"fragments\": ", JsonNumber(out_.buffer, fragments);
-    if (!error.empty()) out_.buffer += ", \"error\": ", JsonString(out_.buffer, error);
+    if (!error.empty()) out_.buffer += ", \"error\": ", AppendJsonString(out_.buffer, error);
     out_.buffer += "}\n"sv;
   }
 
@@ -276,7 +259,7 @@ class MatchPrinter {
       out += ", \"segments\": ["sv;
       Segments(out, miss.segments);
       out += "], \"text\": "sv;
-      JsonString(out, MissText(miss));
+      AppendJsonString(out, MissText(miss));
       out += "}"sv;
     }
     out += "}"sv;
@@ -290,7 +273,7 @@ class MatchPrinter {
     out += "]"sv;
     if (match.area) {
       out += ", \"area\": {\"text\": "sv;
-      JsonString(out, match.frame->area);
+      AppendJsonString(out, match.frame->area);
       if (match.frame->areaStart) {
         out += ", \"start\": "sv;
         JsonNumber(out, *match.frame->areaStart);
@@ -301,7 +284,7 @@ class MatchPrinter {
     }
     if (match.frame->asciiConversion) {
       out += ", \"note\": "sv;
-      JsonString(out, kAsciiConversionNote);
+      AppendJsonString(out, kAsciiConversionNote);
     }
   }
 
@@ -329,16 +312,16 @@ class MatchPrinter {
       last.address = address;
       last.port = port;
       last.json.clear();
-      JsonString(last.json, EndpointText(version, address, port));
+      AppendJsonString(last.json, EndpointText(version, address, port));
     }
     return last.json;
   }
 
   static void Frame(std::string& out, const FramePattern& frame) {
     out += "\"group\": "sv;
-    JsonString(out, frame.groupName);
+    AppendJsonString(out, frame.groupName);
     out += ", \"frame\": "sv;
-    JsonString(out, frame.frameName);
+    AppendJsonString(out, frame.frameName);
     out += ", \"direction\": \""sv;
     out += DirectionName(frame.direction);
     out += "\""sv;
@@ -411,9 +394,9 @@ struct CheckOptions {
 
 void JsonFrameName(std::string& out, const FrameName& name) {
   out += "\"group\": ";
-  JsonString(out, name.groupName);
+  AppendJsonString(out, name.groupName);
   out += ", \"frame\": ";
-  JsonString(out, name.frameName);
+  AppendJsonString(out, name.frameName);
 }
 
 std::string FindingsJson(const std::vector<Finding>& findings) {
@@ -445,7 +428,7 @@ std::string FindingsJson(const std::vector<Finding>& findings) {
       }
     }
     out += ", \"text\": ";
-    JsonString(out, finding.text);
+    AppendJsonString(out, finding.text);
     out += "}";
   }
   out += first ? "]}\n" : "\n]}\n";

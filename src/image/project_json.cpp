@@ -16,20 +16,15 @@
 
 namespace kora {
 
-namespace {
-
-// --- Writing. Keys keep the order a reader expects (name before contents),
-// which QJsonObject, sorting its keys, would not.
-
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
+// Bytes beyond ASCII come only from damaged files; they stand as their
+// Latin-1 characters (a project's names are single bytes).
+void AppendJsonString(std::string& out, const std::string& text) {
+  out += '"';
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 0x20 || c >= 0x7F) {
-      // Bytes beyond ASCII come only from damaged files; they stand as their
-      // Latin-1 characters, and the field's bytes follow as "<key>Bytes".
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04X", c);
       out += escape;
@@ -37,7 +32,18 @@ std::string Quoted(const std::string& text) {
       out += static_cast<char>(c);
     }
   }
-  return out + "\"";
+  out += '"';
+}
+
+namespace {
+
+// --- Writing. Keys keep the order a reader expects (name before contents),
+// which QJsonObject, sorting its keys, would not.
+
+std::string Quoted(const std::string& text) {
+  std::string out;
+  AppendJsonString(out, text);
+  return out;
 }
 
 // A NONE segment is an empty place and never written, so its name is not one.

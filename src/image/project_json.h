@@ -10,6 +10,10 @@
 
 namespace kora {
 
+// Appends text as a quoted JSON string: quotes and backslashes escaped, and
+// every byte outside printable ASCII as \u00XX, its Latin-1 character.
+void AppendJsonString(std::string& out, const std::string& text);
+
 // Groups in table order, frames with their slot, used segments with their
 // index. Stored values outside the enumerations are written as integers; a
 // name, area or immediate-response field that its text cannot describe (bytes
