@@ -39,10 +39,6 @@ void JsonNumber(std::string& out, uint64_t value) {
   out.append(digits, static_cast<size_t>(end - digits));
 }
 
-const char* TypeWord(SegmentType type) {
-  return type == SegmentType::Const ? "CONST" : type == SegmentType::Array ? "ARRAY" : "SKIP";
-}
-
 const char* ReasonWord(MissReason reason) {
   switch (reason) {
     case MissReason::ConstDiffers:
@@ -334,7 +330,7 @@ class MatchPrinter {
       first = false;
       JsonNumber(out, static_cast<uint64_t>(span.segment));
       out += ", \"type\": \""sv;
-      out += TypeWord(span.type);
+      out += NameOfCode(kSegmentTypeNames, static_cast<uint16_t>(span.type));
       out += "\", \"offset\": "sv;
       JsonNumber(out, span.offset);
       out += ", \"length\": "sv;

@@ -31,10 +31,6 @@ std::string CommentText(const std::string& text) {
   return out;
 }
 
-const char* TypeName(SegmentType type) {
-  return type == SegmentType::Const ? "CONST" : type == SegmentType::Array ? "ARRAY" : "SKIP";
-}
-
 // The matcher of frame_matcher.cpp in Lua: the same rules, the same closest
 // frame and the same words for a miss.
 const char* const kBody = R"lua(
@@ -217,8 +213,8 @@ std::string DissectorLua(const Project& project, const std::string& title,
     }
     out += ",\n    segments = {";
     for (const SegmentPattern& segment : pattern.segments) {
-      out +=
-          " { n = " + std::to_string(segment.number) + ", t = \"" + TypeName(segment.type) + "\"";
+      out += " { n = " + std::to_string(segment.number) + ", t = \"" +
+             NameOfCode(kSegmentTypeNames, static_cast<uint16_t>(segment.type)) + "\"";
       if (!segment.variable) out += ", len = " + std::to_string(segment.length);
       if (segment.type == SegmentType::Const) {
         out += ", data = " + LuaString(std::string(segment.data.begin(), segment.data.end()));
