@@ -2,6 +2,8 @@
 
 #include "link/exchange.h"
 #include "link/framing.h"
+#include "link/port_lock.h"
+#include "link/port_name.h"
 
 namespace kora {
 
@@ -86,8 +88,12 @@ void ApplyPortChoice(CpuConnection& cpu, const PortChoice& choice) {
 
 Message TestPortOpens(Port& port, const std::string& device, const CpuConnection& cpu) {
   const char* title = "COM Port";
-  if (cpu.IsOpen() && cpu.port->Device() == device)
+  if (cpu.IsOpen() && CanonicalPortName(cpu.port->Device()) == CanonicalPortName(device))
     return {MessageIcon::Information, title, "The port is open: the CPU link holds it."};
+  // A line that another user holds is said so at once rather than waited for.
+  if (const std::string holder = device.empty() ? "" : PortLockHolder(device); !holder.empty())
+    return {MessageIcon::Warning, title,
+            "Can't open port\n" + device + ": the line is in use by " + holder};
   std::string reason;
   const bool opened = !device.empty() && port.Open(device, LineSettings{kCpuBaudRate}, reason);
   const bool settingsRefused = !opened && port.SettingsRefused();
