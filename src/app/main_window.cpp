@@ -22,8 +22,12 @@
 #include "app/basic_parameters_dialog.h"
 #include "app/dialog_view.h"
 #include "app/edit_group_dialog.h"
+#include "app/edit_menu_commands.h"
+#include "app/file_menu_commands.h"
 #include "app/group_commands.h"
 #include "app/main_form_view.h"
+#include "app/online_menu_commands.h"
+#include "app/print_menu_commands.h"
 #include "app/settings.h"
 #include "editor/frame_editor_dialog.h"
 #include "image/file_commands.h"
@@ -33,7 +37,6 @@
 #include "model/frame_info.h"
 #include "model/project_texts.h"
 #include "print/print_view.h"
-#include "print/report_painter.h"
 #include "remote/remote_setting_dialog.h"
 
 namespace kora {
@@ -184,8 +187,13 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       prompter_(prompter),
-      settingsPath_(std::move(settingsPath)) {
+      settingsPath_(std::move(settingsPath)),
+      fileCommands_(std::make_unique<FileMenuCommands>(*this)),
+      printCommands_(std::make_unique<PrintMenuCommands>(*this)),
+      editCommands_(std::make_unique<EditMenuCommands>(*this)),
+      onlineCommands_(std::make_unique<OnlineMenuCommands>(*this)) {
   setObjectName(QStringLiteral("MainWindow"));
+  BuildCommandTable();
   auto* central = new QWidget(this);
   ui.setupUi(central);
   ApplyDialogUnits(central);
@@ -372,40 +380,18 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
     if (notify == Notify::Command) QApplication::beep();
     return;
   }
+  const auto entry = table_.find(commandId);
+  if (entry == table_.end()) return;
   // A command that a command runs (Insert on the group list runs Add) is part
   // of the one change.
   std::optional<ProjectState> before;
-  if (dispatchDepth_ == 0 && MayChangeProject(commandId, notify)) {
+  if (dispatchDepth_ == 0 && entry->second.MayChange(notify)) {
     before = CaptureState(workspace_.project, workspace_.selection);
   }
   ++dispatchDepth_;
-  RunCommand(commandId, notify);
+  entry->second.run(notify);
   --dispatchDepth_;
   if (before) RecordChange(*before, commandId);
-}
-
-bool MainWindow::MayChangeProject(int commandId, Notify notify) const {
-  using namespace command;
-  switch (commandId) {
-    case kReceiveList:
-    case kSendList:
-      return notify == Notify::DoubleClick;
-    case kEnter:
-    case kInsertKey:
-    case kAddGroup:
-    case kDeleteGroup:
-    case kEditGroup:
-    case kDeleteKey:
-    case kBasicParameters:
-    case kRead:
-    case kCut:
-    case kPaste:
-    case kDuplicate:
-    case kMoveFrame:
-      return true;
-    default:
-      return false;
-  }
 }
 
 void MainWindow::RecordChange(const ProjectState& before, int commandId) {
@@ -413,16 +399,10 @@ void MainWindow::RecordChange(const ProjectState& before, int commandId) {
   if (!ContentsDiffer(before, after)) return;
   // A Read leaves a project that is not modified: the module holds it.
   const bool modified = workspace_.project.modified;
-  static const std::map<int, const char*> kNames = {
-      {command::kRead, "Read"},
-      {command::kCut, "Cut"},
-      {command::kPaste, "Paste"},
-      {command::kDuplicate, "Duplicate"},
-      {command::kMoveFrame, "Move Frame"},
-  };
-  const auto named = kNames.find(commandId);
+  const auto entry = table_.find(commandId);
+  const char* undoName = entry != table_.end() ? entry->second.undoName : nullptr;
   const QString name =
-      named != kNames.end() ? QString::fromLatin1(named->second) : ChangeName(before, after);
+      undoName != nullptr ? QString::fromLatin1(undoName) : ChangeName(before, after);
   history_.push(new ProjectChange(
       name, before, std::move(after), [this](const ProjectState& state, const ProjectState& from) {
         RestoreState(state, from, workspace_.project, workspace_.selection);
@@ -437,300 +417,56 @@ void MainWindow::SyncModified() {
   workspace_.project.modified = !history_.isClean();
 }
 
-void MainWindow::RunCommand(int commandId, Notify notify) {
+void MainWindow::BuildCommandTable() {
   using namespace command;
+  CommandTable& t = table_;
+  t[kEnter] = {[this](Notify) {
+                 if (const FrameList list = FocusedList(); list != FrameList::None) {
+                   OpenFrameEditor(list);
+                 }
+               },
+               Changes::Yes};
+  t[kInsertKey] = {[this](Notify) {
+                     if (QApplication::focusWidget() == ui.groupList) {
+                       Dispatch(kAddGroup);
+                     } else if (const FrameList list = FocusedList(); list != FrameList::None) {
+                       OpenFrameEditor(list);
+                     }
+                   },
+                   Changes::Yes};
+  t[kEscape] = {[](Notify) {}};
+  t[kGroupList] = {[this](Notify notify) {
+    if (notify != Notify::SelectionChange) return;
+    workspace_.selection.selectedGroup = ui.groupList->currentIndex();
+    RefreshFrameLists();
+    RefreshAsciiLabel();
+    RefreshFrameInfo();
+  }};
+  t[kAddGroup] = {[this](Notify) { RunGroupCommand(EditOperation::AddGroup); }, Changes::Yes};
+  t[kDeleteGroup] = {[this](Notify) { RunGroupCommand(EditOperation::DeleteGroup); }, Changes::Yes};
+  t[kEditGroup] = {[this](Notify) { RunGroupCommand(EditOperation::EditGroup); }, Changes::Yes};
+  t[kReceiveList] = {[this](Notify notify) { OnFrameList(FrameList::Receive, notify); },
+                     Changes::OnDoubleClick};
+  t[kSendList] = {[this](Notify notify) { OnFrameList(FrameList::Send, notify); },
+                  Changes::OnDoubleClick};
+  t[kDeleteKey] = {[this](Notify) { DeleteFocusedFrame(); }, Changes::Yes};
+  t[kAbout] = {[this](Notify) { ShowAbout(this); }};
+  fileCommands_->AddTo(t);
+  printCommands_->AddTo(t);
+  editCommands_->AddTo(t);
+  onlineCommands_->AddTo(t);
+}
+
+void MainWindow::DeleteFocusedFrame() {
+  const FrameList list = FocusedList();
+  if (list == FrameList::None) return;
   Project& project = workspace_.project;
-  switch (commandId) {
-    case kEnter:
-      if (const FrameList list = FocusedList(); list != FrameList::None) OpenFrameEditor(list);
-      break;
-    case kInsertKey:
-      if (QApplication::focusWidget() == ui.groupList) {
-        Dispatch(kAddGroup);
-      } else if (const FrameList list = FocusedList(); list != FrameList::None) {
-        OpenFrameEditor(list);
-      }
-      break;
-    case kEscape:
-      break;
-    case kGroupList:
-      if (notify != Notify::SelectionChange) break;
-      workspace_.selection.selectedGroup = ui.groupList->currentIndex();
-      RefreshFrameLists();
-      RefreshAsciiLabel();
-      RefreshFrameInfo();
-      break;
-    case kAddGroup:
-      RunGroupCommand(EditOperation::AddGroup);
-      break;
-    case kDeleteGroup:
-      RunGroupCommand(EditOperation::DeleteGroup);
-      break;
-    case kEditGroup:
-      RunGroupCommand(EditOperation::EditGroup);
-      break;
-    case kReceiveList:
-      OnFrameList(FrameList::Receive, notify);
-      break;
-    case kSendList:
-      OnFrameList(FrameList::Send, notify);
-      break;
-    case kDeleteKey: {
-      const FrameList list = FocusedList();
-      if (list == FrameList::None) break;
-      const int slot = DeleteFrame(project, workspace_.selection, list,
-                                   ListWidget(list)->currentRow(), prompter_);
-      if (slot < 0) break;
-      project.modified = true;
-      RefreshFrameLists();
-      RefreshFrameInfo();
-      break;
-    }
-    case kNew:
-      // The link type is taken even when the save prompt then stops the New.
-      if (ChooseLinkType(this, project)) {
-        RefreshLinkLabel();
-        if (NewProject()) history_.clear();
-      }
-      break;
-    case kOpen:
-      if (OpenProject(project, workspace_.selection, workspace_.images, prompter_, false))
-        ShowOpened();
-      break;
-    case kSave:
-    case kSaveAs:
-      if (SaveProject(project, workspace_.images, prompter_, commandId == kSaveAs)) {
-        history_.setClean();
-        RefreshTitle();
-        NoteRecentFile();
-      }
-      break;
-    case kPrint:
-      commands_.print(this, workspace_);
-      break;
-    case kExit:
-      close();
-      break;
-    case kConnect: {
-      const TransferSession::Claim claim = workspace_.line.Start(LineWork::Connect);
-      if (!commands_.connect(this, workspace_, prompter_) && workspace_.cpu.IsOpen()) {
-        workspace_.cpu.port->Close();
-        workspace_.cpu.port.reset();
-      }
-      RefreshOnlineState();
-      break;
-    }
-    case kDisconnect: {
-      const TransferSession::Claim claim = workspace_.line.Start(LineWork::Disconnect);
-      commands_.disconnect(this, workspace_, prompter_);
-      RefreshOnlineState();
-      break;
-    }
-    case kRead:
-      if (!NewProject()) break;
-      commands_.read(this, workspace_, prompter_);
-      RefreshViews();
-      RefreshLinkLabel();
-      RefreshOnlineState();
-      CloseIfAsked();
-      break;
-    case kCompare:
-      commands_.compare(this, workspace_, prompter_);
-      RefreshLinkLabel();
-      RefreshOnlineState();
-      CloseIfAsked();
-      break;
-    case kWrite:
-      commands_.write(this, workspace_, prompter_);
-      RefreshOnlineState();
-      CloseIfAsked();
-      break;
-    case kWriteAlternate:
-      workspace_.frameArea = FrameArea::Alternate;
-      commands_.write(this, workspace_, prompter_);
-      workspace_.frameArea = FrameArea::Primary;
-      RefreshOnlineState();
-      CloseIfAsked();
-      break;
-    case kBasicParameters:
-      ShowBasicParameters(this, project, prompter_);
-      break;
-    case kPort:
-      commands_.port(this, workspace_, prompter_);
-      RefreshOnlineState();
-      break;
-    case kAbout:
-      ShowAbout(this);
-      break;
-    case kSelectType:
-      if (!NewProject()) break;
-      history_.clear();
-      if (ChooseLinkType(this, project)) RefreshLinkLabel();
-      break;
-    case kRemoteSetting:
-      commands_.remoteSetting(this, workspace_, prompter_);
-      RefreshOnlineState();
-      break;
-    case kPreview:
-      commands_.preview(this, workspace_);
-      break;
-    case kExportPdf:
-      ExportReport();
-      break;
-    case kCut:
-    case kCopy:
-      CopySelection(commandId == kCut);
-      break;
-    case kPaste:
-      PasteClipboard();
-      break;
-    case kDuplicate:
-      if (const std::optional<Fragment> fragment = SelectedFragment()) Paste(*fragment);
-      break;
-    case kMoveFrame:
-      MoveFrameToGroup();
-      break;
-    case kUndo:
-      history_.undo();
-      break;
-    case kRedo:
-      history_.redo();
-      break;
-    default:
-      break;
-  }
-}
-
-void MainWindow::ExportReport() {
-  const Project& project = workspace_.project;
-  std::string start;
-  if (!project.filePath.empty()) {
-    const QFileInfo file(QString::fromStdString(project.filePath));
-    start = (file.absolutePath() + '/' + file.completeBaseName() + ".pdf").toStdString();
-  }
-  const std::optional<std::string> path = prompter_.ChooseFile({start, true, true});
-  if (!path) return;
-  std::string error;
-  if (!WriteReportPdf(project, QString::fromStdString(*path), error)) {
-    prompter_.Show({MessageIcon::Error, "Export PDF", "[" + *path + "] " + error});
-  }
-}
-
-std::optional<Fragment> MainWindow::SelectedFragment(int* slotOut) const {
-  const Project& project = workspace_.project;
-  const Selection& selection = workspace_.selection;
-  int slot = -1;
-  if (FocusedList() != FrameList::None && ShownFrame(project, selection, &slot) != nullptr) {
-    if (slotOut != nullptr) *slotOut = slot;
-    return CopyFrame(project, selection.selectedGroup, slot);
-  }
-  if (project.group(selection.selectedGroup) == nullptr) return std::nullopt;
-  return CopyGroup(project, selection.selectedGroup);
-}
-
-namespace {
-
-// Takes a frame out of its group as Delete does: the immediate responses that
-// name it go with it, so that no Receive frame answers with a frame its group
-// no longer holds. Undo brings both back.
-void TakeFrameOut(Group* group, int slot) {
-  const Frame& frame = *group->frames[static_cast<size_t>(slot)];
-  const std::string name = TextOf(frame.name);
-  if (frame.direction == FrameDirection::Send && frame.immediateResponseSending != 0 &&
-      IsImmediateResponseTarget(group, name)) {
-    ClearImmediateResponse(group, name);
-  }
-  RemoveFrame(group, slot);
-}
-
-}  // namespace
-
-void MainWindow::CopySelection(bool cut) {
-  // In the segment field the keys copy its text, as in any text.
-  if (QApplication::focusWidget() == ui.segmentText) {
-    if (!cut) ui.segmentText->copy();
-    return;
-  }
-  int slot = -1;
-  const std::optional<Fragment> fragment = SelectedFragment(&slot);
-  if (!fragment) {
-    QApplication::beep();
-    return;
-  }
-  const QByteArray json = FragmentToJson(*fragment);
-  auto* data = new QMimeData;
-  data->setData(QString::fromLatin1(kFragmentMimeType), json);
-  data->setText(QString::fromUtf8(json));
-  QGuiApplication::clipboard()->setMimeData(data);
-  if (!cut) return;
-  Project& project = workspace_.project;
-  if (fragment->kind == FragmentKind::Frames) {
-    TakeFrameOut(project.group(workspace_.selection.selectedGroup), slot);
-  } else {
-    RemoveGroup(project, workspace_.selection, workspace_.selection.selectedGroup);
-  }
+  const int slot =
+      DeleteFrame(project, workspace_.selection, list, ListWidget(list)->currentRow(), prompter_);
+  if (slot < 0) return;
   project.modified = true;
-  RefreshViews();
-}
-
-void MainWindow::Paste(const Fragment& fragment) {
-  if (Report(prompter_, PasteFragment(fragment, workspace_.project, workspace_.selection))) {
-    RefreshViews();
-  }
-}
-
-void MainWindow::PasteClipboard() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (data == nullptr) return;
-  const QString type = QString::fromLatin1(kFragmentMimeType);
-  const QByteArray json = data->hasFormat(type) ? data->data(type) : data->text().toUtf8();
-  std::string error;
-  const std::optional<Fragment> fragment = FragmentFromJson(json, error);
-  if (!fragment) {
-    // Text that is not ours: nothing to paste.
-    QApplication::beep();
-    return;
-  }
-  Paste(*fragment);
-}
-
-void MainWindow::MoveFrameToGroup() {
-  int slot = -1;
-  const std::optional<Fragment> fragment = SelectedFragment(&slot);
-  Project& project = workspace_.project;
-  const int from = workspace_.selection.selectedGroup;
-  if (!fragment || fragment->kind != FragmentKind::Frames || project.groupCount() < 2) {
-    QApplication::beep();
-    return;
-  }
-  QStringList names;
-  for (int g = 0; g < project.groupCount(); ++g) {
-    if (g != from) names << QString::fromStdString(TextOf(project.groups[size_t(g)].name));
-  }
-  QInputDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("MoveFrameDialog"));
-  dialog.setWindowTitle(QString::fromLatin1(kProgramTitle));
-  dialog.setLabelText(QStringLiteral("Move the frame to group:"));
-  dialog.setComboBoxItems(names);
-  dialog.setComboBoxEditable(false);
-  if (ExecDialog(dialog) != QDialog::Accepted) return;
-  int to = names.indexOf(dialog.textValue());
-  if (to < 0) return;
-  if (to >= from) ++to;
-  // Taken out and pasted in as one change; refused, the frame stays where it was.
-  Project moved = project;
-  Selection selection = workspace_.selection;
-  TakeFrameOut(moved.group(from), slot);
-  selection.selectedGroup = to;
-  if (!Report(prompter_, PasteFragment(*fragment, moved, selection))) return;
-  project = std::move(moved);
-  workspace_.selection = selection;
-  RefreshViews();
-}
-
-void MainWindow::CloseIfAsked() {
-  // A close answered with Yes during the transfer, which has now ended.
-  if (workspace_.line.TakeCloseRequest()) close();
+  RefreshFrameLists();
+  RefreshFrameInfo();
 }
 
 void MainWindow::RunGroupCommand(EditOperation operation) {

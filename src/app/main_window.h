@@ -8,11 +8,13 @@
 #include <QUndoStack>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/clipboard_fragment.h"
+#include "app/command_table.h"
 #include "app/project_history_view.h"
 #include "app/workspace.h"
 #include "link/settings_file.h"
@@ -80,10 +82,11 @@ struct WindowCommands {
 };
 WindowCommands DefaultWindowCommands();
 
-// What a control reports with its command.
-enum class Notify { Command, SelectionChange, DoubleClick, FocusGained };
-
 class MainFormGrowth;
+class FileMenuCommands;
+class PrintMenuCommands;
+class EditMenuCommands;
+class OnlineMenuCommands;
 
 class MainWindow : public QMainWindow, public LineObserver {
   Q_OBJECT
@@ -143,12 +146,18 @@ class MainWindow : public QMainWindow, public LineObserver {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Each menu's commands live with their menu and reach into the window's
+  // workspace and views.
+  friend class FileMenuCommands;
+  friend class PrintMenuCommands;
+  friend class EditMenuCommands;
+  friend class OnlineMenuCommands;
+
   Ui::MainWindowForm ui;
 
   void BuildMenu();
-  void RunCommand(int command, Notify notify);
-  // Whether the command may change the project, so that Dispatch records it.
-  bool MayChangeProject(int command, Notify notify) const;
+  // Every command: the window's own controls and keys, then each menu's.
+  void BuildCommandTable();
   void RecordChange(const ProjectState& before, int command);
   void SyncModified();
   QListWidget* ListWidget(FrameList list) const;
@@ -158,14 +167,7 @@ class MainWindow : public QMainWindow, public LineObserver {
   void OnFrameList(FrameList list, Notify notify);
   void OpenFrameEditor(FrameList list);
   void RunGroupCommand(EditOperation operation);
-  void ExportReport();
-  // Copy and paste of the frame with the focus, or else of the selected group.
-  std::optional<Fragment> SelectedFragment(int* slot = nullptr) const;
-  void CopySelection(bool cut);
-  void Paste(const Fragment& fragment);
-  void PasteClipboard();
-  void MoveFrameToGroup();
-  void CloseIfAsked();
+  void DeleteFocusedFrame();
   void NoteRecentFile();
   // After an Open, from the menu, a drop or Recent Files.
   void ShowOpened();
@@ -178,6 +180,11 @@ class MainWindow : public QMainWindow, public LineObserver {
   // Whether this window has put up the busy cursor.
   bool busyCursor_ = false;
   WindowCommands commands_ = DefaultWindowCommands();
+  std::unique_ptr<FileMenuCommands> fileCommands_;
+  std::unique_ptr<PrintMenuCommands> printCommands_;
+  std::unique_ptr<EditMenuCommands> editCommands_;
+  std::unique_ptr<OnlineMenuCommands> onlineCommands_;
+  CommandTable table_;
   std::map<int, QAction*> actions_;
   QObject* keyFilter_ = nullptr;
   std::vector<std::string> recentFiles_;

@@ -14,17 +14,9 @@ void StderrPrompter::Show(const Message& message) {
   ++shownCount;
 }
 
-void NotePrompter::Show(const Message& message) {
-  if (std::find(notes_.begin(), notes_.end(), message.text) == notes_.end()) {
-    StderrPrompter::Show(message);
-    return;
-  }
-  const FileOutcome written = AppendToStream(stdout, message.title + ": " + message.text + "\n");
-  if (!written && writeError_.empty()) writeError_ = written.error;
-}
-
-void NotePrompter::CheckWritten() const {
-  if (!writeError_.empty()) throw WriteError("the standard output", writeError_);
+void StatusPrompter::Show(const Message& message) {
+  if (quiet_ && std::find(notes_.begin(), notes_.end(), message.text) != notes_.end()) return;
+  StderrPrompter::Show(message);
 }
 
 Answer StderrPrompter::Ask(const Message& message, MessageButtons buttons) {
@@ -58,7 +50,7 @@ std::string ResolvePortDevice(const std::string& port) {
 }
 
 void WriteOutput(const std::string& path, const std::string& text) {
-  if (path.empty()) {
+  if (path.empty() || path == "-") {
     if (FileOutcome written = AppendToStream(stdout, text); !written) {
       throw WriteError("the standard output", written.error);
     }

@@ -15,6 +15,9 @@ namespace kora::cli {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  // the operation failed; the system's message is on stderr
 constexpr int kExitUsage = 2;   // usage or input error
+// A comparing command (diff, verify, write --verify) that could not tell:
+// diff(1)'s trouble, since 1 means different there.
+constexpr int kExitTrouble = 2;
 
 // A usage or input error: main prints "kora: <what>" and exits with 2.
 struct UsageError : std::runtime_error {
@@ -44,18 +47,18 @@ class StderrPrompter : public Prompter {
   int shownCount = 0;
 };
 
-// As StderrPrompter, but the messages that tell of success (the texts given)
-// go to stdout, like the command's other results.
-class NotePrompter : public StderrPrompter {
+// As StderrPrompter, but the messages that tell of progress or success (the
+// texts given: "Connection is completed.", "Completed.") are status lines:
+// left out under --quiet.
+class StatusPrompter : public StderrPrompter {
  public:
-  explicit NotePrompter(std::vector<std::string> notes) : notes_(std::move(notes)) {}
+  StatusPrompter(std::vector<std::string> notes, bool quiet)
+      : notes_(std::move(notes)), quiet_(quiet) {}
   void Show(const Message& message) override;
-  // Throws WriteError when a note could not be written.
-  void CheckWritten() const;
 
  private:
   std::vector<std::string> notes_;
-  std::string writeError_;  // the first failed note's reason
+  bool quiet_;
 };
 
 // The --trace file of a command that talks on the line.
@@ -76,7 +79,7 @@ class CommandTrace {
 // them in its settings file (the default devices when it has none).
 std::string ResolvePortDevice(const std::string& port);
 
-// Writes text to stdout, or to the file when path is not empty; throws
+// Writes text to stdout (path empty or "-"), or to the file; throws
 // WriteError when the file cannot be written.
 void WriteOutput(const std::string& path, const std::string& text);
 

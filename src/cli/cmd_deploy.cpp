@@ -19,6 +19,7 @@
 #include <set>
 
 #include "cli/cli_support.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/project_io.h"
 #include "image/file_io.h"
@@ -418,26 +419,16 @@ class Deployment {
   size_t running_ = 0;
 };
 
-}  // namespace
-
-int RunDeploy(const QStringList& list) {
+struct DeployOptions {
   std::string plan;
   bool json = false;
   bool verify = false;
-  for (const QString& word : list) {
-    const std::string argument = ArgumentBytes(word);
-    if (argument == "--json")
-      json = true;
-    else if (argument == "--verify")
-      verify = true;
-    else if (!argument.empty() && argument[0] == '-')
-      throw UsageError("unknown option " + argument);
-    else if (plan.empty())
-      plan = argument;
-    else
-      throw UsageError("one plan file is required");
-  }
-  if (plan.empty()) throw UsageError("one plan file is required");
+};
+
+int RunDeploy(const DeployOptions& o) {
+  const std::string& plan = o.plan;
+  const bool json = o.json;
+  const bool verify = o.verify;
   std::vector<Target> targets = LoadPlan(plan);
   // --verify compares every target after writing, as the plan's "verify" does for one.
   if (verify)
@@ -448,5 +439,19 @@ int RunDeploy(const QStringList& list) {
   ::sigaction(SIGTERM, &action, nullptr);
   return Deployment(std::move(targets), json).Run();
 }
+
+const CommandRegistration kDeploy{
+    {"deploy", "Writes the modules a plan lists, one worker per port, all ports at once.",
+     ExitStyle::Plain,
+     [](CLI::App& app) {
+       auto o = std::make_shared<DeployOptions>();
+       AddInput(app, o->plan, "PLAN.json", "The plan: the targets to write (see kora(1)).");
+       AddFlag(app, "--verify", o->verify, "Reads back every target after writing it.");
+       AddFlag(app, "--json", o->json, "Prints the result table as JSON.");
+       return [o] { return RunDeploy(*o); };
+     },
+     false, "1 also when any target failed; the table says which."}};
+
+}  // namespace
 
 }  // namespace kora::cli

@@ -2,7 +2,6 @@
 // the module image, a readable summary and the differences of two projects.
 #include <sys/stat.h>
 
-#include <QCommandLineParser>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <functional>
 
 #include "cli/cli_support.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/project_io.h"
 #include "image/file_io.h"
@@ -23,11 +23,6 @@
 namespace kora::cli {
 
 namespace {
-
-// Arguments as the bytes they came as: paths keep names that are not UTF-8.
-std::string Std(const QString& text) {
-  return ArgumentBytes(text);
-}
 
 // Where a name leads: the file itself when it exists, else the file of that
 // name in its folder, so that "x", "./x" and "d/../x" meet before either
@@ -53,51 +48,9 @@ bool SameFile(const std::string& a, const std::string& b) {
   return Resolved(a) == Resolved(b);
 }
 
-// Parses the options and returns the positional arguments, of which there
-// must be exactly `count`, named by `what` in the message.
-QStringList Parse(QCommandLineParser& parser, const QStringList& arguments, int count,
-                  const char* what) {
-  if (!parser.parse(QStringList{"kora"} + arguments)) throw UsageError(Std(parser.errorText()));
-  const QStringList positional = parser.positionalArguments();
-  if (positional.size() < count) throw UsageError(std::string("missing ") + what);
-  if (positional.size() > count) {
-    throw UsageError("unexpected argument '" + Std(positional[count]) + "'");
-  }
-  return positional;
-}
-
-std::string OptionName(const QCommandLineOption& option) {
-  const QString name = option.names().constLast();
-  return (name.size() == 1 ? "-" : "--") + Std(name);
-}
-
-std::string Required(const QCommandLineParser& parser, const QCommandLineOption& option) {
-  const QString value = parser.value(option);
-  if (value.isEmpty()) {
-    throw UsageError("missing " + OptionName(option) + " " + Std(option.valueName()));
-  }
-  return Std(value);
-}
-
-// The value of an option that takes one of a few words, in any case.
-template <typename T>
-std::optional<T> Choice(const QCommandLineParser& parser, const QCommandLineOption& option,
-                        std::initializer_list<std::pair<const char*, T>> words) {
-  if (!parser.isSet(option)) return std::nullopt;
-  const QString value = parser.value(option);
-  std::string expected;
-  for (const auto& [word, result] : words) {
-    if (value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return result;
-    expected += std::string(expected.empty() ? "" : "|") + word;
-  }
-  throw UsageError(OptionName(option) + " must be " + expected + ", not '" + Std(value) + "'");
-}
-
-const QCommandLineOption kLinkOption{"link", "Layout to read.", "KORA|KORAX"};
-
-std::optional<LinkType> LinkChoice(const QCommandLineParser& parser) {
-  return Choice<LinkType>(parser, kLinkOption,
-                          {{"KORA", LinkType::Kora}, {"KORAX", LinkType::Korax}});
+std::optional<LinkType> LinkChoice(const std::string& link) {
+  if (link.empty()) return std::nullopt;
+  return link == "KORAX" ? LinkType::Korax : LinkType::Kora;
 }
 
 std::string Quoted(const std::string& text) {
@@ -144,55 +97,47 @@ std::string InfoText(const Project& project) {
   return out;
 }
 
-}  // namespace
+struct FileOptions {
+  std::string input;
+  std::string other;  // diff's second project
+  std::string output;
+  std::string link;
+  std::string para;
+  std::string frame;
+  std::string target = "module";
+  std::string area = "primary";
+};
 
-int RunExport(const QStringList& arguments) {
-  QCommandLineParser parser;
-  const QCommandLineOption output{"o", "JSON file to write.", "OUT.json"};
-  parser.addOptions({kLinkOption, output});
-  const QStringList files = Parse(parser, arguments, 1, "project file FILE.kor");
+constexpr const char* kProjectHelp =
+    "The project: a .kor file, or project JSON (.json); - reads stdin.";
+
+int RunExport(const FileOptions& o) {
   StderrPrompter prompter;
-  const Project project = LoadProjectPath(Std(files[0]), LinkChoice(parser), prompter);
-  WriteOutput(Std(parser.value(output)), ProjectToJson(project).toStdString());
+  const Project project = LoadProjectPath(o.input, LinkChoice(o.link), prompter);
+  WriteOutput(o.output, ProjectToJson(project).toStdString());
   return kExitOk;
 }
 
-int RunImport(const QStringList& arguments) {
-  QCommandLineParser parser;
-  const QCommandLineOption output{"o", "Project file to write.", "FILE.kor"};
-  parser.addOption(output);
-  const QStringList files = Parse(parser, arguments, 1, "JSON file IN.json");
-  const std::string target = Required(parser, output);
+int RunImport(const FileOptions& o) {
   StderrPrompter prompter;
-  Project project = LoadProjectPath(Std(files[0]), std::nullopt, prompter);
-  SaveProjectPath(target, project, prompter);
+  Project project = LoadProjectPath(o.input, std::nullopt, prompter);
+  SaveProjectPath(o.output, project, prompter);
   return kExitOk;
 }
 
-int RunImage(const QStringList& arguments) {
-  QCommandLineParser parser;
-  const QCommandLineOption para{"para", "PARA block to write.", "PARA.bin"};
-  const QCommandLineOption frame{"frame", "FRAME block to write.", "FRAME.bin"};
-  const QCommandLineOption target{"target", "What the offsets are for.", "file|module"};
-  const QCommandLineOption area{"area", "Frame area of the module.", "primary|alternate"};
-  parser.addOptions({para, frame, target, area});
-  const QStringList files = Parse(parser, arguments, 1, "project IN.json");
-  const std::string paraPath = Required(parser, para);
-  const std::string framePath = Required(parser, frame);
+int RunImage(const FileOptions& o) {
   // One file cannot hold both blocks: the second would silently replace the first.
-  if (SameFile(paraPath, framePath)) {
-    throw UsageError("--para and --frame name the same file '" + paraPath + "'");
+  if (SameFile(o.para, o.frame)) {
+    throw UsageError("--para and --frame name the same file '" + o.para + "'");
   }
-  const ImageTarget imageTarget =
-      Choice<ImageTarget>(parser, target,
-                          {{"file", ImageTarget::File}, {"module", ImageTarget::Module}})
-          .value_or(ImageTarget::Module);
-  const FrameArea frameArea =
-      Choice<FrameArea>(parser, area,
-                        {{"primary", FrameArea::Primary}, {"alternate", FrameArea::Alternate}})
-          .value_or(FrameArea::Primary);
+  // The two blocks are written side by side and renamed into place.
+  if (IsStandardStream(o.para) || IsStandardStream(o.frame)) {
+    throw UsageError("--para and --frame write two files, not the standard output");
+  }
+  const ImageTarget imageTarget = o.target == "file" ? ImageTarget::File : ImageTarget::Module;
+  const FrameArea frameArea = o.area == "alternate" ? FrameArea::Alternate : FrameArea::Primary;
   StderrPrompter prompter;
-  Project project = LoadProjectPath(Std(files[0]), std::nullopt, prompter);
+  Project project = LoadProjectPath(o.input, std::nullopt, prompter);
   HeldImages images;
   if (!Report(prompter, BuildImages(project, imageTarget, frameArea, images))) {
     throw FailedError("no image was written");
@@ -201,41 +146,106 @@ int RunImage(const QStringList& arguments) {
   // so neither replaces anything until both are written.
   StagedFile paraFile;
   StagedFile frameFile;
-  if (FileOutcome written = paraFile.Write(paraPath, *images.paraImage); !written) {
-    throw WriteError(paraPath, written.error);
+  if (FileOutcome written = paraFile.Write(o.para, *images.paraImage); !written) {
+    throw WriteError(o.para, written.error);
   }
-  if (FileOutcome written = frameFile.Write(framePath, *images.frameImage); !written) {
-    throw WriteError(framePath, written.error);
+  if (FileOutcome written = frameFile.Write(o.frame, *images.frameImage); !written) {
+    throw WriteError(o.frame, written.error);
   }
   if (FileOutcome committed = paraFile.Commit(); !committed) {
-    throw WriteError(paraPath, committed.error);
+    throw WriteError(o.para, committed.error);
   }
   if (FileOutcome committed = frameFile.Commit(); !committed) {
-    throw WriteError(framePath, committed.error);
+    throw WriteError(o.frame, committed.error);
   }
   return kExitOk;
 }
 
-int RunInfo(const QStringList& arguments) {
-  QCommandLineParser parser;
-  const QStringList files = Parse(parser, arguments, 1, "project file FILE.kor");
+int RunInfo(const FileOptions& o) {
   StderrPrompter prompter;
-  const Project project = LoadProjectPath(Std(files[0]), std::nullopt, prompter);
-  WriteOutput("", "File: " + Std(files[0]) + "\n" + InfoText(project));
+  const Project project = LoadProjectPath(o.input, std::nullopt, prompter);
+  WriteOutput("", "File: " + o.input + "\n" + InfoText(project));
   return kExitOk;
 }
 
-int RunDiff(const QStringList& arguments) {
-  QCommandLineParser parser;
-  const QStringList files = Parse(parser, arguments, 2, "project files A.kor B.kor");
+int RunDiff(const FileOptions& o) {
+  if (IsStandardStream(o.input) && IsStandardStream(o.other))
+    throw UsageError("only one side can be read from the standard input");
   StderrPrompter prompter;
-  const Project a = LoadProjectPath(Std(files[0]), std::nullopt, prompter);
-  const Project b = LoadProjectPath(Std(files[1]), std::nullopt, prompter);
-  const std::vector<std::string> lines = ProjectDifferences(a, b, Std(files[0]), Std(files[1]));
+  const Project a = LoadProjectPath(o.input, std::nullopt, prompter);
+  const Project b = LoadProjectPath(o.other, std::nullopt, prompter);
+  const std::vector<std::string> lines = ProjectDifferences(a, b, o.input, o.other);
   std::string out;
   for (const std::string& line : lines) out += line + "\n";
   WriteOutput("", out);
   return lines.empty() ? kExitOk : kExitFailed;
 }
+
+// Declares the command's options and runs it with them.
+template <typename Declare>
+std::function<std::function<int()>(CLI::App&)> WithOptions(Declare declare,
+                                                           int (*run)(const FileOptions&)) {
+  return [declare, run](CLI::App& app) {
+    auto options = std::make_shared<FileOptions>();
+    declare(app, *options);
+    return [options, run] { return run(*options); };
+  };
+}
+
+const CommandRegistration kExport{
+    {"export", "Writes a project as project JSON.", ExitStyle::Plain,
+     WithOptions(
+         [](CLI::App& app, FileOptions& o) {
+           AddInput(app, o.input, "FILE", kProjectHelp);
+           AddValue(app, "-o,--output", o.output, "OUT.json",
+                    "The JSON file to write (default, or -: stdout).");
+           AddChoice(app, "--link", o.link, {"KORA", "KORAX"},
+                     "Reads a project file in this layout, whatever it names.");
+         },
+         RunExport)}};
+
+const CommandRegistration kImport{
+    {"import", "Writes project JSON (or a project) as a project file.", ExitStyle::Plain,
+     WithOptions(
+         [](CLI::App& app, FileOptions& o) {
+           AddInput(app, o.input, "IN.json", kProjectHelp);
+           AddValue(app, "-o,--output", o.output, "FILE.kor",
+                    "The project file to write (.json: project JSON; -: stdout).")
+               ->required();
+         },
+         RunImport)}};
+
+const CommandRegistration kImage{
+    {"image", "Builds the module image: the PARA and FRAME blocks as written to a module.",
+     ExitStyle::Plain,
+     WithOptions(
+         [](CLI::App& app, FileOptions& o) {
+           AddInput(app, o.input, "IN.json", kProjectHelp);
+           AddValue(app, "--para", o.para, "PARA.bin", "The PARA block to write.")->required();
+           AddValue(app, "--frame", o.frame, "FRAME.bin", "The FRAME block to write.")->required();
+           AddChoice(app, "--target", o.target, {"file", "module"},
+                     "What the offsets are for: the project file or the module (default).");
+           AddChoice(app, "--area", o.area, {"primary", "alternate"},
+                     "The module's frame area (default primary).");
+         },
+         RunImage)}};
+
+const CommandRegistration kInfo{
+    {"info", "Prints a readable summary of a project.", ExitStyle::Plain,
+     WithOptions(
+         [](CLI::App& app, FileOptions& o) { AddInput(app, o.input, "FILE", kProjectHelp); },
+         RunInfo)}};
+
+const CommandRegistration kDiff{
+    {"diff", "Prints how project B differs from project A, one difference a line.",
+     ExitStyle::Compare,
+     WithOptions(
+         [](CLI::App& app, FileOptions& o) {
+           AddInput(app, o.input, "A", kProjectHelp);
+           AddInput(app, o.other, "B", "The other project (- reads stdin).");
+         },
+         RunDiff)}};
+
+}  // namespace
 
 }  // namespace kora::cli

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cli/cli_support.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/project_io.h"
 #include "link/connection.h"
@@ -16,94 +17,44 @@
 namespace kora::cli {
 namespace {
 
-// Options of the form --name VALUE or --name=VALUE, and the plain arguments.
-struct Arguments {
-  std::map<std::string, std::string> options;
-  std::vector<std::string> plain;
-
-  std::string Value(const std::string& name) const {
-    const auto found = options.find(name);
-    return found == options.end() ? std::string() : found->second;
-  }
-  bool Has(const std::string& name) const { return options.count(name) > 0; }
-  std::string Required(const std::string& name) const {
-    if (!Has(name) || Value(name).empty()) throw UsageError(name + " is required");
-    return Value(name);
-  }
+struct LinkCommandOptions : LineOptions {
+  std::string file;
+  std::string output;
+  std::string area = "primary";
+  std::string link;
+  bool verify = false;
 };
 
-// flags: the known options that take no value.
-Arguments Parse(const QStringList& list, const std::set<std::string>& known,
-                const std::set<std::string>& flags = {}) {
-  Arguments arguments;
-  for (qsizetype i = 0; i < list.size(); ++i) {
-    std::string word = ArgumentBytes(list[i]);
-    if (word.size() < 2 || word[0] != '-') {
-      arguments.plain.push_back(word);
-      continue;
-    }
-    std::string value;
-    bool hasValue = false;
-    if (const size_t equals = word.find('='); equals != std::string::npos) {
-      value = word.substr(equals + 1);
-      word = word.substr(0, equals);
-      hasValue = true;
-    }
-    if (flags.count(word)) {
-      if (hasValue) throw UsageError(word + " takes no value");
-      arguments.options[word] = "";
-      continue;
-    }
-    if (!known.count(word)) throw UsageError("unknown option " + word);
-    if (!hasValue) {
-      if (i + 1 >= list.size()) throw UsageError(word + " needs a value");
-      value = ArgumentBytes(list[++i]);
-    }
-    arguments.options[word] = value;
-  }
-  return arguments;
-}
-
-int Slot(const std::string& text) {
-  if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + kSlotCount)
-    throw UsageError("--slot takes 0 to 7, not '" + text + "'");
-  return text[0] - '0';
-}
-
-TransferOption What(const std::string& text) {
-  if (text == "basic") return TransferOption::Basic;
-  if (text == "frames") return TransferOption::Frames;
-  if (text == "all") return TransferOption::All;
-  throw UsageError("--what takes basic, frames or all, not '" + text + "'");
+TransferTarget TargetOf(const LinkCommandOptions& o) {
+  TransferTarget target;
+  target.slot = o.slot[0] - '0';
+  target.option = o.what == "basic"    ? TransferOption::Basic
+                  : o.what == "frames" ? TransferOption::Frames
+                                       : TransferOption::All;
+  target.verify = o.verify;
+  return target;
 }
 
 CpuMode Cpu(const std::string& text) {
-  if (text.empty() || text == "single") return CpuMode::Single;
-  if (text == "A" || text == "a") return CpuMode::RedundancyA;
-  if (text == "B" || text == "b") return CpuMode::RedundancyB;
-  throw UsageError("--cpu takes single, A or B, not '" + text + "'");
+  if (text == "A") return CpuMode::RedundancyA;
+  if (text == "B") return CpuMode::RedundancyB;
+  return CpuMode::Single;
 }
 
 // The session's line: port, CPU mode, trace; connects first and always
 // disconnects at the end.
 struct Session {
-  explicit Session(const Arguments& arguments) : trace(TracePath(arguments)) {
-    cpu.devices[0] = ResolvePortDevice(arguments.Required("--port"));
+  explicit Session(const LinkCommandOptions& o)
+      : prompter({kConnectedText, kCompletedText, kVerifiedText}, o.quiet || o.json),
+        trace(o.trace) {
+    cpu.devices[0] = ResolvePortDevice(o.port);
     cpu.portIndex = 0;
-    cpu.mode = Cpu(arguments.Value("--cpu"));
+    cpu.mode = Cpu(o.cpu);
     cpu.makePort = [] { return MakeSerialPort(WaitMode::Blocking); };
     cpu.trace = trace.Get();
   }
-  // A trace or a note cut short is reported, however the transfer went.
-  void CheckWritten() const {
-    trace.Check();
-    prompter.CheckWritten();
-  }
-  static std::string TracePath(const Arguments& arguments) {
-    if (arguments.Has("--trace") && arguments.Value("--trace").empty())
-      throw UsageError("--trace needs a file");
-    return arguments.Value("--trace");
-  }
+  // A trace cut short is reported, however the transfer went.
+  void CheckWritten() const { trace.Check(); }
   bool Connect() {
     const CpuMode chosen = cpu.mode;
     return ConnectCpu(cpu, prompter, [chosen](CpuMode& mode) {
@@ -130,12 +81,10 @@ struct Session {
   FrameArea frameArea = FrameArea::Primary;
   ImageTarget imageTarget = ImageTarget::File;
   TransferTarget target;
-  NotePrompter prompter{{kConnectedText, kCompletedText, kVerifiedText}};
+  StatusPrompter prompter;
   TransferSession line;
   CommandTrace trace;
 };
-
-}  // namespace
 
 // The differences a compare found, one a line on stdout.
 void PrintDifferences(const std::vector<std::string>& differences) {
@@ -144,63 +93,46 @@ void PrintDifferences(const std::vector<std::string>& differences) {
   WriteOutput("", out);
 }
 
-int RunWrite(const QStringList& list) {
-  const Arguments arguments =
-      Parse(list, {"--port", "--slot", "--what", "--area", "--cpu", "--trace"}, {"--verify"});
-  if (arguments.plain.size() != 1) throw UsageError("one project file is required");
-  TransferTarget target;
-  target.slot = Slot(arguments.Required("--slot"));
-  target.option = What(arguments.Required("--what"));
-  target.verify = arguments.Has("--verify");
-  const std::string area = arguments.Value("--area");
-  if (!area.empty() && area != "primary" && area != "alternate")
-    throw UsageError("--area takes primary or alternate, not '" + area + "'");
-  Session session(arguments);
-  if (area == "alternate") session.frameArea = FrameArea::Alternate;
-  session.project = LoadProjectPath(arguments.plain[0], std::nullopt, session.prompter);
+int RunWrite(const LinkCommandOptions& o) {
+  if (o.verify) RunsAsCompare();
+  const TransferTarget target = TargetOf(o);
+  Session session(o);
+  if (o.area == "alternate") session.frameArea = FrameArea::Alternate;
+  session.project = LoadProjectPath(o.file, std::nullopt, session.prompter);
 
-  if (!session.Connect()) return kExitFailed;
+  // With --verify it compares, and trouble is told apart from a difference.
+  const int trouble = o.verify ? kExitTrouble : kExitFailed;
+  if (!session.Connect()) return trouble;
   const LineOutcome written = session.line.Write(session.Job(), target, session.prompter);
   const bool disconnected = session.Disconnect();
   session.CheckWritten();
   PrintDifferences(written.differences);
-  return written.Same() && disconnected ? kExitOk : kExitFailed;
+  if (!written.Done() || !disconnected) return trouble;
+  return written.differences.empty() ? kExitOk : kExitFailed;
 }
 
-int RunVerify(const QStringList& list) {
-  const Arguments arguments = Parse(list, {"--port", "--slot", "--what", "--cpu", "--trace"});
-  if (arguments.plain.size() != 1) throw UsageError("one project file is required");
-  TransferTarget target;
-  target.slot = Slot(arguments.Required("--slot"));
-  target.option = What(arguments.Required("--what"));
-  Session session(arguments);
-  session.project = LoadProjectPath(arguments.plain[0], std::nullopt, session.prompter);
+int RunVerify(const LinkCommandOptions& o) {
+  const TransferTarget target = TargetOf(o);
+  Session session(o);
+  session.project = LoadProjectPath(o.file, std::nullopt, session.prompter);
 
-  if (!session.Connect()) return kExitFailed;
+  if (!session.Connect()) return kExitTrouble;
   const LineOutcome compared = session.line.Compare(session.Job(), target, session.prompter);
   const bool disconnected = session.Disconnect();
   session.CheckWritten();
-  if (!compared.Done()) return kExitFailed;
+  if (!compared.Done()) return kExitTrouble;
   PrintDifferences(compared.differences);
   if (compared.differences.empty()) WriteOutput("", std::string(kSameConfigurationText) + "\n");
-  return compared.differences.empty() && disconnected ? kExitOk : kExitFailed;
+  if (!disconnected) return kExitTrouble;
+  return compared.differences.empty() ? kExitOk : kExitFailed;
 }
 
-int RunRead(const QStringList& list) {
-  const Arguments arguments =
-      Parse(list, {"--port", "--slot", "--what", "--cpu", "--link", "--trace", "-o"});
-  if (!arguments.plain.empty()) throw UsageError("unexpected argument " + arguments.plain[0]);
-  TransferTarget target;
-  target.slot = Slot(arguments.Required("--slot"));
-  target.option = What(arguments.Required("--what"));
-  const std::string output = arguments.Required("-o");
-  const std::string link = arguments.Value("--link");
+int RunRead(const LinkCommandOptions& o) {
+  const TransferTarget target = TargetOf(o);
   // Without --link the block's name gives the layout.
-  const OtherLayout other = link.empty() ? OtherLayout::Adopt : OtherLayout::Refuse;
-  if (!link.empty() && link != "KORAX" && link != "korax" && link != "KORA" && link != "kora")
-    throw UsageError("--link takes KORA or KORAX, not '" + link + "'");
-  Session session(arguments);
-  if (link == "KORAX" || link == "korax") session.project.linkType = LinkType::Korax;
+  const OtherLayout other = o.link.empty() ? OtherLayout::Adopt : OtherLayout::Refuse;
+  Session session(o);
+  if (o.link == "KORAX") session.project.linkType = LinkType::Korax;
 
   if (!session.Connect()) return kExitFailed;
   const bool read =
@@ -208,8 +140,67 @@ int RunRead(const QStringList& list) {
   const bool disconnected = session.Disconnect();
   session.CheckWritten();
   if (!read) return kExitFailed;
-  SaveProjectPath(output, session.project, session.prompter);
+  SaveProjectPath(o.output, session.project, session.prompter);
   return disconnected ? kExitOk : kExitFailed;
 }
+
+std::function<std::function<int()>(CLI::App&)> Declared(void (*declare)(CLI::App&,
+                                                                        LinkCommandOptions&),
+                                                        int (*run)(const LinkCommandOptions&)) {
+  return [declare, run](CLI::App& app) {
+    auto options = std::make_shared<LinkCommandOptions>();
+    declare(app, *options);
+    return [options, run] { return run(*options); };
+  };
+}
+
+void AddAreaOption(CLI::App& app, LinkCommandOptions& o) {
+  AddChoice(app, "--area", o.area, {"primary", "alternate"},
+            "The module's frame area (default primary).");
+}
+
+const CommandRegistration kWrite{
+    {"write", "Writes a project to a module through the PLC CPU.", ExitStyle::Plain,
+     Declared(
+         [](CLI::App& app, LinkCommandOptions& o) {
+           AddInput(app, o.file, "FILE", "The project (.kor or .json; - reads stdin).");
+           AddPortOption(app, o);
+           AddSlotWhatCpu(app, o);
+           AddAreaOption(app, o);
+           AddFlag(app, "--verify", o.verify,
+                   "Reads back what was written and lists what the module holds differently.");
+           AddTraceQuiet(app, o);
+         },
+         RunWrite),
+     false,
+     "With --verify, as diff(1): 0 written and the same, 1 written but different, 2 trouble."}};
+
+const CommandRegistration kVerify{
+    {"verify", "Compares a module with a project, one difference a line.", ExitStyle::Compare,
+     Declared(
+         [](CLI::App& app, LinkCommandOptions& o) {
+           AddInput(app, o.file, "FILE", "The project (.kor or .json; - reads stdin).");
+           AddPortOption(app, o);
+           AddSlotWhatCpu(app, o);
+           AddTraceQuiet(app, o);
+         },
+         RunVerify)}};
+
+const CommandRegistration kRead{
+    {"read", "Reads a module's configuration into a project file.", ExitStyle::Plain,
+     Declared(
+         [](CLI::App& app, LinkCommandOptions& o) {
+           AddPortOption(app, o);
+           AddSlotWhatCpu(app, o);
+           AddChoice(app, "--link", o.link, {"KORA", "KORAX"},
+                     "Refuses a module of the other link type (default: take the module's).");
+           AddValue(app, "-o,--output", o.output, "FILE",
+                    "The project to write: .kor, or project JSON (.json); - writes stdout.")
+               ->required();
+           AddTraceQuiet(app, o);
+         },
+         RunRead)}};
+
+}  // namespace
 
 }  // namespace kora::cli

@@ -1,7 +1,11 @@
 // kora remote: the Remote Setting dialog's Read and Write on the command line.
-#include <QCommandLineParser>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <utility>
 
 #include "cli/cli_support.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "link/serial_port.h"
 #include "model/model.h"
@@ -11,78 +15,99 @@ namespace kora::cli {
 
 namespace {
 
+// The command line speaks English; the editor keeps the Remote Setting's
+// Korean messages. Each message's start, and what it becomes.
+const std::pair<const char*, const char*> kEnglish[] = {
+    {"리모트 설정 쓰기를 완료하였습니다.", "The remote settings were written."},
+    {"리모트 설정 읽기를 완료하였습니다.", "The remote settings were read."},
+    {"통신 에러", "Communication Error"},
+    {"편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.",
+     "Editing Error : the self station takes 0 to 63."},
+    {"편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.",
+     "Editing Error : the mother station takes 0 to 63."},
+    {"편집오류 : 송신주기 설정이 유효하지 않습니다.",
+     "Editing Error : the Tx interval is not valid."},
+    {"편집오류", "Editing Error"},
+    {"통신 포트 열기 실패", "Can't open port"},
+    {"SET COMM STATE 실패", "SET COMM STATE failed"},
+    {"통신 버퍼 비우기 실패", "Can't empty the port's buffers"},
+    {"시간내 응답이 없습니다.", "No response in time."},
+    {"손상된 데이타입니다!", "The data is damaged!"},
+    {"쓰기 완료", "Write Completed"},
+    {"읽기 완료", "Read Completed"},
+};
+
+std::string English(std::string text) {
+  for (const auto& [korean, english] : kEnglish) {
+    if (text.starts_with(korean)) return english + text.substr(std::string(korean).size());
+  }
+  // "Error Code 0x%02X가 수신 되었습니다."
+  const std::string received = "가 수신 되었습니다.";
+  if (const size_t at = text.find(received); at != std::string::npos)
+    return text.substr(0, at) + " was received." + text.substr(at + received.size());
+  return text;
+}
+
+class EnglishPrompter : public StatusPrompter {
+ public:
+  using StatusPrompter::StatusPrompter;
+  void Show(const Message& message) override {
+    Message english = message;
+    english.title = English(message.title);
+    english.text = English(message.text);
+    StatusPrompter::Show(english);
+  }
+};
+
 std::string ListName(const std::vector<std::string>& names, uint16_t position) {
   return position < names.size() ? names[position] : std::to_string(position);
 }
 
-void PrintSettings(const RemoteSettings& settings) {
-  WriteOutput("", "Self Station: " + std::to_string(settings.selfStation) + "\n" +
-                      "Mother Station: " + std::to_string(settings.motherStation) + "\n" +
-                      "Tx Interval (msec): " + std::to_string(settings.txInterval) + "\n" +
-                      "Emergency Data: " + ListName(EmergencyNames(), settings.emergency) + "\n" +
-                      "Media: " + ListName(MediaNames(LinkType::Korax), settings.media) + "\n");
+std::string SettingsText(const RemoteSettings& settings) {
+  return "Self Station: " + std::to_string(settings.selfStation) + "\n" +
+         "Mother Station: " + std::to_string(settings.motherStation) + "\n" +
+         "Tx Interval (msec): " + std::to_string(settings.txInterval) + "\n" +
+         "Emergency Data: " + ListName(EmergencyNames(), settings.emergency) + "\n" +
+         "Media: " + ListName(MediaNames(LinkType::Korax), settings.media) + "\n";
 }
 
-QString Required(const QCommandLineParser& parser, const char* name) {
-  if (!parser.isSet(name)) throw UsageError(std::string("--") + name + " is required");
-  return parser.value(name);
+const char* const kEmergencyWords[] = {"latch", "user", "clear"};
+
+std::string SettingsJson(const RemoteSettings& settings) {
+  QJsonObject object{{"version", 1},
+                     {"self", settings.selfStation},
+                     {"mother", settings.motherStation},
+                     {"interval", settings.txInterval},
+                     {"media", settings.media}};
+  // A code outside the list stays the number it is.
+  if (settings.emergency < 3)
+    object["emergency"] = kEmergencyWords[settings.emergency];
+  else
+    object["emergency"] = settings.emergency;
+  return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 
-int EmergencyOf(const QString& text) {
-  const char* const names[] = {"latch", "user", "clear"};
-  for (int i = 0; i < 3; ++i) {
-    if (text.compare(names[i], Qt::CaseInsensitive) == 0) return i;
-  }
-  throw UsageError("--emergency must be latch, user or clear");
-}
+struct RemoteOptions {
+  LineOptions line;
+  std::string self;
+  std::string mother;
+  std::string interval;
+  std::string emergency;
+  std::string media;
+};
 
-int MediaOf(const QString& text) {
-  bool ok = false;
-  const int media = text.toInt(&ok);
-  if (!ok || media < 0 || media > 6) throw UsageError("--media must be 0..6");
-  return media;
-}
-
-}  // namespace
-
-int RunRemote(const QStringList& arguments) {
-  QCommandLineParser parser;
-  parser.addPositionalArgument("action", "read or write");
-  parser.addOption({"port", "The device, or COM1..COM4.", "DEV"});
-  parser.addOption({"self", "Self station, 0..63.", "N"});
-  parser.addOption({"mother", "Mother station, 0..63.", "N"});
-  parser.addOption({"interval", "Tx interval in milliseconds.", "N"});
-  parser.addOption({"emergency", "Emergency data: latch, user or clear.", "MODE"});
-  parser.addOption({"media", "Media, the list position 0..6.", "N"});
-  parser.addOption({"trace", "Appends every exchange to FILE.", "FILE"});
-  if (!parser.parse(QStringList{"remote"} + arguments)) {
-    throw UsageError(parser.errorText().toStdString());
-  }
-  const QStringList actions = parser.positionalArguments();
-  if (actions.size() != 1 || (actions[0] != "read" && actions[0] != "write")) {
-    throw UsageError("say read or write");
-  }
-  const bool write = actions[0] == "write";
-  const std::string device = ResolvePortDevice(ArgumentBytes(Required(parser, "port")));
-  if (!write) {
-    for (const char* name : {"self", "mother", "interval", "emergency", "media"}) {
-      if (parser.isSet(name)) throw UsageError(std::string("--") + name + " is for write");
-    }
-  }
-
-  if (parser.isSet("trace") && parser.value("trace").isEmpty())
-    throw UsageError("--trace needs a file");
-  const CommandTrace trace(ArgumentBytes(parser.value("trace")));
-
-  NotePrompter prompter{{kWriteDoneText, kReadDoneText}};
+int RunRemote(const RemoteOptions& o, bool write) {
+  const std::string device = ResolvePortDevice(o.line.port);
   RemoteSettings settings;
+  EnglishPrompter prompter{{English(kWriteDoneText), English(kReadDoneText)},
+                           o.line.quiet || o.line.json};
   if (write) {
     RemoteFields fields;
-    fields.selfStation = Required(parser, "self").toStdString();
-    fields.motherStation = Required(parser, "mother").toStdString();
-    fields.txInterval = Required(parser, "interval").toStdString();
-    fields.emergency = EmergencyOf(Required(parser, "emergency"));
-    fields.media = MediaOf(Required(parser, "media"));
+    fields.selfStation = o.self;
+    fields.motherStation = o.mother;
+    fields.txInterval = o.interval;
+    fields.emergency = o.emergency == "latch" ? 0 : o.emergency == "user" ? 1 : 2;
+    fields.media = o.media[0] - '0';
     const RemoteFieldCheck check = CheckRemoteFields(fields);
     if (check.refused != RemoteField::None) {
       prompter.Show(check.message);
@@ -90,7 +115,7 @@ int RunRemote(const QStringList& arguments) {
     }
     settings = check.settings;
   }
-
+  CommandTrace trace(o.line.trace);
   std::unique_ptr<Port> port = MakeSerialPort(WaitMode::Blocking);
   if (!port) {
     ShowRemoteOpenFailure(prompter);
@@ -101,11 +126,49 @@ int RunRemote(const QStringList& arguments) {
   noCpuLink.trace = trace.Get();
   RemoteLink link{*port, clock, device, noCpuLink, prompter};
   // A read shows the values, then the note that it went through.
-  const bool done =
-      write ? RemoteWrite(link, settings) : RemoteRead(link, PrintSettings).has_value();
+  const bool done = write
+                        ? RemoteWrite(link, settings)
+                        : RemoteRead(link, [&o](const RemoteSettings& read) {
+                            WriteOutput("", o.line.json ? SettingsJson(read) : SettingsText(read));
+                          }).has_value();
   trace.Check();
-  prompter.CheckWritten();
   return done ? kExitOk : kExitFailed;
 }
+
+const CommandRegistration kRemote{
+    {"remote",
+     "Reads or writes a module's remote settings (self and mother station, Tx interval, "
+     "emergency data, media) at 56000 baud.",
+     ExitStyle::Plain, [](CLI::App& app) {
+       auto options = std::make_shared<RemoteOptions>();
+       auto action = std::make_shared<bool>(false);  // true: write
+       app.require_subcommand(1, 1);
+       CLI::App* read = app.add_subcommand("read", "Reads the remote settings and prints them.");
+       CLI::App* write = app.add_subcommand("write", "Writes the remote settings.");
+       for (CLI::App* sub : {read, write}) {
+         sub->set_help_flag("-h,--help", "Prints this help and exits.");
+         sub->allow_extras(true);
+         AddPortOption(*sub, options->line);
+         AddTraceQuiet(*sub, options->line);
+       }
+       AddFlag(*read, "--json", options->line.json,
+               "Prints the settings as one JSON object (see kora(1)).");
+       RemoteOptions& o = *options;
+       AddValue(*write, "--self", o.self, "N", "The self station, 0 to 63.")->required();
+       AddValue(*write, "--mother", o.mother, "N", "The mother station, 0 to 63.")->required();
+       AddValue(*write, "--interval", o.interval, "N", "The Tx interval in milliseconds.")
+           ->required();
+       AddChoice(*write, "--emergency", o.emergency, {"latch", "user", "clear"},
+                 "What the emergency data does.")
+           ->required();
+       AddChoice(*write, "--media", o.media, {"0", "1", "2", "3", "4", "5", "6"},
+                 "The media, its position in the editor's list, 0 to 6.")
+           ->type_name("N")
+           ->required();
+       write->callback([action] { *action = true; });
+       return [options, action] { return RunRemote(*options, *action); };
+     }}};
+
+}  // namespace
 
 }  // namespace kora::cli

@@ -1,9 +1,9 @@
 // kora report: the project report as a PDF, the same pages the editor prints.
-#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <cstdio>
 
 #include "cli/cli_support.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/project_io.h"
 #include "print/report_painter.h"
@@ -30,26 +30,35 @@ std::unique_ptr<QCoreApplication> MakeGuiApplication(int& argc, char** argv) {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-int RunReport(const QStringList& arguments) {
-  QCommandLineParser parser;
-  parser.addPositionalArgument("file", "The project file.");
-  parser.addOption({{"o", "output"}, "The PDF to write.", "OUT.pdf"});
-  if (!parser.parse(QStringList{"report"} + arguments)) {
-    throw UsageError(parser.errorText().toStdString());
-  }
-  const QStringList files = parser.positionalArguments();
-  if (files.size() != 1) throw UsageError("name one project file");
-  if (!parser.isSet("output") || parser.value("output").isEmpty()) {
-    throw UsageError("-o OUT.pdf is required");
-  }
+namespace {
+
+struct ReportOptions {
+  std::string file;
+  std::string output;
+};
+
+int RunReport(const ReportOptions& o) {
   StderrPrompter prompter;
-  const std::string output = ArgumentBytes(parser.value("output"));
-  Project project = LoadProjectPath(ArgumentBytes(files[0]), std::nullopt, prompter);
+  Project project = LoadProjectPath(o.file, std::nullopt, prompter);
   QByteArray pdf;
   std::string error;
   if (!RenderReportPdf(project, pdf, error)) throw FailedError("no report: " + error);
-  WriteOutput(output, pdf.toStdString());
+  WriteOutput(o.output, pdf.toStdString());
   return kExitOk;
 }
+
+const CommandRegistration kReport{
+    {"report", "Writes the project report as a PDF: the pages the editor prints.", ExitStyle::Plain,
+     [](CLI::App& app) {
+       auto o = std::make_shared<ReportOptions>();
+       AddInput(app, o->file, "FILE",
+                "The project: a .kor file, or project JSON (.json); - reads stdin.");
+       AddValue(app, "-o,--output", o->output, "OUT.pdf", "The PDF to write; - writes stdout.")
+           ->required();
+       return [o] { return RunReport(*o); };
+     },
+     true}};
+
+}  // namespace
 
 }  // namespace kora::cli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "cli/cli_support.h"
 #include "image/file_io.h"
@@ -15,9 +16,42 @@ namespace kora::cli {
 // cut short.
 constexpr size_t kMaxJsonFileSize = 16 * 1024 * 1024;
 
+namespace {
+
+// All of stdin, up to max bytes (one more tells it was longer).
+std::vector<uint8_t> ReadStandardInput(size_t max) {
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  while (bytes.size() <= max) {
+    const size_t got = std::fread(chunk, 1, sizeof chunk, stdin);
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (got < sizeof chunk) break;
+  }
+  if (std::ferror(stdin)) throw UsageError("cannot read the standard input");
+  if (bytes.size() > max) bytes.resize(max + 1);
+  return bytes;
+}
+
+// Project JSON starts with its object; a project file with its name block.
+bool LooksLikeJson(const std::vector<uint8_t>& bytes) {
+  for (const uint8_t byte : bytes) {
+    if (byte == '{') return true;
+    if (!std::isspace(byte)) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsStandardStream(const std::string& path) {
+  return path == "-";
+}
+
 QByteArray ReadJsonFile(const std::string& path) {
   std::vector<uint8_t> json;
-  if (FileOutcome read = ReadRegularFile(path, kMaxJsonFileSize + 1, json); !read) {
+  if (IsStandardStream(path)) {
+    json = ReadStandardInput(kMaxJsonFileSize);
+  } else if (FileOutcome read = ReadRegularFile(path, kMaxJsonFileSize + 1, json); !read) {
     throw UsageError("cannot read " + path + ": " + read.error);
   }
   if (json.size() > kMaxJsonFileSize) throw UsageError(path + ": larger than 16 MiB");
@@ -37,12 +71,25 @@ Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedL
                         Prompter& prompter) {
   Project project;
   std::string error;
-  if (IsJsonPath(path)) {
-    if (!ProjectFromJson(ReadJsonFile(path), project, error)) throw UsageError(path + ": " + error);
+  std::vector<uint8_t> input;
+  // A project file is far smaller than the largest JSON.
+  if (IsStandardStream(path)) input = ReadStandardInput(kMaxJsonFileSize);
+  if (IsStandardStream(path) ? LooksLikeJson(input) : IsJsonPath(path)) {
+    const QByteArray json =
+        IsStandardStream(path)
+            ? QByteArray(reinterpret_cast<const char*>(input.data()),
+                         static_cast<qsizetype>(std::min(input.size(), kMaxJsonFileSize)))
+            : ReadJsonFile(path);
+    if (input.size() > kMaxJsonFileSize) throw UsageError(path + ": larger than 16 MiB");
+    if (!ProjectFromJson(json, project, error)) throw UsageError(path + ": " + error);
     if (forcedLink) project.linkType = *forcedLink;
   } else {
     Block bytes;
-    if (!ReadFileBytes(path, bytes, error)) throw UsageError("cannot read " + path + ": " + error);
+    if (IsStandardStream(path)) {
+      bytes.assign(input.begin(), input.end());
+    } else if (!ReadFileBytes(path, bytes, error)) {
+      throw UsageError("cannot read " + path + ": " + error);
+    }
     Selection selection;
     const ProjectLoadResult result = LoadProjectBytes(bytes, project, selection, forcedLink);
     ShowAll(prompter, result.messages);
@@ -66,9 +113,7 @@ void SaveProjectPath(const std::string& path, Project& project, Prompter& prompt
     if (!file) throw FailedError(path + " was not written");
     bytes = std::move(*file);
   }
-  if (FileOutcome written = ReplaceFile(path, bytes); !written) {
-    throw WriteError(path, written.error);
-  }
+  WriteOutput(path, std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace kora::cli

@@ -11,6 +11,7 @@
 
 namespace kora::cli {
 
+// "-" reads stdin, project JSON or a project file by what it starts with.
 // Throws UsageError for a file that cannot be read or bad JSON, FailedError
 // when a loader refused the file (its message has gone to the prompter).
 // forcedLink, when given, is the layout to read instead of the one the file
@@ -18,13 +19,16 @@ namespace kora::cli {
 Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedLink,
                         Prompter& prompter);
 
-// Replaces the file only when it was written whole; throws WriteError when it
+// "-" writes stdout. Replaces the file only when it was written whole; throws WriteError when it
 // cannot be written and FailedError when the project cannot be represented (after the message).
 void SaveProjectPath(const std::string& path, Project& project, Prompter& prompter);
 
 // The bytes of a JSON file (a regular file of at most 16 MiB); throws
 // UsageError naming the path when it cannot be read.
 QByteArray ReadJsonFile(const std::string& path);
+
+// "-": stdin as an input, stdout as an output.
+bool IsStandardStream(const std::string& path);
 
 // True for a path ending in ".json", in any case.
 bool IsJsonPath(const std::string& path);

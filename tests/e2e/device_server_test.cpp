@@ -187,8 +187,7 @@ TEST_F(DeviceServer, EachFailureHasItsOwnSecondLine) {
   // The remote setting's own message gets the same second line.
   const auto remote = test::RunKora({"remote", "read", "--port", refused});
   EXPECT_EQ(remote.exitCode, 1);
-  EXPECT_EQ(remote.err,
-            "통신 에러: 통신 포트 열기 실패\n" + cases[0].err.substr(cases[0].err.find('\n') + 1));
+  EXPECT_EQ(remote.err, cases[0].err);
   ::close(mute);
 }
 
@@ -200,8 +199,8 @@ TEST_F(DeviceServer, ServerStoppedMidTransfer) {
   const std::string in = WriteProject(sim.Dir(), test::LargestProject(LinkType::Kora));
   test::RunResult result;
   std::thread kora([&] {
-    result =
-        test::RunKora({"write", "--port", server.Rfc2217(), "--slot", "2", "--what", "frames", in});
+    result = test::RunKora(
+        {"write", "--quiet", "--port", server.Rfc2217(), "--slot", "2", "--what", "frames", in});
   });
   const auto giveUp = std::chrono::steady_clock::now() + 20s;
   while (sim.Requests().size() < 6 && std::chrono::steady_clock::now() < giveUp)

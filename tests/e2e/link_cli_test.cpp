@@ -45,8 +45,8 @@ TEST_P(LinkCli, WriteThenReadGivesBackTheProject) {
   const auto written =
       test::RunKora({"write", "--port", sim.Device(), "--slot", "3", "--what", "all", in});
   ASSERT_EQ(written.exitCode, 0) << written.err;
-  EXPECT_EQ(written.err, "");
-  EXPECT_NE(written.out.find("Transfer Frame Data: Completed."), std::string::npos);
+  EXPECT_EQ(written.out, "");
+  EXPECT_NE(written.err.find("Transfer Frame Data: Completed."), std::string::npos);
 
   const std::string out = sim.Dir() + "/out.kor";
   const auto read =
@@ -158,8 +158,8 @@ TEST(LinkCliLine, AFailedTraceOrReadFileSaysWhy) {
   const auto traced = test::RunKora({"write", "--port", sim.Device(), "--slot", "2", "--what",
                                      "all", "--trace", "/dev/full", in});
   EXPECT_EQ(traced.exitCode, 1);
-  EXPECT_EQ(traced.err, "kora: cannot write /dev/full: No space left on device\n");
-  EXPECT_NE(traced.out.find("Completed."), std::string::npos) << traced.out;
+  EXPECT_TRUE(traced.err.ends_with("\nkora: cannot write /dev/full: No space left on device\n"));
+  EXPECT_NE(traced.err.find("Transfer Frame Data: Completed."), std::string::npos) << traced.err;
 
   const std::string out = sim.Dir() + "/out.kor";
   FILE* old = std::fopen(out.c_str(), "w");
@@ -171,7 +171,8 @@ TEST(LinkCliLine, AFailedTraceOrReadFileSaysWhy) {
   test::RunOptions limited;
   limited.fileLimit = 4096;
   const auto read = test::RunKora(
-      {"read", "--port", sim.Device(), "--slot", "2", "--what", "all", "-o", out}, limited);
+      {"read", "--quiet", "--port", sim.Device(), "--slot", "2", "--what", "all", "-o", out},
+      limited);
   EXPECT_EQ(read.exitCode, 1);
   EXPECT_EQ(read.err, "kora: cannot write " + out + ": File too large\n");
   EXPECT_EQ(ReadBytes(out), Block(std::begin("old content"), std::end("old content") - 1));
@@ -264,6 +265,7 @@ TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
     ::dup2(::open("/dev/null", O_WRONLY), 1);
     std::vector<std::string> argv = {test::BinDir() + "/kora",
                                      "write",
+                                     "--quiet",
                                      "--port",
                                      sim.Device(),
                                      "--slot",
@@ -332,15 +334,17 @@ TEST(LinkCliVerify, SameOneDifferenceOtherLayoutAndALineFault) {
   // A verified write: the last "Completed." becomes the verdict.
   const auto written = run("write", "1", kora, {"--verify"});
   ASSERT_EQ(written.exitCode, 0) << written.err;
-  EXPECT_NE(written.out.find("Transfer Basic Parameters: Completed.\n"), std::string::npos);
-  EXPECT_NE(written.out.find("Transfer Frame Data: Completed. Verified.\n"), std::string::npos)
-      << written.out;
+  // Status lines go to stderr, the results alone to stdout.
+  EXPECT_EQ(written.out, "");
+  EXPECT_NE(written.err.find("Transfer Basic Parameters: Completed.\n"), std::string::npos);
+  EXPECT_NE(written.err.find("Transfer Frame Data: Completed. Verified.\n"), std::string::npos)
+      << written.err;
   ASSERT_EQ(run("write", "2", korax).exitCode, 0);
   const size_t beforeVerify = sim.Requests().size();
 
   const auto same = run("verify", "1", kora);
   EXPECT_EQ(same.exitCode, 0) << same.err;
-  EXPECT_TRUE(same.out.ends_with("\nThe module holds the same configuration.\n")) << same.out;
+  EXPECT_EQ(same.out, "The module holds the same configuration.\n");
   // As a read: connect, reads of "11" and "44", disconnect; no stop, no write.
   const auto requests = sim.Requests();
   ASSERT_GE(requests.size(), beforeVerify + 5);
@@ -351,14 +355,14 @@ TEST(LinkCliVerify, SameOneDifferenceOtherLayoutAndALineFault) {
 
   const auto differ = run("verify", "1", one);
   EXPECT_EQ(differ.exitCode, 1) << differ.err;
-  const std::string line = differ.out.substr(differ.out.find('\n') + 1);
+  const std::string& line = differ.out;
   EXPECT_TRUE(line.starts_with("group \"G1\", frame ")) << differ.out;
   EXPECT_TRUE(line.ends_with(" S1: immediateResponseSending: 0 -> 1\n")) << differ.out;
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << differ.out;
 
   const auto other = run("verify", "2", kora);
-  EXPECT_EQ(other.exitCode, 1);
-  EXPECT_EQ(other.err,
+  EXPECT_EQ(other.exitCode, 2);  // not compared
+  EXPECT_EQ(other.err.substr(other.err.find('\n') + 1),
             "Kora Editor: The module holds a KORAX configuration; the editor is set to KORA.\n");
 
   EXPECT_EQ(
@@ -375,8 +379,9 @@ TEST(LinkCliVerify, SameOneDifferenceOtherLayoutAndALineFault) {
       0);
   const auto fault =
       test::RunKora({"verify", "--port", faulty.Device(), "--slot", "1", "--what", "all", kora});
-  EXPECT_EQ(fault.exitCode, 1);
-  EXPECT_EQ(fault.err, "Communication Error: BCC is incorrect. \n");
+  EXPECT_EQ(fault.exitCode, 2);
+  EXPECT_EQ(fault.err.substr(fault.err.find('\n') + 1),
+            "Communication Error: BCC is incorrect. \n");
   EXPECT_EQ(fault.out.find("same configuration"), std::string::npos) << fault.out;
 }
 
@@ -399,7 +404,7 @@ TEST_P(LinkFault, ShowsItsOwnMessage) {
   test::SimProcess sim({"--fault", c.fault});
   const std::string in = WriteProject(sim.Dir(), Sample(LinkType::Kora), "in.kor");
   std::vector<std::string> command = {c.command, "--port", sim.Device(), "--slot", "1",
-                                      "--what",  "all",    "--cpu",      c.cpu};
+                                      "--what",  "all",    "--cpu",      c.cpu,    "--quiet"};
   if (std::string(c.command) == "write") {
     command.push_back(in);
   } else {

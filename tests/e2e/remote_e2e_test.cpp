@@ -129,27 +129,35 @@ TEST(RemoteEndToEnd, KoraRemoteCommand) {
   const auto written = RunKora({"remote", "write", "--port", device, "--self", "9", "--mother", "2",
                                 "--interval", "1000", "--emergency", "user", "--media", "6"});
   EXPECT_EQ(written.exitCode, 0) << written.err;
-  EXPECT_EQ(written.out, "쓰기 완료: 리모트 설정 쓰기를 완료하였습니다.\n");
-  EXPECT_EQ(written.err, "");
+  // The command line's lines are English, the status on stderr.
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(written.err, "Write Completed: The remote settings were written.\n");
   const auto read = RunKora({"remote", "read", "--port", device});
   EXPECT_EQ(read.exitCode, 0) << read.err;
   EXPECT_EQ(read.out,
             "Self Station: 9\nMother Station: 2\nTx Interval (msec): 1000\n"
-            "Emergency Data: User Define\nMedia: FX/100M/FULL\n"
-            "읽기 완료: 리모트 설정 읽기를 완료하였습니다.\n");
-  EXPECT_EQ(read.err, "");
+            "Emergency Data: User Define\nMedia: FX/100M/FULL\n");
+  EXPECT_EQ(read.err, "Read Completed: The remote settings were read.\n");
+  const auto quiet = RunKora({"remote", "read", "--quiet", "--port", device});
+  EXPECT_EQ(quiet.err, "");
+  const auto json = RunKora({"remote", "read", "--json", "--port", device});
+  EXPECT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "{\"emergency\":\"user\",\"interval\":1000,\"media\":6,\"mother\":2,\"self\":9,"
+            "\"version\":1}\n");
+  EXPECT_EQ(json.err, "");
 
   const auto refused = RunKora({"remote", "write", "--port", device, "--self", "5 ", "--mother",
                                 "0", "--interval", "200", "--emergency", "clear", "--media", "0"});
   EXPECT_EQ(refused.exitCode, 2);
-  EXPECT_EQ(refused.err, "편집오류: 편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.\n");
+  EXPECT_EQ(refused.err, "Editing Error: Editing Error : the self station takes 0 to 63.\n");
 }
 
 TEST(RemoteEndToEnd, KoraRemoteFailureExitsWithOne) {
   SimProcess sim({"--remote-fault", "error=0x11"});
   const auto read = RunKora({"remote", "read", "--port", sim.Device()});
   EXPECT_EQ(read.exitCode, 1);
-  EXPECT_EQ(read.err, "Response NAK: Error Code 0x11가 수신 되었습니다.\n");
+  EXPECT_EQ(read.err, "Response NAK: Error Code 0x11 was received.\n");
   EXPECT_TRUE(read.out.empty());
 }
 

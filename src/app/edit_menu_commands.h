@@ -1,0 +1,30 @@
+// The Edit menu: Undo and Redo, the clipboard, Duplicate, Move Frame to Group
+// and Basic Parameters.
+#pragma once
+
+#include <optional>
+
+#include "app/clipboard_fragment.h"
+#include "app/command_table.h"
+
+namespace kora {
+
+class MainWindow;
+
+class EditMenuCommands {
+ public:
+  explicit EditMenuCommands(MainWindow& window) : window_(window) {}
+  void AddTo(CommandTable& table);
+
+ private:
+  // Copy and paste of the frame with the focus, or else of the selected group.
+  std::optional<Fragment> SelectedFragment(int* slot = nullptr) const;
+  void CopySelection(bool cut);
+  void Paste(const Fragment& fragment);
+  void PasteClipboard();
+  void MoveFrameToGroup();
+
+  MainWindow& window_;
+};
+
+}  // namespace kora

@@ -1,0 +1,30 @@
+// The Online menu and the line's port: Connect, Disconnect, Read, Write,
+// Compare with Module, Setting Remote and Port.
+#pragma once
+
+#include "app/command_table.h"
+
+namespace kora {
+
+class MainWindow;
+
+class OnlineMenuCommands {
+ public:
+  explicit OnlineMenuCommands(MainWindow& window) : window_(window) {}
+  void AddTo(CommandTable& table);
+
+ private:
+  void Connect();
+  void Disconnect();
+  void Read();
+  void Compare();
+  void Write(bool alternate);
+  void RemoteSetting();
+  void Port();
+  // A close answered with Yes during the transfer, which has now ended.
+  void CloseIfAsked();
+
+  MainWindow& window_;
+};
+
+}  // namespace kora
