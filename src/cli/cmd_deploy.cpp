@@ -448,6 +448,7 @@ const CommandRegistration kDeploy{
        AddInput(app, o->plan, "PLAN.json", "The plan: the targets to write (see kora(1)).");
        AddFlag(app, "--verify", o->verify, "Reads back every target after writing it.");
        AddFlag(app, "--json", o->json, "Prints the result table as JSON.");
+       AddLockTimeout(app);
        return [o] { return RunDeploy(*o); };
      },
      false, "1 also when any target failed; the table says which."}};

@@ -62,5 +62,29 @@ TEST(PortLockE2e, TwoWritesOnOneLineGoOneAfterTheOther) {
   std::remove(PortLockPath(CanonicalPortName(sim.Device())).c_str());
 }
 
+// A line held longer than kora waits: it gives up, naming the line and who
+// holds it, and sends nothing.
+TEST(PortLockE2e, AHeldLineIsGivenUpAfterTheLockTimeout) {
+  test::SimProcess sim;
+  ASSERT_FALSE(sim.Device().empty());
+  const std::string in = test::WriteProject(sim.Dir(), Frames());
+  PortLock held;
+  std::string error;
+  ASSERT_TRUE(held.Acquire(sim.Device(), WaitMode::Blocking, std::chrono::milliseconds(0), error))
+      << error;
+  const auto result = test::RunKora({"write", "--port", sim.Device(), "--slot", "1", "--what",
+                                     "all", "--lock-timeout", "0.3", in});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(
+      result.err.find("Communication Error: Can't open port\n" + sim.Device() +
+                      ": the line is in use by process " + std::to_string(::getpid()) + " (" +
+                      program_invocation_short_name + "); gave up after waiting 0.3 s for it"),
+      std::string::npos)
+      << result.err;
+  EXPECT_TRUE(sim.Requests().empty());
+  held.Release();
+  std::remove(PortLockPath(CanonicalPortName(sim.Device())).c_str());
+}
+
 }  // namespace
 }  // namespace kora

@@ -160,14 +160,14 @@ while IFS='|' read -r line expected; do
 done <<'CASES'
 kora |--help --version deploy diff export image import info read remote report verify write 
 kora re|read remote report 
-kora write --|--area --cpu --port --slot --trace --verify --what 
+kora write --|--area --cpu --lock-timeout --port --slot --trace --verify --what 
 kora write --what |all basic frames 
 kora remote |read write 
 kora remote write --e|--emergency 
 kora info |B.KOR a.kor c.json 
 kora export a.kor -o |c.json 
 kora deploy |c.json 
-kora deploy --|--json --verify 
+kora deploy --|--json --lock-timeout --verify 
 kora write --port |COM1 COM2 COM3 COM4 
 CASES
 echo "package $(basename "$deb") checked"
