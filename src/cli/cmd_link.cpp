@@ -23,6 +23,7 @@ struct LinkCommandOptions : LineOptions {
   std::string area = "primary";
   std::string link;
   bool verify = false;
+  bool quick = false;
 };
 
 TransferTarget TargetOf(const LinkCommandOptions& o) {
@@ -32,6 +33,7 @@ TransferTarget TargetOf(const LinkCommandOptions& o) {
                   : o.what == "frames" ? TransferOption::Frames
                                        : TransferOption::All;
   target.verify = o.verify;
+  target.quick = o.quick;
   return target;
 }
 
@@ -183,6 +185,9 @@ const CommandRegistration kVerify{
            AddPortOption(app, o);
            AddSlotWhatCpu(app, o);
            AddTraceQuiet(app, o);
+           AddFlag(app, "--quick", o.quick,
+                   "Stops at the first answer of frame data whose header (length, checksum, "
+                   "frame area) already differs, and names those fields instead of the frames.");
          },
          RunVerify)}};
 

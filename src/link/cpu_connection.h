@@ -57,6 +57,8 @@ struct TransferTarget {
   TransferOption option = TransferOption::Basic;
   // A write is followed by a compare of what was written.
   bool verify = false;
+  // A compare stops at the first answer of frame data that tells a difference.
+  bool quick = false;
 };
 
 }  // namespace kora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "image/byte_order.h"
 #include "image/project_diff.h"
 #include "link/exchange.h"
 
@@ -98,9 +99,31 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
   return true;
 }
 
+std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView module,
+                                                LinkType layout) {
+  std::vector<std::string> lines;
+  if (expected.size() < kBlockHeaderSize || module.size() < kBlockHeaderSize) return lines;
+  const bool bigEndian = layout == LinkType::Korax;
+  const auto field = [&](size_t offset, const char* where, auto word) {
+    const uint16_t a = Get16(expected.data() + offset, bigEndian);
+    const uint16_t b = Get16(module.data() + offset, bigEndian);
+    if (a != b) lines.push_back(std::string(where) + ": " + word(a) + " -> " + word(b));
+  };
+  const auto number = [](uint16_t value) { return std::to_string(value); };
+  const auto area = [](uint16_t value) {
+    return value == static_cast<uint16_t>(FrameArea::Primary)     ? std::string("primary")
+           : value == static_cast<uint16_t>(FrameArea::Alternate) ? std::string("alternate")
+                                                                  : std::to_string(value);
+  };
+  field(kFrameAreaOffset, "frame area", area);
+  field(kLengthOffset, "frame data length", number);
+  field(kChecksumOffset, "frame data checksum", number);
+  return lines;
+}
+
 ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
                            Project& project, Selection& selection, int slot, DataKind kind,
-                           OtherLayout other) {
+                           OtherLayout other, FirstAnswerCheck* check) {
   ReceiveResult result;
   const bool basic = kind == DataKind::BasicParameters;
   std::vector<uint8_t> image(kImageBufferSize, 0);
@@ -169,10 +192,21 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
         return result;
       }
-      const uint8_t check = ByteSum(std::span<const uint8_t>(r.chars).subspan(1, 7 + 2 * n));
-      if (check != DecodeHexPair(r.At(8 + 2 * n), r.At(9 + 2 * n))) {
+      const uint8_t sum = ByteSum(std::span<const uint8_t>(r.chars).subspan(1, 7 + 2 * n));
+      if (sum != DecodeHexPair(r.At(8 + 2 * n), r.At(9 + 2 * n))) {
         ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
         return result;
+      }
+      if (check && !basic && more && received == n) {
+        check->differences =
+            FrameHeaderDifferences(check->expected, BlockView(image.data(), stored), layout);
+        if (!check->differences.empty()) {
+          // The abort request ends the read as a cancel does; its answer is
+          // left to be discarded before the next request.
+          SendRequest(cpu, ReadBlockBody(AbortSubCommand(kind), slot, kind, sequence));
+          result.differs = true;
+          return result;
+        }
       }
     }
   }
@@ -199,16 +233,36 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
   Project module;
   module.linkType = job.project.linkType;
   Selection selection;
+  // The FRAME block that the project would write, whose header a quick
+  // compare holds the module's against.
+  HeldImages built;
+  std::optional<FirstAnswerCheck> check;
+  if (chosen.quick && frames) {
+    Project copy = job.project;
+    if (BuildImages(copy, ImageTarget::Module, job.frameArea, built).ok() && built.frameImage)
+      check = FirstAnswerCheck{BlockView(*built.frameImage), {}};
+  }
   if (watcher.StopRequested()) return result;
   if (basic && !ReceiveImage(job.cpu, prompter, watcher, module, selection, chosen.slot,
                              DataKind::BasicParameters, other)
                     .ok)
     return result;
-  if (frames &&
-      (watcher.StopRequested() || !ReceiveImage(job.cpu, prompter, watcher, module, selection,
-                                                chosen.slot, FrameKindOf(job.frameArea), other)
-                                       .ok))
-    return result;
+  if (frames) {
+    if (watcher.StopRequested()) return result;
+    const ReceiveResult got =
+        ReceiveImage(job.cpu, prompter, watcher, module, selection, chosen.slot,
+                     FrameKindOf(job.frameArea), other, check ? &*check : nullptr);
+    if (got.differs) {
+      job.project.linkType = module.linkType;
+      result.differences = ProjectDifferences(job.project, module, "the project", "the module",
+                                              {false, basic, false});
+      result.differences.insert(result.differences.end(), check->differences.begin(),
+                                check->differences.end());
+      result.ok = true;
+      return result;
+    }
+    if (!got.ok) return result;
+  }
   // Switching to the module's layout was the user's choice.
   job.project.linkType = module.linkType;
   result.differences =
