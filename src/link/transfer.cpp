@@ -201,9 +201,12 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         check->differences =
             FrameHeaderDifferences(check->expected, BlockView(image.data(), stored), layout);
         if (!check->differences.empty()) {
-          // The abort request ends the read as a cancel does; its answer is
-          // left to be discarded before the next request.
+          // The abort request ends the read as a cancel does. Its answer is
+          // awaited here, so that it cannot come late and be taken for the
+          // answer to the next request (the disconnect); what it says changes
+          // nothing.
           SendRequest(cpu, ReadBlockBody(AbortSubCommand(kind), slot, kind, sequence));
+          (void)CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs);
           result.differs = true;
           return result;
         }

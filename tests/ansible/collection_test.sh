@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tests of the collection kora.fleet with the Ansible that Debian ships.
-#   collection_test.sh units|sanity COLLECTION_DIR
+#   collection_test.sh units|sanity|playbook COLLECTION_DIR [BIN_DIR]
 set -euo pipefail
 kind=$1
 collection=$(cd "$2" && pwd)
@@ -53,8 +53,12 @@ case $kind in
     done
     echo "sanity: ${offline[*]}; ansible-doc of both modules"
     ;;
+  playbook)
+    # kora.fleet with ansible-playbook against kora-sim.
+    exec "$python" "$(dirname "$0")/playbook_test.py" "$(cd "$collection/../../.." && pwd)" "$3"
+    ;;
   *)
-    echo "usage: $0 units|sanity COLLECTION_DIR" >&2
+    echo "usage: $0 units|sanity|playbook COLLECTION_DIR [BIN_DIR]" >&2
     exit 2
     ;;
 esac
