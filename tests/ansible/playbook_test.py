@@ -31,7 +31,11 @@ class Sim(object):
 
     def __init__(self, folder, name):
         self.log = os.path.join(folder, name + '.log')
-        self.process = subprocess.Popen([os.path.join(BIN, 'kora-sim'), '--log', self.log],
+        # A link of its own: it goes with the simulator, so a stopped line
+        # stays dead (a pseudo-terminal's number is soon another's).
+        self.link = os.path.join(folder, name)
+        self.process = subprocess.Popen([os.path.join(BIN, 'kora-sim'), '--log', self.log,
+                                         '--link', self.link],
                                         stdout=subprocess.PIPE, universal_newlines=True)
         # The first line is the device; it comes once the simulator is ready.
         self.device = self.process.stdout.readline().strip()
@@ -85,8 +89,8 @@ def run(folder, sims):
     os.mkdir(os.path.join(folder, 'results'))
     hosts = {
         'press1': (sims[0].device, 0),
-        'press1_aux': (sims[0].device, 3),  # behind the same line as press1
-        'press2': (sims[1].device, 1),
+        'press1_aux': (sims[0].link, 3),  # the same line as press1, spelt otherwise
+        'press2': (sims[1].link, 1),
     }
     projects = {}
     for number, name in enumerate(sorted(hosts)):

@@ -60,6 +60,18 @@ def run_kora(module, arguments):
     return rc, answer
 
 
+# The loader's refusals of a block read from a module: the module answered,
+# but holds no configuration that loads.
+UNLOADABLE = ('This file is invalid!', 'File CheckSum Error!', 'File[Para] CheckSum Error!',
+              'Different file version!')
+
+
+def holds_nothing_loadable(answer):
+    """Whether a read ended because the module's block does not load."""
+    error = answer.get('error') or ''
+    return answer.get('step') == 'read' and error.endswith(UNLOADABLE)
+
+
 def fail_on_error(module, answer, **extra):
     """A failed step of kora fails the task with kora's own message."""
     if answer.get('error'):

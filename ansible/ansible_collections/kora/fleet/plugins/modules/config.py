@@ -12,7 +12,9 @@ module: config
 short_description: Keep a KORA or KORAX communication module in the configuration of a project
 description:
   - Reads the module in a slot of the PLC behind a serial line and compares it with a project
-    file. When the module already holds the project, nothing is written and the task is not
+    file. A module whose frame data differs is mostly told from the first answer of that data;
+    then I(differences) name the header fields that told it, unless diff mode asks for every
+    line, which reads the whole. When the module already holds the project, nothing is written and the task is not
     changed. Otherwise the project is written to the module and, by default, read back and
     compared.
   - Runs C(kora) of Kora Editor on the host that has the line (the inventory host itself,
@@ -146,6 +148,7 @@ from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.kora.fleet.plugins.module_utils.kora import (
     check_slot,
     fail_on_error,
+    holds_nothing_loadable,
     line_options,
     run_kora,
     split_differences,
@@ -179,7 +182,15 @@ def main():
     line = line_options(params) + ['--area', params['area']]
 
     # kora verify: 0 the same, 1 different, 2 trouble (with the error object).
-    rc, compared = run_kora(module, ['verify'] + line + [params['project']])
+    # A module that differs is often told from the first answer of its frame
+    # data (--quick); a diff asks for every line, so it reads the whole.
+    quick = [] if module._diff else ['--quick']
+    rc, compared = run_kora(module, ['verify'] + quick + line + [params['project']])
+    if holds_nothing_loadable(compared):
+        # A module never written, or whose block the loader refuses, is not
+        # trouble on the line: it differs, and writing the project mends it.
+        compared = dict(same=False, differences=[compared['error']])
+        rc = 1
     fail_on_error(module, compared, elapsed=elapsed())
     if rc not in (0, 1) or not isinstance(compared.get('same'), bool):
         module.fail_json(msg='kora verify ended with exit status %d and no verdict' % rc,

@@ -27,6 +27,8 @@ DIFFERENT = {'rc': 1, 'out': {'version': 1, 'same': False, 'moduleLinkType': 'KO
                                               'group G2: only in project']}}
 WRITTEN = {'rc': 0, 'out': {'version': 1, 'written': True, 'verified': True, 'same': True,
                             'differences': []}}
+NOTHING = {'rc': 2, 'out': {'version': 1, 'error': 'Kora Editor: This file is invalid!',
+                            'step': 'read'}}
 TIME_OUT = {'rc': 2, 'out': {'version': 1, 'error': 'No Response: Time Out Error.',
                              'step': 'connect'},
             'err': 'No Response: Time Out Error.\n'}
@@ -86,6 +88,8 @@ class Config(ModuleRun):
              True, False, False, ['verify']),
             ('check mode of the same module', {'verify': SAME}, True, True, {},
              False, False, False, ['verify']),
+            ('a module never written is written', {'verify': NOTHING, 'write': WRITTEN},
+             False, False, {}, True, True, True, ['verify', 'write']),
         ]
         for name, scenario, check, diff, options, changed, written, verified, commands in cases:
             with self.subTest(name):
@@ -97,8 +101,9 @@ class Config(ModuleRun):
                                  (changed, written, verified))
                 self.assertEqual([c[0] for c in self.commands()], commands)
                 self.assertIsInstance(result['elapsed'], float)
+                answer = scenario['verify']['out']
                 self.assertEqual(result['differences'],
-                                 scenario['verify']['out']['differences'])
+                                 [answer['error']] if 'error' in answer else answer['differences'])
 
     def test_command_lines(self):
         self.run_module('config', {'verify': DIFFERENT, 'write': WRITTEN}, slot=5, what='frames',
@@ -106,12 +111,14 @@ class Config(ModuleRun):
         line = ['--port', '/dev/ttyUSB0', '--slot', '5', '--cpu', 'B', '--what', 'frames',
                 '--lock-timeout', '600', '--area', 'alternate']
         self.assertEqual(self.commands(), [
-            ['verify'] + line + [self.project, '--json'],
+            ['verify', '--quick'] + line + [self.project, '--json'],
             ['write'] + line + ['--verify', self.project, '--json'],
         ])
 
     def test_diff_shows_each_side(self):
         result = self.run_module('config', {'verify': DIFFERENT}, check=True, diff=True)
+        # Every line is wanted: the whole module is read.
+        self.assertEqual(self.commands()[0][:2], ['verify', '--port'])
         self.assertEqual(result['diff'], {
             'before': 'parameters.ttl: 32\ngroup G2: only in project\n',
             'after': 'parameters.ttl: 64\n',
