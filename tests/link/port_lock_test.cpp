@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <thread>
 
+#include "link/connection.h"
 #include "link/port_name.h"
 #include "run_program.h"
 
@@ -179,6 +181,30 @@ TEST(PortLockDeathTest, ASignalEndsTheWait) {
         ::_exit(!got && !later && SteadyTime::now() - started < 30s ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "waiting for it was cancelled");
+}
+
+}  // namespace
+}  // namespace kora
+
+namespace kora {
+namespace {
+
+// The COM Port dialog's Test says at once that another user holds the line,
+// rather than waiting for it.
+TEST(PortLock, TheTestOfAHeldLineSaysWhoHoldsIt) {
+  const Devices d;
+  PortLock held;
+  std::string error;
+  ASSERT_TRUE(held.Acquire(d.Path("ttyX"), WaitMode::Blocking, 0ms, error)) << error;
+  std::unique_ptr<Port> port = MakeSerialPort(WaitMode::Blocking);
+  const CpuConnection cpu;
+  const auto started = SteadyTime::now();
+  const Message message = TestPortOpens(*port, d.Path("by-id/usb-X"), cpu);
+  EXPECT_LT(SteadyTime::now() - started, 5s);
+  EXPECT_EQ(message, (Message{MessageIcon::Warning, "COM Port",
+                              "Can't open port\n" + d.Path("by-id/usb-X") +
+                                  ": the line is in use by process " + std::to_string(::getpid()) +
+                                  " (" + program_invocation_short_name + ")"}));
 }
 
 }  // namespace
