@@ -181,7 +181,7 @@ void WaitInEvents(Waiter& waiter, Clock::time_point deadline) {
   }
 }
 
-bool WaitForLock(int fd, WaitMode mode, std::chrono::milliseconds timeout) {
+bool WaitForLock(int fd, WaitMode mode, Clock::time_point deadline) {
   Waiter waiter;
   waiter.fd = fd;
   waiter.done = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -199,7 +199,6 @@ bool WaitForLock(int fd, WaitMode mode, std::chrono::milliseconds timeout) {
     ::close(waiter.done);
     return false;
   }
-  const Clock::time_point deadline = Clock::now() + timeout;
   if (mode == WaitMode::EventLoop && QCoreApplication::instance())
     WaitInEvents(waiter, deadline);
   else
@@ -232,44 +231,67 @@ std::string PortLockPath(const std::string& canonicalName) {
   return LockDirectory() + "/kora-" + FileNameOf(canonicalName) + ".lock";
 }
 
+namespace {
+
+// Whether fd is still the file at path: its last holder removes the file as
+// it lets go, and a lock taken on a removed file is nobody's.
+bool StillThere(int fd, const std::string& path) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
 bool PortLock::Acquire(const std::string& device, WaitMode mode, std::chrono::milliseconds timeout,
                        std::string& error) {
   Release();
   const std::string path = PortLockPath(CanonicalPortName(device));
-  const int fd = OpenLockFile(path, O_RDWR);
-  if (fd < 0) {
-    error = device + ": the line's lock file " + path + " cannot be opened (" + Errno(errno) + ")";
-    return false;
-  }
-  struct flock range = WholeFile(F_WRLCK);
-  if (::fcntl(fd, F_OFD_SETLK, &range) == 0) {
-    fd_ = fd;
-    WriteHolder(fd);
-    return true;
-  }
-  if (errno != EAGAIN && errno != EACCES) {
-    error = device + ": the line cannot be locked (" + Errno(errno) + ")";
+  const Clock::time_point deadline = Clock::now() + timeout;
+  for (;;) {
+    const int fd = OpenLockFile(path, O_RDWR);
+    if (fd < 0) {
+      error =
+          device + ": the line's lock file " + path + " cannot be opened (" + Errno(errno) + ")";
+      return false;
+    }
+    struct flock range = WholeFile(F_WRLCK);
+    bool locked = ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+    if (!locked && errno != EAGAIN && errno != EACCES) {
+      error = device + ": the line cannot be locked (" + Errno(errno) + ")";
+      ::close(fd);
+      return false;
+    }
+    if (!locked && !waitsCancelled && Clock::now() < deadline)
+      locked = WaitForLock(fd, mode, deadline);
+
+    if (!locked) {
+      error = device + ": the line is in use by " + HolderOf(fd) +
+              (waitsCancelled ? "; waiting for it was cancelled"
+                              : "; gave up after waiting " + Duration(timeout) + " for it");
+      ::close(fd);
+      return false;
+    }
+    if (StillThere(fd, path)) {
+      fd_ = fd;
+      path_ = path;
+      WriteHolder(fd);
+      return true;
+    }
+    // Its holder removed it as it let go: the line's lock is the file now there.
     ::close(fd);
-    return false;
   }
-  if (!waitsCancelled && timeout.count() > 0 && WaitForLock(fd, mode, timeout)) {
-    fd_ = fd;
-    WriteHolder(fd);
-    return true;
-  }
-  error = device + ": the line is in use by " + HolderOf(fd) +
-          (waitsCancelled ? "; waiting for it was cancelled"
-                          : "; gave up after waiting " + Duration(timeout) + " for it");
-  ::close(fd);
-  return false;
 }
 
 void PortLock::Release() {
   if (fd_ < 0) return;
-  // The next holder writes its own name; until then nobody is named.
-  [[maybe_unused]] const int emptied = ::ftruncate(fd_, 0);
+  // No lock file is left behind. A waiter on this one finds it gone once it
+  // gets it, and takes the file that then holds the name.
+  if (StillThere(fd_, path_)) ::unlink(path_.c_str());
   ::close(fd_);  // closing the last descriptor releases the lock
   fd_ = -1;
+  path_.clear();
 }
 
 std::string PortLockHolder(const std::string& device) {

@@ -6,8 +6,10 @@
 // The lock is an open-file-description lock (fcntl F_OFD_SETLK) on the whole
 // of a lock file named after the line's canonical name, in /run/lock (shared
 // by every user of the machine), else $XDG_RUNTIME_DIR, else /tmp. Its holder
-// writes "PID PROGRAM" into the file, so that a waiter can say who holds it.
-// The kernel releases it when its holder ends, however it ends.
+// writes "PID PROGRAM" into the file, so that a waiter can say who holds it,
+// and removes the file as it lets go. The kernel releases the lock when its
+// holder ends, however it ends (the file of a holder killed stays, and serves
+// the next user).
 #pragma once
 
 #include <chrono>
@@ -49,6 +51,7 @@ class PortLock {
 
  private:
   int fd_ = -1;
+  std::string path_;
 };
 
 // Who holds the line's lock now ("process 1234 (kora)", or "another program"

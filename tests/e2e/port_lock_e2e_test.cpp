@@ -59,7 +59,8 @@ TEST(PortLockE2e, TwoWritesOnOneLineGoOneAfterTheOther) {
     }
   }
   EXPECT_EQ(sessions, 2);
-  std::remove(PortLockPath(CanonicalPortName(sim.Device())).c_str());
+  // Each run let go of the line: no lock file is left.
+  EXPECT_NE(::access(PortLockPath(CanonicalPortName(sim.Device())).c_str(), F_OK), 0);
 }
 
 // A line held longer than kora waits: it gives up, naming the line and who
@@ -82,8 +83,6 @@ TEST(PortLockE2e, AHeldLineIsGivenUpAfterTheLockTimeout) {
       std::string::npos)
       << result.err;
   EXPECT_TRUE(sim.Requests().empty());
-  held.Release();
-  std::remove(PortLockPath(CanonicalPortName(sim.Device())).c_str());
 }
 
 }  // namespace

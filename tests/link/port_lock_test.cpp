@@ -32,7 +32,7 @@ struct Devices {
     ::mkdir((dir + "/by-id").c_str(), 0755);
     EXPECT_EQ(::symlink("../ttyX", (dir + "/by-id/usb-X").c_str()), 0);
   }
-  // Lock files are left in place by design; a test's own go with it.
+  // The lock file of a holder that was killed stays; a test's own go with it.
   ~Devices() {
     for (const char* name : {"ttyX", "ttyY", "none", "none2"})
       std::remove(PortLockPath(CanonicalPortName(Path(name))).c_str());
@@ -90,7 +90,9 @@ TEST(PortLock, ASecondUserGivesUpAfterItsTimeNamingLineAndHolder) {
   PortLock other;
   EXPECT_TRUE(other.Acquire(d.Path("ttyY"), WaitMode::Blocking, 0ms, error)) << error;
 
+  // The last holder leaves no lock file behind.
   first.Release();
+  EXPECT_NE(::access(PortLockPath(CanonicalPortName(d.Path("ttyX"))).c_str(), F_OK), 0);
   EXPECT_EQ(PortLockHolder(d.Path("ttyX")), "");
   EXPECT_TRUE(second.Acquire(d.Path("ttyX"), WaitMode::Blocking, 0ms, error)) << error;
 }
@@ -176,8 +178,6 @@ TEST(PortLockDeathTest, ASignalEndsTheWait) {
         interrupt.join();
         const bool later = second.Acquire(d.Path("ttyX"), WaitMode::Blocking, 60s, error);
         std::fprintf(stderr, "%s\n", error.c_str());
-        first.Release();
-        std::remove(PortLockPath(CanonicalPortName(d.Path("ttyX"))).c_str());
         ::_exit(!got && !later && SteadyTime::now() - started < 30s ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "waiting for it was cancelled");
