@@ -178,6 +178,7 @@ TEST(PortLockDeathTest, ASignalEndsTheWait) {
         interrupt.join();
         const bool later = second.Acquire(d.Path("ttyX"), WaitMode::Blocking, 60s, error);
         std::fprintf(stderr, "%s\n", error.c_str());
+        first.Release();
         ::_exit(!got && !later && SteadyTime::now() - started < 30s ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "waiting for it was cancelled");
