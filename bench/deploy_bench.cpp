@@ -70,6 +70,11 @@ int main(int argc, char** argv) {
   for (auto& sim : sims) {
     if (network) {
       servers.push_back(std::make_unique<kora::test::Ser2net>(sim->Dir(), sim->Device()));
+      if (!servers.back()->Ready()) {
+        std::fprintf(stderr, "deploy_bench: ser2net did not start (%s/ser2net.log)\n",
+                     sim->Dir().c_str());
+        return 1;
+      }
       ports.push_back(servers.back()->Rfc2217());
     } else {
       ports.push_back(sim->Device());

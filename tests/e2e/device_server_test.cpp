@@ -61,6 +61,7 @@ TEST_F(DeviceServer, LargestProjectGoesThereAndBack) {
   for (const LinkType layout : {LinkType::Kora, LinkType::Korax}) {
     test::SimProcess sim;
     Ser2net server(sim.Dir(), sim.Device());
+    ASSERT_TRUE(server.Ready());
     const std::string in = WriteProject(sim.Dir(), test::LargestProject(layout));
     for (const std::string& device : {server.Rfc2217(), server.Raw()}) {
       SCOPED_TRACE(device + (layout == LinkType::Kora ? " KORA" : " KORAX"));
@@ -86,6 +87,7 @@ QCoreApplication app(argc, argv);
 TEST_F(DeviceServer, EventLoopWaitsLetTimersRun) {
   test::SimProcess sim({"--baud", "38400"});
   Ser2net server(sim.Dir(), sim.Device());
+  ASSERT_TRUE(server.Ready());
   CpuConnection cpu;
   cpu.devices[0] = server.Rfc2217();
   cpu.makePort = [] { return MakeSerialPort(WaitMode::EventLoop); };
@@ -116,6 +118,7 @@ TEST_F(DeviceServer, RemoteSettingRunsAt56000) {
   {
     test::SimProcess sim({"--speed-log", speeds});
     Ser2net server(sim.Dir(), sim.Device());
+    ASSERT_TRUE(server.Ready());
     ASSERT_EQ(test::RunKora({"read", "--port", server.Rfc2217(), "--slot", "0", "--what", "basic",
                              "-o", sim.Dir() + "/basic.kor"})
                   .exitCode,
@@ -134,6 +137,7 @@ TEST_F(DeviceServer, RemoteSettingRunsAt56000) {
 
   test::SimProcess silent({"--remote-fault", "silent"});
   Ser2net server(silent.Dir(), silent.Device());
+  ASSERT_TRUE(server.Ready());
   const auto read = test::RunKora({"remote", "read", "--port", server.Raw()});
   EXPECT_EQ(read.exitCode, 1);
   EXPECT_NE(read.err.find("\n" + server.Raw() +
@@ -159,6 +163,7 @@ TEST_F(DeviceServer, EachFailureHasItsOwnSecondLine) {
   const std::string refused = "rfc2217://127.0.0.1:" + std::to_string(closed);
   test::SimProcess sim;
   Ser2net server(sim.Dir(), sim.Device());
+  ASSERT_TRUE(server.Ready());
   struct Case {
     std::string device;
     std::string err;
@@ -196,19 +201,20 @@ TEST_F(DeviceServer, EachFailureHasItsOwnSecondLine) {
 TEST_F(DeviceServer, ServerStoppedMidTransfer) {
   test::SimProcess sim({"--baud", "38400"});
   Ser2net server(sim.Dir(), sim.Device());
+  ASSERT_TRUE(server.Ready());
   const std::string in = WriteProject(sim.Dir(), test::LargestProject(LinkType::Kora));
   test::RunResult result;
+  std::chrono::steady_clock::time_point ended;
   std::thread kora([&] {
     result = test::RunKora(
         {"write", "--quiet", "--port", server.Rfc2217(), "--slot", "2", "--what", "frames", in});
+    ended = std::chrono::steady_clock::now();
   });
-  const auto giveUp = std::chrono::steady_clock::now() + 20s;
-  while (sim.Requests().size() < 6 && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(sim.WaitForRequests(6, 20000));
   const auto stopped = std::chrono::steady_clock::now();
   server.Stop();
   kora.join();
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
+  const std::chrono::duration<double> took = ended - stopped;
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "No Response: Time Out Error.\n" + server.Rfc2217() +
                             ": the server closed the connection\n");

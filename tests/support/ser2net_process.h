@@ -16,7 +16,8 @@ inline const char kSer2net[] = "/usr/sbin/ser2net";
 
 class Ser2net {
  public:
-  // Returns once every accepter listens (or a few seconds have passed).
+  // Returns once every accepter listens, or when ser2net could not be made
+  // to (Ready() then says so); its log is ser2net.log in dir.
   Ser2net(const std::string& dir, const std::string& device);
   ~Ser2net() { Stop(); }
   Ser2net(const Ser2net&) = delete;
@@ -28,13 +29,17 @@ class Ser2net {
   std::string PlainTelnet() const {
     return "rfc2217://127.0.0.1:" + std::to_string(plainTelnetPort_);
   }
+  bool Ready() const { return ready_; }
   void Stop();
 
  private:
-  int telnetPort_;
-  int rawPort_;
-  int plainTelnetPort_;
+  bool Start(const std::string& dir, const std::string& device);
+
+  int telnetPort_ = 0;
+  int rawPort_ = 0;
+  int plainTelnetPort_ = 0;
   pid_t pid_ = -1;
+  bool ready_ = false;
 };
 
 }  // namespace kora::test

@@ -1,9 +1,12 @@
 #include "sim_process.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace kora::test {
@@ -37,6 +40,25 @@ std::vector<std::string> SimProcess::Requests() const {
   std::ifstream log(logPath_);
   for (std::string line; std::getline(log, line);) lines.push_back(line);
   return lines;
+}
+
+bool SimProcess::WaitForRequests(size_t count, int timeoutMs) const {
+  // The simulator flushes its log after every request, so each one is a
+  // change to the directory's log file.
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ::inotify_add_watch(watch, dir_.c_str(), IN_MODIFY | IN_CREATE);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool arrived = false;
+  while (!(arrived = Requests().size() >= count)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        giveUp - std::chrono::steady_clock::now());
+    pollfd change{watch, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&change, 1, static_cast<int>(left.count())) < 0) break;
+    alignas(inotify_event) char events[4096];
+    if (change.revents) (void)!::read(watch, events, sizeof events);
+  }
+  ::close(watch);
+  return arrived;
 }
 
 int SimProcess::Stop() {

@@ -25,6 +25,9 @@ class SimProcess {
   const std::string& Dir() const { return dir_; }
   // Every request received so far, one per line, control characters named.
   std::vector<std::string> Requests() const;
+  // Blocks until at least count requests have come or timeoutMs has passed;
+  // true when they have.
+  bool WaitForRequests(size_t count, int timeoutMs) const;
   // Stops the simulator and waits for it; its exit status.
   int Stop();
 
