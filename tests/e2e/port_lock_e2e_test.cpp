@@ -1,7 +1,12 @@
 // Two kora runs on one line, through two spellings of it: one waits for the
 // other, and the line carries one session after the other.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <fstream>
 
 #include <thread>
 
@@ -82,6 +87,53 @@ TEST(PortLockE2e, AHeldLineIsGivenUpAfterTheLockTimeout) {
                       program_invocation_short_name + "); gave up after waiting 0.3 s for it"),
       std::string::npos)
       << result.err;
+  EXPECT_TRUE(sim.Requests().empty());
+}
+
+// Ctrl+C while kora deploy waits for a line that another user holds ends the
+// wait at once; nothing goes out on the line.
+TEST(PortLockE2e, AnInterruptEndsDeploysWaitForTheLine) {
+  test::SimProcess sim;
+  ASSERT_FALSE(sim.Device().empty());
+  test::WriteProject(sim.Dir(), Frames(), "plant.kor");
+  const std::string plan = sim.Dir() + "/plan.json";
+  std::ofstream(plan) << "{\"targets\": [{\"port\": \"" << sim.Device()
+                      << "\", \"slot\": 0, \"project\": \"plant.kor\"}]}\n";
+  PortLock held;
+  std::string error;
+  ASSERT_TRUE(held.Acquire(sim.Device(), WaitMode::Blocking, std::chrono::milliseconds(0), error))
+      << error;
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t kora = ::fork();
+  ASSERT_GE(kora, 0);
+  if (kora == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::close(out[1]);
+    const std::string program = test::BinDir() + "/kora";
+    ::execl(program.c_str(), program.c_str(), "deploy", plan.c_str(), "--lock-timeout", "600",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  // "started" comes once the handlers are in place, just before the line is opened.
+  std::string text;
+  char c = 0;
+  while (text.find("started\n") == std::string::npos && ::read(out[0], &c, 1) == 1) text += c;
+  const auto interrupted = std::chrono::steady_clock::now();
+  ::kill(kora, SIGINT);
+  while (::read(out[0], &c, 1) == 1) text += c;
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(kora, &status, 0), kora);
+  EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(60));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(text.find("the line is in use by process " + std::to_string(::getpid())),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("waiting for it was cancelled"), std::string::npos) << text;
   EXPECT_TRUE(sim.Requests().empty());
 }
 
