@@ -95,7 +95,10 @@ Message TestPortOpens(Port& port, const std::string& device, const CpuConnection
     return {MessageIcon::Warning, title,
             "Can't open port\n" + device + ": the line is in use by " + holder};
   std::string reason;
-  const bool opened = !device.empty() && port.Open(device, LineSettings{kCpuBaudRate}, reason);
+  // A line taken by another user since the look above is not waited for either.
+  const bool opened =
+      !device.empty() &&
+      port.Open(device, LineSettings{kCpuBaudRate, std::chrono::milliseconds(0)}, reason);
   const bool settingsRefused = !opened && port.SettingsRefused();
   port.Close();
   if (opened) return {MessageIcon::Information, title, "The port opens."};

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "link/event_wait.h"
 #include "link/port_name.h"
@@ -42,6 +43,13 @@ bool UsableDirectory(const char* path) {
 }
 
 std::string LockDirectory() {
+  // A folder of its own where the users of a line agree on one (a test run,
+  // containers that share a folder); made when it is not there yet.
+  if (const char* chosen = std::getenv("KORA_LOCK_DIR"); chosen && *chosen) {
+    std::error_code error;
+    std::filesystem::create_directories(chosen, error);
+    if (UsableDirectory(chosen)) return chosen;
+  }
   if (UsableDirectory("/run/lock")) return "/run/lock";
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); UsableDirectory(runtime))
     return runtime;

@@ -4,8 +4,9 @@
 // first takes its lock; the next user waits for it, for a bounded time.
 //
 // The lock is an open-file-description lock (fcntl F_OFD_SETLK) on the whole
-// of a lock file named after the line's canonical name, in /run/lock (shared
-// by every user of the machine), else $XDG_RUNTIME_DIR, else /tmp. Its holder
+// of a lock file named after the line's canonical name, in $KORA_LOCK_DIR when
+// set, else /run/lock (shared by every user of the machine), else
+// $XDG_RUNTIME_DIR, else /tmp. Its holder
 // writes "PID PROGRAM" into the file, so that a waiter can say who holds it,
 // and removes the file as it lets go. The kernel releases the lock when its
 // holder ends, however it ends (the file of a holder killed stays, and serves

@@ -197,7 +197,8 @@ class AnyPort : private HeldPort, public PortProxy {
       Rebind(*held);
       network_ = network;
     }
-    if (!lock_.Acquire(device, mode_, PortLockTimeout(), error)) return false;
+    if (!lock_.Acquire(device, mode_, settings.lockTimeout.value_or(PortLockTimeout()), error))
+      return false;
     if (held->Open(device, settings, error)) return true;
     lock_.Release();
     return false;
