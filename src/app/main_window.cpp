@@ -93,6 +93,7 @@ const std::vector<MenuPopup>& Menu() {
         {kCompare, "Co&mpare with Module..."},
         {0, nullptr},
         {kRemoteSetting, "Setting Remote"}}},
+      {"&Tools", {{kTestFrames, "&Test Frames..."}, {kCheckProject, "&Check Project"}}},
       {"&Option", {{kPort, "&Port..."}}},
       {"&Help", {{kAbout, "&About Kora Editor..."}}},
   };
@@ -455,6 +456,7 @@ void MainWindow::BuildCommandTable() {
   printCommands_->AddTo(t);
   editCommands_->AddTo(t);
   onlineCommands_->AddTo(t);
+  toolsCommands_->AddTo(t);
 }
 
 void MainWindow::DeleteFocusedFrame() {

@@ -16,6 +16,7 @@
 #include "app/clipboard_fragment.h"
 #include "app/command_table.h"
 #include "app/project_history_view.h"
+#include "app/tools_menu_commands.h"
 #include "app/workspace.h"
 #include "link/settings_file.h"
 #include "model/prompter.h"
@@ -63,6 +64,9 @@ constexpr int kDuplicate = 475;
 constexpr int kMoveFrame = 476;
 // The project report as a PDF file.
 constexpr int kExportPdf = 480;
+// The Tools menu.
+constexpr int kTestFrames = 490;
+constexpr int kCheckProject = 491;
 }  // namespace command
 
 // The commands of the other subsystems as the main window calls them; the
@@ -152,6 +156,7 @@ class MainWindow : public QMainWindow, public LineObserver {
   friend class PrintMenuCommands;
   friend class EditMenuCommands;
   friend class OnlineMenuCommands;
+  friend class ToolsMenuCommands;
 
   Ui::MainWindowForm ui;
 
@@ -184,6 +189,7 @@ class MainWindow : public QMainWindow, public LineObserver {
   std::unique_ptr<PrintMenuCommands> printCommands_;
   std::unique_ptr<EditMenuCommands> editCommands_;
   std::unique_ptr<OnlineMenuCommands> onlineCommands_;
+  std::unique_ptr<ToolsMenuCommands> toolsCommands_ = std::make_unique<ToolsMenuCommands>(*this);
   CommandTable table_;
   std::map<int, QAction*> actions_;
   QObject* keyFilter_ = nullptr;

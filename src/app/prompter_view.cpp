@@ -86,7 +86,9 @@ Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
 
 std::optional<std::string> QtPrompter::ChooseFile(const FileChoice& choice) {
   QFileDialog dialog(mainWindow_);
-  if (choice.pdf) {
+  if (choice.capture) {
+    dialog.setNameFilters({"Captures (*.pcap *.pcapng *.cap)", "All Files (*.*)"});
+  } else if (choice.pdf) {
     dialog.setNameFilters({"PDF Files (*.pdf)", "All Files (*.*)"});
     dialog.setDefaultSuffix("pdf");
   } else {

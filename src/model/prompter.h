@@ -40,6 +40,7 @@ struct FileChoice {
   std::string startPath;  // the current file, or empty
   bool save = false;      // Save As (asks before overwriting) or Open
   bool pdf = false;       // the project report as PDF, not a project file
+  bool capture = false;   // a network capture (pcap, pcapng) to open
 };
 
 class Prompter {

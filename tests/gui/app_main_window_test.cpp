@@ -100,6 +100,7 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
                        "&Move Frame to Group..., -, &Basic Parameters...",
                        "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
                        "Module..., -, Setting Remote",
+                       "&Tools: &Test Frames..., &Check Project",
                        "&Option: &Port...",
                        "&Help: &About Kora Editor...",
                    }));

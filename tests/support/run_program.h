@@ -29,6 +29,8 @@ struct RunOptions {
 
 // Runs command[0] with the rest as its arguments (bytes, not necessarily UTF-8).
 RunResult Run(const std::vector<std::string>& command, const RunOptions& options = {});
+// The program of that name on PATH, or "" when there is none.
+std::string FindProgram(const std::string& name);
 // Runs the built kora with these arguments.
 RunResult RunKora(const std::vector<std::string>& arguments, const RunOptions& options = {});
 

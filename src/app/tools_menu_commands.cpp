@@ -1,0 +1,58 @@
+#include "app/tools_menu_commands.h"
+
+#include "app/main_window.h"
+#include "workbench/check_project_dialog.h"
+#include "workbench/test_frames_dialog.h"
+
+namespace kora {
+
+void ToolsMenuCommands::AddTo(CommandTable& table) {
+  using namespace command;
+  // A frame opened from Test Frames may be edited; the whole run is one step.
+  table[kTestFrames] = {[this](Notify) { TestFrames(); }, Changes::Yes, "Test Frames"};
+  table[kCheckProject] = {[this](Notify) { CheckProject(); }};
+}
+
+bool ToolsMenuCommands::SelectFrame(int group, int slot) {
+  Project& project = window_.workspace_.project;
+  const Group* chosen = project.group(group);
+  if (chosen == nullptr || slot < 0 || slot >= kMaxFramesPerGroup ||
+      !chosen->frames[static_cast<size_t>(slot)]) {
+    return false;
+  }
+  const FrameList list =
+      chosen->frames[static_cast<size_t>(slot)]->direction == FrameDirection::Receive
+          ? FrameList::Receive
+          : FrameList::Send;
+  Selection& selection = window_.workspace_.selection;
+  selection.selectedGroup = group;
+  selection.activeList = list;
+  selection.selectedRow =
+      list == FrameList::Receive ? slot : slot - CountFrames(chosen, FrameDirection::Receive);
+  window_.RefreshGroupList();
+  window_.RefreshFrameLists();
+  window_.ListWidget(list == FrameList::Receive ? FrameList::Send : FrameList::Receive)
+      ->clearSelection();
+  window_.RefreshAsciiLabel();
+  window_.RefreshFrameInfo();
+  window_.ListWidget(list)->setFocus();
+  return window_.ListWidget(list)->currentRow() == selection.selectedRow;
+}
+
+void ToolsMenuCommands::TestFrames() {
+  TestFramesDialog dialog(&window_, window_.workspace_.project, window_.prompter_,
+                          [this](int group, int slot) {
+                            if (!SelectFrame(group, slot)) return;
+                            const Selection& selection = window_.workspace_.selection;
+                            window_.OpenFrameEditor(selection.activeList);
+                          });
+  dialog.exec();
+}
+
+void ToolsMenuCommands::CheckProject() {
+  CheckProjectDialog dialog(&window_, window_.workspace_.project);
+  dialog.exec();
+  if (const auto chosen = dialog.Chosen()) (void)SelectFrame(chosen->first, chosen->second);
+}
+
+}  // namespace kora

@@ -1,0 +1,26 @@
+// The Tools menu: Test Frames, which matches messages to the frames, and
+// Check Project, which lists the frames that clash. Neither runs on Save.
+#pragma once
+
+#include "app/command_table.h"
+
+namespace kora {
+
+class MainWindow;
+
+class ToolsMenuCommands {
+ public:
+  explicit ToolsMenuCommands(MainWindow& window) : window_(window) {}
+  void AddTo(CommandTable& table);
+
+ private:
+  void TestFrames();
+  void CheckProject();
+  // Selects the group and the frame's row in its list, as a click would.
+  // False when the frame is not shown in a list.
+  bool SelectFrame(int group, int slot);
+
+  MainWindow& window_;
+};
+
+}  // namespace kora

@@ -1,0 +1,70 @@
+// Messages from a capture file (pcap or pcapng, read with libpcap): the
+// payload of each UDP datagram and of each TCP segment that carries data.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace kora {
+
+struct CapturedMessage {
+  uint64_t packet = 0;  // 1 for the first record of the file
+  bool tcp = false;
+  int ipVersion = 4;
+  std::array<uint8_t, 16> source{};  // IPv4 in the first four bytes
+  std::array<uint8_t, 16> destination{};
+  uint16_t sourcePort = 0;
+  uint16_t destinationPort = 0;
+  std::span<const uint8_t> payload;  // valid until the next Read
+};
+
+// "10.0.0.1:5000" or "[2001:db8::1]:5000".
+std::string EndpointText(int ipVersion, const std::array<uint8_t, 16>& address, uint16_t port);
+
+class CaptureReader {
+ public:
+  // Nothing, and error set to one line naming the file, when the file
+  // cannot be opened as a capture or has a link type that is not read.
+  static std::unique_ptr<CaptureReader> Open(const std::string& path, std::string& error);
+  // The same over an open stream, which the reader then owns and closes;
+  // name stands for it in the messages.
+  static std::unique_ptr<CaptureReader> Open(std::FILE* stream, const std::string& name,
+                                             std::string& error);
+  ~CaptureReader();
+  CaptureReader(const CaptureReader&) = delete;
+  CaptureReader& operator=(const CaptureReader&) = delete;
+
+  enum class Status { Message, End, Error };
+  // The next message; records that carry none (other protocols, fragments,
+  // TCP segments without data) are passed over. Error: see error().
+  Status Read(CapturedMessage& message);
+  // One line naming the file and the packet.
+  const std::string& error() const { return error_; }
+  // Records whose UDP or TCP payload the capture cut short; they are left out.
+  uint64_t cutPackets() const { return cut_; }
+  // IP fragments; they are left out, not reassembled.
+  uint64_t fragments() const { return fragments_; }
+
+ private:
+  CaptureReader() = default;
+  static std::unique_ptr<CaptureReader> Opened(void* pcap, const std::string& name,
+                                               std::string& error);
+  // The message in a record, if it carries one.
+  bool Decode(std::span<const uint8_t> record, CapturedMessage& message);
+  bool DecodeIp(std::span<const uint8_t> ip, CapturedMessage& message);
+
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+  std::string path_;
+  int linkType_ = 0;
+  uint64_t packet_ = 0;
+  uint64_t cut_ = 0;
+  uint64_t fragments_ = 0;
+  std::string error_;
+};
+
+}  // namespace kora

@@ -1,0 +1,347 @@
+#include "workbench/frame_matcher.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace kora {
+
+namespace {
+// Up to this many children are searched; more get a table of all 256 bytes.
+constexpr size_t kSearchedChildren = 4;
+}  // namespace
+
+const char* const kAsciiConversionNote =
+    "ASCII Conversion is set in this group: the data was taken as received";
+
+const char* DirectionName(FrameDirection direction) {
+  return direction == FrameDirection::Receive ? "Receive" : "Send";
+}
+
+std::vector<FramePattern> CompilePatterns(const Project& project) {
+  std::vector<FramePattern> patterns;
+  for (int g = 0; g < project.groupCount(); ++g) {
+    const Group& group = project.groups[static_cast<size_t>(g)];
+    for (int slot = 0; slot < kFrameSlots; ++slot) {
+      const std::optional<Frame>& frame = group.frames[static_cast<size_t>(slot)];
+      if (!frame) continue;
+      FramePattern pattern;
+      pattern.group = g;
+      pattern.slot = slot;
+      pattern.groupName = TextOf(group.name);
+      pattern.frameName = TextOf(frame->name);
+      pattern.direction = frame->direction == FrameDirection::Receive ? FrameDirection::Receive
+                                                                      : FrameDirection::Send;
+      pattern.asciiConversion = group.asciiConversion == kAsciiConversionSet;
+      pattern.area = TextOf(frame->area);
+      pattern.areaStart = AreaStart(pattern.area);
+      for (int i = 0; i < kSegmentsPerFrame; ++i) {
+        const Segment& segment = frame->segments[static_cast<size_t>(i)];
+        if (segment.type == SegmentType::None) continue;
+        SegmentPattern part;
+        part.number = i + 1;
+        if (pattern.variable) pattern.unreachable = true;
+        if (segment.type == SegmentType::Const) {
+          part.type = SegmentType::Const;
+          // A loaded file may claim more than the record holds.
+          part.length = std::min<uint16_t>(segment.size, kConstDataBytes);
+          part.data.assign(segment.data.begin(), segment.data.begin() + part.length);
+          // CONST data of no byte never occurs in an edited frame; it takes no byte.
+        } else {
+          // Any other code a file may carry is taken as the ARRAY or SKIP it
+          // is closest to: a run of bytes of the given length.
+          part.type = segment.type == SegmentType::Skip ? SegmentType::Skip : SegmentType::Array;
+          part.variable = segment.size == kVariableSize;
+          part.length = part.variable ? 0 : segment.size;
+          if (part.variable) pattern.variable = true;
+        }
+        if (!pattern.variable) pattern.fixedLength += part.length;
+        pattern.segments.push_back(std::move(part));
+      }
+      if (pattern.segments.empty()) pattern.unreachable = true;
+      patterns.push_back(std::move(pattern));
+    }
+  }
+  return patterns;
+}
+
+std::optional<uint64_t> AreaStart(const std::string& area) {
+  if (area.size() < 3) return std::nullopt;
+  std::string prefix = area.substr(0, 3);
+  for (char& c : prefix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (prefix != "%MB") return std::nullopt;
+  size_t i = 3;
+  while (i < area.size() && area[i] == ' ') ++i;
+  if (i < area.size() && area[i] == '+') ++i;
+  if (i == area.size()) return std::nullopt;
+  uint64_t start = 0;
+  for (; i < area.size(); ++i) {
+    if (area[i] < '0' || area[i] > '9') return std::nullopt;
+    // Sixteen characters hold no number that could wrap this.
+    start = start * 10 + static_cast<uint64_t>(area[i] - '0');
+  }
+  return start;
+}
+
+AreaSpan FrameArea(const FramePattern& pattern) {
+  AreaSpan span;
+  span.text = pattern.area;
+  span.start = AreaStart(pattern.area);
+  for (const SegmentPattern& segment : pattern.segments) {
+    if (segment.type != SegmentType::Array) continue;
+    if (segment.variable) {
+      span.variable = true;
+    } else {
+      span.arrayBytes += segment.length;
+    }
+  }
+  return span;
+}
+
+bool MatchFrame(const FramePattern& frame, std::span<const uint8_t> message, FrameMatch& match,
+                FrameMiss* miss) {
+  const auto fail = [&](MissReason reason, int segment, size_t offset) {
+    if (miss) {
+      miss->frame = &frame;
+      miss->reason = reason;
+      miss->segment = segment;
+      miss->offset = offset;
+    }
+    return false;
+  };
+  if (miss) *miss = FrameMiss{};
+  if (frame.unreachable) return fail(MissReason::Unreachable, 0, 0);
+  // The length decides most frames before a byte is compared.
+  if (!miss && (frame.variable ? message.size() <= frame.fixedLength
+                               : message.size() != frame.fixedLength)) {
+    return false;
+  }
+  SegmentSpans spans;
+  size_t offset = 0;
+  size_t arrayBytes = 0;
+  for (const SegmentPattern& segment : frame.segments) {
+    const size_t left = message.size() - offset;
+    size_t length = segment.length;
+    if (segment.variable) {
+      if (left == 0) {
+        if (miss) miss->segments = spans, miss->needed = 0, miss->available = 0;
+        return fail(MissReason::TooShort, segment.number, offset);
+      }
+      length = left;
+    }
+    if (segment.type == SegmentType::Const) {
+      // Compared as far as the message goes, so that a differing byte is
+      // named even in a message that is also too short.
+      const size_t compared = std::min(length, left);
+      if (compared > 0 &&
+          std::memcmp(segment.data.data(), message.data() + offset, compared) != 0) {
+        if (miss) {
+          size_t differs = 0;
+          while (segment.data[differs] == message[offset + differs]) ++differs;
+          miss->segments = spans;
+          miss->expected = segment.data[differs];
+          miss->actual = message[offset + differs];
+          return fail(MissReason::ConstDiffers, segment.number, offset + differs);
+        }
+        return false;
+      }
+    }
+    if (left < length) {
+      if (miss) miss->segments = spans, miss->needed = length, miss->available = left;
+      return fail(MissReason::TooShort, segment.number, offset);
+    }
+    spans.push_back({static_cast<uint16_t>(segment.number), segment.type,
+                     static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
+    if (segment.type == SegmentType::Array) arrayBytes += length;
+    offset += length;
+  }
+  if (offset != message.size()) {
+    if (miss) miss->segments = spans, miss->available = message.size() - offset;
+    return fail(MissReason::BytesLeft, frame.segments.back().number, offset);
+  }
+  if (miss) *miss = FrameMiss{};
+  match.frame = &frame;
+  match.segments = spans;
+  match.area = frame.direction == FrameDirection::Receive && !frame.area.empty();
+  match.arrayBytes = arrayBytes;
+  return true;
+}
+
+std::optional<FrameMatch> MatchFrame(const FramePattern& frame, std::span<const uint8_t> message,
+                                     FrameMiss* miss) {
+  FrameMatch match;
+  if (!MatchFrame(frame, message, match, miss)) return std::nullopt;
+  return match;
+}
+
+std::string MissText(const FrameMiss& miss) {
+  const auto segmentName = [&]() {
+    const FramePattern& frame = *miss.frame;
+    for (const SegmentPattern& segment : frame.segments) {
+      if (segment.number != miss.segment) continue;
+      const char* type = segment.type == SegmentType::Const   ? "CONST"
+                         : segment.type == SegmentType::Array ? "ARRAY"
+                                                              : "SKIP";
+      return "segment " + std::to_string(miss.segment) + " " + type;
+    }
+    return "segment " + std::to_string(miss.segment);
+  };
+  const auto bytes = [](size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
+  char text[96];
+  switch (miss.reason) {
+    case MissReason::ConstDiffers:
+      std::snprintf(text, sizeof text, ": the byte at offset %zu is %02X, the frame has %02X",
+                    miss.offset, miss.actual, miss.expected);
+      return segmentName() + text;
+    case MissReason::TooShort:
+      return segmentName() + " needs " +
+             (miss.needed == 0 ? std::string("1 byte or more") : bytes(miss.needed)) +
+             " at offset " + std::to_string(miss.offset) + ", the message has " +
+             (miss.available == 0 ? std::string("none") : bytes(miss.available)) + " left";
+    case MissReason::BytesLeft:
+      return bytes(miss.available) + " left over at offset " + std::to_string(miss.offset) +
+             " after " + segmentName();
+    case MissReason::Unreachable:
+      return miss.frame->segments.empty()
+                 ? "the frame has no segment"
+                 : "segments follow a variable length, so the frame takes no message";
+  }
+  return {};
+}
+
+std::string FrameTitle(const FramePattern& frame) {
+  return frame.groupName + " / " + frame.frameName + " (" + DirectionName(frame.direction) + ")";
+}
+
+std::vector<std::string> ResultLines(const MatchResult& result) {
+  std::vector<std::string> lines;
+  for (const FrameMatch& match : result.matches) {
+    lines.push_back(FrameTitle(*match.frame));
+    for (const SegmentSpan& span : match.segments) {
+      char line[96];
+      std::snprintf(line, sizeof line, "  segment %d  %-5s  offset %u  length %u", span.segment,
+                    span.type == SegmentType::Const   ? "CONST"
+                    : span.type == SegmentType::Array ? "ARRAY"
+                                                      : "SKIP",
+                    span.offset, span.length);
+      lines.push_back(line);
+    }
+    if (match.area) {
+      std::string line = "  area " + match.frame->area + ": " + std::to_string(match.arrayBytes) +
+                         " ARRAY byte" + (match.arrayBytes == 1 ? "" : "s");
+      if (match.frame->areaStart) line += " from %MB" + std::to_string(*match.frame->areaStart);
+      lines.push_back(line);
+    }
+    if (match.frame->asciiConversion) lines.push_back(std::string("  ") + kAsciiConversionNote);
+  }
+  if (result.matches.empty()) {
+    if (result.closest) {
+      lines.push_back("no frame matches; closest: " + FrameTitle(*result.closest->frame) + ": " +
+                      MissText(*result.closest));
+    } else {
+      lines.push_back("no frame matches; the project has no frame to try");
+    }
+  }
+  return lines;
+}
+
+FrameMatcher::FrameMatcher(const Project& project, const MatchFilter& filter) {
+  for (FramePattern& pattern : CompilePatterns(project)) {
+    if (filter.group && pattern.groupName != *filter.group) continue;
+    if (filter.direction && pattern.direction != *filter.direction) continue;
+    patterns_.push_back(std::move(pattern));
+  }
+  nodes_.emplace_back();
+  for (size_t i = 0; i < patterns_.size(); ++i) {
+    const FramePattern& pattern = patterns_[i];
+    if (pattern.unreachable) continue;
+    // The leading CONST bytes, across as many CONST segments as lead.
+    int node = 0;
+    for (const SegmentPattern& segment : pattern.segments) {
+      if (segment.type != SegmentType::Const) break;
+      for (uint8_t byte : segment.data) {
+        int next = Child(node, byte);
+        if (next < 0) {
+          next = static_cast<int>(nodes_.size());
+          auto& children = nodes_[static_cast<size_t>(node)].children;
+          children.insert(
+              std::lower_bound(children.begin(), children.end(), std::pair<uint8_t, int>(byte, 0)),
+              {byte, next});
+          nodes_.emplace_back();
+        }
+        node = next;
+      }
+    }
+    nodes_[static_cast<size_t>(node)].frames.push_back(static_cast<int>(i));
+  }
+  for (Node& node : nodes_) {
+    if (node.children.size() <= kSearchedChildren) continue;
+    node.table = static_cast<int>(tables_.size());
+    tables_.emplace_back().fill(-1);
+    for (const auto& [byte, child] : node.children) tables_.back()[byte] = child;
+  }
+}
+
+int FrameMatcher::Child(int node, uint8_t byte) const {
+  const Node& at = nodes_[static_cast<size_t>(node)];
+  if (at.table >= 0) return tables_[static_cast<size_t>(at.table)][byte];
+  const auto& children = at.children;
+  if (children.size() == 1) return children[0].first == byte ? children[0].second : -1;
+  const auto it =
+      std::lower_bound(children.begin(), children.end(), std::pair<uint8_t, int>(byte, 0));
+  return it != children.end() && it->first == byte ? it->second : -1;
+}
+
+MatchResult FrameMatcher::Match(std::span<const uint8_t> message) const {
+  MatchResult result;
+  Match(message, result);
+  return result;
+}
+
+void FrameMatcher::Match(std::span<const uint8_t> message, MatchResult& result) const {
+  result.matches.clear();
+  result.closest.reset();
+  FrameMatch match;
+  int node = 0;
+  size_t depth = 0;
+  while (true) {
+    for (int index : nodes_[static_cast<size_t>(node)].frames) {
+      if (MatchFrame(patterns_[static_cast<size_t>(index)], message, match, nullptr)) {
+        result.matches.push_back(match);
+      }
+    }
+    if (depth == message.size()) break;
+    node = Child(node, message[depth]);
+    if (node < 0) break;
+    ++depth;
+  }
+  if (result.matches.size() > 1) {
+    // In the project's order, whatever the order of their leading bytes.
+    std::sort(result.matches.begin(), result.matches.end(),
+              [](const FrameMatch& a, const FrameMatch& b) { return a.frame < b.frame; });
+  }
+  if (result.matches.empty()) Closest(message, result);
+}
+
+void FrameMatcher::Closest(std::span<const uint8_t> message, MatchResult& result) const {
+  // Only when nothing matched: every frame is tried, and the one that got
+  // furthest into the message is the closest.
+  const auto progress = [&](const FrameMiss& miss) {
+    if (miss.reason == MissReason::Unreachable) return -1L;
+    if (miss.reason == MissReason::TooShort) return static_cast<long>(message.size());
+    return static_cast<long>(miss.offset);
+  };
+  FrameMiss miss;
+  FrameMatch unused;
+  for (const FramePattern& pattern : patterns_) {
+    (void)MatchFrame(pattern, message, unused, &miss);
+    if (!result.closest || progress(miss) > progress(*result.closest) ||
+        (progress(miss) == progress(*result.closest) &&
+         miss.segments.size() > result.closest->segments.size())) {
+      result.closest = miss;
+    }
+  }
+}
+
+}  // namespace kora

@@ -1,0 +1,20 @@
+// A message typed or pasted as text: HEX pairs with blanks between them as a
+// serial or network log prints them, or the frame editor's ASCII notation.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kora {
+
+enum class MessageNotation { Hex, Ascii };
+
+// The bytes, or nothing with error set to what is wrong with the text.
+[[nodiscard]] std::optional<std::vector<uint8_t>> ParseMessageText(std::string_view text,
+                                                                   MessageNotation notation,
+                                                                   std::string& error);
+
+}  // namespace kora

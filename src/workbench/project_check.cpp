@@ -1,0 +1,251 @@
+#include "workbench/project_check.h"
+
+#include <algorithm>
+
+#include "model/segment_codec.h"
+#include "workbench/frame_matcher.h"
+
+namespace kora {
+
+const char* FindingKindName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::Ambiguous:
+      return "ambiguous";
+    case FindingKind::Overlap:
+      return "overlap";
+    case FindingKind::MayOverlap:
+      return "may-overlap";
+    case FindingKind::UnusedResponse:
+      return "unused-response";
+    case FindingKind::MissingResponse:
+      return "missing-response";
+    case FindingKind::NotAResponse:
+      return "not-a-response";
+    case FindingKind::NeverMatches:
+      return "never-matches";
+  }
+  return "";
+}
+
+namespace {
+
+constexpr int kAnyByte = -1;
+// Witness messages longer than this are cut in the text line; the finding
+// keeps the whole message.
+constexpr size_t kWitnessShown = 48;
+
+FrameName NameOf(const FramePattern& pattern) {
+  return {pattern.group, pattern.slot, pattern.groupName, pattern.frameName};
+}
+
+Finding NewFinding(FindingKind kind, FrameName frame) {
+  Finding finding;
+  finding.kind = kind;
+  finding.frame = std::move(frame);
+  return finding;
+}
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// The byte each position of the frame's fixed part must hold, or kAnyByte.
+std::vector<int> Positions(const FramePattern& pattern) {
+  std::vector<int> positions;
+  positions.reserve(pattern.fixedLength);
+  for (const SegmentPattern& segment : pattern.segments) {
+    if (segment.variable) break;
+    if (segment.type == SegmentType::Const) {
+      positions.insert(positions.end(), segment.data.begin(), segment.data.end());
+    } else {
+      positions.insert(positions.end(), segment.length, kAnyByte);
+    }
+  }
+  return positions;
+}
+
+// A message both frames take, when there is one. A frame's messages are its
+// fixed part, then with a variable length one byte or more of anything; so
+// two frames share a message exactly when their lengths allow a common one
+// and no position asks for two different bytes.
+std::optional<std::vector<uint8_t>> CommonMessage(const FramePattern& a, const FramePattern& b) {
+  if (a.unreachable || b.unreachable) return std::nullopt;
+  const std::vector<int> pa = Positions(a);
+  const std::vector<int> pb = Positions(b);
+  size_t length = 0;
+  if (!a.variable && !b.variable) {
+    if (pa.size() != pb.size()) return std::nullopt;
+    length = pa.size();
+  } else if (a.variable && b.variable) {
+    length = std::max(pa.size(), pb.size()) + 1;
+  } else {
+    const std::vector<int>& fixed = a.variable ? pb : pa;
+    const std::vector<int>& open = a.variable ? pa : pb;
+    if (fixed.size() <= open.size()) return std::nullopt;
+    length = fixed.size();
+  }
+  std::vector<uint8_t> message(length, 0x00);
+  for (size_t i = 0; i < length; ++i) {
+    const int x = i < pa.size() ? pa[i] : kAnyByte;
+    const int y = i < pb.size() ? pb[i] : kAnyByte;
+    if (x != kAnyByte && y != kAnyByte && x != y) return std::nullopt;
+    if (x != kAnyByte) message[i] = static_cast<uint8_t>(x);
+    if (y != kAnyByte) message[i] = static_cast<uint8_t>(y);
+  }
+  return message;
+}
+
+std::string WitnessText(const std::vector<uint8_t>& message) {
+  if (message.size() <= kWitnessShown)
+    return BytesToHexText(message.data(), static_cast<int>(message.size()));
+  return BytesToHexText(message.data(), static_cast<int>(kWitnessShown)) + "... (" +
+         std::to_string(message.size()) + " bytes)";
+}
+
+std::string Bytes(uint64_t first, std::optional<uint64_t> last) {
+  if (!last) return "from %MB" + std::to_string(first) + " on";
+  if (*last == first) return "%MB" + std::to_string(first) + " (1 byte)";
+  return "%MB" + std::to_string(first) + "..%MB" + std::to_string(*last) + " (" +
+         std::to_string(*last - first + 1) + " bytes)";
+}
+
+std::string AreaText(const FramePattern& pattern, const AreaSpan& area) {
+  // A variable ARRAY takes one byte at least.
+  const size_t least = area.arrayBytes + (area.variable ? 1 : 0);
+  return Quoted(pattern.groupName) + "/" + Quoted(pattern.frameName) + " (" + area.text + ", " +
+         std::to_string(least) +
+         (area.variable ? " or more ARRAY bytes)"
+          : least == 1  ? " ARRAY byte)"
+                        : " ARRAY bytes)");
+}
+
+struct Destination {
+  const FramePattern* frame;
+  AreaSpan area;
+  uint64_t start;
+  uint64_t sureEnd;  // one past the last byte every message writes
+};
+
+void CheckOverlaps(const std::vector<FramePattern>& patterns, std::vector<Finding>& findings) {
+  std::vector<Destination> destinations;
+  for (const FramePattern& pattern : patterns) {
+    if (pattern.direction != FrameDirection::Receive || pattern.unreachable) continue;
+    AreaSpan area = FrameArea(pattern);
+    if (!area.start || (area.arrayBytes == 0 && !area.variable)) continue;
+    const uint64_t sure = area.arrayBytes + (area.variable ? 1 : 0);
+    destinations.push_back({&pattern, area, *area.start, *area.start + sure});
+  }
+  for (size_t i = 0; i < destinations.size(); ++i) {
+    for (size_t j = i + 1; j < destinations.size(); ++j) {
+      const Destination& a = destinations[i];
+      const Destination& b = destinations[j];
+      const uint64_t first = std::max(a.start, b.start);
+      Finding finding;
+      finding.frame = NameOf(*a.frame);
+      finding.other = NameOf(*b.frame);
+      finding.firstByte = first;
+      if (first < std::min(a.sureEnd, b.sureEnd)) {
+        finding.kind = FindingKind::Overlap;
+        finding.lastByte = std::min(a.sureEnd, b.sureEnd) - 1;
+        finding.text = "Receive frames " + AreaText(*a.frame, a.area) + " and " +
+                       AreaText(*b.frame, b.area) + " write to the same bytes " +
+                       Bytes(first, finding.lastByte);
+      } else {
+        // A variable length runs on without end; a fixed one ends where it is sure to.
+        const std::optional<uint64_t> aEnd =
+            a.area.variable ? std::nullopt : std::optional<uint64_t>(a.sureEnd);
+        const std::optional<uint64_t> bEnd =
+            b.area.variable ? std::nullopt : std::optional<uint64_t>(b.sureEnd);
+        std::optional<uint64_t> end;
+        if (aEnd && bEnd)
+          end = std::min(*aEnd, *bEnd);
+        else if (aEnd)
+          end = aEnd;
+        else if (bEnd)
+          end = bEnd;
+        if (end && first >= *end) continue;
+        finding.kind = FindingKind::MayOverlap;
+        if (end) finding.lastByte = *end - 1;
+        finding.text = "Receive frames " + AreaText(*a.frame, a.area) + " and " +
+                       AreaText(*b.frame, b.area) + " may overlap " +
+                       Bytes(first, finding.lastByte) + ", by a variable length";
+      }
+      findings.push_back(std::move(finding));
+    }
+  }
+}
+
+void CheckResponses(const Group& group, int index, std::vector<Finding>& findings) {
+  const std::string groupName = TextOf(group.name);
+  const auto name = [&](int slot) {
+    return FrameName{index, slot, groupName, TextOf(group.frames[static_cast<size_t>(slot)]->name)};
+  };
+  for (int slot = 0; slot < kFrameSlots; ++slot) {
+    const std::optional<Frame>& frame = group.frames[static_cast<size_t>(slot)];
+    if (!frame) continue;
+    const std::string frameName = TextOf(frame->name);
+    if (frame->direction == FrameDirection::Send && frame->immediateResponseSending != 0 &&
+        !IsImmediateResponseTarget(&group, frameName)) {
+      Finding finding = NewFinding(FindingKind::UnusedResponse, name(slot));
+      finding.text = "group " + Quoted(groupName) + ": Send frame " + Quoted(frameName) +
+                     " is for immediate response sending, but no Receive frame names it";
+      findings.push_back(std::move(finding));
+    }
+    if (frame->direction != FrameDirection::Receive) continue;
+    const std::string response = TextOf(frame->immediateResponse);
+    if (response.empty()) continue;
+    const Frame* target = FindFrameByName(&group, response);
+    if (!target) {
+      Finding finding = NewFinding(FindingKind::MissingResponse, name(slot));
+      finding.text = "group " + Quoted(groupName) + ": Receive frame " + Quoted(frameName) +
+                     " names the immediate response " + Quoted(response) + ", which does not exist";
+      findings.push_back(std::move(finding));
+    } else if (target->direction != FrameDirection::Send || target->immediateResponseSending == 0) {
+      Finding finding = NewFinding(FindingKind::NotAResponse, name(slot));
+      finding.text = "group " + Quoted(groupName) + ": Receive frame " + Quoted(frameName) +
+                     " names " + Quoted(response) +
+                     " as its immediate response, which is not a Send frame for immediate "
+                     "response sending";
+      findings.push_back(std::move(finding));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Finding> CheckProject(const Project& project) {
+  const std::vector<FramePattern> patterns = CompilePatterns(project);
+  std::vector<Finding> findings;
+  for (int g = 0; g < project.groupCount(); ++g) {
+    std::vector<const FramePattern*> receive;
+    for (const FramePattern& pattern : patterns) {
+      if (pattern.group != g) continue;
+      if (pattern.unreachable && !pattern.segments.empty()) {
+        Finding finding = NewFinding(FindingKind::NeverMatches, NameOf(pattern));
+        finding.text = "group " + Quoted(pattern.groupName) + ": frame " +
+                       Quoted(pattern.frameName) +
+                       " has segments after a variable length, so it takes no message";
+        findings.push_back(std::move(finding));
+      }
+      if (pattern.direction == FrameDirection::Receive) receive.push_back(&pattern);
+    }
+    for (size_t i = 0; i < receive.size(); ++i) {
+      for (size_t j = i + 1; j < receive.size(); ++j) {
+        std::optional<std::vector<uint8_t>> message = CommonMessage(*receive[i], *receive[j]);
+        if (!message) continue;
+        Finding finding = NewFinding(FindingKind::Ambiguous, NameOf(*receive[i]));
+        finding.other = NameOf(*receive[j]);
+        finding.text = "group " + Quoted(receive[i]->groupName) + ": Receive frames " +
+                       Quoted(receive[i]->frameName) + " and " + Quoted(receive[j]->frameName) +
+                       " both take the message " + WitnessText(*message);
+        finding.message = std::move(*message);
+        findings.push_back(std::move(finding));
+      }
+    }
+    CheckResponses(project.groups[static_cast<size_t>(g)], g, findings);
+  }
+  CheckOverlaps(patterns, findings);
+  return findings;
+}
+
+}  // namespace kora

@@ -1,0 +1,5 @@
+# Test Frames, Check Project and the Tools menu.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+kora_test(NAME workbench_dialogs_test LABEL gui
+  SOURCES workbench_dialogs_test.cpp app_gui_support.cpp
+  LIBS kora_gui Qt6::Test)

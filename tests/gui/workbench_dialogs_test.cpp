@@ -1,0 +1,240 @@
+// Test Frames and Check Project, driven as a user would: a message typed or a
+// capture opened, the frames listed with the bytes in colour, a byte changed,
+// a finding double-clicked; and the Tools menu of the main window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "app_gui_support.h"
+#include "capture_builder.h"
+#include "find_widget.h"
+#include "project_builder.h"
+#include "run_program.h"
+#include "workbench/check_project_dialog.h"
+#include "workbench/test_frames_dialog.h"
+
+namespace kora {
+namespace {
+
+using test::Find;
+using test::ProjectBuilder;
+
+Project Plant() {
+  return ProjectBuilder()
+      .group("CONVEYOR")
+      .receive("SPEED_REQ")
+      .area("%MB100")
+      .constAscii("SP")
+      .array(4)
+      .send("SPEED_ACK", true)
+      .constHex("0600")
+      .group("PRESS")
+      .receive("STATUS")
+      .area("%MB102")
+      .constHex("02")
+      .array(8)
+      .constHex("03")
+      .build();
+}
+
+QStringList Rows(QListWidget* list) {
+  QStringList rows;
+  for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+  return rows;
+}
+
+// A double click on the row, as the user gives it.
+void DoubleClick(QListWidget* list, int row) {
+  list->scrollToItem(list->item(row));
+  const QPoint at = list->visualItemRect(list->item(row)).center();
+  // The first click of a double click selects; the second one activates.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+struct Opened {
+  int group = -1;
+  int slot = -1;
+  int count = 0;
+};
+
+class TestFrames : public ::testing::Test {
+ protected:
+  TestFrames()
+      : dialog_(nullptr, project_, prompter_, [this](int group, int slot) {
+          opened_ = {group, slot, opened_.count + 1};
+        }) {}
+  void Type(const QString& text, int notation = 0) {
+    Find<QComboBox>(dialog_, "notationBox")->setCurrentIndex(notation);
+    auto* edit = Find<QLineEdit>(dialog_, "messageEdit");
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::mouseClick(Find<QPushButton>(dialog_, "testButton"), Qt::LeftButton);
+  }
+  QStringList Results() { return Rows(Find<QListWidget>(dialog_, "resultList")); }
+  QString Bytes() { return Find<QTextEdit>(dialog_, "bytesView")->toHtml(); }
+
+  Project project_ = Plant();
+  RecordingPrompter prompter_;
+  Opened opened_;
+  TestFramesDialog dialog_;
+};
+
+TEST_F(TestFrames, PastedMessageShowsItsFrameAndSegments) {
+  Type("53 50 00 00 00 2A");
+  EXPECT_EQ(Results(),
+            (QStringList{"CONVEYOR / SPEED_REQ (Receive)", "  segment 1  CONST  offset 0  length 2",
+                         "  segment 2  ARRAY  offset 2  length 4",
+                         "  area %MB100: 4 ARRAY bytes from %MB100"}));
+  // Segment 1's bytes in its colour, segment 2's in the next.
+  EXPECT_NE(Bytes().indexOf(QRegularExpression("background-color:#cfe8ff;\">53")), -1)
+      << Bytes().toStdString();
+  EXPECT_NE(Bytes().indexOf(QRegularExpression("background-color:#d8f5c8;\">2A")), -1);
+}
+
+TEST_F(TestFrames, ChangedByteShowsTheClosestFrameAndTheByte) {
+  Type("02 0102030405060708 04");
+  ASSERT_EQ(Results().size(), 1);
+  EXPECT_EQ(Results()[0].toStdString(),
+            "no frame matches; closest: PRESS / STATUS (Receive): segment 3 CONST: the byte at "
+            "offset 9 is 04, the frame has 03");
+  EXPECT_NE(Bytes().indexOf(QRegularExpression("background-color:#ff6b6b;\">04")), -1)
+      << Bytes().toStdString();
+}
+
+TEST_F(TestFrames, AsciiNotationAndABadMessage) {
+  Type("SP[NUL][NUL][NUL][SOH]", 1);
+  EXPECT_EQ(Results().value(0), "CONVEYOR / SPEED_REQ (Receive)");
+  Type("06 0", 0);
+  EXPECT_EQ(Find<QLabel>(dialog_, "summaryLabel")->text(),
+            "The message is an odd number of HEX digits.");
+  EXPECT_EQ(Results().value(0), "CONVEYOR / SPEED_REQ (Receive)");  // the last test stands
+}
+
+TEST_F(TestFrames, DoubleClickOpensTheFrame) {
+  Type("0600");
+  auto* results = Find<QListWidget>(dialog_, "resultList");
+  ASSERT_GT(results->count(), 0);
+  dialog_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
+  DoubleClick(results, 0);
+  EXPECT_EQ(opened_.count, 1);
+  EXPECT_EQ(opened_.group, 0);
+  EXPECT_EQ(opened_.slot, 1);
+}
+
+TEST_F(TestFrames, CaptureListsEveryMessage) {
+  const std::string path = test::TempDir() + "/plant.pcap";
+  ASSERT_TRUE(test::WriteCapture(
+      path,
+      {{test::Hex("0600"), false}, {test::Hex("5350 01020304"), true}, {test::Hex("FF"), false}}));
+  prompter_.files.push_back(path);
+  QTest::mouseClick(Find<QPushButton>(dialog_, "captureButton"), Qt::LeftButton);
+  ASSERT_EQ(prompter_.fileRequests.size(), 1u);
+  EXPECT_TRUE(prompter_.fileRequests[0].capture);
+  const QStringList messages = Rows(Find<QListWidget>(dialog_, "messageList"));
+  ASSERT_EQ(messages.size(), 3);
+  EXPECT_TRUE(messages[1].endsWith(": CONVEYOR / SPEED_REQ (Receive)"))
+      << messages[1].toStdString();
+  EXPECT_TRUE(messages[2].endsWith(": no frame")) << messages[2].toStdString();
+  EXPECT_EQ(Find<QLabel>(dialog_, "summaryLabel")->text(),
+            "2 of 3 messages fit exactly one frame.");
+}
+
+TEST_F(TestFrames, BrokenCaptureIsNamedInAMessage) {
+  const std::string path = test::TempDir() + "/bad.pcap";
+  {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fputs("not a capture", file);
+    std::fclose(file);
+  }
+  prompter_.files.push_back(path);
+  QTest::mouseClick(Find<QPushButton>(dialog_, "captureButton"), Qt::LeftButton);
+  ASSERT_EQ(prompter_.shown.size(), 1u);
+  EXPECT_EQ(prompter_.shown[0].text.rfind(path + ": before packet 1: ", 0), 0u);
+  EXPECT_EQ(Find<QListWidget>(dialog_, "messageList")->count(), 0);
+}
+
+TEST(CheckProjectDialog, ListsTheFindingsAndChoosesAFrame) {
+  const Project project = ProjectBuilder()
+                              .group("LINE")
+                              .receive("WEIGHT")
+                              .area("%MB200")
+                              .constHex("57")
+                              .array(8)
+                              .receive("COUNT")
+                              .area("%MB204")
+                              .constHex("43")
+                              .array(2)
+                              .build();
+  CheckProjectDialog dialog(nullptr, project);
+  auto* list = Find<QListWidget>(dialog, "findingList");
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_TRUE(list->item(0)->text().contains("write to the same bytes %MB204..%MB205"));
+  EXPECT_EQ(Find<QLabel>(dialog, "summaryLabel")->text(),
+            "1 finding; double-click one to select its frame.");
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  DoubleClick(list, 0);
+  ASSERT_TRUE(dialog.Chosen().has_value());
+  EXPECT_EQ(*dialog.Chosen(), std::make_pair(0, 0));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(CheckProjectDialog, CleanProject) {
+  const Project project = ProjectBuilder().group("G").receive("R").constHex("01").build();
+  CheckProjectDialog dialog(nullptr, project);
+  EXPECT_EQ(Find<QListWidget>(dialog, "findingList")->count(), 0);
+  EXPECT_EQ(Find<QLabel>(dialog, "summaryLabel")->text(), "Nothing found.");
+}
+
+// Check Project from the Tools menu: a finding double-clicked selects its
+// group and frame in the main window, and nothing is changed.
+TEST(ToolsMenu, CheckProjectSelectsTheFrameOfAFinding) {
+  test::TestWindow window;
+  Project project = ProjectBuilder()
+                        .group("A")
+                        .receive("R")
+                        .constHex("01")
+                        .group("LINE")
+                        .receive("WEIGHT")
+                        .area("%MB200")
+                        .constHex("57")
+                        .array(8)
+                        .send("ACK", true)
+                        .constHex("06")
+                        .build();
+  window.Load(project);
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<CheckProjectDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* list = Find<QListWidget>(*dialog, "findingList");
+    ASSERT_EQ(list->count(), 1);  // ACK is named by no Receive frame
+    seen = true;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    DoubleClick(list, 0);
+    // Closed by the double click; should it not be, the test fails rather than hangs.
+    if (dialog->isVisible()) dialog->reject();
+  });
+  window.window->Dispatch(command::kCheckProject);
+  EXPECT_TRUE(seen);
+  const Selection& selection = window.window->workspace().selection;
+  EXPECT_EQ(selection.selectedGroup, 1);
+  EXPECT_EQ(selection.activeList, FrameList::Send);
+  EXPECT_EQ(selection.selectedSlot, 1);
+  EXPECT_FALSE(window.window->workspace().project.modified);
+}
+
+}  // namespace
+}  // namespace kora

@@ -1,0 +1,146 @@
+#include "capture_builder.h"
+
+#include <pcap/pcap.h>
+
+namespace kora::test {
+
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value >> 8));
+  out.push_back(static_cast<uint8_t>(value));
+}
+
+void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint16_t Checksum(const uint8_t* bytes, size_t size) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i + 1 < size; i += 2)
+    sum += static_cast<uint32_t>(bytes[i] << 8 | bytes[i + 1]);
+  if (size % 2) sum += static_cast<uint32_t>(bytes[size - 1] << 8);
+  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+  return static_cast<uint16_t>(~sum);
+}
+
+std::vector<uint8_t> Transport(const CapturePacket& packet) {
+  std::vector<uint8_t> out;
+  Put16(out, packet.sourcePort);
+  Put16(out, packet.destinationPort);
+  if (packet.tcp) {
+    for (int i = 0; i < 8; ++i) out.push_back(0);  // sequence and acknowledgement
+    out.push_back(0x50);                           // 20-byte header
+    out.push_back(0x18);                           // PSH, ACK
+    Put16(out, 0xFFFF);                            // window
+    Put16(out, 0);                                 // checksum, not checked
+    Put16(out, 0);
+  } else {
+    Put16(out, static_cast<uint16_t>(8 + packet.payload.size()));
+    Put16(out, 0);  // no checksum
+  }
+  out.insert(out.end(), packet.payload.begin(), packet.payload.end());
+  return out;
+}
+
+std::vector<uint8_t> Ip(const CapturePacket& packet) {
+  const std::vector<uint8_t> transport = Transport(packet);
+  const uint8_t protocol = packet.tcp ? 6 : 17;
+  std::vector<uint8_t> out;
+  if (packet.ipv6) {
+    out = {0x60, 0, 0, 0};
+    Put16(out, static_cast<uint16_t>(transport.size()));
+    out.push_back(protocol);
+    out.push_back(64);
+    const uint8_t source[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const uint8_t destination[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+    out.insert(out.end(), source, source + 16);
+    out.insert(out.end(), destination, destination + 16);
+  } else {
+    out = {0x45, 0};
+    Put16(out, static_cast<uint16_t>(20 + transport.size()));
+    Put16(out, 1);       // identification
+    Put16(out, 0x4000);  // don't fragment
+    out.push_back(64);
+    out.push_back(protocol);
+    Put16(out, 0);
+    const uint8_t addresses[8] = {192, 168, 0, 20, 192, 168, 0, 10};
+    out.insert(out.end(), addresses, addresses + 8);
+    const uint16_t sum = Checksum(out.data(), 20);
+    out[10] = static_cast<uint8_t>(sum >> 8);
+    out[11] = static_cast<uint8_t>(sum);
+  }
+  out.insert(out.end(), transport.begin(), transport.end());
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> PacketBytes(const CapturePacket& packet, CaptureLink link) {
+  const uint16_t etherType = packet.ipv6 ? 0x86DD : 0x0800;
+  std::vector<uint8_t> out;
+  switch (link) {
+    case CaptureLink::Ethernet:
+      out = {0x02, 0, 0, 0, 0, 0x10, 0x02, 0, 0, 0, 0, 0x20};
+      Put16(out, etherType);
+      break;
+    case CaptureLink::Cooked:
+      out = {0, 0, 0, 1, 0, 6, 0x02, 0, 0, 0, 0, 0x20, 0, 0};
+      Put16(out, etherType);
+      break;
+    case CaptureLink::RawIp:
+      break;
+  }
+  const std::vector<uint8_t> ip = Ip(packet);
+  out.insert(out.end(), ip.begin(), ip.end());
+  return out;
+}
+
+bool WriteCapture(const std::string& path, const std::vector<CapturePacket>& packets,
+                  CaptureLink link) {
+  const int linkType = link == CaptureLink::Ethernet ? DLT_EN10MB
+                       : link == CaptureLink::Cooked ? DLT_LINUX_SLL
+                                                     : DLT_RAW;
+  pcap_t* dead = pcap_open_dead(linkType, 262144);
+  if (!dead) return false;
+  pcap_dumper_t* dumper = pcap_dump_open(dead, path.c_str());
+  if (!dumper) {
+    pcap_close(dead);
+    return false;
+  }
+  long second = 1767225600;
+  for (const CapturePacket& packet : packets) {
+    const std::vector<uint8_t> bytes = PacketBytes(packet, link);
+    pcap_pkthdr header{};
+    header.ts.tv_sec = second++;
+    header.caplen = static_cast<bpf_u_int32>(bytes.size());
+    header.len = header.caplen;
+    pcap_dump(reinterpret_cast<u_char*>(dumper), &header, bytes.data());
+  }
+  const bool flushed = pcap_dump_flush(dumper) == 0;
+  pcap_dump_close(dumper);
+  pcap_close(dead);
+  return flushed;
+}
+
+std::vector<uint8_t> PcapFileBytes(const std::vector<std::vector<uint8_t>>& records,
+                                   uint32_t linkType, uint32_t snaplen) {
+  std::vector<uint8_t> out;
+  PutLe32(out, 0xA1B2C3D4);
+  out.insert(out.end(), {2, 0, 4, 0});  // version 2.4
+  PutLe32(out, 0);
+  PutLe32(out, 0);
+  PutLe32(out, snaplen);
+  PutLe32(out, linkType);
+  uint32_t second = 1767225600;
+  for (const std::vector<uint8_t>& record : records) {
+    PutLe32(out, second++);
+    PutLe32(out, 0);
+    PutLe32(out, static_cast<uint32_t>(record.size()));
+    PutLe32(out, static_cast<uint32_t>(record.size()));
+    out.insert(out.end(), record.begin(), record.end());
+  }
+  return out;
+}
+
+}  // namespace kora::test

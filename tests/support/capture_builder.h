@@ -1,0 +1,33 @@
+// Capture files for tests and benchmarks, written with libpcap: packets of
+// UDP or TCP over IPv4 or IPv6, framed for Ethernet, Linux cooked or raw IP.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kora::test {
+
+enum class CaptureLink { Ethernet, Cooked, RawIp };
+
+struct CapturePacket {
+  std::vector<uint8_t> payload;
+  bool tcp = false;
+  bool ipv6 = false;
+  uint16_t sourcePort = 40000;
+  uint16_t destinationPort = 5000;
+};
+
+// The record as it is on the wire, from the link header on.
+std::vector<uint8_t> PacketBytes(const CapturePacket& packet, CaptureLink link);
+
+// Writes a pcap file of the packets; false when it cannot be written.
+bool WriteCapture(const std::string& path, const std::vector<CapturePacket>& packets,
+                  CaptureLink link = CaptureLink::Ethernet);
+
+// Raw records for a pcap file of any link type, for files libpcap itself
+// would not write (a record longer than it should be, say).
+std::vector<uint8_t> PcapFileBytes(const std::vector<std::vector<uint8_t>>& records,
+                                   uint32_t linkType = 1, uint32_t snaplen = 65535);
+
+}  // namespace kora::test
