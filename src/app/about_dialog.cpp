@@ -1,5 +1,8 @@
 #include "app/about_dialog.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "app/dialog_view.h"
 #include "model/project_texts.h"
 
@@ -36,6 +39,13 @@ LinkType LinkTypeDialog::Chosen() const {
 
 bool ChooseLinkType(QWidget* owner, Project& project) {
   LinkTypeDialog dialog(owner, project.linkType);
+  // Over the main window once it is shown; at start, in the middle of the screen.
+  if (owner == nullptr || !owner->isVisible()) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      dialog.adjustSize();
+      dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+    }
+  }
   if (ExecDialog(dialog) != QDialog::Accepted) return false;
   project.linkType = dialog.Chosen();
   return true;

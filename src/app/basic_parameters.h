@@ -45,6 +45,15 @@ struct ParameterForm {
 // What the dialog shows on opening.
 ParameterForm OpenParameterForm(const Project& project);
 
+// The integers a number field takes; none for the address fields.
+std::optional<std::pair<unsigned, unsigned>> ParameterRange(ParameterField field);
+
+// What the address fields hold that the module takes but that is likely a slip:
+// a subnet mask whose ones are not contiguous, or a gateway outside the
+// module's subnet. Empty when neither, or while a field is not an address.
+std::string ParameterWarning(const std::string& ipAddress, const std::string& subnetMask,
+                             const std::string& gateway);
+
 struct ParameterCheck {
   std::optional<BasicParameters> parameters;  // all fields good
   std::string message;                        // else: the first failure

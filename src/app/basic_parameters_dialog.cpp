@@ -18,7 +18,33 @@ BasicParametersDialog::BasicParametersDialog(QWidget* owner, Project& project, P
   }
   for (const auto& entry : form.mediaEntries) ui.mediaList->addItem(QString::fromStdString(entry));
   ui.mediaList->setCurrentIndex(form.mediaIndex);
+
+  // Each field says what it takes.
+  for (QLineEdit* address : {ui.ipAddressEdit, ui.subnetMaskEdit, ui.gatewayEdit}) {
+    address->setPlaceholderText(QStringLiteral("a.b.c.d"));
+    address->setToolTip(tr("Four numbers from 0 to 255 with dots between them, e.g. 192.168.0.10"));
+  }
+  for (int i = 0; i < kParameterFieldCount; ++i) {
+    const auto field = static_cast<ParameterField>(kFirstParameterField + i);
+    if (const auto range = ParameterRange(field)) {
+      Field(field)->setPlaceholderText(
+          QStringLiteral("%1\u2013%2").arg(range->first).arg(range->second));
+      Field(field)->setToolTip(tr("An integer from %1 to %2").arg(range->first).arg(range->second));
+    }
+  }
+  // A likely slip is shown as the addresses are typed; OK still takes them.
+  ui.warningLabel->setStyleSheet(QStringLiteral("color: #a05000;"));
+  for (QLineEdit* address : {ui.ipAddressEdit, ui.subnetMaskEdit, ui.gatewayEdit}) {
+    connect(address, &QLineEdit::textChanged, this, &BasicParametersDialog::RefreshWarning);
+  }
+  RefreshWarning();
   ui.ipAddressEdit->setFocus();
+}
+
+void BasicParametersDialog::RefreshWarning() {
+  ui.warningLabel->setText(QString::fromStdString(ParameterWarning(
+      ui.ipAddressEdit->text().toStdString(), ui.subnetMaskEdit->text().toStdString(),
+      ui.gatewayEdit->text().toStdString())));
 }
 
 QLineEdit* BasicParametersDialog::Field(ParameterField field) const {

@@ -19,6 +19,8 @@ class BasicParametersDialog : public QDialog {
   QLineEdit* Field(ParameterField field) const;
 
  private:
+  void RefreshWarning();
+
   Ui::BasicParametersDialog ui;
   Project& project_;
   Prompter& prompter_;

@@ -1,5 +1,6 @@
 #include "app/clipboard_fragment.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <map>
@@ -8,6 +9,7 @@
 #include "app/group_commands.h"
 #include "image/module_image.h"
 #include "image/project_json.h"
+#include "model/i18n.h"
 
 namespace kora {
 
@@ -18,13 +20,18 @@ constexpr char kContentKey[] = "project";
 constexpr char kFramesWord[] = "frames";
 constexpr char kGroupsWord[] = "groups";
 
-Message CantAddFrame() {
-  return ProgramError("Editing Error : Can't add frame!");
+// The detail says which limit the paste met.
+Message CantAddFrame(const char* why) {
+  Message message = ProgramError(Translate("Clipboard", "Editing Error : Can't add frame!"));
+  message.detail = QCoreApplication::translate("ClipboardFragment", why).toStdString();
+  return message;
 }
 
 StepOutcome PasteFrames(const Group& source, Project& project, Selection& selection) {
   Group* group = project.group(selection.selectedGroup);
-  if (group == nullptr) return {CantAddFrame()};
+  if (group == nullptr) {
+    return {CantAddFrame(QT_TRANSLATE_NOOP("ClipboardFragment", "No group is selected."))};
+  }
   std::vector<const Frame*> receives;
   std::vector<const Frame*> sends;
   for (const auto& slot : source.frames) {
@@ -34,9 +41,16 @@ StepOutcome PasteFrames(const Group& source, Project& project, Selection& select
   int r = CountFrames(group, FrameDirection::Receive);
   int s = CountFrames(group, FrameDirection::Send);
   const int added = static_cast<int>(receives.size() + sends.size());
-  if (added == 0 || r + static_cast<int>(receives.size()) > kMaxReceiveFrames ||
-      r + s + added > kMaxFramesPerGroup) {
-    return {CantAddFrame()};
+  if (added == 0) {
+    return {CantAddFrame(QT_TRANSLATE_NOOP("ClipboardFragment", "The clipboard holds no frame."))};
+  }
+  if (r + s + added > kMaxFramesPerGroup) {
+    return {
+        CantAddFrame(QT_TRANSLATE_NOOP("ClipboardFragment", "A group holds at most 16 frames."))};
+  }
+  if (r + static_cast<int>(receives.size()) > kMaxReceiveFrames) {
+    return {CantAddFrame(
+        QT_TRANSLATE_NOOP("ClipboardFragment", "A group holds at most 8 Receive frames."))};
   }
 
   std::set<std::string> taken;
@@ -60,6 +74,7 @@ StepOutcome PasteFrames(const Group& source, Project& project, Selection& select
     if (it != renamed.end()) SetText(frame.immediateResponse, it->second);
   }
 
+  const int firstReceive = r;
   int firstSlot = -1;
   for (auto& [frame, receive] : pasted) {
     const EditOperation operation = !receive ? EditOperation::NewSendFrame
@@ -67,10 +82,18 @@ StepOutcome PasteFrames(const Group& source, Project& project, Selection& select
                                              : EditOperation::NewReceiveFrame;
     const int slot = receive ? r : r + s;
     Frame* place = PlaceFrame(group, operation, slot);
-    if (place == nullptr) return {CantAddFrame()};
+    if (place == nullptr) {
+      return {CantAddFrame(QT_TRANSLATE_NOOP("ClipboardFragment", "The group has no free slot."))};
+    }
     *place = frame;
     (receive ? r : s) += 1;
     if (firstSlot < 0) firstSlot = slot;
+  }
+  // A pasted Receive frame keeps its immediate response only where the name
+  // means a frame of its new group that answers.
+  for (int slot = firstReceive; slot < firstReceive + static_cast<int>(receives.size()); ++slot) {
+    Frame& frame = *group->frames[static_cast<size_t>(slot)];
+    if (!AnswersInGroup(group, TextOf(frame.immediateResponse))) frame.immediateResponse.fill('\0');
   }
   const bool receiveFirst = !receives.empty();
   selection.activeList = receiveFirst ? FrameList::Receive : FrameList::Send;
@@ -81,7 +104,7 @@ StepOutcome PasteFrames(const Group& source, Project& project, Selection& select
 
 StepOutcome PasteGroups(const std::vector<Group>& groups, Project& project, Selection& selection) {
   if (groups.empty() || project.groupCount() + static_cast<int>(groups.size()) > kMaxGroups) {
-    return {ProgramError("Editing Error : Can't add group!")};
+    return {ProgramError(Translate("Clipboard", "Editing Error : Can't add group!"))};
   }
   std::string last;
   for (Group group : groups) {
@@ -101,6 +124,12 @@ StepOutcome PasteGroups(const std::vector<Group>& groups, Project& project, Sele
 }
 
 }  // namespace
+
+bool AnswersInGroup(const Group* group, const std::string& name) {
+  const Frame* frame = FindFrameByName(group, name);
+  return frame != nullptr && frame->direction == FrameDirection::Send &&
+         frame->immediateResponseSending != 0;
+}
 
 Fragment CopyFrame(const Project& project, int group, int slot) {
   Fragment fragment{FragmentKind::Frames, {}};
@@ -168,7 +197,8 @@ StepOutcome PasteFragment(const Fragment& fragment, Project& project, Selection&
   } else if (fragment.content.groups.size() == 1) {
     outcome = PasteFrames(fragment.content.groups.front(), result, shown);
   } else {
-    outcome = {CantAddFrame()};
+    outcome = {CantAddFrame(
+        QT_TRANSLATE_NOOP("ClipboardFragment", "Frames paste into one group at a time."))};
   }
   if (!outcome.ok()) return outcome;
   if (const uint32_t length = FrameBlockLength(result); length > kMaxFrameBlockSize) {

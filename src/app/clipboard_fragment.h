@@ -25,6 +25,9 @@ struct Fragment {
 };
 
 Fragment CopyFrame(const Project& project, int group, int slot);
+// Whether the name is a Send frame of the group marked for immediate response
+// sending: what a Receive frame may answer with.
+bool AnswersInGroup(const Group* group, const std::string& name);
 Fragment CopyGroup(const Project& project, int group);
 QByteArray FragmentToJson(const Fragment& fragment);
 // Nothing, with the reason in error, for text that is not a fragment.

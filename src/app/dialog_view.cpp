@@ -1,7 +1,16 @@
 #include "app/dialog_view.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
 
 // A static library must register its resources itself, outside any namespace.
 static void InitEditorResources() {
@@ -31,6 +40,58 @@ QRect ToPixels(const QRect& units, const BaseUnits& base) {
                units.height() * base.y / 8);
 }
 
+QString WithoutMnemonic(QString text) {
+  text.replace(QLatin1String("&&"), QChar(0x1));
+  text.remove('&');
+  text.replace(QChar(0x1), '&');
+  return text;
+}
+
+// The width a control needs to show its whole text on one line; 0 for one
+// that wraps or shows no text.
+int TextWidthNeeded(const QWidget* widget) {
+  const QFontMetrics metrics(widget->font());
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+    if (label->wordWrap() || label->text().isEmpty()) return 0;
+    return label->sizeHint().width();
+  }
+  if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)) {
+    return widget->sizeHint().width();
+  }
+  if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+    if (button->text().isEmpty()) return 0;
+    const int margin = widget->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
+    return metrics.horizontalAdvance(WithoutMnemonic(button->text())) + 2 * margin;
+  }
+  if (const auto* box = qobject_cast<const QGroupBox*>(widget)) {
+    if (box->title().isEmpty()) return 0;
+    return metrics.horizontalAdvance(WithoutMnemonic(box->title())) + 2 * metrics.height();
+  }
+  return 0;
+}
+
+// How much wider the form must be for every text to fit, at least 1: texts in
+// another language, or a larger font, widen the legacy layout evenly rather
+// than being cut.
+double WidthFactor(const QWidget* form) {
+  double factor = 1.0;
+  for (const QWidget* child : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow() || child->width() <= 0) continue;
+    factor = std::max(factor, static_cast<double>(TextWidthNeeded(child)) / child->width());
+  }
+  return factor;
+}
+
+void Widen(QWidget* parent, double factor) {
+  for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow()) continue;
+    const QRect r = child->geometry();
+    const int left = static_cast<int>(std::floor(r.x() * factor));
+    const int right = static_cast<int>(std::ceil((r.x() + r.width()) * factor));
+    child->setGeometry(left, r.y(), right - left, r.height());
+  }
+}
+
 }  // namespace
 
 void ApplyDialogUnits(QWidget* form) {
@@ -42,8 +103,13 @@ void ApplyDialogUnits(QWidget* form) {
     if (qobject_cast<QComboBox*>(child)) pixels.setHeight(child->sizeHint().height());
     child->setGeometry(pixels);
   }
-  const QRect size = ToPixels(QRect(QPoint(0, 0), form->size()), base);
-  form->setFixedSize(size.size());
+  QSize size = ToPixels(QRect(QPoint(0, 0), form->size()), base).size();
+  form->resize(size);
+  if (const double factor = WidthFactor(form); factor > 1.0) {
+    Widen(form, factor);
+    size.setWidth(static_cast<int>(std::ceil(size.width() * factor)));
+  }
+  form->setFixedSize(size);
 }
 
 QIcon EditorIcon() {

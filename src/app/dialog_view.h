@@ -12,7 +12,8 @@ namespace kora {
 
 // The form and its children were placed in dialog units (a quarter of the
 // average character width, an eighth of the line height); converts them to
-// pixels for the form's font and fixes the form's size.
+// pixels for the form's font and fixes the form's size, widening the layout
+// evenly where a text would not fit (another language, a larger font).
 void ApplyDialogUnits(QWidget* form);
 
 // The editor's icon, from the resources built into kora_gui.

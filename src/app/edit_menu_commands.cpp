@@ -2,18 +2,63 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QMimeData>
+#include <QStatusBar>
+#include <QtGlobal>
 
 #include "app/basic_parameters_dialog.h"
 #include "app/dialog_view.h"
+#include "app/group_commands.h"
 #include "app/main_window.h"
+#include "editor/frame_editor.h"
 #include "model/frame_info.h"
 #include "model/project_texts.h"
 
 namespace kora {
 
 namespace {
+
+std::string Tr(const char* text) {
+  return QCoreApplication::translate("EditMenu", text).toStdString();
+}
+
+// Whether the frame may leave its group for `to` (none: the clipboard). A Send
+// frame that Receive frames answer with takes those answers away, as Delete
+// does, and a Receive frame leaves an answer behind that its new group does not
+// hold: the user says so first.
+bool MayTakeFrameOut(const Group& group, int slot, const Group* to, Prompter& prompter) {
+  const Frame& frame = *group.frames[static_cast<size_t>(slot)];
+  const std::string name = TextOf(frame.name);
+  if (frame.direction == FrameDirection::Send) {
+    if (frame.immediateResponseSending == 0 || !IsImmediateResponseTarget(&group, name))
+      return true;
+    const QString detail =
+        to == nullptr
+            ? QCoreApplication::translate(
+                  "EditMenu",
+                  "Pasting the frame back does not give the Receive frames their "
+                  "immediate response again.")
+            : QCoreApplication::translate("EditMenu",
+                                          "The Receive frames of group %1 cannot answer with a "
+                                          "frame of group %2.")
+                  .arg(QString::fromStdString(TextOf(group.name)),
+                       QString::fromStdString(TextOf(to->name)));
+    return ConfirmImmediateResponseChange(prompter, ClearImmediateResponseQuestion(name),
+                                          detail.toStdString());
+  }
+  const std::string answer = TextOf(frame.immediateResponse);
+  if (to == nullptr || answer.empty() || AnswersInGroup(to, answer)) return true;
+  const QString question =
+      QCoreApplication::translate(
+          "EditMenu", "Move frame [%1] to group %2 without its immediate response [%3]?")
+          .arg(QString::fromStdString(name), QString::fromStdString(TextOf(to->name)),
+               QString::fromStdString(answer));
+  const std::string detail = Tr("The frame it answers with stays in its group.");
+  return prompter.Ask({MessageIcon::Question, kProgramTitle, question.toStdString(), false, detail},
+                      MessageButtons::OkCancel) == Answer::Ok;
+}
 
 // Takes a frame out of its group as Delete does: the immediate responses that
 // name it go with it, so that no Receive frame answers with a frame its group
@@ -34,16 +79,25 @@ void EditMenuCommands::AddTo(CommandTable& table) {
   using namespace command;
   table[kUndo] = {[this](Notify) { window_.history_.undo(); }};
   table[kRedo] = {[this](Notify) { window_.history_.redo(); }};
-  table[kCut] = {[this](Notify) { CopySelection(true); }, Changes::Yes, "Cut"};
+  table[kCut] = {[this](Notify) { CopySelection(true); }, Changes::Yes,
+                 QT_TRANSLATE_NOOP("ProjectHistory", "Cut")};
   table[kCopy] = {[this](Notify) { CopySelection(false); }};
-  table[kPaste] = {[this](Notify) { PasteClipboard(); }, Changes::Yes, "Paste"};
+  table[kPaste] = {[this](Notify) { PasteClipboard(); }, Changes::Yes,
+                   QT_TRANSLATE_NOOP("ProjectHistory", "Paste")};
   table[kDuplicate] = {[this](Notify) {
                          if (const std::optional<Fragment> fragment = SelectedFragment()) {
                            Paste(*fragment);
                          }
                        },
-                       Changes::Yes, "Duplicate"};
-  table[kMoveFrame] = {[this](Notify) { MoveFrameToGroup(); }, Changes::Yes, "Move Frame"};
+                       Changes::Yes, QT_TRANSLATE_NOOP("ProjectHistory", "Duplicate")};
+  table[kMoveFrame] = {[this](Notify) { MoveFrameToGroup(); }, Changes::Yes,
+                       QT_TRANSLATE_NOOP("ProjectHistory", "Move Frame")};
+  table[kFind] = {[this](Notify) { Find(); }};
+  table[kFindNext] = {[this](Notify) { FindNext(false); }};
+  table[kMoveUp] = {[this](Notify) { MoveInList(-1); }, Changes::Yes,
+                    QT_TRANSLATE_NOOP("ProjectHistory", "Move Up")};
+  table[kMoveDown] = {[this](Notify) { MoveInList(1); }, Changes::Yes,
+                      QT_TRANSLATE_NOOP("ProjectHistory", "Move Down")};
   table[kBasicParameters] = {[this](Notify) {
                                ShowBasicParameters(&window_, window_.workspace_.project,
                                                    window_.prompter_);
@@ -76,13 +130,18 @@ void EditMenuCommands::CopySelection(bool cut) {
     QApplication::beep();
     return;
   }
+  Workspace& w = window_.workspace_;
+  if (cut && fragment->kind == FragmentKind::Frames &&
+      !MayTakeFrameOut(*w.project.group(w.selection.selectedGroup), slot, nullptr,
+                       window_.prompter_)) {
+    return;
+  }
   const QByteArray json = FragmentToJson(*fragment);
   auto* data = new QMimeData;
   data->setData(QString::fromLatin1(kFragmentMimeType), json);
   data->setText(QString::fromUtf8(json));
   QGuiApplication::clipboard()->setMimeData(data);
   if (!cut) return;
-  Workspace& w = window_.workspace_;
   if (fragment->kind == FragmentKind::Frames) {
     TakeFrameOut(w.project.group(w.selection.selectedGroup), slot);
   } else {
@@ -131,13 +190,14 @@ void EditMenuCommands::MoveFrameToGroup() {
   QInputDialog dialog(&window_);
   dialog.setObjectName(QStringLiteral("MoveFrameDialog"));
   dialog.setWindowTitle(QString::fromLatin1(kProgramTitle));
-  dialog.setLabelText(QStringLiteral("Move the frame to group:"));
+  dialog.setLabelText(QCoreApplication::translate("MainWindow", "Move the frame to group:"));
   dialog.setComboBoxItems(names);
   dialog.setComboBoxEditable(false);
   if (ExecDialog(dialog) != QDialog::Accepted) return;
   int to = names.indexOf(dialog.textValue());
   if (to < 0) return;
   if (to >= from) ++to;
+  if (!MayTakeFrameOut(*project.group(from), slot, project.group(to), window_.prompter_)) return;
   // Taken out and pasted in as one change; refused, the frame stays where it was.
   Project moved = project;
   Selection selection = w.selection;
@@ -147,6 +207,75 @@ void EditMenuCommands::MoveFrameToGroup() {
   project = std::move(moved);
   w.selection = selection;
   window_.RefreshViews();
+}
+
+void EditMenuCommands::Find() {
+  QInputDialog dialog(&window_);
+  dialog.setObjectName(QStringLiteral("FindDialog"));
+  dialog.setWindowTitle(QCoreApplication::translate("EditMenu", "Find"));
+  dialog.setLabelText(QCoreApplication::translate(
+      "EditMenu", "Find a frame by &name, or by bytes of its CONST data (HEX pairs):"));
+  dialog.setTextValue(QString::fromStdString(findText_));
+  if (ExecDialog(dialog) != QDialog::Accepted) return;
+  findText_ = dialog.textValue().trimmed().toStdString();
+  FindNext(true);
+}
+
+void EditMenuCommands::FindNext(bool fromSelected) {
+  Workspace& w = window_.workspace_;
+  if (findText_.empty()) {
+    Find();
+    return;
+  }
+  FramePlace from{w.selection.selectedGroup, -1};
+  int slot = -1;
+  if (w.selection.activeList != FrameList::None && ShownFrame(w.project, w.selection, &slot)) {
+    // Find starts at the selected frame, F3 after it.
+    from.slot = fromSelected ? slot - 1 : slot;
+  }
+  const std::optional<FramePlace> next = NextPlace(FindFrames(w.project, findText_), from);
+  if (!next) {
+    QApplication::beep();
+    window_.statusBar()->showMessage(
+        QCoreApplication::translate("EditMenu", "No frame matches \"%1\".")
+            .arg(QString::fromStdString(findText_)));
+    return;
+  }
+  const Group* group = w.project.group(next->group);
+  const Frame& frame = *group->frames[static_cast<size_t>(next->slot)];
+  const bool receive = frame.direction == FrameDirection::Receive;
+  Selection& selection = w.selection;
+  selection.selectedGroup = next->group;
+  selection.activeList = receive ? FrameList::Receive : FrameList::Send;
+  selection.selectedSlot = next->slot;
+  selection.selectedRow =
+      receive ? next->slot : next->slot - CountFrames(group, FrameDirection::Receive);
+  window_.statusBar()->clearMessage();
+  window_.RefreshGroupList();
+  window_.RefreshFrameLists();
+  window_.RefreshAsciiLabel();
+  window_.RefreshFrameInfo();
+  window_.ListWidget(selection.activeList)->setFocus();
+}
+
+void EditMenuCommands::MoveInList(int step) {
+  Workspace& w = window_.workspace_;
+  const FrameList list = window_.FocusedList();
+  int slot = -1;
+  if (list == FrameList::None || !ShownFrame(w.project, w.selection, &slot)) {
+    QApplication::beep();
+    return;
+  }
+  const int to = MoveFrameInList(w.project.group(w.selection.selectedGroup), slot, step);
+  if (to < 0) {
+    QApplication::beep();
+    return;
+  }
+  w.selection.selectedSlot = to;
+  w.selection.selectedRow += step;
+  w.project.modified = true;
+  window_.RefreshFrameLists();
+  window_.RefreshFrameInfo();
 }
 
 }  // namespace kora

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "app/clipboard_fragment.h"
 #include "app/command_table.h"
@@ -23,8 +24,13 @@ class EditMenuCommands {
   void Paste(const Fragment& fragment);
   void PasteClipboard();
   void MoveFrameToGroup();
+  void Find();
+  // The next frame that the last Find's text matches, after the selected one.
+  void FindNext(bool fromSelected);
+  void MoveInList(int step);
 
   MainWindow& window_;
+  std::string findText_;
 };
 
 }  // namespace kora

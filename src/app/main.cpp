@@ -1,22 +1,22 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/dialog_view.h"
 #include "app/main_window.h"
 #include "app/prompter_view.h"
 #include "app/settings.h"
+#include "link/settings_file.h"
+#include "model/i18n.h"
 #include "model/project_texts.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("kora-editor"));
-  QApplication::setApplicationVersion(QString::fromStdString(kora::VersionText()));
-  QApplication::setWindowIcon(kora::EditorIcon());
+namespace {
 
-  QCommandLineParser parser;
+void Describe(QCommandLineParser& parser) {
   parser.setApplicationDescription(
       QStringLiteral("Configures KORA and KORAX communication modules of a PLC.\n"
                      "Without FILE, the last project is reopened."));
@@ -25,7 +25,48 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument(QStringLiteral("FILE"),
                                QStringLiteral("The project file (.kor) to open."),
                                QStringLiteral("[FILE]"));
-  parser.process(app);
+}
+
+// --help and --version need no display: they are answered before the GUI
+// starts, which would abort without one. The usage names the program, not
+// its path.
+void AnswerWithoutDisplay(int argc, char** argv) {
+  QCoreApplication probe(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("kora-editor"));
+  QCoreApplication::setApplicationVersion(QString::fromStdString(kora::VersionText()));
+  QCommandLineParser parser;
+  Describe(parser);
+  // The GUI's own options (-platform, -style) are not known here: errors are
+  // for the real parse below.
+  (void)parser.parse(probe.arguments());
+  if (parser.isSet(QStringLiteral("version"))) {
+    std::printf("kora-editor %s\n", kora::VersionText().c_str());
+    std::exit(0);
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    QString help = parser.helpText();
+    const qsizetype end = help.indexOf(QLatin1Char('\n'));
+    help.replace(0, end, QStringLiteral("Usage: kora-editor [options] [FILE]"));
+    std::fputs(help.toLocal8Bit().constData(), stdout);
+    std::exit(0);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  AnswerWithoutDisplay(argc, argv);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("kora-editor"));
+  QApplication::setApplicationVersion(QString::fromStdString(kora::VersionText()));
+  QApplication::setWindowIcon(kora::EditorIcon());
+
+  QCommandLineParser parser;
+  Describe(parser);
+  if (!parser.parse(app.arguments())) {
+    std::fprintf(stderr, "kora-editor: %s\n", parser.errorText().toLocal8Bit().constData());
+    return 2;
+  }
   const QStringList files = parser.positionalArguments();
   if (files.size() > 1) {
     std::fprintf(stderr, "kora-editor: one project file at most\n");
@@ -34,8 +75,13 @@ int main(int argc, char** argv) {
   const std::string file =
       files.isEmpty() ? std::string() : QFileInfo(files.first()).absoluteFilePath().toStdString();
 
+  // The language kept under Option / Language, or the session's; the options
+  // above, like every command line of the program, stay English.
+  const std::string settingsPath = kora::DefaultSettingsPath();
+  kora::InstallTranslators(kora::ReadLanguage(settingsPath));
+
   kora::QtPrompter prompter;
-  kora::MainWindow window(prompter, kora::DefaultSettingsPath());
+  kora::MainWindow window(prompter, settingsPath);
   prompter.SetMainWindow(&window);
   window.show();
   // The TYPE dialog of start-up runs over the shown main window.

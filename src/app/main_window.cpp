@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -35,6 +36,7 @@
 #include "link/online_dialogs.h"
 #include "link/transfer_dialog.h"
 #include "model/frame_info.h"
+#include "model/i18n.h"
 #include "model/project_texts.h"
 #include "print/print_view.h"
 #include "remote/remote_setting_dialog.h"
@@ -57,52 +59,62 @@ struct MenuPopup {
 const std::vector<MenuPopup>& Menu() {
   using namespace command;
   static const std::vector<MenuPopup> kMenu = {
-      {"&File",
-       {{kNew, "&New", "Ctrl+N"},
-        {kOpen, "&Open...", "Ctrl+O"},
+      {QT_TRANSLATE_NOOP("MainWindow", "&File"),
+       {{kNew, QT_TRANSLATE_NOOP("MainWindow", "&New"), "Ctrl+N"},
+        {kOpen, QT_TRANSLATE_NOOP("MainWindow", "&Open..."), "Ctrl+O"},
         {0, nullptr},
-        {kSave, "&Save", "Ctrl+S"},
-        {kSaveAs, "Save &As...", "Ctrl+Shift+S"},
+        {kSave, QT_TRANSLATE_NOOP("MainWindow", "&Save"), "Ctrl+S"},
+        {kSaveAs, QT_TRANSLATE_NOOP("MainWindow", "Save &As..."), "Ctrl+Shift+S"},
         {0, nullptr},
         // The project report.
-        {kPrint, "&Print...", "Ctrl+P"},
-        {kPreview, "Print Pre&view..."},
-        {kExportPdf, "&Export PDF..."},
+        {kPrint, QT_TRANSLATE_NOOP("MainWindow", "&Print..."), "Ctrl+P"},
+        {kPrintPreview, QT_TRANSLATE_NOOP("MainWindow", "Print Pre&view...")},
+        {kExportPdf, QT_TRANSLATE_NOOP("MainWindow", "&Export PDF...")},
         {0, nullptr},
-        {kSelectType, "Select &TYPE"},
+        {kSelectType, QT_TRANSLATE_NOOP("MainWindow", "Select &TYPE")},
         {0, nullptr},
-        {kExit, "E&xit", "Ctrl+Q"}}},
-      {"&Edit",
+        {kExit, QT_TRANSLATE_NOOP("MainWindow", "E&xit"), "Ctrl+Q"}}},
+      {QT_TRANSLATE_NOOP("MainWindow", "&Edit"),
        {// Editing of groups and frames.
-        {kUndo, "&Undo", "Ctrl+Z"},
-        {kRedo, "&Redo", "Ctrl+Shift+Z;Ctrl+Y"},
+        {kUndo, QT_TRANSLATE_NOOP("MainWindow", "&Undo"), "Ctrl+Z"},
+        {kRedo, QT_TRANSLATE_NOOP("MainWindow", "&Redo"), "Ctrl+Shift+Z;Ctrl+Y"},
         {0, nullptr},
-        {kCut, "Cu&t", "Ctrl+X"},
-        {kCopy, "&Copy", "Ctrl+C"},
-        {kPaste, "&Paste", "Ctrl+V"},
-        {kDuplicate, "&Duplicate", "Ctrl+D"},
-        {kMoveFrame, "&Move Frame to Group..."},
+        {kCut, QT_TRANSLATE_NOOP("MainWindow", "Cu&t"), "Ctrl+X"},
+        {kCopy, QT_TRANSLATE_NOOP("MainWindow", "&Copy"), "Ctrl+C"},
+        {kPaste, QT_TRANSLATE_NOOP("MainWindow", "&Paste"), "Ctrl+V"},
+        {kDuplicate, QT_TRANSLATE_NOOP("MainWindow", "&Duplicate"), "Ctrl+D"},
+        {kMoveFrame, QT_TRANSLATE_NOOP("MainWindow", "&Move Frame to Group...")},
+        {kMoveUp, QT_TRANSLATE_NOOP("MainWindow", "Move &Up"), "Ctrl+Up"},
+        {kMoveDown, QT_TRANSLATE_NOOP("MainWindow", "Move Do&wn"), "Ctrl+Down"},
+        {0, nullptr},
+        {kFind, QT_TRANSLATE_NOOP("MainWindow", "&Find..."), "Ctrl+F"},
+        {kFindNext, QT_TRANSLATE_NOOP("MainWindow", "Find &Next"), "F3"},
         {0, nullptr},
         // The module's parameters.
-        {kBasicParameters, "&Basic Parameters..."}}},
-      {"O&nline",
-       {{kConnect, "&Connect"},
-        {kDisconnect, "&Disconnect"},
-        {kRead, "&Read..."},
-        {kWrite, "&Write..."},
-        {kCompare, "Co&mpare with Module..."},
+        {kBasicParameters, QT_TRANSLATE_NOOP("MainWindow", "&Basic Parameters...")}}},
+      {QT_TRANSLATE_NOOP("MainWindow", "O&nline"),
+       {{kConnect, QT_TRANSLATE_NOOP("MainWindow", "&Connect")},
+        {kDisconnect, QT_TRANSLATE_NOOP("MainWindow", "&Disconnect")},
+        {kRead, QT_TRANSLATE_NOOP("MainWindow", "&Read...")},
+        {kWrite, QT_TRANSLATE_NOOP("MainWindow", "&Write...")},
+        {kCompare, QT_TRANSLATE_NOOP("MainWindow", "Co&mpare with Module...")},
         {0, nullptr},
-        {kRemoteSetting, "Setting Remote"}}},
-      {"&Tools", {{kTestFrames, "&Test Frames..."}, {kCheckProject, "&Check Project"}}},
-      {"&Option", {{kPort, "&Port..."}}},
-      {"&Help", {{kAbout, "&About Kora Editor..."}}},
+        {kRemoteSetting, QT_TRANSLATE_NOOP("MainWindow", "&Setting Remote")}}},
+      {QT_TRANSLATE_NOOP("MainWindow", "&Tools"),
+       {{kTestFrames, QT_TRANSLATE_NOOP("MainWindow", "&Test Frames...")},
+        {kCheckProject, QT_TRANSLATE_NOOP("MainWindow", "&Check Project")}}},
+      {QT_TRANSLATE_NOOP("MainWindow", "&Option"),
+       {{kPort, QT_TRANSLATE_NOOP("MainWindow", "&Port...")}}},
+      {QT_TRANSLATE_NOOP("MainWindow", "&Help"),
+       {{kAbout, QT_TRANSLATE_NOOP("MainWindow", "&About Kora Editor...")}}},
   };
   return kMenu;
 }
 
 // The status bar's measure of the module image: "FRAME 1236 / 65535 bytes".
 std::string ImageSizeText(uint32_t length) {
-  return "FRAME " + std::to_string(length) + " / " + std::to_string(kMaxFrameBlockSize) + " bytes";
+  return Fill(Translate("MainWindow", "FRAME %1 / %2 bytes"),
+              {std::to_string(length), std::to_string(kMaxFrameBlockSize)});
 }
 
 // Steps kept for Undo; each holds the project's contents twice.
@@ -169,8 +181,8 @@ WindowCommands DefaultWindowCommands() {
   c.write = [](QWidget* owner, Workspace& w, Prompter& p) {
     RunWriteDialog(owner, w.line, w.Job(), p);
   };
-  c.read = [](QWidget* owner, Workspace& w, Prompter& p) {
-    RunReadDialog(owner, w.line, w.Job(), p);
+  c.read = [](QWidget* owner, Workspace& w, Project& into, Selection& intoSelection, Prompter& p) {
+    return RunReadDialog(owner, w.line, w.JobFor(into, intoSelection), p);
   };
   c.compare = [](QWidget* owner, Workspace& w, Prompter& p) {
     RunCompareDialog(owner, w.line, w.Job(), w.compareTarget, p);
@@ -180,6 +192,9 @@ WindowCommands DefaultWindowCommands() {
   };
   c.print = [](QWidget* owner, const Workspace& w) { return PrintJob(owner, w.project); };
   c.preview = [](QWidget* owner, const Workspace& w) { ShowPreview(owner, w.project); };
+  c.printPreview = [](QWidget* owner, const Workspace& w, const std::function<void()>& exportPdf) {
+    ShowPrintPreview(owner, w.project, exportPdf);
+  };
   return c;
 }
 
@@ -222,6 +237,8 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
           [this] { Dispatch(command::kReceiveList, Notify::DoubleClick); });
   connect(ui.sendList, &QListWidget::itemDoubleClicked, this,
           [this] { Dispatch(command::kSendList, Notify::DoubleClick); });
+  // The segment text is read, and copied from, with the mouse; Tab passes it by.
+  ui.segmentText->setFocusPolicy(Qt::ClickFocus);
   ui.receiveList->installEventFilter(this);
   ui.sendList->installEventFilter(this);
   ui.receiveList->viewport()->installEventFilter(this);
@@ -234,17 +251,19 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
 
   history_.setUndoLimit(kUndoLimit);
   connect(&history_, &QUndoStack::indexChanged, this, [this] { SyncModified(); });
-  const auto follow = [this](int id, auto canSignal, auto textSignal, const char* word) {
+  const auto follow = [this](int id, auto canSignal, auto textSignal, const QString& word,
+                             const QString& named) {
     QAction* action = Action(id);
     action->setEnabled(false);
     connect(&history_, canSignal, action, &QAction::setEnabled);
-    connect(&history_, textSignal, action, [action, word](const QString& text) {
-      action->setText(text.isEmpty() ? QString::fromLatin1(word)
-                                     : QString::fromLatin1(word) + ' ' + text);
+    connect(&history_, textSignal, action, [action, word, named](const QString& text) {
+      action->setText(text.isEmpty() ? word : named.arg(text));
     });
   };
-  follow(command::kUndo, &QUndoStack::canUndoChanged, &QUndoStack::undoTextChanged, "&Undo");
-  follow(command::kRedo, &QUndoStack::canRedoChanged, &QUndoStack::redoTextChanged, "&Redo");
+  follow(command::kUndo, &QUndoStack::canUndoChanged, &QUndoStack::undoTextChanged, tr("&Undo"),
+         tr("&Undo %1"));
+  follow(command::kRedo, &QUndoStack::canRedoChanged, &QUndoStack::redoTextChanged, tr("&Redo"),
+         tr("&Redo %1"));
 }
 
 MainWindow::~MainWindow() {
@@ -255,13 +274,13 @@ MainWindow::~MainWindow() {
 
 void MainWindow::BuildMenu() {
   for (const MenuPopup& popup : Menu()) {
-    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
+    QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("MainWindow", popup.title));
     for (const MenuItem& item : popup.items) {
       if (item.command == 0) {
         menu->addSeparator();
         continue;
       }
-      QAction* action = menu->addAction(QString::fromLatin1(item.text));
+      QAction* action = menu->addAction(QCoreApplication::translate("MainWindow", item.text));
       if (item.keys != nullptr) {
         QList<QKeySequence> keys;
         for (const QString& key : QString::fromLatin1(item.keys).split(';')) keys << key;
@@ -274,10 +293,39 @@ void MainWindow::BuildMenu() {
   }
   // Recent Files follows Open.
   auto* fileMenu = qobject_cast<QMenu*>(Action(command::kOpen)->parent());
-  recentMenu_ = new QMenu(QStringLiteral("&Recent Files"), this);
+  recentMenu_ = new QMenu(tr("&Recent Files"), this);
   const QList<QAction*> fileItems = fileMenu->actions();
   fileMenu->insertMenu(fileItems.value(fileItems.indexOf(Action(command::kOpen)) + 1), recentMenu_);
   RefreshRecentMenu();
+  BuildLanguageMenu(*qobject_cast<QMenu*>(Action(command::kPort)->parent()));
+}
+
+void MainWindow::BuildLanguageMenu(QMenu& optionMenu) {
+  QMenu* menu = optionMenu.addMenu(tr("&Language"));
+  menu->setObjectName(QStringLiteral("languageMenu"));
+  auto* group = new QActionGroup(menu);
+  const Language kept = ReadLanguage(settingsPath_);
+  // Each language is named in its own words, so that it can be found in any.
+  const std::pair<Language, QString> choices[] = {
+      {Language::System, tr("&System")},
+      {Language::English, QStringLiteral("&English")},
+      {Language::Korean, QStringLiteral("한국어(&K)")},
+  };
+  for (const auto& [language, text] : choices) {
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(language == kept);
+    action->setActionGroup(group);
+    connect(action, &QAction::triggered, this, [this, language = language] {
+      if (!WriteLanguage(settingsPath_, language)) {
+        prompter_.Show({MessageIcon::Error, kProgramTitle,
+                        Translate("MainWindow", "The settings file could not be written.")});
+        return;
+      }
+      prompter_.Show({MessageIcon::Information, kProgramTitle,
+                      Translate("MainWindow", "The language changes at the next start.")});
+    });
+  }
 }
 
 void MainWindow::RefreshRecentMenu() {
@@ -371,7 +419,15 @@ void MainWindow::StartUp(const std::string& file) {
   } else if (!opening.empty()) {
     ForgetIfGone(opening);
   }
-  if (ChooseLinkType(this, workspace_.project)) RefreshLinkLabel();
+  const LinkType reopened = workspace_.project.linkType;
+  if (!ChooseLinkType(this, workspace_.project)) return;
+  RefreshLinkLabel();
+  if (opened && workspace_.project.linkType != reopened) {
+    statusBar()->showMessage(tr("The project will be saved in the %1 layout.")
+                                 .arg(workspace_.project.linkType == LinkType::Korax
+                                          ? QStringLiteral("KORAX")
+                                          : QStringLiteral("KORA")));
+  }
 }
 
 void MainWindow::Dispatch(int commandId, Notify notify) {
@@ -393,6 +449,8 @@ void MainWindow::Dispatch(int commandId, Notify notify) {
   entry->second.run(notify);
   --dispatchDepth_;
   if (before) RecordChange(*before, commandId);
+  // A command may mark the project without changing what it holds.
+  if (dispatchDepth_ == 0) setWindowModified(workspace_.project.modified);
 }
 
 void MainWindow::RecordChange(const ProjectState& before, int commandId) {
@@ -402,20 +460,25 @@ void MainWindow::RecordChange(const ProjectState& before, int commandId) {
   const bool modified = workspace_.project.modified;
   const auto entry = table_.find(commandId);
   const char* undoName = entry != table_.end() ? entry->second.undoName : nullptr;
-  const QString name =
-      undoName != nullptr ? QString::fromLatin1(undoName) : ChangeName(before, after);
-  history_.push(new ProjectChange(
+  const QString name = undoName != nullptr ? QCoreApplication::translate("ProjectHistory", undoName)
+                                           : ChangeName(before, after);
+  auto* change = new ProjectChange(
       name, before, std::move(after), [this](const ProjectState& state, const ProjectState& from) {
         RestoreState(state, from, workspace_.project, workspace_.selection);
         RefreshViews();
         RefreshLinkLabel();
-      }));
-  if (!modified) history_.setClean();
+      });
+  change->leavesUnmodified = !modified;
+  history_.push(change);
   SyncModified();
 }
 
 void MainWindow::SyncModified() {
-  workspace_.project.modified = !history_.isClean();
+  const int index = history_.index();
+  const auto* last =
+      index > 0 ? static_cast<const ProjectChange*>(history_.command(index - 1)) : nullptr;
+  workspace_.project.modified = !history_.isClean() && !(last && last->leavesUnmodified);
+  RefreshTitle();
 }
 
 void MainWindow::BuildCommandTable() {
@@ -528,7 +591,11 @@ void MainWindow::RefreshViews() {
 }
 
 void MainWindow::RefreshTitle() {
-  setWindowTitle(QString::fromStdString(TitleText(workspace_.project)));
+  // "[*]" in a file name would be taken for the mark; doubled it stays as it is.
+  QString title = QString::fromStdString(TitleText(workspace_.project));
+  title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+  setWindowTitle(title + QLatin1String("[*]"));
+  setWindowModified(workspace_.project.modified);
 }
 
 void MainWindow::RefreshLinkLabel() {
@@ -703,7 +770,11 @@ void MainWindow::StateChanged(LineState state, LineWork work) {
                                                                        : Qt::WaitCursor);
     busyCursor_ = true;
   }
-  statusBar()->showMessage(QString::fromUtf8(kWaitingOnLineText));
+  statusBar()->showMessage(QCoreApplication::translate("Link", kWaitingOnLineText));
+}
+
+void MainWindow::LeftBehind(const std::string& text) {
+  statusBar()->showMessage(QString::fromStdString(text));
 }
 
 QString MainWindow::StatusText() const {

@@ -54,6 +54,8 @@ constexpr int kSelectType = 420;
 constexpr int kRemoteSetting = 421;
 constexpr int kCompare = 422;
 constexpr int kPreview = 450;
+// File / Print Preview...: the preview with its controls.
+constexpr int kPrintPreview = 451;
 // Editing commands of the Edit menu.
 constexpr int kUndo = 470;
 constexpr int kRedo = 471;
@@ -64,9 +66,14 @@ constexpr int kDuplicate = 475;
 constexpr int kMoveFrame = 476;
 // The project report as a PDF file.
 constexpr int kExportPdf = 480;
+// Finding frames and ordering them in their list.
+constexpr int kFind = 490;
+constexpr int kFindNext = 491;
+constexpr int kMoveUp = 492;
+constexpr int kMoveDown = 493;
 // The Tools menu.
-constexpr int kTestFrames = 490;
-constexpr int kCheckProject = 491;
+constexpr int kTestFrames = 500;
+constexpr int kCheckProject = 501;
 }  // namespace command
 
 // The commands of the other subsystems as the main window calls them; the
@@ -78,11 +85,17 @@ struct WindowCommands {
   Run disconnect;
   Run port;
   Run write;
-  Run read;
+  // Reads into `into`, which comes in as the project a read starts from; Done
+  // when a read succeeded and left its project there.
+  std::function<TransferOutcome(QWidget*, Workspace&, Project& into, Selection& intoSelection,
+                                Prompter&)>
+      read;
   Run compare;
   Run remoteSetting;
   std::function<bool(QWidget*, const Workspace&)> print;
   std::function<void(QWidget*, const Workspace&)> preview;
+  // Export PDF... in the preview runs the last one.
+  std::function<void(QWidget*, const Workspace&, const std::function<void()>&)> printPreview;
 };
 WindowCommands DefaultWindowCommands();
 
@@ -140,6 +153,7 @@ class MainWindow : public QMainWindow, public LineObserver {
 
   // While the line is busy: the busy cursor and the status text.
   void StateChanged(LineState state, LineWork work) override;
+  void LeftBehind(const std::string& text) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -161,6 +175,7 @@ class MainWindow : public QMainWindow, public LineObserver {
   Ui::MainWindowForm ui;
 
   void BuildMenu();
+  void BuildLanguageMenu(QMenu& optionMenu);
   // Every command: the window's own controls and keys, then each menu's.
   void BuildCommandTable();
   void RecordChange(const ProjectState& before, int command);

@@ -1,6 +1,10 @@
 #include "app/online_menu_commands.h"
 
+#include <QCoreApplication>
+#include <QStatusBar>
+
 #include "app/main_window.h"
+#include "image/file_commands.h"
 
 namespace kora {
 
@@ -9,7 +13,8 @@ void OnlineMenuCommands::AddTo(CommandTable& table) {
   table[kConnect] = {[this](Notify) { Connect(); }};
   table[kDisconnect] = {[this](Notify) { Disconnect(); }};
   // A Read puts the module's project in place of the open one.
-  table[kRead] = {[this](Notify) { Read(); }, Changes::Yes, "Read"};
+  table[kRead] = {[this](Notify) { Read(); }, Changes::Yes,
+                  QT_TRANSLATE_NOOP("ProjectHistory", "Read")};
   table[kCompare] = {[this](Notify) { Compare(); }};
   table[kWrite] = {[this](Notify) { Write(false); }};
   table[kWriteAlternate] = {[this](Notify) { Write(true); }};
@@ -35,10 +40,34 @@ void OnlineMenuCommands::Disconnect() {
 }
 
 void OnlineMenuCommands::Read() {
-  if (!window_.NewProject()) return;
-  window_.commands_.read(&window_, window_.workspace_, window_.prompter_);
-  window_.RefreshViews();
-  window_.RefreshLinkLabel();
+  Workspace& w = window_.workspace_;
+  Project& project = w.project;
+  const bool wasModified = project.modified;
+  if (!AskToSave(project, w.images, window_.prompter_)) return;
+  if (wasModified && !project.modified) {
+    // Saved at the question: that is the state with nothing to save.
+    window_.history_.setClean();
+    window_.RefreshTitle();
+    window_.NoteRecentFile();
+  }
+  // The module's blocks go into a new project of the same link type and basic
+  // parameters, which takes the open one's place only once a read succeeded.
+  Project fresh;
+  fresh.linkType = project.linkType;
+  fresh.parameters = project.parameters;
+  Selection selection;
+  const TransferOutcome outcome =
+      window_.commands_.read(&window_, w, fresh, selection, window_.prompter_);
+  if (outcome == TransferOutcome::Done) {
+    project = std::move(fresh);
+    w.selection = selection;
+    window_.RefreshViews();
+    window_.RefreshLinkLabel();
+  } else {
+    // Cancelled, refused or failed after its message.
+    window_.statusBar()->showMessage(QCoreApplication::translate(
+        "OnlineMenu", "Nothing was read; the project was not changed."));
+  }
   window_.RefreshOnlineState();
   CloseIfAsked();
 }
@@ -72,7 +101,12 @@ void OnlineMenuCommands::Port() {
 }
 
 void OnlineMenuCommands::CloseIfAsked() {
-  if (window_.workspace_.line.TakeCloseRequest()) window_.close();
+  if (window_.workspace_.line.TakeCloseRequest()) {
+    window_.close();
+    return;
+  }
+  // The transfer's windows are gone: the keys go to the main window again.
+  if (window_.isVisible()) window_.activateWindow();
 }
 
 }  // namespace kora

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/main_window.h"
+#include "model/i18n.h"
 #include "print/report_painter.h"
 
 namespace kora {
@@ -11,6 +12,9 @@ void PrintMenuCommands::AddTo(CommandTable& table) {
   using namespace command;
   table[kPrint] = {[this](Notify) { window_.commands_.print(&window_, window_.workspace_); }};
   table[kPreview] = {[this](Notify) { window_.commands_.preview(&window_, window_.workspace_); }};
+  table[kPrintPreview] = {[this](Notify) {
+    window_.commands_.printPreview(&window_, window_.workspace_, [this] { ExportReport(); });
+  }};
   table[kExportPdf] = {[this](Notify) { ExportReport(); }};
 }
 
@@ -26,7 +30,8 @@ void PrintMenuCommands::ExportReport() {
   if (!path) return;
   std::string error;
   if (!WriteReportPdf(project, QString::fromStdString(*path), error)) {
-    prompter.Show({MessageIcon::Error, "Export PDF", "[" + *path + "] " + error});
+    prompter.Show({MessageIcon::Error, Translate("MainWindow", "Export PDF"),
+                   Fill(Translate("MainWindow", "[%1] %2"), {*path, error})});
   }
 }
 

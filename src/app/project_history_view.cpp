@@ -1,5 +1,7 @@
 #include "app/project_history_view.h"
 
+#include <QCoreApplication>
+
 namespace kora {
 
 namespace {
@@ -48,14 +50,18 @@ void RestoreState(const ProjectState& state, const ProjectState& from, Project& 
 }
 
 QString ChangeName(const ProjectState& before, const ProjectState& after) {
-  if (!(before.parameters == after.parameters)) return QStringLiteral("Basic Parameters");
-  if (after.groups.size() > before.groups.size()) return QStringLiteral("Add Group");
-  if (after.groups.size() < before.groups.size()) return QStringLiteral("Delete Group");
-  if (!SameGroupNames(before.groups, after.groups)) return QStringLiteral("Edit Group");
+  if (!(before.parameters == after.parameters))
+    return QCoreApplication::translate("ProjectHistory", "Basic Parameters");
+  if (after.groups.size() > before.groups.size())
+    return QCoreApplication::translate("ProjectHistory", "Add Group");
+  if (after.groups.size() < before.groups.size())
+    return QCoreApplication::translate("ProjectHistory", "Delete Group");
+  if (!SameGroupNames(before.groups, after.groups))
+    return QCoreApplication::translate("ProjectHistory", "Edit Group");
   const int added = FrameCount(after.groups) - FrameCount(before.groups);
-  if (added > 0) return QStringLiteral("Add Frame");
-  if (added < 0) return QStringLiteral("Delete Frame");
-  return QStringLiteral("Edit Frame");
+  if (added > 0) return QCoreApplication::translate("ProjectHistory", "Add Frame");
+  if (added < 0) return QCoreApplication::translate("ProjectHistory", "Delete Frame");
+  return QCoreApplication::translate("ProjectHistory", "Edit Frame");
 }
 
 ProjectChange::ProjectChange(const QString& name, ProjectState before, ProjectState after,

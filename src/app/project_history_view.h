@@ -39,6 +39,9 @@ class ProjectChange : public QUndoCommand {
   ProjectChange(const QString& name, ProjectState before, ProjectState after, Apply apply);
   void undo() override;
   void redo() override;
+  // A change whose result has nothing to save, as a Read leaves it: the module
+  // holds it. The state the last save left has nothing to save either.
+  bool leavesUnmodified = false;
 
  private:
   ProjectState before_;

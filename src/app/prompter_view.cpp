@@ -68,6 +68,7 @@ void FitMessageBoxToTitle(QMessageBox& box) {
 Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
   QMessageBox box(IconOf(message.icon), QString::fromStdString(message.title),
                   QString::fromStdString(message.text), ButtonsOf(buttons), Owner(message));
+  if (!message.detail.empty()) box.setInformativeText(QString::fromStdString(message.detail));
   FitMessageBoxToTitle(box);
   // A message takes an answer even while the line is busy.
   const UserTurn turn(mainWindow_);
@@ -87,12 +88,17 @@ Answer QtPrompter::Ask(const Message& message, MessageButtons buttons) {
 std::optional<std::string> QtPrompter::ChooseFile(const FileChoice& choice) {
   QFileDialog dialog(mainWindow_);
   if (choice.capture) {
-    dialog.setNameFilters({"Captures (*.pcap *.pcapng *.cap)", "All Files (*.*)"});
+    dialog.setNameFilters(
+        {QCoreApplication::translate("Prompter", "Captures (*.pcap *.pcapng *.cap)"),
+         QCoreApplication::translate("Prompter", "All Files (*.*)")});
   } else if (choice.pdf) {
-    dialog.setNameFilters({"PDF Files (*.pdf)", "All Files (*.*)"});
+    dialog.setNameFilters({QCoreApplication::translate("Prompter", "PDF Files (*.pdf)"),
+                           QCoreApplication::translate("Prompter", "All Files (*.*)")});
     dialog.setDefaultSuffix("pdf");
   } else {
-    dialog.setNameFilters({"Frame Files (*.KOR *.kor *.Kor)", "All Files (*.*)"});
+    dialog.setNameFilters(
+        {QCoreApplication::translate("Prompter", "Frame Files (*.KOR *.kor *.Kor)"),
+         QCoreApplication::translate("Prompter", "All Files (*.*)")});
     dialog.setDefaultSuffix("kor");
   }
   if (!choice.startPath.empty()) dialog.selectFile(QFile::decodeName(choice.startPath.c_str()));

@@ -9,7 +9,8 @@ namespace kora {
 void ToolsMenuCommands::AddTo(CommandTable& table) {
   using namespace command;
   // A frame opened from Test Frames may be edited; the whole run is one step.
-  table[kTestFrames] = {[this](Notify) { TestFrames(); }, Changes::Yes, "Test Frames"};
+  table[kTestFrames] = {[this](Notify) { TestFrames(); }, Changes::Yes,
+                        QT_TRANSLATE_NOOP("ProjectHistory", "Test Frames")};
   table[kCheckProject] = {[this](Notify) { CheckProject(); }};
 }
 

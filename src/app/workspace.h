@@ -22,8 +22,10 @@ struct Workspace {
   // The one operation on the line; every window watches it.
   TransferSession line;
 
-  TransferJob Job() {
-    return {project, selection, images, cpu, frameArea, imageTarget, writeTarget, readTarget};
+  TransferJob Job() { return JobFor(project, selection); }
+  // A job on another project than the open one: a Read fills a project of its own.
+  TransferJob JobFor(Project& other, Selection& otherSelection) {
+    return {other, otherSelection, images, cpu, frameArea, imageTarget, writeTarget, readTarget};
   }
 };
 

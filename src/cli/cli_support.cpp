@@ -1,8 +1,15 @@
 #include "cli/cli_support.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <QStandardPaths>
 #include <algorithm>
+
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "image/file_io.h"
 #include "link/settings_file.h"
@@ -11,11 +18,14 @@ namespace kora::cli {
 
 void StderrPrompter::Show(const Message& message) {
   std::fprintf(stderr, "%s: %s\n", message.title.c_str(), message.text.c_str());
+  if (!message.detail.empty()) std::fprintf(stderr, "  %s\n", message.detail.c_str());
   ++shownCount;
 }
 
 void StatusPrompter::Show(const Message& message) {
-  if (quiet_ && std::find(notes_.begin(), notes_.end(), message.text) != notes_.end()) return;
+  const bool note = std::find(notes_.begin(), notes_.end(), message.text) != notes_.end();
+  if (!note && !failure && message.icon != MessageIcon::Question) failure = message;
+  if (quiet_ && note) return;
   StderrPrompter::Show(message);
 }
 
@@ -25,14 +35,60 @@ Answer StderrPrompter::Ask(const Message& message, MessageButtons buttons) {
 }
 
 CommandTrace::CommandTrace(const std::string& path) : path_(path) {
-  if (path.empty()) return;
-  trace_ = std::make_unique<FileTrace>(path);
-  if (!trace_->IsOpen())
+  const bool fromEnvironment = path.empty();
+  if (fromEnvironment) path_ = qgetenv("KORA_TRACE").toStdString();
+  if (path_.empty()) return;
+  trace_ = std::make_unique<FileTrace>(path_);
+  if (trace_->IsOpen()) return;
+  if (!fromEnvironment)
     throw UsageError("cannot write the trace " + path + ": " + trace_->WriteError());
+  Check();
 }
 
-void CommandTrace::Check() const {
-  if (trace_ && !trace_->WriteError().empty()) throw WriteError(path_, trace_->WriteError());
+void CommandTrace::Check() {
+  if (told_ || !trace_ || trace_->WriteError().empty()) return;
+  told_ = true;
+  std::fprintf(stderr, "trace: %s\n", TraceProblemText(path_, trace_->WriteError()).c_str());
+}
+
+namespace {
+
+std::atomic<int> caughtSignal{0};
+
+}  // namespace
+
+void CatchInterrupts() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // A thread of its own takes the signals: the line's waits in this one go
+    // on undisturbed, and the transfer sees the request at its next block.
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
+    std::thread([interrupts] {
+      int signal = 0;
+      if (::sigwait(&interrupts, &signal) != 0) return;
+      caughtSignal = signal;
+      // The second ends the process at once, as it would without the first.
+      if (::sigwait(&interrupts, &signal) != 0) return;
+      std::signal(signal, SIG_DFL);
+      sigset_t one;
+      sigemptyset(&one);
+      sigaddset(&one, signal);
+      ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+      ::raise(signal);
+    }).detach();
+  });
+}
+
+bool Interrupted() {
+  return caughtSignal != 0;
+}
+
+int InterruptedExit() {
+  return 128 + caughtSignal.load();
 }
 
 std::string ResolvePortDevice(const std::string& port) {

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,25 +56,37 @@ class StatusPrompter : public StderrPrompter {
   StatusPrompter(std::vector<std::string> notes, bool quiet)
       : notes_(std::move(notes)), quiet_(quiet) {}
   void Show(const Message& message) override;
+  std::optional<Message> failure;  // the first message that is not a note
 
  private:
   std::vector<std::string> notes_;
   bool quiet_;
 };
 
-// The --trace file of a command that talks on the line.
+// The trace of a command that talks on the line: --trace FILE ("-":
+// stderr), else the file KORA_TRACE names.
 class CommandTrace {
  public:
-  // No trace for an empty path; UsageError when the file cannot be opened.
+  // UsageError when --trace cannot be opened (before any port is); a
+  // KORA_TRACE that cannot be opened is warned of and not traced.
   explicit CommandTrace(const std::string& path);
-  LinkTrace* Get() const { return trace_.get(); }
-  // A trace cut short is reported (WriteError), however the exchanges went.
-  void Check() const;
+  LinkTrace* Get() const { return trace_ && trace_->IsOpen() ? trace_.get() : nullptr; }
+  // Once, on stderr, when the trace lost a record: "trace: cannot write
+  // FILE: REASON; tracing stopped". The command's own result stands.
+  void Check();
 
  private:
   std::string path_;
   std::unique_ptr<FileTrace> trace_;
+  bool told_ = false;
 };
+
+// SIGINT and SIGTERM from here on: Interrupted() turns true, and a second
+// signal ends the process at once, as it would without the handler.
+void CatchInterrupts();
+bool Interrupted();
+// 130 after SIGINT, 143 after SIGTERM.
+int InterruptedExit();
 
 // A device path as it stands, or COM1..COM4 (any case) as the editor binds
 // them in its settings file (the default devices when it has none).

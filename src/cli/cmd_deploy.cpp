@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -232,7 +233,10 @@ class Deployment {
  public:
   explicit Deployment(std::vector<Target> targets, bool json)
       : targets_(std::move(targets)), status_(targets_.size()), json_(json) {
-    terminal_ = !json_ && ::isatty(1);
+    // Progress is redrawn on a terminal that can take it; elsewhere a line
+    // per event. Both go to stderr, the table of results to stdout.
+    const char* term = std::getenv("TERM");
+    terminal_ = !json_ && ::isatty(2) && !(term != nullptr && std::string(term) == "dumb");
   }
 
   int Run() {
@@ -351,8 +355,7 @@ class Deployment {
     std::string text = what;
     for (char& c : text)
       if (c == '\n') c = ' ';
-    std::printf("%s: %s\n", targets_[i].name.c_str(), text.c_str());
-    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", targets_[i].name.c_str(), text.c_str());
   }
 
   void Draw(bool again) {
@@ -362,7 +365,7 @@ class Deployment {
 
   // One line per target, drawn over the last drawing.
   void DrawLocked(bool again) {
-    if (again) std::printf("\x1b[%zuA", targets_.size());
+    if (again) std::fprintf(stderr, "\x1b[%zuA", targets_.size());
     const auto now = SteadyTime::now();
     for (size_t i = 0; i < targets_.size(); ++i) {
       const Status& s = status_[i];
@@ -376,10 +379,9 @@ class Deployment {
                                                               : s.message;
       for (char& c : state)
         if (c == '\n') c = ' ';
-      std::printf("\r\x1b[2K%-28s %3d%% %5d/%-5d blocks %6.1f s  %s\n", t.name.c_str(),
-                  std::min(percent, 100), s.blocksDone, t.blocks, elapsed, state.c_str());
+      std::fprintf(stderr, "\r\x1b[2K%-28s %3d%% %5d/%-5d blocks %6.1f s  %s\n", t.name.c_str(),
+                   std::min(percent, 100), s.blocksDone, t.blocks, elapsed, state.c_str());
     }
-    std::fflush(stdout);
   }
 
   void PrintTable() {

@@ -2,6 +2,9 @@
 // the module image, a readable summary and the differences of two projects.
 #include <sys/stat.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -106,7 +109,13 @@ struct FileOptions {
   std::string frame;
   std::string target = "module";
   std::string area = "primary";
+  bool json = false;
 };
+
+std::string JsonLine(QJsonObject object) {
+  object["version"] = 1;
+  return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + "\n";
+}
 
 constexpr const char* kProjectHelp =
     "The project: a .kor file, or project JSON (.json); - reads stdin.";
@@ -164,6 +173,17 @@ int RunImage(const FileOptions& o) {
 int RunInfo(const FileOptions& o) {
   StderrPrompter prompter;
   const Project project = LoadProjectPath(o.input, std::nullopt, prompter);
+  if (o.json) {
+    int frames = 0;
+    for (const Group& group : project.groups)
+      for (const auto& frame : group.frames) frames += frame ? 1 : 0;
+    WriteOutput("",
+                JsonLine({{"linkType", project.linkType == LinkType::Korax ? "KORAX" : "KORA"},
+                          {"groups", project.groupCount()},
+                          {"frames", frames},
+                          {"project", QJsonDocument::fromJson(ProjectToJson(project)).object()}}));
+    return kExitOk;
+  }
   WriteOutput("", "File: " + o.input + "\n" + InfoText(project));
   return kExitOk;
 }
@@ -175,9 +195,15 @@ int RunDiff(const FileOptions& o) {
   const Project a = LoadProjectPath(o.input, std::nullopt, prompter);
   const Project b = LoadProjectPath(o.other, std::nullopt, prompter);
   const std::vector<std::string> lines = ProjectDifferences(a, b, o.input, o.other);
-  std::string out;
-  for (const std::string& line : lines) out += line + "\n";
-  WriteOutput("", out);
+  if (o.json) {
+    QJsonArray differences;
+    for (const std::string& line : lines) differences.append(QString::fromStdString(line));
+    WriteOutput("", JsonLine({{"same", lines.empty()}, {"differences", differences}}));
+  } else {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    WriteOutput("", out);
+  }
   return lines.empty() ? kExitOk : kExitFailed;
 }
 
@@ -233,7 +259,11 @@ const CommandRegistration kImage{
 const CommandRegistration kInfo{
     {"info", "Prints a readable summary of a project.", ExitStyle::Plain,
      WithOptions(
-         [](CLI::App& app, FileOptions& o) { AddInput(app, o.input, "FILE", kProjectHelp); },
+         [](CLI::App& app, FileOptions& o) {
+           AddInput(app, o.input, "FILE", kProjectHelp);
+           AddFlag(app, "--json", o.json,
+                   "Prints the link type, the counts and the project as one JSON object.");
+         },
          RunInfo)}};
 
 const CommandRegistration kDiff{
@@ -243,6 +273,7 @@ const CommandRegistration kDiff{
          [](CLI::App& app, FileOptions& o) {
            AddInput(app, o.input, "A", kProjectHelp);
            AddInput(app, o.other, "B", "The other project (- reads stdin).");
+           AddFlag(app, "--json", o.json, "Prints the verdict and the differences as JSON.");
          },
          RunDiff)}};
 

@@ -1,14 +1,19 @@
 // kora write and kora read: a whole session with the PLC CPU, from connect to
 // disconnect.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/project_io.h"
+#include "image/project_json.h"
 #include "link/connection.h"
+#include "link/exchange.h"
 #include "link/serial_port.h"
 #include "link/trace.h"
 #include "link/transfer.h"
@@ -43,32 +48,103 @@ CpuMode Cpu(const std::string& text) {
   return CpuMode::Single;
 }
 
+const char* LinkName(LinkType type) {
+  return type == LinkType::Korax ? "KORAX" : "KORA";
+}
+
+QJsonArray JsonLines(const std::vector<std::string>& lines) {
+  QJsonArray array;
+  for (const std::string& line : lines) array.append(QString::fromStdString(line));
+  return array;
+}
+
+void PrintJson(QJsonObject object) {
+  object["version"] = 1;
+  WriteOutput("", QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + "\n");
+}
+
+// Follows the transfer for a signal: the abort request goes at the next block.
+class InterruptFollower : public LineObserver {
+ public:
+  explicit InterruptFollower(TransferSession& line) : line_(line) {}
+  void BetweenBlocks() override {
+    if (Interrupted()) line_.RequestCancel();
+  }
+
+ private:
+  TransferSession& line_;
+};
+
 // The session's line: port, CPU mode, trace; connects first and always
-// disconnects at the end.
+// disconnects at the end. It knows the step it is at, for a failure's
+// account.
 struct Session {
   explicit Session(const LinkCommandOptions& o)
-      : prompter({kConnectedText, kCompletedText, kVerifiedText}, o.quiet || o.json),
+      : json(o.json),
+        prompter({kConnectedText, kCompletedText, kVerifiedText}, o.quiet || o.json),
         trace(o.trace) {
     cpu.devices[0] = ResolvePortDevice(o.port);
     cpu.portIndex = 0;
     cpu.mode = Cpu(o.cpu);
     cpu.makePort = [] { return MakeSerialPort(WaitMode::Blocking); };
     cpu.trace = trace.Get();
+    line.AddObserver(&follower);
+    CatchInterrupts();
   }
-  // A trace cut short is reported, however the transfer went.
-  void CheckWritten() const { trace.Check(); }
+  ~Session() { line.RemoveObserver(&follower); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
   bool Connect() {
+    step = "connect";
     const CpuMode chosen = cpu.mode;
-    return ConnectCpu(cpu, prompter, [chosen](CpuMode& mode) {
+    const bool connected = ConnectCpu(cpu, prompter, [chosen](CpuMode& mode) {
       mode = chosen;
       return true;
     });
+    if (!connected && prompter.failure && prompter.failure->text.starts_with("Can't open port"))
+      step = "open";
+    return connected;
   }
   bool Disconnect() {
+    const std::string before = step;
     const int shownBefore = prompter.shownCount;
     DisconnectCpu(cpu, prompter);
+    DropCpuPort(cpu);
+    trace.Check();
     // A disconnect that drew a message did not go as it should.
-    return prompter.shownCount == shownBefore;
+    const bool disconnected = prompter.shownCount == shownBefore;
+    if (!disconnected && failedStep.empty()) failedStep = "disconnect";
+    return disconnected;
+  }
+  // The transfer of the step ended so; false when it failed or was cancelled.
+  bool Ended(TransferOutcome outcome, const char* name) {
+    step = name;
+    if (outcome == TransferOutcome::Done) return true;
+    if (failedStep.empty()) failedStep = name;
+    return false;
+  }
+
+  // A command that could not finish: the failure's account as --json wants
+  // it (its message is on stderr already), and the exit status. A signal
+  // says "cancelled" and exits with 128 + its number.
+  int Failed(int status) {
+    if (failedStep.empty()) failedStep = step;
+    if (Interrupted()) {
+      std::fprintf(stderr, "cancelled\n");
+      status = InterruptedExit();
+    }
+    if (json) {
+      const std::string error = Interrupted() ? std::string("cancelled")
+                                : prompter.failure
+                                    ? prompter.failure->title + ": " + prompter.failure->text
+                                    : failedStep + " failed";
+      QJsonObject object{{"error", QString::fromStdString(error)},
+                         {"step", QString::fromStdString(failedStep)}};
+      if (writes) object["written"] = false;
+      PrintJson(object);
+    }
+    return status;
   }
 
   // What the transfer works on.
@@ -76,6 +152,10 @@ struct Session {
     return {project, selection, images, cpu, frameArea, imageTarget, target, target};
   }
 
+  bool json;
+  bool writes = false;  // kora write: its failures say "written": false
+  std::string step = "open";
+  std::string failedStep;
   Project project;
   Selection selection;
   HeldImages images;
@@ -85,8 +165,28 @@ struct Session {
   TransferTarget target;
   StatusPrompter prompter;
   TransferSession line;
+  InterruptFollower follower{line};
   CommandTrace trace;
 };
+
+// Loads the command's project; under --json a project that cannot be loaded
+// is told as a failure of the step "project" as well.
+void LoadInto(Session& session, const std::string& path) {
+  session.step = "project";
+  try {
+    session.project = LoadProjectPath(path, std::nullopt, session.prompter);
+  } catch (const std::runtime_error& error) {
+    if (session.json) {
+      const std::string text = session.prompter.failure ? session.prompter.failure->title + ": " +
+                                                              session.prompter.failure->text
+                                                        : error.what();
+      QJsonObject object{{"error", QString::fromStdString(text)}, {"step", "project"}};
+      if (session.writes) object["written"] = false;
+      PrintJson(object);
+    }
+    throw;
+  }
+}
 
 // The differences a compare found, one a line on stdout.
 void PrintDifferences(const std::vector<std::string>& differences) {
@@ -99,51 +199,108 @@ int RunWrite(const LinkCommandOptions& o) {
   if (o.verify) RunsAsCompare();
   const TransferTarget target = TargetOf(o);
   Session session(o);
+  session.writes = true;
   if (o.area == "alternate") session.frameArea = FrameArea::Alternate;
-  session.project = LoadProjectPath(o.file, std::nullopt, session.prompter);
+  LoadInto(session, o.file);
 
   // With --verify it compares, and trouble is told apart from a difference.
   const int trouble = o.verify ? kExitTrouble : kExitFailed;
-  if (!session.Connect()) return trouble;
-  const LineOutcome written = session.line.Write(session.Job(), target, session.prompter);
+  const auto failed = [&](int status) { return session.Failed(status); };
+  if (Interrupted() || !session.Connect()) {
+    return failed(trouble);
+  }
+  const LineOutcome written = Interrupted()
+                                  ? LineOutcome{TransferOutcome::Cancelled, {}}
+                                  : session.line.Write(session.Job(), target, session.prompter);
+  // What a write that ended part way left in the module.
+  if (!written.leftBehind.empty()) std::fprintf(stderr, "%s\n", written.leftBehind.c_str());
+  const bool done = session.Ended(written.outcome, "write");
   const bool disconnected = session.Disconnect();
-  session.CheckWritten();
-  PrintDifferences(written.differences);
-  if (!written.Done() || !disconnected) return trouble;
+  if (!done) return failed(trouble);
+  if (!disconnected) {
+    std::fprintf(stderr, "kora write: %s, but the disconnect failed\n",
+                 o.verify ? "written and compared" : "written");
+    return failed(trouble);
+  }
+  if (o.json) {
+    QJsonObject result{
+        {"written", true}, {"verified", o.verify}, {"differences", JsonLines(written.differences)}};
+    result["same"] = o.verify ? QJsonValue(written.differences.empty()) : QJsonValue();
+    PrintJson(result);
+  } else {
+    PrintDifferences(written.differences);
+  }
   return written.differences.empty() ? kExitOk : kExitFailed;
 }
 
 int RunVerify(const LinkCommandOptions& o) {
   const TransferTarget target = TargetOf(o);
   Session session(o);
-  session.project = LoadProjectPath(o.file, std::nullopt, session.prompter);
+  if (o.area == "alternate") session.frameArea = FrameArea::Alternate;
+  LoadInto(session, o.file);
 
-  if (!session.Connect()) return kExitTrouble;
-  const LineOutcome compared = session.line.Compare(session.Job(), target, session.prompter);
+  if (Interrupted() || !session.Connect()) {
+    return session.Failed(kExitTrouble);
+  }
+  const LineOutcome compared = Interrupted()
+                                   ? LineOutcome{TransferOutcome::Cancelled, {}}
+                                   : session.line.Compare(session.Job(), target, session.prompter);
+  const bool done = session.Ended(compared.outcome, "read");
   const bool disconnected = session.Disconnect();
-  session.CheckWritten();
-  if (!compared.Done()) return kExitTrouble;
-  PrintDifferences(compared.differences);
-  if (compared.differences.empty()) WriteOutput("", std::string(kSameConfigurationText) + "\n");
-  if (!disconnected) return kExitTrouble;
-  return compared.differences.empty() ? kExitOk : kExitFailed;
+  if (!done) return session.Failed(kExitTrouble);
+  const bool same = compared.differences.empty();
+  // No verdict stands alone after a failed step.
+  if (!disconnected) {
+    std::fprintf(
+        stderr, "kora verify: compared (%s), but the disconnect failed\n",
+        same ? "the same" : (std::to_string(compared.differences.size()) + " differences").c_str());
+    return session.Failed(kExitTrouble);
+  }
+  if (o.json) {
+    PrintJson({{"same", same},
+               {"differences", JsonLines(compared.differences)},
+               {"moduleLinkType", LinkName(session.project.linkType)}});
+  } else {
+    PrintDifferences(compared.differences);
+    if (same) WriteOutput("", std::string(kSameConfigurationText) + "\n");
+  }
+  return same ? kExitOk : kExitFailed;
 }
 
 int RunRead(const LinkCommandOptions& o) {
+  if (o.output.empty() && !o.json) throw UsageError("--output is required");
+  if (o.json && IsStandardStream(o.output))
+    throw UsageError("--json and -o - would both write the standard output");
   const TransferTarget target = TargetOf(o);
   // Without --link the block's name gives the layout.
   const OtherLayout other = o.link.empty() ? OtherLayout::Adopt : OtherLayout::Refuse;
   Session session(o);
   if (o.link == "KORAX") session.project.linkType = LinkType::Korax;
 
-  if (!session.Connect()) return kExitFailed;
-  const bool read =
-      session.line.Read(session.Job(), target, session.prompter, other) == TransferOutcome::Done;
+  if (Interrupted() || !session.Connect()) {
+    return session.Failed(kExitFailed);
+  }
+  const TransferOutcome read =
+      Interrupted() ? TransferOutcome::Cancelled
+                    : session.line.Read(session.Job(), target, session.prompter, other);
+  const bool done = session.Ended(read, "read");
   const bool disconnected = session.Disconnect();
-  session.CheckWritten();
-  if (!read) return kExitFailed;
-  SaveProjectPath(o.output, session.project, session.prompter);
-  return disconnected ? kExitOk : kExitFailed;
+  if (!done) return session.Failed(kExitFailed);
+  // The file is replaced only when the whole session went through.
+  if (!disconnected) {
+    std::fprintf(stderr, "kora read: read in full, but the disconnect failed; %s\n",
+                 o.output.empty() ? "nothing printed" : (o.output + " was not written").c_str());
+    return session.Failed(kExitFailed);
+  }
+  if (!o.output.empty()) SaveProjectPath(o.output, session.project, session.prompter);
+  if (o.json) {
+    const QJsonDocument project = QJsonDocument::fromJson(ProjectToJson(session.project));
+    PrintJson({{"slot", target.slot},
+               {"what", QString::fromStdString(o.what)},
+               {"linkType", LinkName(session.project.linkType)},
+               {"project", project.object()}});
+  }
+  return kExitOk;
 }
 
 std::function<std::function<int()>(CLI::App&)> Declared(void (*declare)(CLI::App&,
@@ -172,6 +329,7 @@ const CommandRegistration kWrite{
            AddFlag(app, "--verify", o.verify,
                    "Reads back what was written and lists what the module holds differently.");
            AddTraceQuiet(app, o);
+           AddFlag(app, "--json", o.json, "Prints the result as one JSON object (see kora(1)).");
          },
          RunWrite),
      false,
@@ -184,7 +342,9 @@ const CommandRegistration kVerify{
            AddInput(app, o.file, "FILE", "The project (.kor or .json; - reads stdin).");
            AddPortOption(app, o);
            AddSlotWhatCpu(app, o);
+           AddAreaOption(app, o);
            AddTraceQuiet(app, o);
+           AddFlag(app, "--json", o.json, "Prints the verdict as one JSON object (see kora(1)).");
            AddFlag(app, "--quick", o.quick,
                    "Stops at the first answer of frame data whose header (length, checksum, "
                    "frame area) already differs, and names those fields instead of the frames.");
@@ -200,9 +360,10 @@ const CommandRegistration kRead{
            AddChoice(app, "--link", o.link, {"KORA", "KORAX"},
                      "Refuses a module of the other link type (default: take the module's).");
            AddValue(app, "-o,--output", o.output, "FILE",
-                    "The project to write: .kor, or project JSON (.json); - writes stdout.")
-               ->required();
+                    "The project to write: .kor, or project JSON (.json); - writes stdout "
+                    "(required without --json).");
            AddTraceQuiet(app, o);
+           AddFlag(app, "--json", o.json, "Prints what was read as one JSON object (see kora(1)).");
          },
          RunRead)}};
 

@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <cstdio>
 #include <utility>
 
 #include "cli/cli_support.h"
@@ -116,6 +117,7 @@ int RunRemote(const RemoteOptions& o, bool write) {
     settings = check.settings;
   }
   CommandTrace trace(o.line.trace);
+  CatchInterrupts();
   std::unique_ptr<Port> port = MakeSerialPort(WaitMode::Blocking);
   if (!port) {
     ShowRemoteOpenFailure(prompter);
@@ -132,6 +134,22 @@ int RunRemote(const RemoteOptions& o, bool write) {
                             WriteOutput("", o.line.json ? SettingsJson(read) : SettingsText(read));
                           }).has_value();
   trace.Check();
+  // The exchange is one request and its answer: a signal ends the command
+  // once it is over, the port closed.
+  if (Interrupted()) {
+    std::fprintf(stderr, "cancelled\n");
+    return InterruptedExit();
+  }
+  if (!done && o.line.json) {
+    const std::string error =
+        prompter.failure ? prompter.failure->title + ": " + prompter.failure->text : "failed";
+    WriteOutput("", QJsonDocument(QJsonObject{{"version", 1},
+                                              {"error", QString::fromStdString(error)},
+                                              {"step", write ? "write" : "read"}})
+                            .toJson(QJsonDocument::Compact)
+                            .toStdString() +
+                        "\n");
+  }
   return done ? kExitOk : kExitFailed;
 }
 

@@ -46,14 +46,22 @@ std::string Reworded(const CLI::App& app, const CLI::ParseError& error) {
   return what;
 }
 
-// The first argument CLI11 could not place, as a usage error.
+// The first argument CLI11 could not place, as a usage error. CLI11 keeps
+// the "--" that ended the options among them; what follows it is no option.
 std::string ExtraProblem(const CLI::App& app) {
   const std::vector<std::string> extras = app.remaining(true);
+  bool optionsEnded = false;
+  std::string stray;
   for (const std::string& extra : extras) {
-    if (extra.size() > 1 && extra[0] == '-')
+    if (extra == "--" && !optionsEnded) {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && extra.size() > 1 && extra[0] == '-')
       return "unknown option '" + extra.substr(0, extra.find('=')) + "'";
+    if (stray.empty()) stray = "unexpected argument '" + extra + "'";
   }
-  return extras.empty() ? std::string() : "unexpected argument '" + extras.front() + "'";
+  return stray;
 }
 
 bool runsAsCompare = false;

@@ -18,7 +18,7 @@ void PrintUsage(FILE* to) {
   std::fprintf(to,
                "Usage: kora COMMAND [OPTIONS] [ARGUMENTS]\n"
                "       kora help COMMAND | kora COMMAND --help\n"
-               "       kora --help | --version\n\nCommands:\n");
+               "       kora --help | --version | -v\n\nCommands:\n");
   for (const CommandDeclaration* command : kora::cli::Commands())
     std::fprintf(to, "  %-8s %s\n", command->name.c_str(), command->summary.c_str());
   std::fprintf(to,
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     std::cout << kora::cli::Declare(*command).app->help() << std::flush;
     return kora::cli::kExitOk;
   }
-  if (first == "--version") {
+  if (first == "--version" || first == "-v") {
     std::printf("kora %s\n", kora::VersionText().c_str());
     return kora::cli::kExitOk;
   }

@@ -1,11 +1,13 @@
 #include "editor/frame_editor.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 #include <string_view>
 
 #include "image/module_image.h"
 #include "model/frame_info.h"
+#include "model/i18n.h"
 #include "model/name_check.h"
 #include "model/number_text.h"
 #include "model/segment_codec.h"
@@ -119,9 +121,9 @@ std::optional<FrameRefusal> CheckFrameName(const FrameForm& form, const Project&
 std::optional<FrameRefusal> CheckArea(const FrameForm& form) {
   if (!form.areaVisible || form.area.empty() || AreaSyntaxValid(form.area)) return std::nullopt;
   const bool send = form.direction == FrameDirection::Send;
-  return Refusal(
-      std::string("Editing Error : ") + (send ? "Sending" : "Receiving") + " area is invalid!",
-      kAreaField, true);
+  return Refusal(send ? Translate("FrameEditor", "Editing Error : Sending area is invalid!")
+                      : Translate("FrameEditor", "Editing Error : Receiving area is invalid!"),
+                 kAreaField, true);
 }
 
 // What a used segment adds to the frame: its bytes, or a length of FFFF.
@@ -136,15 +138,19 @@ SegmentSize SizeOfSegment(const SegmentForm& segment, int n) {
     std::vector<uint8_t> scratch;
     const int size = ConvertDataText(segment.data, segment.ascii, scratch);
     if (size < 1 || size > kConstDataBytes) {
-      return {Refusal("Editing Error : Data of Segment" + std::to_string(n) + " is invalid!",
-                      DataFieldId(n), true)};
+      return {
+          Refusal(Fill(Translate("FrameEditor", "Editing Error : Data of Segment%1 is invalid!"),
+                       {std::to_string(n)}),
+                  DataFieldId(n), true)};
     }
     return {std::nullopt, size};
   }
   const auto length = ParseLength(segment.length);
   if (!length) {
-    return {Refusal("Editing Error : Length of Segment" + std::to_string(n) + " is invalid!",
-                    LengthFieldId(n), true)};
+    return {
+        Refusal(Fill(Translate("FrameEditor", "Editing Error : Length of Segment%1 is invalid!"),
+                     {std::to_string(n)}),
+                LengthFieldId(n), true)};
   }
   if (*length == kVariableSize) return {std::nullopt, 0, true};
   return {std::nullopt, *length};
@@ -164,7 +170,9 @@ std::optional<FrameRefusal> CheckSegmentSizes(const FrameForm& form) {
       for (int later = n + 1; later <= kSegmentsPerFrame; ++later) {
         if (TypeOfSegment(form, later) != SegmentType::None) {
           return Refusal(
-              "Editing Error : Can't add segment after the ARRAY/SKIP that size is FFFF!",
+              Translate(
+                  "FrameEditor",
+                  "Editing Error : Can't add segment after the ARRAY/SKIP that size is FFFF!"),
               TypeBoxId(later), false);
         }
       }
@@ -172,7 +180,8 @@ std::optional<FrameRefusal> CheckSegmentSizes(const FrameForm& form) {
     }
     total += size.bytes;
     if (total > limit) {
-      return Refusal("Editing Error : Frame data maxium size is " + std::to_string(limit) + ".",
+      return Refusal(Fill(Translate("FrameEditor", "Editing Error : Frame data maxium size is %1."),
+                          {std::to_string(limit)}),
                      type == SegmentType::Const ? DataFieldId(n) : LengthFieldId(n), true);
     }
   }
@@ -183,7 +192,8 @@ std::optional<FrameRefusal> CheckAnySegmentUsed(const FrameForm& form) {
   for (int n = 1; n <= kSegmentsPerFrame; ++n) {
     if (TypeOfSegment(form, n) != SegmentType::None) return std::nullopt;
   }
-  return Refusal("Editing Error : There is no segment!", TypeBoxId(1), false);
+  return Refusal(Translate("FrameEditor", "Editing Error : There is no segment!"), TypeBoxId(1),
+                 false);
 }
 
 // A Send frame skips nothing; an immediate response is all CONST without an
@@ -191,12 +201,14 @@ std::optional<FrameRefusal> CheckAnySegmentUsed(const FrameForm& form) {
 std::optional<FrameRefusal> CheckSendSegments(const FrameForm& form) {
   if (form.direction != FrameDirection::Send) return std::nullopt;
   if (const int n = FirstOfType(form, SegmentType::Skip)) {
-    return Refusal("Editing Error : SKIP is invalid!", TypeBoxId(n), false);
+    return Refusal(Translate("FrameEditor", "Editing Error : SKIP is invalid!"), TypeBoxId(n),
+                   false);
   }
   if (!IsImmediateSend(form)) return std::nullopt;
   if (form.area.empty()) {
     if (const int n = FirstOfType(form, SegmentType::Array)) {
-      return Refusal("Editing Error : You should select CONST!", TypeBoxId(n), false);
+      return Refusal(Translate("FrameEditor", "Editing Error : You should select CONST!"),
+                     TypeBoxId(n), false);
     }
     return std::nullopt;
   }
@@ -204,11 +216,13 @@ std::optional<FrameRefusal> CheckSendSegments(const FrameForm& form) {
     const SegmentForm& segment = form.segments[static_cast<size_t>(n - 1)];
     if (TypeAt(segment.type) == SegmentType::Array &&
         ParseLength(segment.length) == kVariableSize) {
-      return Refusal("Editing Error : Length shoul not be FFFF!", LengthFieldId(n), true);
+      return Refusal(Translate("FrameEditor", "Editing Error : Length shoul not be FFFF!"),
+                     LengthFieldId(n), true);
     }
   }
   if (FirstOfType(form, SegmentType::Array) == 0) {
-    return Refusal("Editing Error : You should select ARRAY!", TypeBoxId(1), false);
+    return Refusal(Translate("FrameEditor", "Editing Error : You should select ARRAY!"),
+                   TypeBoxId(1), false);
   }
   return std::nullopt;
 }
@@ -224,16 +238,20 @@ std::optional<FrameRefusal> CheckImmediateResponseTarget(const FrameForm& form,
   const std::string& target = form.immediateResponse;
   const Frame* frame = FindFrameByName(project.group(selection.selectedGroup), target);
   if (frame == nullptr) {
-    return Refusal("Editing Error : Frame [" + target + "] is not exist!", kImmediateResponseField,
-                   true);
+    return Refusal(
+        Fill(Translate("FrameEditor", "Editing Error : Frame [%1] is not exist!"), {target}),
+        kImmediateResponseField, true);
   }
   if (frame->direction == FrameDirection::Receive) {
-    return Refusal("Editing Error : Frame [" + target + "] is receivig frame!",
-                   kImmediateResponseField, true);
+    return Refusal(
+        Fill(Translate("FrameEditor", "Editing Error : Frame [%1] is receivig frame!"), {target}),
+        kImmediateResponseField, true);
   }
   if (frame->immediateResponseSending == 0) {
     return Refusal(
-        "Editing Error : Frame [" + target + "] is not frame for immediate response sending!",
+        Fill(Translate("FrameEditor",
+                       "Editing Error : Frame [%1] is not frame for immediate response sending!"),
+             {target}),
         kImmediateResponseField, true);
   }
   return std::nullopt;
@@ -340,7 +358,8 @@ bool AreaShown(FrameDirection direction, bool immediateResponseSending) {
 
 const char* AreaLabelText(FrameDirection direction) {
   // "Sendig" is the label's own spelling: kept on purpose.
-  return direction == FrameDirection::Send ? "Sendig Area" : "Receiving Area";
+  return direction == FrameDirection::Send ? QT_TRANSLATE_NOOP("FrameEditor", "Sendig Area")
+                                           : QT_TRANSLATE_NOOP("FrameEditor", "Receiving Area");
 }
 
 int DataLimit(bool ascii) {
@@ -405,17 +424,20 @@ ReferenceChange ReferenceChangeOf(const FrameForm& form, const Project& project,
 
 std::string RenameImmediateResponseQuestion(const std::string& oldName,
                                             const std::string& newName) {
-  return "Change immediate response [" + oldName + "] into [" + newName + "]?";
+  return Fill(Translate("FrameEditor", "Change immediate response [%1] into [%2]?"),
+              {oldName, newName});
 }
 
 std::string ClearImmediateResponseQuestion(const std::string& name) {
-  return "Delete all immediate response [" + name + "]?";
+  return Fill(Translate("FrameEditor", "Delete all immediate response [%1]?"), {name});
 }
 
-bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question) {
-  prompter.Show({MessageIcon::Error, kProgramTitle, "This frame is for immediate response!"});
-  return prompter.Ask({MessageIcon::Question, kProgramTitle, question}, MessageButtons::YesNo) ==
-         Answer::Yes;
+bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question,
+                                    const std::string& detail) {
+  prompter.Show({MessageIcon::Error, kProgramTitle,
+                 Translate("FrameEditor", "This frame is for immediate response!")});
+  return prompter.Ask({MessageIcon::Question, kProgramTitle, question, false, detail},
+                      MessageButtons::YesNo) == Answer::Yes;
 }
 
 bool StoreFrameForm(const FrameForm& form, Project& project, const Selection& selection) {
@@ -487,6 +509,22 @@ FrameEditResult AcceptFrameForm(const FrameForm& form, Project& project, const S
       break;
   }
   return {StoreFrameForm(form, project, selection), 0, false};
+}
+
+std::optional<std::string> ConvertSegmentData(const std::string& data, bool toAscii) {
+  std::vector<uint8_t> bytes;
+  // More bytes than a segment holds are not valid data either.
+  const auto fits = [&bytes] { return bytes.size() <= static_cast<size_t>(kConstDataBytes); };
+  if (toAscii) {
+    std::string text;
+    if (HexTextToBytes(data, bytes) <= 0 || !fits() ||
+        !BytesToAsciiText(bytes.data(), static_cast<int>(bytes.size()), text)) {
+      return std::nullopt;
+    }
+    return text;
+  }
+  if (AsciiTextToBytes(data, bytes) <= 0 || !fits()) return std::nullopt;
+  return BytesToHexText(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 }  // namespace kora

@@ -79,7 +79,8 @@ FrameForm LoadFrameForm(const Project& project, const Selection& selection);
 
 // Layout rules of the dialog.
 bool AreaShown(FrameDirection direction, bool immediateResponseSending);
-const char* AreaLabelText(FrameDirection direction);  // "Receiving Area" or "Sendig Area"
+// "Receiving Area" or "Sendig Area", as written: the dialog translates it.
+const char* AreaLabelText(FrameDirection direction);
 // How many characters the data field takes in the ASCII or the HEX form.
 int DataLimit(bool ascii);
 struct SegmentLayout {
@@ -134,7 +135,14 @@ struct ReferenceChange {
 std::string RenameImmediateResponseQuestion(const std::string& oldName, const std::string& newName);
 std::string ClearImmediateResponseQuestion(const std::string& name);
 // Says that the frame is for immediate response, then asks; true on Yes.
-[[nodiscard]] bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question);
+// CONST data in the other notation: HEX pairs to text when ticking ASCII
+// ("02410D" to "[STX]A[CR]"), text to HEX pairs when clearing it. None when
+// the data is empty or not valid in its notation, which then stays as typed.
+std::optional<std::string> ConvertSegmentData(const std::string& data, bool toAscii);
+
+// The detail goes under the question.
+[[nodiscard]] bool ConfirmImmediateResponseChange(Prompter& prompter, const std::string& question,
+                                                  const std::string& detail = {});
 
 // Writes a checked form into the frame that the operation names (placing a
 // new one, shifting for an insert), makes the change to the referring frames

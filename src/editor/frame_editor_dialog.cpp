@@ -1,5 +1,6 @@
 #include "editor/frame_editor_dialog.h"
 
+#include <QCoreApplication>
 #include <QValidator>
 #include <algorithm>
 #include <utility>
@@ -100,16 +101,33 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   ui_->setupUi(this);
   direction_ = DirectionOf(selection.operation);
 
-  ui_->directionCombo->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Send)));
-  ui_->directionCombo->addItem(DirectionWord(static_cast<uint16_t>(FrameDirection::Receive)));
+  ui_->directionCombo->addItem(QCoreApplication::translate("FrameInfo", "Send"));
+  ui_->directionCombo->addItem(QCoreApplication::translate("FrameInfo", "Receive"));
   ui_->nameEdit->setMaxLength(kTextFieldLimit);
   ui_->areaEdit->setMaxLength(kTextFieldLimit);
   ui_->immediateResponseEdit->setMaxLength(kTextFieldLimit);
   ui_->areaEdit->setValidator(new UpperCaseValidator(ui_->areaEdit));
+  // The immediate response offers the Send frames of the group that answer;
+  // any name may still be typed, and OK checks it as before.
+  responseBox_ = new QComboBox(this);
+  responseBox_->setObjectName(QStringLiteral("immediateResponseBox"));
+  responseBox_->setEditable(true);
+  responseBox_->setInsertPolicy(QComboBox::NoInsert);
+  delete ui_->headerLayout->replaceWidget(ui_->immediateResponseEdit, responseBox_);
+  responseBox_->setLineEdit(ui_->immediateResponseEdit);
+  if (const Group* group = project.group(selection.selectedGroup)) {
+    for (const auto& frame : group->frames) {
+      if (frame && frame->direction == FrameDirection::Send && frame->immediateResponseSending) {
+        responseBox_->addItem(QString::fromLatin1(TextOf(frame->name)));
+      }
+    }
+  }
+  responseBox_->setCurrentIndex(-1);
+  ui_->immediateResponseLabel->setBuddy(responseBox_);
+  responseBox_->setAccessibleName(ui_->immediateResponseLabel->text().remove('&'));
   for (QWidget* widget :
        {static_cast<QWidget*>(ui_->areaEdit), static_cast<QWidget*>(ui_->areaLabel),
-        static_cast<QWidget*>(ui_->immediateResponseEdit),
-        static_cast<QWidget*>(ui_->immediateResponseLabel),
+        static_cast<QWidget*>(responseBox_), static_cast<QWidget*>(ui_->immediateResponseLabel),
         static_cast<QWidget*>(ui_->immediateResponseSendingCheck)}) {
     KeepPlaceWhenHidden(widget);
   }
@@ -133,17 +151,41 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
     }
   }
 
+  // Each field says what it takes.
+  ui_->nameEdit->setPlaceholderText(tr("up to 16 characters"));
+  ui_->nameEdit->setToolTip(
+      tr("The frame's name: up to 16 characters, not used by another frame "
+         "of the group"));
+  ui_->areaEdit->setPlaceholderText(QStringLiteral("%MB0"));
+  ui_->areaEdit->setToolTip(tr("The device area of the PLC, e.g. %MB0 or %MW100"));
+  ui_->immediateResponseEdit->setPlaceholderText(tr("Send frame"));
+  ui_->immediateResponseEdit->setToolTip(
+      tr("The Send frame of this group, marked for immediate response sending, that the module "
+         "sends at once in answer; empty for none"));
+  for (size_t i = 0; i < kSegmentsPerFrame; ++i) {
+    lengths_[i]->setPlaceholderText(QString::fromUtf8("1\u20132048 or FFFF"));
+    lengths_[i]->setToolTip(
+        tr("The length in bytes: 1 to 2048, or FFFF for a length that is "
+           "not fixed"));
+  }
+
   Load(LoadFrameForm(project, selection));
   ApplyAreaRule();
   ApplyDirectionLayout();
-  for (int n = 1; n <= kSegmentsPerFrame; ++n) ApplySegmentLayout(n);
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) {
+    ApplySegmentLayout(n);
+    ApplyDataHint(n);
+  }
 
   connect(ui_->immediateResponseSendingCheck, &QCheckBox::toggled, this,
           [this] { ApplyAreaRule(); });
   for (int n = 1; n <= kSegmentsPerFrame; ++n) {
     const size_t i = static_cast<size_t>(n - 1);
     connect(types_[i], &QComboBox::currentIndexChanged, this, [this, n] { ApplySegmentLayout(n); });
-    connect(ascii_[i], &QCheckBox::toggled, this, [this, n] { ApplyDataLimit(n); });
+    connect(ascii_[i], &QCheckBox::toggled, this, [this, n](bool ascii) {
+      ApplyDataLimit(n);
+      ConvertData(n, ascii);
+    });
     connect(data_[i], &QLineEdit::textChanged, this, [edit = data_[i]] { ApplyLimit(edit); });
   }
   connect(ui_->okButton, &QPushButton::clicked, this, &FrameEditorDialog::accept);
@@ -209,9 +251,9 @@ void FrameEditorDialog::accept() {
 }
 
 void FrameEditorDialog::ApplyDirectionLayout() {
-  ui_->areaLabel->setText(AreaLabelText(direction_));
+  ui_->areaLabel->setText(QCoreApplication::translate("FrameEditor", AreaLabelText(direction_)));
   const bool receive = direction_ == FrameDirection::Receive;
-  ui_->immediateResponseEdit->setVisible(receive);
+  responseBox_->setVisible(receive);
   ui_->immediateResponseLabel->setVisible(receive);
   ui_->immediateResponseSendingCheck->setVisible(!receive);
 }
@@ -239,6 +281,27 @@ void FrameEditorDialog::ApplySegmentLayout(int n) {
 void FrameEditorDialog::ApplyDataLimit(int n) {
   const size_t i = static_cast<size_t>(n - 1);
   SetLimit(data_[i], DataLimit(ascii_[i]->isChecked()));
+  ApplyDataHint(n);
+}
+
+void FrameEditorDialog::ConvertData(int n, bool toAscii) {
+  QLineEdit* edit = data_[static_cast<size_t>(n - 1)];
+  if (const auto converted = ConvertSegmentData(ToUtf8(edit->text()), toAscii)) {
+    edit->setText(FromUtf8(*converted));
+  }
+}
+
+void FrameEditorDialog::ApplyDataHint(int n) {
+  const size_t i = static_cast<size_t>(n - 1);
+  if (ascii_[i]->isChecked()) {
+    data_[i]->setPlaceholderText(QStringLiteral("[STX]A1[CR]"));
+    data_[i]->setToolTip(
+        tr("Text, with [CR] [LF] [STX] and the other control names in brackets, "
+           "e.g. [STX]A1[CR]"));
+  } else {
+    data_[i]->setPlaceholderText(QStringLiteral("024131"));
+    data_[i]->setToolTip(tr("HEX pairs without blanks, e.g. 024131"));
+  }
 }
 
 }  // namespace kora

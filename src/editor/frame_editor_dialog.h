@@ -47,6 +47,10 @@ class FrameEditorDialog : public QDialog {
   void ApplyAreaRule();
   void ApplySegmentLayout(int n);
   void ApplyDataLimit(int n);
+  // The data field's placeholder and tooltip for its notation.
+  void ApplyDataHint(int n);
+  // Ticking or clearing ASCII rewrites valid data in the other notation.
+  void ConvertData(int n, bool toAscii);
 
   std::unique_ptr<Ui::FrameEditorDialog> ui_;
   Project& project_;
@@ -54,6 +58,8 @@ class FrameEditorDialog : public QDialog {
   Prompter& prompter_;
   FrameDirection direction_ = FrameDirection::Receive;
   std::array<QComboBox*, kSegmentsPerFrame> types_{};
+  // Holds immediateResponseEdit as its line edit.
+  QComboBox* responseBox_ = nullptr;
   std::array<QLineEdit*, kSegmentsPerFrame> data_{};
   std::array<QLineEdit*, kSegmentsPerFrame> lengths_{};
   std::array<QLabel*, kSegmentsPerFrame> sizeLabels_{};

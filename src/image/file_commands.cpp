@@ -1,27 +1,24 @@
 #include "image/file_commands.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 #include "image/file_io.h"
+#include "image/module_image.h"
 #include "image/project_file.h"
+#include "model/i18n.h"
 
 namespace kora {
 
-namespace {
-
-// The save question without its last step: the caller decides when the mark
-// may go, so that a later cancel keeps the edits marked. False: stop.
 bool AskToSave(Project& project, HeldImages& images, Prompter& prompter) {
   if (!project.modified) return true;
-  const Answer answer =
-      prompter.Ask({MessageIcon::Question, kProgramTitle, "This file is Modified. Save this file?"},
-                   MessageButtons::YesNoCancel);
+  const Answer answer = prompter.Ask({MessageIcon::Question, kProgramTitle,
+                                      Translate("Files", "This file is Modified. Save this file?")},
+                                     MessageButtons::YesNoCancel);
   if (answer == Answer::Cancel) return false;
   if (answer == Answer::Yes && !SaveProject(project, images, prompter, false)) return false;
   return true;
 }
-
-}  // namespace
 
 void ResetFileState(Project& project) {
   project.filePath.clear();
@@ -43,7 +40,8 @@ bool SaveProject(Project& project, HeldImages& images, Prompter& prompter, bool 
   // The project takes the new name only once its file exists: a failed Save
   // As keeps the caption, the next Save and the remembered file on the old one.
   if (!ReplaceFile(path, bytes)) {
-    prompter.Show({MessageIcon::Error, "Save File", "[" + path + "] Can't Save File!"});
+    prompter.Show({MessageIcon::Error, Translate("Files", "Save File"),
+                   Fill(Translate("Files", "[%1] Can't Save File!"), {path})});
     return false;
   }
   if (chosen) {
@@ -62,10 +60,25 @@ bool ReadProjectAt(const std::string& path, Project& project, Selection& selecti
   Block bytes;
   std::string error;
   if (!ReadFileBytes(path, bytes, error)) {
-    prompter.Show({MessageIcon::Error, "Open File", "[" + path + "] Can't Open File!"});
+    // The reason goes under the text: no such file, a folder, no permission.
+    prompter.Show({MessageIcon::Error, Translate("Files", "Open File"),
+                   Fill(Translate("Files", "[%1] Can't Open File!"), {path}), false, error});
     return false;
   }
-  const ProjectLoadResult loaded = LoadProjectBytes(bytes, project, selection);
+  ProjectLoadResult loaded = LoadProjectBytes(bytes, project, selection);
+  for (Message& message : loaded.messages) {
+    if (message != InvalidFileMessage()) continue;
+    const QString why =
+        bytes.size() < kBlockHeaderSize
+            ? QCoreApplication::translate("FileCommands",
+                                          "%1: %2 bytes, too short for a project file")
+                  .arg(QString::fromStdString(path))
+                  .arg(bytes.size())
+            : QCoreApplication::translate(
+                  "FileCommands", "%1: not a project file; it does not begin with a block name")
+                  .arg(QString::fromStdString(path));
+    message.detail = why.toStdString();
+  }
   ShowAll(prompter, loaded.messages);
   if (!loaded.read) return false;
   project.filePath = path;

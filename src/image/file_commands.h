@@ -20,6 +20,9 @@ void ResetFileState(Project& project);
 [[nodiscard]] bool OpenProjectFile(Project& project, Selection& selection, HeldImages& images,
                                    Prompter& prompter, const std::string& path);
 // True when the caller may go on (modified is then clear), false when it must stop.
+// The save question without its last step: the caller decides when the mark
+// may go, so that a later cancel keeps the edits marked. False: stop.
+[[nodiscard]] bool AskToSave(Project& project, HeldImages& images, Prompter& prompter);
 [[nodiscard]] bool QuerySaveModified(Project& project, HeldImages& images, Prompter& prompter);
 
 }  // namespace kora

@@ -1,10 +1,12 @@
 #include "image/module_image.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "image/byte_order.h"
+#include "model/i18n.h"
 
 namespace kora {
 
@@ -165,9 +167,11 @@ uint32_t FrameBlockLength(const Project& project) {
 }
 
 Message FrameDataTooLargeMessage(uint32_t length) {
-  return ProgramError("Editing Error : Frame data is too large! It needs " +
-                      std::to_string(length) + " bytes, but a module image holds at most " +
-                      std::to_string(kMaxFrameBlockSize) + " bytes.");
+  return ProgramError(Fill(Translate("ModuleImage",
+                                     "Editing Error : Frame data is too large! It needs "
+                                     "%1 bytes, but a module image holds at most "
+                                     "%2 bytes."),
+                           {std::to_string(length), std::to_string(kMaxFrameBlockSize)}));
 }
 
 uint32_t MeasureFrameBlock(Project& project) {
@@ -365,7 +369,7 @@ std::optional<LinkType> CheckBlockName(BlockKind kind, BlockView block) {
 }
 
 Message InvalidFileMessage() {
-  return ProgramError("This file is invalid!");
+  return ProgramError(Translate("ModuleImage", "This file is invalid!"));
 }
 
 StepOutcome CheckBlockVersion(BlockView block) {
@@ -373,7 +377,7 @@ StepOutcome CheckBlockVersion(BlockView block) {
       block[kVersionMinorOffset] == kVersionMinor) {
     return {};
   }
-  return {ProgramError("Different file version!")};
+  return {ProgramError(Translate("ModuleImage", "Different file version!"))};
 }
 
 StepOutcome LoadParaBlock(Project& project, BlockView block) {
@@ -382,7 +386,7 @@ StepOutcome LoadParaBlock(Project& project, BlockView block) {
   if (block.size() < kParaBlockSize || BlockLength(block, project.linkType) != kParaBlockSize ||
       ByteSum({block.data() + kLengthOffset, kParaBlockSize - kLengthOffset}) !=
           Get16(block.data() + kChecksumOffset, be)) {
-    return {ProgramError("File[Para] CheckSum Error!")};
+    return {ProgramError(Translate("ModuleImage", "File[Para] CheckSum Error!"))};
   }
   const uint8_t* at = block.data() + kBlockHeaderSize;
   BasicParameters& p = project.parameters;
@@ -455,6 +459,39 @@ bool ReadFrameBlock(const uint8_t* data, size_t length, const Layout& layout,
 
 }  // namespace
 
+std::string BlockProblem(BlockKind kind, BlockView block, LinkType linkType) {
+  const auto tr = [](const char* text) { return QCoreApplication::translate("ModuleImage", text); };
+  if (!CheckBlockName(kind, block)) {
+    return block.empty() ? tr("the module sent no data").toStdString()
+                         : tr("the block does not begin with its name").toStdString();
+  }
+  const bool para = kind == BlockKind::Para;
+  const Layout& layout = LayoutOf(linkType);
+  const size_t header = para ? kParaBlockSize : static_cast<size_t>(layout.headerSize);
+  if (block.size() < header) return tr("only %1 bytes").arg(block.size()).toStdString();
+  const uint16_t length = BlockLength(block, linkType);
+  if (para ? length != kParaBlockSize : length < header || length > block.size()) {
+    return tr("length %1, %2 bytes read").arg(length).arg(block.size()).toStdString();
+  }
+  const uint16_t stored = Get16(block.data() + kChecksumOffset, layout.bigEndian);
+  const uint8_t sum =
+      ByteSum({block.data() + kLengthOffset, static_cast<size_t>(length - kLengthOffset)});
+  if (stored != sum) {
+    const auto hex = [](unsigned value) {
+      return QStringLiteral("0x%1")
+          .arg(value, 2, 16, QLatin1Char('0'))
+          .toUpper()
+          .replace("0X", "0x");
+    };
+    return tr("checksum %1, expected %2").arg(hex(stored), hex(sum)).toStdString();
+  }
+  std::vector<Group> groups;
+  if (!para && !ReadFrameBlock(block.data(), length, layout, groups)) {
+    return tr("a record lies outside the block").toStdString();
+  }
+  return {};
+}
+
 StepOutcome LoadFrameBlock(Project& project, Selection& selection, BlockView block) {
   const Layout& layout = LayoutOf(project.linkType);
   const uint16_t length = BlockLength(block, project.linkType);
@@ -465,7 +502,7 @@ StepOutcome LoadFrameBlock(Project& project, Selection& selection, BlockView blo
       ByteSum({block.data() + kLengthOffset, static_cast<size_t>(length - kLengthOffset)}) !=
           Get16(block.data() + kChecksumOffset, layout.bigEndian) ||
       !ReadFrameBlock(block.data(), length, layout, groups)) {
-    return {ProgramError("File CheckSum Error!")};
+    return {ProgramError(Translate("ModuleImage", "File CheckSum Error!"))};
   }
   project.groups = std::move(groups);
   selection.selectedGroup = project.groups.empty() ? -1 : 0;

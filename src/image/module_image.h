@@ -60,6 +60,9 @@ enum class BlockKind { Para = 0, Frame = 1 };
 [[nodiscard]] std::optional<LinkType> CheckBlockName(BlockKind kind, BlockView block);
 // "This file is invalid!"
 Message InvalidFileMessage();
+// Why a block read from a module does not load, in a few words ("checksum
+// 0x3A, expected 0x8C"); empty when nothing is wrong with it.
+std::string BlockProblem(BlockKind kind, BlockView block, LinkType layout);
 // Done when bytes 20 and 21 are 1 and 10, else refused with "Different file version!".
 StepOutcome CheckBlockVersion(BlockView block);
 // Done after copying the parameters, refused with "File[Para] CheckSum Error!".

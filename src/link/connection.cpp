@@ -1,13 +1,16 @@
 #include "link/connection.h"
 
+#include <QtGlobal>
+
 #include "link/exchange.h"
 #include "link/framing.h"
 #include "link/port_lock.h"
 #include "link/port_name.h"
+#include "model/i18n.h"
 
 namespace kora {
 
-const char kConnectedText[] = "Connection is completed.";
+const char kConnectedText[] = QT_TRANSLATE_NOOP("Link", "Connection is completed.");
 
 bool SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode) {
   SendRequest(cpu, SelectCpuBody(mode == CpuMode::RedundancyB));
@@ -41,7 +44,8 @@ bool ConnectCpu(CpuConnection& cpu, Prompter& prompter, const SelectCpu& selectC
     DropCpuPort(cpu);
     return false;
   }
-  prompter.Show({MessageIcon::Information, "Connect", kConnectedText});
+  prompter.Show(
+      {MessageIcon::Information, Translate("Link", "Connect"), Translate("Link", kConnectedText)});
   cpu.connectedMode = cpu.mode;
   return true;
 }
@@ -63,11 +67,13 @@ bool DisconnectCpu(CpuConnection& cpu, Prompter& prompter) {
                   /*clearErrors=*/true);
   if (CloseCpuPort(cpu)) return true;
   if (acknowledged) {
-    prompter.Show({MessageIcon::Information, "Disconnect", "Disconnection is completed."});
+    prompter.Show({MessageIcon::Information, Translate("Link", "Disconnect"),
+                   Translate("Link", "Disconnection is completed.")});
     return true;
   }
   // "Disconnct" is the title's own spelling: kept on purpose.
-  prompter.Show({MessageIcon::Warning, "Disconnct", "Disconnection is not completed."});
+  prompter.Show({MessageIcon::Warning, Translate("Link", "Disconnct"),
+                 Translate("Link", "Disconnection is not completed.")});
   return false;
 }
 
@@ -87,13 +93,15 @@ void ApplyPortChoice(CpuConnection& cpu, const PortChoice& choice) {
 }
 
 Message TestPortOpens(Port& port, const std::string& device, const CpuConnection& cpu) {
-  const char* title = "COM Port";
+  const std::string title = Translate("Link", "COM Port");
   if (cpu.IsOpen() && CanonicalPortName(cpu.port->Device()) == CanonicalPortName(device))
-    return {MessageIcon::Information, title, "The port is open: the CPU link holds it."};
+    return {MessageIcon::Information, title,
+            Translate("Link", "The port is open: the CPU link holds it.")};
   // A line that another user holds is said so at once rather than waited for.
   if (const std::string holder = device.empty() ? "" : PortLockHolder(device); !holder.empty())
-    return {MessageIcon::Warning, title,
-            "Can't open port\n" + device + ": the line is in use by " + holder};
+    return {
+        MessageIcon::Warning, title,
+        Translate("Link", "Can't open port") + "\n" + device + ": the line is in use by " + holder};
   std::string reason;
   // A line taken by another user since the look above is not waited for either.
   const bool opened =
@@ -101,10 +109,11 @@ Message TestPortOpens(Port& port, const std::string& device, const CpuConnection
       port.Open(device, LineSettings{kCpuBaudRate, std::chrono::milliseconds(0)}, reason);
   const bool settingsRefused = !opened && port.SettingsRefused();
   port.Close();
-  if (opened) return {MessageIcon::Information, title, "The port opens."};
-  if (settingsRefused) return {MessageIcon::Warning, title, "SET COMM STATE Error"};
-  std::string text = "Can't open port";
-  if (device.empty()) reason = "no device is bound to this entry";
+  if (opened) return {MessageIcon::Information, title, Translate("Link", "The port opens.")};
+  if (settingsRefused)
+    return {MessageIcon::Warning, title, Translate("Link", "SET COMM STATE Error")};
+  std::string text = Translate("Link", "Can't open port");
+  if (device.empty()) reason = Translate("Link", "no device is bound to this entry");
   if (!reason.empty()) text += "\n" + reason;
   return {MessageIcon::Warning, title, text};
 }

@@ -1,5 +1,7 @@
 #include "link/cpu_connection.h"
 
+#include "model/i18n.h"
+
 namespace kora {
 
 std::array<std::string, kComPortCount> DefaultComDevices() {
@@ -18,11 +20,11 @@ std::string CpuLabelText(const CpuConnection& cpu) {
   if (!cpu.IsOpen()) return "";
   switch (cpu.connectedMode) {
     case CpuMode::Single:
-      return "CPU : Single";
+      return Translate("Link", "CPU : Single");
     case CpuMode::RedundancyA:
-      return "CPU : Redundancy-A";
+      return Translate("Link", "CPU : Redundancy-A");
     case CpuMode::RedundancyB:
-      return "CPU : Redundancy-B";
+      return Translate("Link", "CPU : Redundancy-B");
   }
   return "";
 }

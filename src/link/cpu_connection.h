@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "image/module_image.h"
 #include "link/clock.h"
 #include "link/port.h"
 #include "link/trace.h"
@@ -59,6 +60,8 @@ struct TransferTarget {
   bool verify = false;
   // A compare stops at the first answer of frame data that tells a difference.
   bool quick = false;
+  // The frame area that a Read or a Compare reads.
+  FrameArea area = FrameArea::Primary;
 };
 
 }  // namespace kora

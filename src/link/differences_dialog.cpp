@@ -9,13 +9,13 @@
 
 namespace kora {
 
-void ShowDifferences(QWidget* owner, const char* title, const char* heading,
+void ShowDifferences(QWidget* owner, const std::string& title, const std::string& heading,
                      const std::vector<std::string>& differences) {
   QDialog dialog(owner);
   dialog.setObjectName("DifferencesDialog");
-  dialog.setWindowTitle(QString::fromUtf8(title));
+  dialog.setWindowTitle(QString::fromStdString(title));
   auto* layout = new QVBoxLayout(&dialog);
-  auto* label = new QLabel(QString::fromUtf8(heading), &dialog);
+  auto* label = new QLabel(QString::fromStdString(heading), &dialog);
   label->setObjectName("headingLabel");
   layout->addWidget(label);
   auto* text = new QPlainTextEdit(&dialog);

@@ -9,7 +9,7 @@ class QWidget;
 namespace kora {
 
 // Modal over owner; heading says what was compared with what.
-void ShowDifferences(QWidget* owner, const char* title, const char* heading,
+void ShowDifferences(QWidget* owner, const std::string& title, const std::string& heading,
                      const std::vector<std::string>& differences);
 
 }  // namespace kora

@@ -1,37 +1,41 @@
 #include "link/exchange.h"
 
+#include <QtGlobal>
+
 #include "link/framing.h"
 #include "link/network_port.h"
 #include "link/serial_port.h"
+#include "model/i18n.h"
 
 namespace kora {
 
-const char kNoResponseTitle[] = "No Response";
-const char kTimeOutText[] = "Time Out Error.";
-const char kCommunicationErrorTitle[] = "Communication Error";
-const char kDeviceGoneText[] = "DEVICE: the device is no longer available";
+const char kNoResponseTitle[] = QT_TRANSLATE_NOOP("Link", "No Response");
+const char kTimeOutText[] = QT_TRANSLATE_NOOP("Link", "Time Out Error.");
+const char kCommunicationErrorTitle[] = QT_TRANSLATE_NOOP("Link", "Communication Error");
+const char kDeviceGoneText[] =
+    QT_TRANSLATE_NOOP("Link", "DEVICE: the device is no longer available");
 
 namespace {
 
-const char kAckTitle[] = "Response ACK";
-const char kNakTitle[] = "Response NAK";
+const char kAckTitle[] = QT_TRANSLATE_NOOP("Link", "Response ACK");
+const char kNakTitle[] = QT_TRANSLATE_NOOP("Link", "Response NAK");
 
 }  // namespace
 
 void ShowInfo(Prompter& prompter, const char* title, const char* text) {
-  prompter.Show({MessageIcon::Information, title, text});
+  prompter.Show({MessageIcon::Information, Translate("Link", title), Translate("Link", text)});
 }
 
 std::string NoAnswerLine(Port& port, bool gone) {
   std::string note = port.NoAnswerNote();
-  if (note.empty() && gone) note = kDeviceGoneText;
+  if (note.empty() && gone) note = Translate("Link", kDeviceGoneText);
   return note;
 }
 
 void ShowTimeOut(Prompter& prompter, const std::string& note, const char* text) {
-  std::string shown = text;
+  std::string shown = Translate("Link", text);
   if (!note.empty()) shown += "\n" + note;
-  prompter.Show({MessageIcon::Information, kNoResponseTitle, shown});
+  prompter.Show({MessageIcon::Information, Translate("Link", kNoResponseTitle), shown});
 }
 
 Clock& ClockOf(CpuConnection& cpu) {
@@ -58,18 +62,19 @@ bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
     cpu.port.reset();
     if (settingsRefused) {
       // A device server says why, naming host and port.
-      std::string text = "SET COMM STATE Error";
+      std::string text = Translate("Link", "SET COMM STATE Error");
       if (IsNetworkDevice(cpu.Device()) && !reason.empty()) text += "\n" + reason;
-      prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, text});
+      prompter.Show({MessageIcon::Warning, Translate("Link", kCommunicationErrorTitle), text});
       return false;
     }
-    std::string text = "Can't open port";
+    std::string text = Translate("Link", "Can't open port");
     if (!reason.empty()) text += "\n" + reason;
-    prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, text});
+    prompter.Show({MessageIcon::Warning, Translate("Link", kCommunicationErrorTitle), text});
     return false;
   }
   if (!cpu.port->DiscardOutput() || !cpu.port->DiscardInput()) {
-    prompter.Show({MessageIcon::Warning, kCommunicationErrorTitle, "System Error"});
+    prompter.Show({MessageIcon::Warning, Translate("Link", kCommunicationErrorTitle),
+                   Translate("Link", "System Error")});
     return false;
   }
   return true;
@@ -168,15 +173,16 @@ bool CheckAck(const Response& response, char letter, Prompter& prompter) {
   const uint8_t first = response.At(1);
   if (first != static_cast<uint8_t>(letter) && first != upper) {
     ShowInfo(prompter, kAckTitle,
-             letter == 'y' ? "'Y(y)': no response!!" : "'Z(z)': no response!!");
+             letter == 'y' ? QT_TRANSLATE_NOOP("Link", "'Y(y)': no response!!")
+                           : QT_TRANSLATE_NOOP("Link", "'Z(z)': no response!!"));
     return false;
   }
   if (DecodeHexPair(response.At(2), response.At(3)) != first) {
-    ShowInfo(prompter, kAckTitle, "BCC isn't coincident!!");
+    ShowInfo(prompter, kAckTitle, QT_TRANSLATE_NOOP("Link", "BCC isn't coincident!!"));
     return false;
   }
   if (response.At(4) != kEot) {
-    ShowInfo(prompter, kAckTitle, "EOT : No response!!");
+    ShowInfo(prompter, kAckTitle, QT_TRANSLATE_NOOP("Link", "EOT : No response!!"));
     return false;
   }
   return true;
@@ -186,22 +192,24 @@ bool CheckAck(const Response& response, char letter, Prompter& prompter) {
 // spelling, which users and scripts know: kept on purpose.
 void ReportNegative(const Response& response, Prompter& prompter) {
   if (response.At(0) != kNak) {
-    ShowInfo(prompter, "Response Error", "Unknown Response !!");
+    ShowInfo(prompter, QT_TRANSLATE_NOOP("Link", "Response Error"),
+             QT_TRANSLATE_NOOP("Link", "Unknown Response !!"));
     return;
   }
   switch (DecodeHexPair(response.At(1), response.At(2))) {
     case 1:
-      ShowInfo(prompter, kNakTitle, "Error Message 0x01 occured ");
+      ShowInfo(prompter, kNakTitle, QT_TRANSLATE_NOOP("Link", "Error Message 0x01 occured "));
       break;
     case 2:
-      ShowInfo(prompter, kNakTitle, "Error Message 0x02 occured ");
+      ShowInfo(prompter, kNakTitle, QT_TRANSLATE_NOOP("Link", "Error Message 0x02 occured "));
       break;
     case 3:
-      ShowInfo(prompter, kNakTitle, "Error Message 0x03 occured ");
+      ShowInfo(prompter, kNakTitle, QT_TRANSLATE_NOOP("Link", "Error Message 0x03 occured "));
       break;
     default:
       ShowInfo(prompter, kNakTitle,
-               response.At(5) == kEot ? "NAK occured !!" : "EOT : No response !!");
+               response.At(5) == kEot ? QT_TRANSLATE_NOOP("Link", "NAK occured !!")
+                                      : QT_TRANSLATE_NOOP("Link", "EOT : No response !!"));
       break;
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/event_wait.h"
+#include "model/i18n.h"
 
 namespace kora {
 namespace {
@@ -88,7 +89,9 @@ class NetworkPort : public Port {
     settingsRefused_ = false;
     baudRate_ = settings.baudRate;
     if (!ParseNetworkAddress(device, address_)) {
-      error = device + ": a network port is written rfc2217://HOST:PORT or tcp://HOST:PORT";
+      error = Fill(
+          Translate("Port", "%1: a network port is written rfc2217://HOST:PORT or tcp://HOST:PORT"),
+          {device});
       return false;
     }
     // A server still closing the last connection to its line turns the next
@@ -104,8 +107,10 @@ class NetworkPort : public Port {
       Pause(kBusyPauseMs);
     }
     if (socket_.state() != QAbstractSocket::ConnectedState)
-      error = device_ + ": " + HostAndPort() +
-              " closed the connection at once (is another client connected to it?)";
+      error = Fill(Translate("Port",
+                             "%1: %2 closed the connection at once (is another client "
+                             "connected to it?)"),
+                   {device_, HostAndPort()});
     else
       settingsRefused_ = true;
     Close();
@@ -182,14 +187,19 @@ class NetworkPort : public Port {
     const std::string where = device_ + ": ";
     if (gone_) {
       return where + (goneReason_ == QAbstractSocket::RemoteHostClosedError
-                          ? "the server closed the connection"
-                          : "the connection was lost (" + goneText_ + ")");
+                          ? Translate("Port", "the server closed the connection")
+                          : Fill(Translate("Port", "the connection was lost (%1)"), {goneText_}));
     }
     if (!address_.telnet && !dataHeard_) {
-      return where + "nothing came back; over raw TCP the server sets the line, and it must be " +
-             "set to " + std::to_string(baudRate_) + " baud, 8 data bits, no parity, 1 stop bit";
+      return where +
+             Fill(Translate("Port",
+                            "nothing came back; over raw TCP the server sets the line, and "
+                            "it must be set to %1 baud, 8 data bits, no parity, 1 stop bit"),
+                  {std::to_string(baudRate_)});
     }
-    if (!heard_) return where + "the server has sent nothing since the connection opened";
+    if (!heard_) {
+      return where + Translate("Port", "the server has sent nothing since the connection opened");
+    }
     return {};
   }
 
@@ -217,15 +227,17 @@ class NetworkPort : public Port {
     if (!AwaitConnected()) {
       switch (socket_.error()) {
         case QAbstractSocket::HostNotFoundError:
-          error = device_ + ": the name " + address_.host + " does not resolve";
+          error =
+              Fill(Translate("Port", "%1: the name %2 does not resolve"), {device_, address_.host});
           break;
         case QAbstractSocket::ConnectionRefusedError:
-          error = device_ + ": " + where + " refused the connection (no server listens there)";
+          error = Fill(Translate("Port", "%1: %2 refused the connection (no server listens there)"),
+                       {device_, where});
           break;
         case QAbstractSocket::SocketTimeoutError:
         case QAbstractSocket::UnknownSocketError:
-          error = device_ + ": " + where + " did not answer within " +
-                  std::to_string(kConnectLimitMs / 1000) + " s";
+          error = Fill(Translate("Port", "%1: %2 did not answer within %3 s"),
+                       {device_, where, std::to_string(kConnectLimitMs / 1000)});
           break;
         default:
           error = device_ + ": " + where + ": " + socket_.errorString().toStdString();
@@ -319,13 +331,15 @@ class NetworkPort : public Port {
     // Turned away: the caller asks again.
     if (baudAnswer_ < 0 && socket_.state() != QAbstractSocket::ConnectedState) return false;
     if (comPortRefused_) {
-      error = device_ + ": the server does not take line settings (no RFC 2217); " +
-              "use tcp:// with the server set to " + std::to_string(baudRate_) + " baud";
+      error = Fill(Translate("Port",
+                             "%1: the server does not take line settings (no RFC 2217); "
+                             "use tcp:// with the server set to %2 baud"),
+                   {device_, std::to_string(baudRate_)});
       return false;
     }
     if (baudAnswer_ >= 0 && baudAnswer_ != baudRate_) {
-      error = device_ + ": the server set the line to " + std::to_string(baudAnswer_) +
-              " baud instead of " + std::to_string(baudRate_);
+      error = Fill(Translate("Port", "%1: the server set the line to %2 baud instead of %3"),
+                   {device_, std::to_string(baudAnswer_), std::to_string(baudRate_)});
       return false;
     }
     // A server that stays silent is found out by the first exchange's time-out.

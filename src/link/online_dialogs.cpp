@@ -8,6 +8,7 @@
 #include "link/transfer_dialog.h"
 #include "link/transfer_progress_dialog.h"
 #include "link/transfer_session.h"
+#include "model/i18n.h"
 
 namespace kora {
 namespace {
@@ -19,21 +20,22 @@ void PrepareConnection(CpuConnection& cpu) {
   if (!cpu.trace) cpu.trace = EnvironmentTrace();
 }
 
-constexpr char kCompareTitle[] = "Compare with Module";
-
 // What a compare or a verified write found, when it ran to its end.
 void ShowFound(QWidget* owner, const LineOutcome& outcome, bool verifying, Prompter& prompter) {
   if (!outcome.Done()) return;
   if (outcome.differences.empty()) {
     // A verified write has said "Completed. Verified." already.
     if (!verifying)
-      prompter.Show({MessageIcon::Information, kCompareTitle, kSameConfigurationText});
+      prompter.Show({MessageIcon::Information, Translate("Link", "Compare with Module"),
+                     Translate("Link", kSameConfigurationText)});
     return;
   }
-  ShowDifferences(owner, verifying ? "Verify" : kCompareTitle,
-                  verifying ? "The module does not hold what was written (project -> module):"
-                            : "The module differs from the project (project -> module):",
-                  outcome.differences);
+  ShowDifferences(
+      owner, verifying ? Translate("Link", "Verify") : Translate("Link", "Compare with Module"),
+      verifying
+          ? Translate("Link", "The module does not hold what was written (project -> module):")
+          : Translate("Link", "The module differs from the project (project -> module):"),
+      outcome.differences);
 }
 
 }  // namespace
@@ -73,24 +75,42 @@ void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob&
   ReportEnvironmentTraceProblem(prompter);
 }
 
-void RunReadDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
-                   Prompter& prompter) {
+TransferOutcome RunReadDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
+                              Prompter& prompter) {
   TransferDialog dialog(owner, TransferAction::Read, job.readTarget, session, prompter);
+  dialog.OfferFrameArea(job.readTarget.area);
   TransferProgressDialog progress(&dialog, session);
+  const Project blank = job.project;
+  TransferOutcome outcome = TransferOutcome::Refused;
+  bool read = false;
   dialog.onAction = [&](const TransferTarget& target) {
-    (void)session.Read(job, target, prompter, OtherLayout::Ask);
+    // A read that fails half way leaves its part-filled copy behind.
+    Project attempt = blank;
+    Selection selection;
+    const TransferJob attemptJob{attempt,     selection,       job.images,      job.cpu,
+                                 target.area, job.imageTarget, job.writeTarget, job.readTarget};
+    outcome = session.Read(attemptJob, target, prompter, OtherLayout::Ask);
+    if (outcome != TransferOutcome::Done) return;
+    job.project = std::move(attempt);
+    job.selection = selection;
+    read = true;
   };
   dialog.exec();
   ReportEnvironmentTraceProblem(prompter);
+  return read ? TransferOutcome::Done : outcome;
 }
 
 void RunCompareDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
                       TransferTarget& remembered, Prompter& prompter) {
   TransferDialog dialog(owner, TransferAction::Compare, remembered, session, prompter);
+  dialog.OfferFrameArea(remembered.area);
   TransferProgressDialog progress(&dialog, session);
   dialog.onAction = [&](const TransferTarget& target) {
     remembered = target;
-    ShowFound(&dialog, session.Compare(job, target, prompter, OtherLayout::Ask), false, prompter);
+    TransferJob areaJob = job;
+    areaJob.frameArea = target.area;
+    ShowFound(&dialog, session.Compare(areaJob, target, prompter, OtherLayout::Ask), false,
+              prompter);
   };
   dialog.exec();
   ReportEnvironmentTraceProblem(prompter);

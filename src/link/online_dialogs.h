@@ -5,6 +5,7 @@ class QWidget;
 
 namespace kora {
 
+enum class TransferOutcome;
 struct CpuConnection;
 struct TransferJob;
 struct TransferTarget;
@@ -21,10 +22,14 @@ void RunPortDialog(QWidget* owner, CpuConnection& cpu, Prompter& prompter);
 // through the session, one at a time.
 void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
                     Prompter& prompter);
-// Command 413, after the main window has started a new project. A module of
-// the other layout is offered to switch the project's link type.
-void RunReadDialog(QWidget* owner, TransferSession& session, const TransferJob& job,
-                   Prompter& prompter);
+// Command 413. job.project comes in as the project that a read starts from
+// (empty, as the frame loader takes it); each press of Read reads into a copy
+// of it, and a read that succeeds in full is kept in job.project. Done when one
+// did; otherwise how the last press ended (Refused: none was made), with
+// job.project as it came. A module of the other layout is offered to switch
+// the project's link type.
+[[nodiscard]] TransferOutcome RunReadDialog(QWidget* owner, TransferSession& session,
+                                            const TransferJob& job, Prompter& prompter);
 // Compare with Module: the Read dialog's choices, remembered apart, and the
 // differences or "The module holds the same configuration."; the project is
 // not changed, unless the user takes the module's link type.

@@ -4,6 +4,7 @@
 #include "link/network_port.h"
 #include "link/port_lock.h"
 #include "link/port_proxy.h"
+#include "model/i18n.h"
 
 #include <QDir>
 #include <QSerialPort>
@@ -24,19 +25,21 @@ std::string DescribeOpenError(const QSerialPort& port, const std::string& device
   std::string reason = port.errorString().toStdString();
   switch (port.error()) {
     case QSerialPort::DeviceNotFoundError:
-      reason = "no such device";
+      reason = Translate("Port", "no such device");
       break;
     case QSerialPort::PermissionError: {
-      reason = "permission denied";
+      reason = Translate("Port", "permission denied");
 #ifndef _WIN32
       struct stat info {};
       if (::stat(device.c_str(), &info) == 0) {
         const group* owner = ::getgrgid(info.st_gid);
         const std::string name = owner ? owner->gr_name : std::to_string(info.st_gid);
-        reason += " (the user must belong to the group '" + name +
-                  "' that owns the device, usually dialout; log in again after joining it)";
+        reason += Fill(Translate("Port",
+                                 " (the user must belong to the group '%1' that owns the "
+                                 "device, usually dialout; log in again after joining it)"),
+                       {name});
       } else {
-        reason += " (the device may be in use by another program)";
+        reason += Translate("Port", " (the device may be in use by another program)");
       }
 #endif
       break;
@@ -73,8 +76,8 @@ class SerialPort : public Port {
     }
     // A custom rate (the remote setting's 56000) is applied once the port is open.
     if (port_.baudRate() != settings.baudRate && !port_.setBaudRate(settings.baudRate)) {
-      error = device + ": the line speed " + std::to_string(settings.baudRate) +
-              " cannot be set (" + port_.errorString().toStdString() + ")";
+      error = Fill(Translate("Port", "%1: the line speed %2 cannot be set (%3)"),
+                   {device, std::to_string(settings.baudRate), port_.errorString().toStdString()});
       port_.close();
       settingsRefused_ = true;
       return false;

@@ -117,6 +117,22 @@ bool WriteWindowPlacement(const std::string& path, const WindowPlacement& placem
   return file.status() == QSettings::NoError;
 }
 
+Language ReadLanguage(const std::string& path) {
+  namespace k = settings_keys;
+  const QSettings file(QString::fromStdString(path), QSettings::IniFormat);
+  return LanguageFromKey(ReadText(file, k::kEditorSection, k::kLanguageKey, ""))
+      .value_or(Language::System);
+}
+
+bool WriteLanguage(const std::string& path, Language language) {
+  namespace k = settings_keys;
+  QSettings file(QString::fromStdString(path), QSettings::IniFormat);
+  file.setValue(Key(k::kEditorSection, k::kLanguageKey),
+                QString::fromStdString(LanguageKey(language)));
+  file.sync();
+  return file.status() == QSettings::NoError;
+}
+
 void RememberRecentFile(std::vector<std::string>& files, const std::string& file) {
   if (file.empty()) return;
   std::erase(files, file);

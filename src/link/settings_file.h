@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/cpu_connection.h"
+#include "model/i18n.h"
 
 namespace kora {
 
@@ -26,6 +27,9 @@ inline constexpr std::array<const char*, kComPortCount> kDeviceKeys = {"COM1Devi
 // The recent projects, newest first, as File1..File8.
 inline constexpr char kRecentSection[] = "Recent";
 inline constexpr char kWindowSection[] = "Window";
+// The editor's language, in a section of its own beside the legacy ones.
+inline constexpr char kEditorSection[] = "Editor";
+inline constexpr char kLanguageKey[] = "Language";
 inline constexpr std::array<const char*, 5> kWindowKeys = {"Left", "Top", "Width", "Height",
                                                            "Maximized"};
 }  // namespace settings_keys
@@ -66,6 +70,11 @@ struct WindowPlacement {
 // Nothing when the file holds no placement, or one with no size.
 std::optional<WindowPlacement> ReadWindowPlacement(const std::string& path);
 bool WriteWindowPlacement(const std::string& path, const WindowPlacement& placement);
+
+// The language chosen under Option / Language; System when none is kept or
+// the kept one is unknown.
+Language ReadLanguage(const std::string& path);
+bool WriteLanguage(const std::string& path, Language language);
 
 // The standard unsigned conversion of at most 9 characters: leading blanks,
 // digits up to the first other character. A value of 4 or more gives 0.

@@ -1,7 +1,10 @@
 #include "link/trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDateTime>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -47,14 +50,37 @@ std::string Stamp() {
 
 }  // namespace
 
-FileTrace::FileTrace(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
-  if (!file_) writeError_ = std::strerror(errno);
+namespace {
+
+// Opens the trace for appending without ever waiting: a FIFO that no process
+// reads would hold open() for ever. "-" is stderr.
+std::FILE* OpenTrace(const std::string& path, std::string& error, bool& owned) {
+  owned = path != "-";
+  if (!owned) return stderr;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = errno == ENXIO ? "a FIFO that no process reads" : std::strerror(errno);
+    return nullptr;
+  }
+  // Written lines may wait for a reader that is there; only the open must not.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "a");
+  if (!file) {
+    error = std::strerror(errno);
+    ::close(fd);
+  }
+  return file;
+}
+
+}  // namespace
+
+FileTrace::FileTrace(const std::string& path) : file_(OpenTrace(path, writeError_, owned_)) {
   Append(Stamp() + " == " + QCoreApplication::applicationName().toStdString() + " " +
          VersionText() + ", process " + std::to_string(QCoreApplication::applicationPid()));
 }
 
 FileTrace::~FileTrace() {
-  if (file_) std::fclose(file_);
+  if (file_ && owned_) std::fclose(file_);
 }
 
 void FileTrace::Record(bool sent, std::span<const uint8_t> bytes, const std::string& note) {
@@ -98,12 +124,16 @@ LinkTrace* EnvironmentTrace() {
   return run.file && run.file->IsOpen() ? run.file.get() : nullptr;
 }
 
+std::string TraceProblemText(const std::string& path, const std::string& reason) {
+  return "cannot write " + path + ": " + reason + "; tracing stopped";
+}
+
 void ReportEnvironmentTraceProblem(Prompter& prompter) {
   RunTrace& run = TheRunTrace();
   if (!run.file || run.file->WriteError().empty() || run.problemTold) return;
   run.problemTold = true;
   prompter.Show(
-      {MessageIcon::Warning, "Trace", "cannot write " + run.path + ": " + run.file->WriteError()});
+      {MessageIcon::Warning, "Trace", TraceProblemText(run.path, run.file->WriteError())});
 }
 
 }  // namespace kora

@@ -34,8 +34,9 @@ std::string PortClosedNote(const std::string& device);
 
 class FileTrace : public LinkTrace {
  public:
-  // Appends to the file, starting with a line for the run: the time, the
-  // program and its version. IsOpen() tells whether it could be opened.
+  // Appends to the file ("-": stderr), starting with a line for the run: the
+  // time, the program and its version. IsOpen() tells whether it could be
+  // opened; a FIFO without a reader is refused at once.
   explicit FileTrace(const std::string& path);
   ~FileTrace() override;
   FileTrace(const FileTrace&) = delete;
@@ -50,9 +51,13 @@ class FileTrace : public LinkTrace {
  private:
   void Append(const std::string& text);
 
-  std::FILE* file_ = nullptr;
   std::string writeError_;
+  bool owned_ = true;  // false for stderr
+  std::FILE* file_ = nullptr;
 };
+
+// "cannot write PATH: REASON; tracing stopped".
+std::string TraceProblemText(const std::string& path, const std::string& reason);
 
 // The trace of the whole run to the file KORA_TRACE names, opened on the first
 // call; null when the variable is unset or the file cannot be opened.

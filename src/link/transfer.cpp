@@ -3,22 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+#include <QtGlobal>
+
 #include "image/byte_order.h"
 #include "image/project_diff.h"
 #include "link/exchange.h"
+#include "model/i18n.h"
 
 namespace kora {
 
-const char kCompletedText[] = "Completed.";
-const char kCloseDuringTransferText[] = "A transfer is running. Cancel it and close?";
-const char kWaitingOnLineText[] = "Waiting for the PLC\u2026";
-const char kVerifiedText[] = "Completed. Verified.";
-const char kSameConfigurationText[] = "The module holds the same configuration.";
+const char kCompletedText[] = QT_TRANSLATE_NOOP("Link", "Completed.");
+const char kCloseDuringTransferText[] =
+    QT_TRANSLATE_NOOP("Link", "A transfer is running. Cancel it and close?");
+const char kWaitingOnLineText[] = QT_TRANSLATE_NOOP("Link", "Waiting for the PLC\u2026");
+const char kVerifiedText[] = QT_TRANSLATE_NOOP("Link", "Completed. Verified.");
+const char kSameConfigurationText[] =
+    QT_TRANSLATE_NOOP("Link", "The module holds the same configuration.");
 
 namespace {
 
-constexpr char kUnknownResponseText[] = "Unknown Response";
-constexpr char kBccIncorrectText[] = "BCC is incorrect. ";
+constexpr char kUnknownResponseText[] = QT_TRANSLATE_NOOP("Link", "Unknown Response");
+constexpr char kBccIncorrectText[] = QT_TRANSLATE_NOOP("Link", "BCC is incorrect. ");
 
 // The transfer's own end: the progress display goes with it.
 struct WatchScope {
@@ -41,16 +47,28 @@ bool TakeOtherLayout(Prompter& prompter, LinkType module, LinkType editor, Other
     prompter.Show({MessageIcon::Warning, kProgramTitle, text});
     return false;
   }
-  const std::string question = text + "\n\nSwitch the link type to " + LayoutName(module) + "?";
+  const std::string question =
+      text + "\n\n" + Fill(Translate("Link", "Switch the link type to %1?"), {LayoutName(module)});
   return prompter.Ask({MessageIcon::Question, kProgramTitle, question}, MessageButtons::YesNo) ==
          Answer::Yes;
+}
+
+// A module's block that does not load is the module's, not a file's: the
+// message says what is wrong with it.
+Message InvalidModuleBlock(bool basic, const std::string& problem) {
+  const char* text =
+      basic ? QT_TRANSLATE_NOOP("Transfer", "The module holds no valid basic parameters: %1")
+            : QT_TRANSLATE_NOOP("Transfer", "The module holds no valid frame configuration: %1");
+  return ProgramError(QCoreApplication::translate("Transfer", text)
+                          .arg(QString::fromStdString(problem))
+                          .toStdString());
 }
 
 }  // namespace
 
 std::string OtherLayoutText(LinkType module, LinkType editor) {
-  return std::string("The module holds a ") + LayoutName(module) +
-         " configuration; the editor is set to " + LayoutName(editor) + ".";
+  return Fill(Translate("Link", "The module holds a %1 configuration; the editor is set to %2."),
+              {LayoutName(module), LayoutName(editor)});
 }
 
 int RatePercent(uint32_t done, uint32_t total) {
@@ -65,12 +83,34 @@ DataKind FrameKindOf(FrameArea area) {
 bool StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target) {
   // The stop exchange words its time-out without the full stop.
   return AckExchange(cpu, prompter, StopBody(target.slot), 'z', kExchangeLimitMs,
-                     "Time Out Error") == 1;
+                     QT_TRANSLATE_NOOP("Link", "Time Out Error")) == 1;
+}
+
+size_t WriteBlockCount(size_t length) {
+  return (length + kBlockBytes - 1) / kBlockBytes;
+}
+
+std::string LeftBehindText(bool cancelled, bool frames, size_t acknowledged, size_t total) {
+  const char* text =
+      cancelled ? (frames ? QT_TRANSLATE_NOOP("Transfer",
+                                              "Write cancelled after %1 of %2 blocks; the module's "
+                                              "frame area may be incomplete.")
+                          : QT_TRANSLATE_NOOP("Transfer",
+                                              "Write cancelled after %1 of %2 blocks; the module's "
+                                              "basic parameters may be incomplete."))
+                : (frames ? QT_TRANSLATE_NOOP("Transfer",
+                                              "Write failed after %1 of %2 blocks; the module's "
+                                              "frame area may be incomplete.")
+                          : QT_TRANSLATE_NOOP("Transfer",
+                                              "Write failed after %1 of %2 blocks; the module's "
+                                              "basic parameters may be incomplete."));
+  return QCoreApplication::translate("Transfer", text).arg(acknowledged).arg(total).toStdString();
 }
 
 bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher, int slot,
-               DataKind kind, BlockView image) {
+               DataKind kind, BlockView image, size_t* acknowledged) {
   WatchScope scope(watcher, false);
+  if (acknowledged != nullptr) *acknowledged = 0;
   const size_t length = image.size();
   size_t position = 0;
   int sequence = 0;
@@ -95,6 +135,7 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
       return false;
     }
     if (!CheckAck(response, 'z', prompter)) return false;
+    if (acknowledged != nullptr) ++*acknowledged;
   }
   return true;
 }
@@ -113,13 +154,20 @@ std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView mo
   const auto area = [](uint16_t value) {
     return value == static_cast<uint16_t>(FrameArea::Primary)     ? std::string("primary")
            : value == static_cast<uint16_t>(FrameArea::Alternate) ? std::string("alternate")
-                                                                  : std::to_string(value);
+                                                                  : "code " + std::to_string(value);
   };
-  field(kFrameAreaOffset, "frame area", area);
+  field(kFrameAreaOffset, "frameArea", area);
   field(kLengthOffset, "frame data length", number);
   field(kChecksumOffset, "frame data checksum", number);
   return lines;
 }
+
+namespace {
+
+// Where a FRAME block's header keeps the frame area it was built for.
+constexpr size_t kFrameAreaHeaderOffset = 22;
+
+}  // namespace
 
 ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
                            Project& project, Selection& selection, int slot, DataKind kind,
@@ -172,7 +220,9 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         result.layout =
             CheckBlockName(basic ? BlockKind::Para : BlockKind::Frame, BlockView(image.data(), 20));
         if (!result.layout) {
-          prompter.Show(InvalidFileMessage());
+          prompter.Show(InvalidModuleBlock(
+              basic, BlockProblem(basic ? BlockKind::Para : BlockKind::Frame,
+                                  BlockView(image.data(), stored), project.linkType)));
           return result;
         }
         if (*result.layout != project.linkType) {
@@ -180,6 +230,9 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
           layout = *result.layout;
         }
         if (!basic) expected = BlockLength(BlockView(image.data(), stored), layout);
+        if (!basic && stored >= kFrameAreaHeaderOffset + 2)
+          // A KORAX image is big-endian throughout, its header too.
+          result.frameArea = Get16(&image[kFrameAreaHeaderOffset], layout == LinkType::Korax);
         first = false;
       }
       watcher.Progress(std::min(RatePercent(received, expected), 100));
@@ -216,9 +269,16 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
   const LinkType previous = project.linkType;
   project.linkType = layout;
   const BlockView block(image.data(), stored);
-  const bool loaded = Report(
-      prompter, basic ? LoadParaBlock(project, block) : LoadFrameBlock(project, selection, block));
-  if (!loaded) {
+  const StepOutcome outcome =
+      basic ? LoadParaBlock(project, block) : LoadFrameBlock(project, selection, block);
+  if (!outcome.ok()) {
+    const std::string problem =
+        BlockProblem(basic ? BlockKind::Para : BlockKind::Frame, block, layout);
+    if (problem.empty()) {
+      (void)Report(prompter, outcome);
+    } else {
+      prompter.Show(InvalidModuleBlock(basic, problem));
+    }
     project.linkType = previous;
     return result;
   }
@@ -250,12 +310,13 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
                              DataKind::BasicParameters, other)
                     .ok)
     return result;
+  std::optional<uint16_t> moduleArea;
   if (frames) {
     if (watcher.StopRequested()) return result;
-    const ReceiveResult got =
+    const ReceiveResult received =
         ReceiveImage(job.cpu, prompter, watcher, module, selection, chosen.slot,
                      FrameKindOf(job.frameArea), other, check ? &*check : nullptr);
-    if (got.differs) {
+    if (received.differs) {
       job.project.linkType = module.linkType;
       result.differences = ProjectDifferences(job.project, module, "the project", "the module",
                                               {false, basic, false});
@@ -264,12 +325,25 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
       result.ok = true;
       return result;
     }
-    if (!got.ok) return result;
+    if (!received.ok) return result;
+    moduleArea = received.frameArea;
   }
   // Switching to the module's layout was the user's choice.
   job.project.linkType = module.linkType;
   result.differences =
       ProjectDifferences(job.project, module, "the project", "the module", {false, basic, frames});
+  // Frames built for the other area sit at the other load address: the module
+  // does not hold the project, however alike the frames read.
+  const auto areaName = [](uint16_t code) {
+    return code == static_cast<uint16_t>(FrameArea::Primary)     ? std::string("primary")
+           : code == static_cast<uint16_t>(FrameArea::Alternate) ? std::string("alternate")
+                                                                 : "code " + std::to_string(code);
+  };
+  if (moduleArea && *moduleArea != static_cast<uint16_t>(job.frameArea)) {
+    result.differences.insert(result.differences.begin(),
+                              "frameArea: " + areaName(static_cast<uint16_t>(job.frameArea)) +
+                                  " -> " + areaName(*moduleArea));
+  }
   result.ok = true;
   return result;
 }
@@ -284,26 +358,40 @@ CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen
   job.writeTarget = chosen;
   job.writeTarget.portType = kRs232PortType;
   const TransferOption option = chosen.option;
-  const char* question = option == TransferOption::Basic ? "Write basic parameters?"
+  const char* question = option == TransferOption::Basic
+                             ? QT_TRANSLATE_NOOP("Link", "Write basic parameters?")
                          : option == TransferOption::Frames
-                             ? "Write frame data?"
-                             : "Write basic parameters and frame data?";
-  if (prompter.Ask({MessageIcon::Question, "Write", question}, MessageButtons::OkCancel) !=
-      Answer::Ok)
+                             ? QT_TRANSLATE_NOOP("Link", "Write frame data?")
+                             : QT_TRANSLATE_NOOP("Link", "Write basic parameters and frame data?");
+  const bool basic = option != TransferOption::Frames;
+  const bool frames = option != TransferOption::Basic;
+  // Where it goes, under the question: a slot holds two frame areas.
+  const char* where = !frames ? QT_TRANSLATE_NOOP("Transfer", "Slot %1.")
+                      : job.frameArea == FrameArea::Alternate
+                          ? QT_TRANSLATE_NOOP("Transfer", "Slot %1, alternate area.")
+                          : QT_TRANSLATE_NOOP("Transfer", "Slot %1, primary area.");
+  const std::string detail =
+      QCoreApplication::translate("Transfer", where).arg(chosen.slot).toStdString();
+  if (prompter.Ask({MessageIcon::Question, Translate("Link", "Write"), Translate("Link", question),
+                    false, detail},
+                   MessageButtons::OkCancel) != Answer::Ok)
     return result;
   CpuConnection& cpu = job.cpu;
   if (watcher.StopRequested() || !StopModule(cpu, prompter, chosen)) return result;
 
-  const bool basic = option != TransferOption::Frames;
-  const bool frames = option != TransferOption::Basic;
-  const char* const basicTitle = "Transfer Basic Parameters";
-  const char* const framesTitle = "Transfer Frame Data";
+  const char* const basicTitle = QT_TRANSLATE_NOOP("Link", "Transfer Basic Parameters");
+  const char* const framesTitle = QT_TRANSLATE_NOOP("Link", "Transfer Frame Data");
   // An image goes out as far as its header's length reaches, never past its end.
   // A verified write ends with the verdict in place of its last "Completed.".
   const auto send = [&](const Block& image, DataKind kind, const char* doneTitle, bool last) {
     const size_t length = std::min<size_t>(BlockLength(image, job.project.linkType), image.size());
-    if (!SendImage(cpu, prompter, watcher, chosen.slot, kind, BlockView(image.data(), length)))
+    size_t acknowledged = 0;
+    if (!SendImage(cpu, prompter, watcher, chosen.slot, kind, BlockView(image.data(), length),
+                   &acknowledged)) {
+      result.leftBehind = LeftBehindText(watcher.StopRequested(), kind != DataKind::BasicParameters,
+                                         acknowledged, WriteBlockCount(length));
       return false;
+    }
     if (!verify || !last) ShowInfo(prompter, doneTitle, kCompletedText);
     return true;
   };
@@ -327,12 +415,13 @@ bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompt
   job.readTarget = chosen;
   job.readTarget.portType = kRs232PortType;
   const TransferOption option = chosen.option;
-  const char* question = option == TransferOption::Basic ? "Read basic parameters?"
+  const char* question = option == TransferOption::Basic
+                             ? QT_TRANSLATE_NOOP("Link", "Read basic parameters?")
                          : option == TransferOption::Frames
-                             ? "Read frame data?"
-                             : "Read basic parameters and frame data?";
-  if (prompter.Ask({MessageIcon::Question, "Read", question}, MessageButtons::OkCancel) !=
-      Answer::Ok)
+                             ? QT_TRANSLATE_NOOP("Link", "Read frame data?")
+                             : QT_TRANSLATE_NOOP("Link", "Read basic parameters and frame data?");
+  if (prompter.Ask({MessageIcon::Question, Translate("Link", "Read"), Translate("Link", question)},
+                   MessageButtons::OkCancel) != Answer::Ok)
     return false;
   CpuConnection& cpu = job.cpu;
   if (watcher.StopRequested()) return false;
@@ -341,7 +430,7 @@ bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompt
                       DataKind::BasicParameters, other)
              .ok)
       return false;
-    ShowInfo(prompter, "Receive Basic Parameters", kCompletedText);
+    ShowInfo(prompter, QT_TRANSLATE_NOOP("Link", "Receive Basic Parameters"), kCompletedText);
   }
   if (option != TransferOption::Basic) {
     if (watcher.StopRequested()) return false;
@@ -350,7 +439,7 @@ bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompt
              .ok)
       return false;
     job.project.modified = true;
-    ShowInfo(prompter, "Receive Frame Data", kCompletedText);
+    ShowInfo(prompter, QT_TRANSLATE_NOOP("Link", "Receive Frame Data"), kCompletedText);
   }
   return true;
 }

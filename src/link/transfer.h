@@ -45,8 +45,16 @@ int RatePercent(uint32_t done, uint32_t total);
 [[nodiscard]] bool StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target);
 // True when every write block was acknowledged; false after a message, or
 // silently after a cancel (one abort request sent, its answer not awaited).
+// `acknowledged`, when given, counts the write blocks that the module took.
 [[nodiscard]] bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
-                             int slot, DataKind kind, BlockView image);
+                             int slot, DataKind kind, BlockView image,
+                             size_t* acknowledged = nullptr);
+// The write blocks that an image of this many bytes takes.
+size_t WriteBlockCount(size_t length);
+// What a write that ended after `acknowledged` of `total` blocks of the basic
+// parameters or the frame data leaves in the module, for the status bar and
+// kora's stderr.
+std::string LeftBehindText(bool cancelled, bool frames, size_t acknowledged, size_t total);
 
 // What a read does when the first answer names the other layout than the
 // project's. Refusing or declining sends nothing more: the read ends there.
@@ -64,6 +72,9 @@ struct [[nodiscard]] ReceiveResult {
   // Stopped after the first answer, whose header told a block other than the
   // one expected; the abort request was sent and nothing was loaded.
   bool differs = false;
+  // The frame area a FRAME block's header says it was built for; none for a
+  // PARA block or one too short to say.
+  std::optional<uint16_t> frameArea;
 };
 
 // A read that may stop at its first answer: a FRAME block whose header (its
@@ -113,6 +124,8 @@ struct [[nodiscard]] CompareResult {
   bool ok = false;  // false: the read failed or was cancelled, after its message
   // "WHERE: PROJECT -> MODULE" or "WHERE: only in the project|the module".
   std::vector<std::string> differences;
+  // A write that ended part way: what the module may hold now.
+  std::string leftBehind = {};
 };
 // Reads what the option names from the module and words how it differs from
 // the project. With chosen.quick, a module whose FRAME block header already

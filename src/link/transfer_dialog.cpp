@@ -3,14 +3,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 
+#include "model/i18n.h"
 #include "model/prompter.h"
 #include "ui_transfer.h"
 
 namespace kora {
 
 bool AskCancelAndClose(Prompter& prompter) {
-  return prompter.Ask({MessageIcon::Question, kProgramTitle, kCloseDuringTransferText},
-                      MessageButtons::YesNo) == Answer::Yes;
+  return prompter.Ask(
+             {MessageIcon::Question, kProgramTitle, Translate("Link", kCloseDuringTransferText)},
+             MessageButtons::YesNo) == Answer::Yes;
 }
 
 TransferDialog::TransferDialog(QWidget* owner, TransferAction action,
@@ -21,15 +23,14 @@ TransferDialog::TransferDialog(QWidget* owner, TransferAction action,
       session_(session),
       prompter_(prompter) {
   ui_->setupUi(this);
-  const QString text = action == TransferAction::Write  ? "Write"
-                       : action == TransferAction::Read ? "Read"
-                                                        : "Compare";
+  const QString text = action == TransferAction::Write  ? tr("Write")
+                       : action == TransferAction::Read ? tr("Read")
+                                                        : tr("Compare");
   setWindowTitle(text);
   ui_->actionButton->setText(text);
   ui_->verifyBox->setVisible(action == TransferAction::Write);
   ui_->verifyBox->setChecked(action == TransferAction::Write && remembered.verify);
-  for (int slot = 0; slot < kSlotCount; ++slot)
-    ui_->slotList->addItem(QString("SLOT %1").arg(slot));
+  for (int slot = 0; slot < kSlotCount; ++slot) ui_->slotList->addItem(tr("SLOT %1").arg(slot));
   ui_->slotList->setCurrentIndex(
       remembered.slot >= 0 && remembered.slot < kSlotCount ? remembered.slot : 0);
   // The module's port is always RS-232C; the choice is shown but not offered.
@@ -100,6 +101,10 @@ void TransferDialog::closeEvent(QCloseEvent* event) {
 void TransferDialog::OfferFrameArea(FrameArea initial) {
   ui_->areaGroup->show();
   (initial == FrameArea::Alternate ? ui_->areaAlternate : ui_->areaPrimary)->setChecked(true);
+  // The basic parameters have no area of their own.
+  const auto follow = [this] { ui_->areaGroup->setEnabled(!ui_->optionBasic->isChecked()); };
+  connect(ui_->optionBasic, &QRadioButton::toggled, this, follow);
+  follow();
 }
 
 FrameArea TransferDialog::Area() const {
@@ -114,6 +119,7 @@ TransferTarget TransferDialog::Target() const {
                   : ui_->optionFrames->isChecked() ? TransferOption::Frames
                                                    : TransferOption::All;
   target.verify = !ui_->verifyBox->isHidden() && ui_->verifyBox->isChecked();
+  target.area = Area();
   return target;
 }
 

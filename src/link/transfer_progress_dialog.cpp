@@ -30,9 +30,9 @@ void TransferProgressDialog::StateChanged(LineState state, LineWork) {
 }
 
 void TransferProgressDialog::BlocksBegin(bool receiving) {
-  setWindowTitle(receiving ? "Receiving" : "Sending");
+  setWindowTitle(receiving ? tr("Receiving") : tr("Sending"));
   FitWidthToTitle(*this);
-  ui_->stateText->setText(receiving ? "Receiving Data......" : "Sending Data......");
+  ui_->stateText->setText(receiving ? tr("Receiving Data......") : tr("Sending Data......"));
   ui_->rateValue->setText("0");
   show();
 }

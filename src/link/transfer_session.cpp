@@ -53,11 +53,18 @@ TransferOutcome TransferSession::Ended(bool done) const {
 
 LineOutcome TransferSession::Write(const TransferJob& job, const TransferTarget& chosen,
                                    Prompter& prompter) {
-  const Claim claim = Start(LineWork::Write);
-  if (!claim) return {};
-  Watcher watcher(*this);
-  CompareResult result = WriteToModule(job, chosen, prompter, watcher);
-  return {Ended(result.ok), std::move(result.differences)};
+  LineOutcome outcome;
+  {
+    const Claim claim = Start(LineWork::Write);
+    if (!claim) return {};
+    Watcher watcher(*this);
+    CompareResult result = WriteToModule(job, chosen, prompter, watcher);
+    outcome = {Ended(result.ok), std::move(result.differences), std::move(result.leftBehind)};
+  }
+  if (!outcome.leftBehind.empty()) {
+    Notify([&outcome](LineObserver& o) { o.LeftBehind(outcome.leftBehind); });
+  }
+  return outcome;
 }
 
 TransferOutcome TransferSession::Read(const TransferJob& job, const TransferTarget& chosen,

@@ -21,6 +21,8 @@ enum class TransferOutcome { Done, Failed, Cancelled, Refused };
 struct [[nodiscard]] LineOutcome {
   TransferOutcome outcome = TransferOutcome::Refused;
   std::vector<std::string> differences;
+  // A write that ended part way: what the module may hold now.
+  std::string leftBehind = {};
   bool Done() const { return outcome == TransferOutcome::Done; }
   // Done, and a compare, if any, found the module the same.
   bool Same() const { return Done() && differences.empty(); }
@@ -40,6 +42,9 @@ class LineObserver {
   // The point between blocks where pending input is delivered; what it
   // delivers may ask to cancel and nothing more.
   virtual void BetweenBlocks() {}
+  // After the line is idle again: what a write that ended part way left in
+  // the module.
+  virtual void LeftBehind(const std::string& text) { (void)text; }
 };
 
 class TransferSession {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "model/i18n.h"
 #include "model/segment_codec.h"
 
 namespace kora {
@@ -42,8 +43,12 @@ std::vector<std::string> FrameListRows(const Group* group, FrameList list) {
     const auto& frame = group->frames[static_cast<size_t>(slot)];
     rows.push_back(Format("%02d %s", slot, frame ? TextOf(frame->name) : std::string()));
   }
-  if (HasAddRow(group, list)) rows.push_back(kAddRowText);
+  if (HasAddRow(group, list)) rows.push_back(AddRowText());
   return rows;
+}
+
+std::string AddRowText() {
+  return Translate("FrameInfo", "            -  Add  -");
 }
 
 bool IsAddRow(const Group* group, FrameList list, int row) {
@@ -101,33 +106,44 @@ std::string SegmentLine(const Segment& segment) {
       } else {
         label = std::to_string(static_cast<unsigned>(segment.type));
       }
-      value = segment.size == kVariableSize ? "FFFF" : std::to_string(segment.size) + " byte";
+      value = segment.size == kVariableSize
+                  ? "FFFF"
+                  : Fill(Translate("FrameInfo", "%1 byte"), {std::to_string(segment.size)});
       break;
   }
   return label + "\t: " + value;
 }
 
 std::string FrameSummary(const Frame& frame) {
-  std::string summary = DirectionWord(static_cast<uint16_t>(frame.direction));
+  // Each clause is translated whole; the line is the list of them.
+  std::string summary = frame.direction == FrameDirection::Send ? Translate("FrameInfo", "Send")
+                        : frame.direction == FrameDirection::Receive
+                            ? Translate("FrameInfo", "Receive")
+                            : "";
   const uint16_t size = FrameDataSize(&frame);
-  summary += size == kVariableSize ? ", FFFF" : ", " + std::to_string(size) + "byte";
+  summary += size == kVariableSize
+                 ? ", FFFF"
+                 : Fill(Translate("FrameInfo", ", %1byte"), {std::to_string(size)});
   const std::string area = TextOf(frame.area);
   if (frame.direction == FrameDirection::Send) {
     if (frame.immediateResponseSending != 0) {
-      summary += ", Immediate Response Sending";
-      if (!area.empty()) summary += ", Sending Area:" + area;
+      summary += Translate("FrameInfo", ", Immediate Response Sending");
+      if (!area.empty()) summary += Fill(Translate("FrameInfo", ", Sending Area:%1"), {area});
     }
   } else {
     const std::string response = TextOf(frame.immediateResponse);
-    if (!response.empty()) summary += " ,Immediate Response:" + response;
-    if (!area.empty()) summary += ", Receiving Area:" + area;
+    if (!response.empty()) {
+      summary += Fill(Translate("FrameInfo", " ,Immediate Response:%1"), {response});
+    }
+    if (!area.empty()) summary += Fill(Translate("FrameInfo", ", Receiving Area:%1"), {area});
   }
   return summary;
 }
 
 FrameInfoText DescribeFrame(const Frame& frame, int slot) {
   FrameInfoText info;
-  info.caption = Format("Frame Information[%02d:%s]", slot, TextOf(frame.name));
+  info.caption = Fill(Translate("FrameInfo", "Frame Information[%1:%2]"),
+                      {Format("%02d", slot, ""), TextOf(frame.name)});
   info.summary = FrameSummary(frame);
   for (const auto& segment : frame.segments) {
     if (segment.type == SegmentType::None) continue;
@@ -163,7 +179,7 @@ std::string FrameSizeText(const Frame& frame) {
     if (segment.type == SegmentType::None) continue;
     if (!counts.empty()) counts += " + ";
     if (segment.size == kVariableSize) {
-      counts += "variable";
+      counts += Translate("FrameInfo", "variable");
       variable = true;
     } else {
       counts += std::to_string(segment.size);
@@ -171,8 +187,10 @@ std::string FrameSizeText(const Frame& frame) {
     }
   }
   if (counts.empty()) return {};
-  const std::string sum = variable ? "variable" : std::to_string(total) + " bytes";
-  return "Bytes: " + counts + " = " + sum;
+  const std::string sum = variable
+                              ? Translate("FrameInfo", "variable")
+                              : Fill(Translate("FrameInfo", "%1 bytes"), {std::to_string(total)});
+  return Fill(Translate("FrameInfo", "Bytes: %1 = %2"), {counts, sum});
 }
 
 }  // namespace kora

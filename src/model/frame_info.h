@@ -10,6 +10,8 @@
 namespace kora {
 
 extern const char kAddRowText[];  // "            -  Add  -"
+// The add row as the user reads it, in the language of the session.
+std::string AddRowText();
 
 // The rows of a frame list of the group: "%02d %s" per frame, then the Add
 // row while a frame of that kind may still be added. Empty for no group.

@@ -1,10 +1,12 @@
 #include "model/name_check.h"
 
+#include "model/i18n.h"
+
 namespace kora {
 
 std::optional<Message> CheckName(std::string_view text, NameKind kind, const Project& project,
                                  const Selection& selection) {
-  const std::string word = kind == NameKind::Group ? "Group" : "Frame";
+  const bool group = kind == NameKind::Group;
   bool valid = !text.empty() && text.size() <= static_cast<size_t>(kMaxNameLength);
   for (char c : text) {
     const auto code = static_cast<unsigned char>(c);
@@ -12,10 +14,13 @@ std::optional<Message> CheckName(std::string_view text, NameKind kind, const Pro
   }
   // "Editig" and "is already exist" are the messages' own wording, which
   // users and scripts know: kept on purpose, not to be corrected.
-  if (!valid) return ProgramError("Editig Error : " + word + " Name is invalid!");
+  if (!valid) {
+    return ProgramError(group ? Translate("Names", "Editig Error : Group Name is invalid!")
+                              : Translate("Names", "Editig Error : Frame Name is invalid!"));
+  }
 
   bool duplicate = false;
-  if (kind == NameKind::Group) {
+  if (group) {
     for (int i = 0; i < project.groupCount(); ++i) {
       if (i != selection.selectedGroup &&
           TextEquals(project.groups[static_cast<size_t>(i)].name, text)) {
@@ -31,7 +36,11 @@ std::optional<Message> CheckName(std::string_view text, NameKind kind, const Pro
       if (TextEquals(frame->name, text)) duplicate = true;
     }
   }
-  if (duplicate) return ProgramError("Editig Error : This " + word + " Name is already exist!");
+  if (duplicate) {
+    return ProgramError(
+        group ? Translate("Names", "Editig Error : This Group Name is already exist!")
+              : Translate("Names", "Editig Error : This Frame Name is already exist!"));
+  }
   return std::nullopt;
 }
 

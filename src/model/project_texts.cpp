@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "model/i18n.h"
+
 namespace kora {
 
 namespace {
@@ -15,42 +17,47 @@ constexpr unsigned kDateDay = 8;
 std::string MediaText(LinkType linkType, uint16_t media) {
   const std::string name = MediaName(linkType, media);
   if (!name.empty()) return name;
-  char text[32];
-  std::snprintf(text, sizeof text, "unknown (0x%02X)", media);
-  return text;
+  char code[8];
+  std::snprintf(code, sizeof code, "%02X", media);
+  return Fill(Translate("ProjectTexts", "unknown (0x%1)"), {code});
 }
 
 std::vector<std::pair<std::string, std::string>> ParameterTexts(const Project& project) {
   const BasicParameters& p = project.parameters;
   return {
-      {"IP Address", DottedQuadText(p.ipAddress)},
-      {"Subnet Mask", DottedQuadText(p.subnetMask)},
-      {"Gateway", DottedQuadText(p.gateway)},
-      {"HS Station No", std::to_string(p.hsStationNo)},
-      {"Retry Limit", std::to_string(p.retryLimit)},
-      {"Connection No", std::to_string(p.connectionNo)},
-      {"TTL", std::to_string(p.ttl)},
-      {"Connection Waiting Time-Out", std::to_string(p.connectionWaitTimeout)},
-      {"Disconnection Waiting Time-Out", std::to_string(p.disconnectionWaitTimeout)},
-      {"Rx Waiting Time-Out", std::to_string(p.rxWaitTimeout)},
-      {"Media", MediaText(project.linkType, p.media)},
+      {Translate("ProjectTexts", "IP Address"), DottedQuadText(p.ipAddress)},
+      {Translate("ProjectTexts", "Subnet Mask"), DottedQuadText(p.subnetMask)},
+      {Translate("ProjectTexts", "Gateway"), DottedQuadText(p.gateway)},
+      {Translate("ProjectTexts", "HS Station No"), std::to_string(p.hsStationNo)},
+      {Translate("ProjectTexts", "Retry Limit"), std::to_string(p.retryLimit)},
+      {Translate("ProjectTexts", "Connection No"), std::to_string(p.connectionNo)},
+      {Translate("ProjectTexts", "TTL"), std::to_string(p.ttl)},
+      {Translate("ProjectTexts", "Connection Waiting Time-Out"),
+       std::to_string(p.connectionWaitTimeout)},
+      {Translate("ProjectTexts", "Disconnection Waiting Time-Out"),
+       std::to_string(p.disconnectionWaitTimeout)},
+      {Translate("ProjectTexts", "Rx Waiting Time-Out"), std::to_string(p.rxWaitTimeout)},
+      {Translate("ProjectTexts", "Media"), MediaText(project.linkType, p.media)},
   };
 }
 
 std::string TitleText(const Project& project) {
-  const std::string name = project.fileName.empty() ? "NONAME" : project.fileName;
+  const std::string name =
+      project.fileName.empty() ? Translate("ProjectTexts", "NONAME") : project.fileName;
   return std::string(kProgramTitle) + "[" + name + "]";
 }
 
 std::string LinkLabelText(LinkType linkType) {
-  return linkType == LinkType::Kora ? "LINK : KORA" : "LINK : KORAX";
+  return Fill(Translate("ProjectTexts", "LINK : %1"),
+              {linkType == LinkType::Kora ? "KORA" : "KORAX"});
 }
 
 std::string AsciiLabelText(const Project& project, const Selection& selection) {
   const Group* group = project.group(selection.selectedGroup);
   if (group == nullptr) return "";
-  return group->asciiConversion == kAsciiConversionSet ? "ASCII Conversion : set"
-                                                       : "ASCII Conversion : none";
+  return group->asciiConversion == kAsciiConversionSet
+             ? Translate("ProjectTexts", "ASCII Conversion : set")
+             : Translate("ProjectTexts", "ASCII Conversion : none");
 }
 
 std::string VersionText() {

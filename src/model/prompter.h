@@ -22,6 +22,8 @@ struct Message {
   std::string text;
   // Shown without an owner window (the remote port messages).
   bool ownerless = false;
+  // What the text does not say (the file, the reason), under it in the box.
+  std::string detail = {};
   bool operator==(const Message&) const = default;
 };
 

@@ -3,9 +3,11 @@
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QResizeEvent>
+#include <QToolBar>
 
 #include "model/model.h"
 #include "print/project_report.h"
@@ -131,6 +133,33 @@ void PreviewDialog::paintEvent(QPaintEvent* event) {
 
 void ShowPreview(QWidget* owner, const Project& project) {
   PreviewDialog dialog(owner, project);
+  dialog.exec();
+}
+
+void ShowPrintPreview(QWidget* owner, const Project& project,
+                      const std::function<void()>& exportPdf) {
+  QPrinter printer(QPrinter::HighResolution);
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+  } else {
+    printer.setPrinterName(info.printerName());
+  }
+  printer.setDocName(QString::fromStdString(project.fileName));
+  const std::vector<std::string> lines = ProjectReport(project, ReportDate());
+  QPrintPreviewDialog dialog(&printer, owner);
+  dialog.setObjectName(QStringLiteral("PrintPreviewDialog"));
+  dialog.setWindowTitle(QCoreApplication::translate("PrintPreview", "Print Preview"));
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [&lines](QPrinter* target) { PaintReport(*target, lines); });
+  if (auto* bar = dialog.findChild<QToolBar*>(); bar != nullptr && exportPdf) {
+    bar->addSeparator();
+    QAction* action = bar->addAction(QCoreApplication::translate("PrintPreview", "&Export PDF..."));
+    action->setObjectName(QStringLiteral("exportPdfAction"));
+    action->setToolTip(QCoreApplication::translate("PrintPreview", "Export the report as PDF"));
+    QObject::connect(action, &QAction::triggered, &dialog, [&exportPdf] { exportPdf(); });
+  }
   dialog.exec();
 }
 

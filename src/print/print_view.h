@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPrinter>
+#include <functional>
 #include <memory>
 
 #include "print/report_painter.h"
@@ -26,8 +27,13 @@ struct Project;
 // The state of the last job, kept until the next one starts.
 const PrintJobState& LastPrintJob();
 
-// Command 450.
+// Command 450, the bare window with its size line.
 void ShowPreview(QWidget* owner, const Project& project);
+// File / Print Preview...: the report's pages with their controls (pages, zoom,
+// fit width and page, one or two pages, Print) and Export PDF..., which runs
+// exportPdf.
+void ShowPrintPreview(QWidget* owner, const Project& project,
+                      const std::function<void()>& exportPdf);
 
 // The Preview dialog: its client size at 10, 10, and the report's pages as they print.
 class PreviewDialog : public QDialog {

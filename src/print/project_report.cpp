@@ -3,7 +3,9 @@
 #include <QDate>
 #include <cstdio>
 
+#include "image/module_image.h"
 #include "model/frame_info.h"
+#include "model/i18n.h"
 #include "model/project_texts.h"
 
 namespace kora {
@@ -28,7 +30,7 @@ std::string ReportDate() {
 }
 
 std::string PageFooter(int page, int pages) {
-  return "Page " + std::to_string(page) + " of " + std::to_string(pages);
+  return Fill(Translate("Report", "Page %1 of %2"), {std::to_string(page), std::to_string(pages)});
 }
 
 std::vector<std::string> ProjectReport(const Project& project, const std::string& date) {
@@ -36,21 +38,24 @@ std::vector<std::string> ProjectReport(const Project& project, const std::string
   const auto value = [&lines](const char* label, const std::string& text) {
     lines.push_back(std::string("  ") + label + " : " + text);
   };
-  lines.push_back("Kora Editor Project Report");
-  lines.push_back("File : " +
-                  (project.fileName.empty() ? std::string("NONAME") : project.fileName));
+  lines.push_back(Translate("Report", "Kora Editor Project Report"));
+  lines.push_back(
+      Fill(Translate("Report", "File : %1"),
+           {project.fileName.empty() ? Translate("ProjectTexts", "NONAME") : project.fileName}));
   lines.push_back(LinkLabelText(project.linkType));
-  if (!date.empty()) lines.push_back("Date : " + date);
+  if (!date.empty()) lines.push_back(Fill(Translate("Report", "Date : %1"), {date}));
   lines.push_back("");
-  lines.push_back("Basic Parameters");
+  lines.push_back(Translate("Report", "Basic Parameters"));
   for (const auto& [label, text] : ParameterTexts(project)) value(label.c_str(), text);
   lines.push_back("");
-  lines.push_back("Groups : " + std::to_string(project.groups.size()));
+  lines.push_back(
+      Fill(Translate("Report", "Groups : %1"), {std::to_string(project.groups.size())}));
   for (const Group& group : project.groups) {
     lines.push_back("");
-    lines.push_back("Group " + TextOf(group.name));
-    lines.push_back(group.asciiConversion == kAsciiConversionSet ? "  ASCII Conversion : set"
-                                                                 : "  ASCII Conversion : none");
+    lines.push_back(Fill(Translate("Report", "Group %1"), {TextOf(group.name)}));
+    lines.push_back("  " + (group.asciiConversion == kAsciiConversionSet
+                                ? Translate("ProjectTexts", "ASCII Conversion : set")
+                                : Translate("ProjectTexts", "ASCII Conversion : none")));
     bool anyFrame = false;
     for (int slot = 0; slot < kFrameSlots; ++slot) {
       const auto& frame = group.frames[static_cast<size_t>(slot)];
@@ -61,7 +66,26 @@ std::vector<std::string> ProjectReport(const Project& project, const std::string
       lines.push_back("    " + info.summary);
       SplitLines(info.segments, "    ", lines);
     }
-    if (!anyFrame) lines.push_back("  No frames");
+    if (!anyFrame) lines.push_back("  " + Translate("Report", "No frames"));
+  }
+  // What the module image takes: each block, and the data bytes of each frame.
+  lines.push_back("");
+  lines.push_back("Image Size");
+  lines.push_back("  PARA : " + std::to_string(kParaBlockSize) + " bytes");
+  lines.push_back("  FRAME : " + std::to_string(FrameBlockLength(project)) + " / " +
+                  std::to_string(kMaxFrameBlockSize) + " bytes");
+  for (const Group& group : project.groups) {
+    for (int slot = 0; slot < kFrameSlots; ++slot) {
+      const auto& frame = group.frames[static_cast<size_t>(slot)];
+      if (!frame) continue;
+      std::string size = FrameSizeText(*frame);
+      const std::string prefix = "Bytes: ";
+      if (size.rfind(prefix, 0) == 0) size.erase(0, prefix.size());
+      char place[8];
+      std::snprintf(place, sizeof place, "%02d", slot);
+      lines.push_back("  " + TextOf(group.name) + " " + place + ":" + TextOf(frame->name) + " : " +
+                      (size.empty() ? std::string("0 bytes") : size));
+    }
   }
   return lines;
 }

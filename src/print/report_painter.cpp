@@ -1,6 +1,7 @@
 #include "print/report_painter.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <algorithm>
 
 #include "image/file_io.h"
+#include "model/i18n.h"
 #include "model/prompter.h"
 #include "print/project_report.h"
 
@@ -81,6 +83,21 @@ std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, 
 
 constexpr int kFooterLines = 2;
 
+std::vector<QString> WithContinuedHeadings(const std::vector<QString>& lines, size_t perPage) {
+  std::vector<QString> laid;
+  QString heading;
+  for (const QString& line : lines) {
+    // A group's lines are indented under its heading; any other line ends it.
+    if (!line.startsWith(' ')) {
+      heading = line.startsWith(QLatin1String("Group ")) ? line : QString();
+    } else if (perPage > 1 && !heading.isEmpty() && !laid.empty() && laid.size() % perPage == 0) {
+      laid.push_back(QCoreApplication::translate("Report", "%1 (continued)").arg(heading));
+    }
+    laid.push_back(line);
+  }
+  return laid;
+}
+
 PrintOutcome PrintReportBody(QPainter& painter, LinePrinter& printer,
                              const std::vector<std::string>& lines, const PrintJobState& state,
                              const std::function<void()>& betweenLines) {
@@ -97,6 +114,7 @@ PrintOutcome PrintReportBody(QPainter& painter, LinePrinter& printer,
   const bool numbered = state.linesPerPage > kFooterLines;
   const size_t perPage = static_cast<size_t>(numbered ? state.linesPerPage - kFooterLines
                                                       : std::max(1, state.linesPerPage));
+  pieces = WithContinuedHeadings(pieces, perPage);
   const int pages = static_cast<int>(std::max<size_t>(1, (pieces.size() + perPage - 1) / perPage));
   int page = 0;
   const auto print = [&](const QString& text) {
@@ -139,7 +157,7 @@ bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error
     writer.setCreator(kProgramTitle);
     QPainter painter;
     if (!painter.begin(&writer)) {
-      error = "cannot start the PDF";
+      error = Translate("Report", "cannot start the PDF");
       return false;
     }
     const QFont font = ReportFont();
@@ -151,7 +169,7 @@ bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error
         PrintReportBody(painter, printer, ProjectReport(project, ReportDate()), state);
     painter.end();
     if (outcome != PrintOutcome::Printed) {
-      error = "cannot start a new page";
+      error = Translate("Report", "cannot start a new page");
       return false;
     }
   }

@@ -51,6 +51,10 @@ QString ExpandTabs(const QString& line);
 // The pieces of a line that fit the width; later pieces keep the indent.
 std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, int width);
 
+// The lines laid out in pages of perPage: a page that starts within a group
+// begins with its heading again, "Group FULL (continued)".
+std::vector<QString> WithContinuedHeadings(const std::vector<QString>& lines, size_t perPage);
+
 // The page body: every line of the report, wrapped to the page. betweenLines
 // runs after each line (the job lets events through there).
 PrintOutcome PrintReportBody(QPainter& painter, LinePrinter& printer,

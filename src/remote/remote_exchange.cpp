@@ -3,33 +3,39 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QtGlobal>
+
 #include "image/byte_order.h"
 #include "link/exchange.h"
 #include "link/network_port.h"
 #include "link/port_name.h"
+#include "model/i18n.h"
 #include "model/number_text.h"
 
 namespace kora {
 
-const char kWriteDoneText[] = "리모트 설정 쓰기를 완료하였습니다.";
-const char kReadDoneText[] = "리모트 설정 읽기를 완료하였습니다.";
+const char kWriteDoneText[] = QT_TRANSLATE_NOOP("Remote", "리모트 설정 쓰기를 완료하였습니다.");
+const char kReadDoneText[] = QT_TRANSLATE_NOOP("Remote", "리모트 설정 읽기를 완료하였습니다.");
 
 namespace {
 
-const char kCommErrorTitle[] = "통신 에러";
-const char kEditErrorTitle[] = "편집오류";
-const char kOpenFailedText[] = "통신 포트 열기 실패";
-const char kSettingsFailedText[] = "SET COMM STATE 실패";
-const char kFlushFailedText[] = "통신 버퍼 비우기 실패";
-const char kSelfStationText[] = "편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.";
-const char kMotherStationText[] = "편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.";
-const char kTxIntervalText[] = "편집오류 : 송신주기 설정이 유효하지 않습니다.";
-const char kNoResponseText[] = "시간내 응답이 없습니다.";
-const char kDamagedText[] = "손상된 데이타입니다!";
-const char kBccText[] = "BCC is incorrect. ";
-const char kNakTitle[] = "Response NAK";
-const char kWriteDoneTitle[] = "쓰기 완료";
-const char kReadDoneTitle[] = "읽기 완료";
+const char kCommErrorTitle[] = QT_TRANSLATE_NOOP("Remote", "통신 에러");
+const char kEditErrorTitle[] = QT_TRANSLATE_NOOP("Remote", "편집오류");
+const char kOpenFailedText[] = QT_TRANSLATE_NOOP("Remote", "통신 포트 열기 실패");
+const char kSettingsFailedText[] = QT_TRANSLATE_NOOP("Remote", "SET COMM STATE 실패");
+const char kFlushFailedText[] = QT_TRANSLATE_NOOP("Remote", "통신 버퍼 비우기 실패");
+const char kSelfStationText[] =
+    QT_TRANSLATE_NOOP("Remote", "편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.");
+const char kMotherStationText[] =
+    QT_TRANSLATE_NOOP("Remote", "편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.");
+const char kTxIntervalText[] =
+    QT_TRANSLATE_NOOP("Remote", "편집오류 : 송신주기 설정이 유효하지 않습니다.");
+const char kNoResponseText[] = QT_TRANSLATE_NOOP("Remote", "시간내 응답이 없습니다.");
+const char kDamagedText[] = QT_TRANSLATE_NOOP("Remote", "손상된 데이타입니다!");
+const char kBccText[] = QT_TRANSLATE_NOOP("Remote", "BCC is incorrect. ");
+const char kNakTitle[] = QT_TRANSLATE_NOOP("Remote", "Response NAK");
+const char kWriteDoneTitle[] = QT_TRANSLATE_NOOP("Remote", "쓰기 완료");
+const char kReadDoneTitle[] = QT_TRANSLATE_NOOP("Remote", "읽기 완료");
 
 std::optional<uint16_t> ParseInRange(const std::string& text, int64_t high) {
   const auto value = ParseWholeDecimal(text);
@@ -37,16 +43,21 @@ std::optional<uint16_t> ParseInRange(const std::string& text, int64_t high) {
   return static_cast<uint16_t>(*value);
 }
 
+std::string Tr(const char* text) {
+  return Translate("Remote", text);
+}
+
 Message EditError(const char* text) {
-  return {MessageIcon::Warning, kEditErrorTitle, text, false};
+  return {MessageIcon::Warning, Tr(kEditErrorTitle), Tr(text), false};
 }
 
 Message PortError(const char* text) {
-  return {MessageIcon::Warning, kCommErrorTitle, text, true};
+  return {MessageIcon::Warning, Tr(kCommErrorTitle), Tr(text), true};
 }
 
+// The title is one of this file's own; the text comes translated.
 Message Info(const char* title, std::string text) {
-  return {MessageIcon::Information, title, std::move(text), false};
+  return {MessageIcon::Information, Tr(title), std::move(text), false};
 }
 
 // Sends the request and waits for the answer of n bytes; the port is closed
@@ -72,9 +83,10 @@ bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint
                                : NoAnswerLine(link.port, waited == RemoteWait::DeviceGone);
   link.port.Close();
   if (waited != RemoteWait::Answered) {
-    std::string text = kNoResponseText;
+    std::string text = Tr(kNoResponseText);
     if (!note.empty()) text += "\n" + note;
-    link.prompter.Show(Info(kNoResponseTitle, text));
+    link.prompter.Show(
+        {MessageIcon::Information, Translate("Link", kNoResponseTitle), std::move(text), false});
     return false;
   }
   if (auto refusal = CheckRemoteAnswer(answer, n)) {
@@ -87,7 +99,9 @@ bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint
 }  // namespace
 
 const std::vector<std::string>& EmergencyNames() {
-  static const std::vector<std::string> names = {"Latch", "User Define", "Clear"};
+  static const std::vector<std::string> names = {QT_TRANSLATE_NOOP("Remote", "Latch"),
+                                                 QT_TRANSLATE_NOOP("Remote", "User Define"),
+                                                 QT_TRANSLATE_NOOP("Remote", "Clear")};
   return names;
 }
 
@@ -187,13 +201,17 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
     if (settingsRefused) {
       // A device server says why it refused the line settings.
       const std::string reason = IsNetworkDevice(device) && !error.empty() ? "\n" + error : "";
-      prompter.Show(PortError((kSettingsFailedText + reason).c_str()));
+      Message message = PortError(kSettingsFailedText);
+      message.text += reason;
+      prompter.Show(message);
     } else if (device.empty()) {
-      ShowRemoteOpenFailure(prompter, "no device is bound to this COM port");
+      ShowRemoteOpenFailure(prompter, Tr("no device is bound to this COM port"));
     } else if (heldByCpuLink) {
-      ShowRemoteOpenFailure(prompter, device +
-                                          ": the CPU link holds it open; disconnect first "
-                                          "(Online / Disconnect)");
+      ShowRemoteOpenFailure(
+          prompter,
+          Fill(Translate("Remote",
+                         "%1: the CPU link holds it open; disconnect first (Online / Disconnect)"),
+               {device}));
     } else {
       ShowRemoteOpenFailure(prompter, error.empty() ? device : error);
     }
@@ -236,12 +254,14 @@ RemoteWait ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, 
 }
 
 std::optional<Message> CheckRemoteAnswer(const uint8_t* answer, size_t count) {
-  if (count < 5 || answer[0] != kRemoteAck) return Info(kCommErrorTitle, kDamagedText);
-  if (answer[count - 1] != ByteSum({answer, count - 1})) return Info(kCommErrorTitle, kBccText);
+  if (count < 5 || answer[0] != kRemoteAck) return Info(kCommErrorTitle, Tr(kDamagedText));
+  if (answer[count - 1] != ByteSum({answer, count - 1})) {
+    return Info(kCommErrorTitle, Tr(kBccText));
+  }
   if (answer[4] != 0) {
-    char text[96];
-    std::snprintf(text, sizeof text, "Error Code 0x%02X가 수신 되었습니다.", answer[4]);
-    return Info(kNakTitle, text);
+    char code[8];
+    std::snprintf(code, sizeof code, "%02X", answer[4]);
+    return Info(kNakTitle, Fill(Translate("Remote", "Error Code 0x%1가 수신 되었습니다."), {code}));
   }
   return std::nullopt;
 }
@@ -250,7 +270,7 @@ bool RemoteWrite(RemoteLink& link, const RemoteSettings& settings) {
   const auto request = BuildRemoteWriteRequest(settings);
   std::array<uint8_t, kRemoteWriteAnswerSize> answer{};
   if (!Exchange(link, request.data(), request.size(), answer.data(), answer.size())) return false;
-  link.prompter.Show(Info(kWriteDoneTitle, kWriteDoneText));
+  link.prompter.Show(Info(kWriteDoneTitle, Tr(kWriteDoneText)));
   return true;
 }
 
@@ -263,7 +283,7 @@ std::optional<RemoteSettings> RemoteRead(RemoteLink& link,
   }
   const RemoteSettings settings = ParseRemoteReadAnswer(answer.data(), answer.size());
   if (show) show(settings);
-  link.prompter.Show(Info(kReadDoneTitle, kReadDoneText));
+  link.prompter.Show(Info(kReadDoneTitle, Tr(kReadDoneText)));
   return settings;
 }
 

@@ -1,5 +1,7 @@
 #include "remote/remote_setting_dialog.h"
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,7 +27,8 @@ RemoteSettingDialog::RemoteSettingDialog(QWidget* owner, const CpuConnection& cp
   ui_->setupUi(this);
   // Each entry carries its code: the list position, or a code the module gave.
   for (const auto& name : EmergencyNames())
-    ui_->emergency->addItem(QString::fromStdString(name), ui_->emergency->count());
+    ui_->emergency->addItem(QCoreApplication::translate("Remote", name.c_str()),
+                            ui_->emergency->count());
   for (const auto& name : RemoteMediaNames())
     ui_->media->addItem(QString::fromStdString(name), ui_->media->count());
   // The settings are not kept between openings: every dialog starts from these.
@@ -54,7 +57,8 @@ namespace {
 // entry of its own until the next value is shown.
 void SelectCode(QComboBox* list, size_t names, uint16_t code) {
   while (static_cast<size_t>(list->count()) > names) list->removeItem(list->count() - 1);
-  if (code >= names) list->addItem(QString("code %1").arg(code), code);
+  if (code >= names)
+    list->addItem(QCoreApplication::translate("Remote", "code %1").arg(code), code);
   list->setCurrentIndex(list->findData(code));
 }
 
@@ -97,8 +101,11 @@ void RemoteSettingDialog::Read() {
 }
 
 void RemoteSettingDialog::Write() {
-  const auto claim = ClaimLine(line_);
-  if (Refused(claim)) return;
+  // A busy line refuses at once, before a field is checked.
+  if (line_ != nullptr && line_->Busy()) {
+    QApplication::beep();
+    return;
+  }
   const RemoteFieldCheck check = CheckRemoteFields(Fields());
   if (check.refused != RemoteField::None) {
     prompter_.Show(check.message);
@@ -109,6 +116,9 @@ void RemoteSettingDialog::Write() {
     field->selectAll();
     return;
   }
+  // The line is held, under the busy cursor, only while the exchange waits on it.
+  const auto claim = ClaimLine(line_);
+  if (Refused(claim)) return;
   std::unique_ptr<Port> port = makePort_ ? makePort_() : nullptr;
   if (!port) {
     ShowRemoteOpenFailure(prompter_);

@@ -152,6 +152,17 @@ std::string CpuSimulator::WriteBlock(const std::string& body, RequestKind& kind,
   }
   if (body[1] != kSubWrite) {
     kind = RequestKind::Abort;
+    // The blocks taken before the abort stay written over the start of what
+    // the area held: the area is left incomplete, as on the module.
+    if (const auto partial = writing_.find(key);
+        partial != writing_.end() && !partial->second.bytes.empty()) {
+      std::vector<uint8_t> left = std::move(partial->second.bytes);
+      if (const auto old = stored_.find(key);
+          old != stored_.end() && old->second.size() > left.size())
+        left.insert(left.end(), old->second.begin() + static_cast<std::ptrdiff_t>(left.size()),
+                    old->second.end());
+      stored_[key] = std::move(left);
+    }
     writing_.erase(key);
     return {};
   }

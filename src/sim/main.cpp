@@ -31,7 +31,26 @@ int main(int argc, char** argv) {
                     "kind (default: every one). May be repeated.",
                     "FAULT"});
   kora::sim::RemoteResponder::AddOptions(parser);
-  parser.process(app);
+  // Usage errors exit with 2, and the usage names the program, not its path.
+  if (!parser.parse(app.arguments())) {
+    std::fprintf(stderr, "kora-sim: %s\n", parser.errorText().toLocal8Bit().constData());
+    return 2;
+  }
+  if (parser.isSet("version")) {
+    std::printf("kora-sim %s\n", kora::VersionText().c_str());
+    return 0;
+  }
+  if (parser.isSet("help")) {
+    QString help = parser.helpText();
+    help.replace(0, help.indexOf('\n'), "Usage: kora-sim [options]");
+    std::fputs(help.toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    std::fprintf(stderr, "kora-sim: unexpected argument '%s'\n",
+                 parser.positionalArguments().first().toLocal8Bit().constData());
+    return 2;
+  }
 
   kora::sim::CpuSimulator cpu;
   for (const QString& faultText : parser.values("fault")) {

@@ -17,11 +17,11 @@ CheckProjectDialog::CheckProjectDialog(QWidget* owner, const Project& project) :
     item->setData(kGroupRole, finding.frame.group);
     item->setData(kSlotRole, finding.frame.slot);
   }
-  ui.summaryLabel->setText(findings.empty()
-                               ? QString("Nothing found.")
-                               : QString("%1 finding%2; double-click one to select its frame.")
-                                     .arg(findings.size())
-                                     .arg(findings.size() == 1 ? "" : "s"));
+  ui.summaryLabel->setText(
+      findings.empty() ? tr("Nothing found.")
+      : findings.size() == 1
+          ? tr("1 finding; double-click one to select its frame.")
+          : tr("%1 findings; double-click one to select its frame.").arg(findings.size()));
   if (!findings.empty()) ui.findingList->setCurrentRow(0);
   connect(ui.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(ui.findingList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {

@@ -79,7 +79,7 @@ void TestFramesDialog::TestTyped() {
   const std::optional<std::vector<uint8_t>> bytes =
       ParseMessageText(ui.messageEdit->text().toStdString(), notation, error);
   if (!bytes) {
-    ui.summaryLabel->setText(QString::fromStdString("The message is " + error + "."));
+    ui.summaryLabel->setText(tr("The message is %1.").arg(QString::fromStdString(error)));
     ui.messageEdit->selectAll();
     ui.messageEdit->setFocus();
     return;
@@ -103,26 +103,31 @@ void TestFramesDialog::OpenCapture() {
     while (static_cast<int>(messages.size()) < kCaptureLimit &&
            (status = reader->Read(message)) == CaptureReader::Status::Message) {
       std::string origin =
-          "packet " + std::to_string(message.packet) + (message.tcp ? ", TCP " : ", UDP ") +
-          EndpointText(message.ipVersion, message.source, message.sourcePort) + " -> " +
-          EndpointText(message.ipVersion, message.destination, message.destinationPort);
+          tr("packet %1, %2 %3 -> %4")
+              .arg(message.packet)
+              .arg(message.tcp ? "TCP" : "UDP")
+              .arg(QString::fromStdString(
+                  EndpointText(message.ipVersion, message.source, message.sourcePort)))
+              .arg(QString::fromStdString(
+                  EndpointText(message.ipVersion, message.destination, message.destinationPort)))
+              .toStdString();
       std::vector<uint8_t> bytes(message.payload.begin(), message.payload.end());
       messages.push_back({std::move(origin), std::move(bytes), {}});
     }
     if (status == CaptureReader::Status::Error) error = reader->error();
   }
   if (!error.empty()) {
-    prompter_.Show({MessageIcon::Error, "Test Frames", error});
+    prompter_.Show({MessageIcon::Error, tr("Test Frames").toStdString(), error});
     if (messages.empty()) return;
   }
   messages_ = std::move(messages);
   Rematch();
   if (static_cast<int>(messages_.size()) == kCaptureLimit) {
-    ui.summaryLabel->setText(QString("The first %1 messages of the capture; kora match --pcap "
-                                     "takes them all.")
-                                 .arg(kCaptureLimit));
+    ui.summaryLabel->setText(
+        tr("The first %1 messages of the capture; kora match --pcap takes them all.")
+            .arg(kCaptureLimit));
   } else if (messages_.empty()) {
-    ui.summaryLabel->setText("The capture holds no UDP or TCP message.");
+    ui.summaryLabel->setText(tr("The capture holds no UDP or TCP message."));
   }
 }
 
@@ -140,17 +145,17 @@ void TestFramesDialog::Rematch() {
     for (size_t b = 0; b < message.bytes.size() && b < 24; ++b) hex += Hex(message.bytes[b]);
     if (message.bytes.size() > 24) hex += "...";
     const QString outcome =
-        matches == 0   ? QString("no frame")
+        matches == 0   ? tr("no frame")
         : matches == 1 ? QString::fromStdString(FrameTitle(*message.result.matches.front().frame))
-                       : QString("%1 frames").arg(matches);
-    ui.messageList->addItem(QString("%1  %2 (%3 bytes)  %4: %5")
+                       : tr("%1 frames").arg(matches);
+    ui.messageList->addItem(tr("%1  %2 (%3 bytes)  %4: %5")
                                 .arg(i + 1)
                                 .arg(QString::fromStdString(message.origin))
                                 .arg(message.bytes.size())
                                 .arg(hex, outcome));
   }
   ui.summaryLabel->setText(
-      QString("%1 of %2 messages fit exactly one frame.").arg(matchedOnce).arg(messages_.size()));
+      tr("%1 of %2 messages fit exactly one frame.").arg(matchedOnce).arg(messages_.size()));
   if (!messages_.empty()) ui.messageList->setCurrentRow(0);
 }
 

@@ -38,6 +38,30 @@ TEST(BasicParametersTest, DottedQuad) {
   }
 }
 
+TEST(BasicParametersTest, WarningForALikelySlipInTheAddresses) {
+  const std::string notContiguous = "Warning: the subnet mask is not contiguous.";
+  const std::string outside = "Warning: the gateway is outside the module's subnet.";
+  struct Case {
+    const char* name;
+    const char* ip;
+    const char* mask;
+    const char* gateway;
+    std::string warning;
+  } const cases[] = {
+      {"gateway in the subnet", "192.168.0.10", "255.255.255.0", "192.168.0.1", ""},
+      {"no gateway", "192.168.0.10", "255.255.255.0", "0.0.0.0", ""},
+      {"gateway outside", "192.168.0.10", "255.255.255.0", "192.168.1.1", outside},
+      {"a wider mask takes it in", "192.168.0.10", "255.255.0.0", "192.168.1.1", ""},
+      {"holes in the mask", "192.168.0.10", "255.0.255.0", "192.168.0.1", notContiguous},
+      {"a mask of all ones", "10.0.0.1", "255.255.255.255", "10.0.0.1", ""},
+      {"a mask of no ones", "10.0.0.1", "0.0.0.0", "172.16.0.1", ""},
+      {"mask still being typed", "10.0.0.1", "255.255.", "172.16.0.1", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParameterWarning(c.ip, c.mask, c.gateway), c.warning) << c.name;
+  }
+}
+
 TEST(BasicParametersTest, DialogUnsigned) {
   struct Case {
     const char* name;

@@ -92,6 +92,29 @@ TEST(ClipboardFragmentTest, PastedFramesFollowTheCreationRules) {
   }
 }
 
+// A pasted Receive frame never names a frame that cannot answer in its group.
+TEST(ClipboardFragmentTest, PastedAnswerStaysOnlyWhereItsFrameAnswers) {
+  struct Case {
+    const char* name;
+    Project into;
+    std::string answer;  // of the pasted R0
+  } const cases[] = {
+      {"its own group", TwoGroups(), "S0"},
+      {"a group whose S0 answers", ProjectBuilder().group("C").send("S0", true).build(), "S0"},
+      {"a group whose S0 does not answer", ProjectBuilder().group("C").send("S0").build(), ""},
+      {"a group whose S0 receives", ProjectBuilder().group("C").receive("S0").build(), ""},
+      {"an empty group", ProjectBuilder().group("C").build(), ""},
+  };
+  const Fragment copied = CopyFrame(TwoGroups(), 0, 0);
+  for (const Case& c : cases) {
+    Project project = c.into;
+    Selection selection = InGroup(0);
+    ASSERT_TRUE(PasteFragment(copied, project, selection).ok()) << c.name;
+    const Frame& pasted = *project.groups[0].frames[static_cast<size_t>(selection.selectedSlot)];
+    EXPECT_EQ(TextOf(pasted.immediateResponse), c.answer) << c.name;
+  }
+}
+
 TEST(ClipboardFragmentTest, PastedGroupsTakeFreeNamesInNameOrder) {
   Project project = TwoGroups();
   Selection selection = InGroup(0);
@@ -120,11 +143,12 @@ TEST(ClipboardFragmentTest, RefusalsChangeNothing) {
     Project project;
     Fragment fragment;
     std::string message;
+    std::string detail = {};
   } cases[] = {
       {"eight receive frames", eightReceives.build(), CopyFrame(small, 0, 0),
-       "Editing Error : Can't add frame!"},
+       "Editing Error : Can't add frame!", "A group holds at most 8 Receive frames."},
       {"sixteen frames", sixteen.build(), CopyFrame(small, 0, 1),
-       "Editing Error : Can't add frame!"},
+       "Editing Error : Can't add frame!", "A group holds at most 16 frames."},
       {"twenty groups", twenty.build(), CopyGroup(small, 0), "Editing Error : Can't add group!"},
       // One more group record and group A's two one-segment frames.
       {"image full", full, CopyGroup(small, 0),
@@ -139,6 +163,7 @@ TEST(ClipboardFragmentTest, RefusalsChangeNothing) {
     const StepOutcome outcome = PasteFragment(c.fragment, project, selection);
     ASSERT_FALSE(outcome.ok()) << c.name;
     EXPECT_EQ(outcome.refusal->text, c.message) << c.name;
+    EXPECT_EQ(outcome.refusal->detail, c.detail) << c.name;
     EXPECT_EQ(project.groups, c.project.groups) << c.name;
     EXPECT_FALSE(project.modified) << c.name;
   }

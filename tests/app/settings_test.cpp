@@ -155,3 +155,25 @@ TEST_F(SettingsTest, RecentFilesKeepTheNewestEightInASectionOfTheirOwn) {
 
 }  // namespace
 }  // namespace kora
+
+namespace kora {
+namespace {
+
+// The language has a section of its own: the legacy sections stay as they were.
+TEST_F(SettingsTest, LanguageIsKeptBesideTheLegacySections) {
+  const std::string path = Path();
+  WriteWhole(path, "[File]\nFileName=A.kor\nFilePath=/p/A.kor\n\n[PORT]\nComPort=1\n");
+  EXPECT_EQ(ReadLanguage(path), Language::System);
+  ASSERT_TRUE(WriteLanguage(path, Language::Korean));
+  EXPECT_EQ(ReadLanguage(path), Language::Korean);
+  const std::string text = ReadWhole(path);
+  EXPECT_NE(text.find("[File]\nFileName=A.kor\nFilePath=/p/A.kor\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[PORT]\nComPort=1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[Editor]\nLanguage=Korean\n"), std::string::npos) << text;
+  // A value of another program version reads as the session's language.
+  WriteWhole(path, "[Editor]\nLanguage=Klingon\n");
+  EXPECT_EQ(ReadLanguage(path), Language::System);
+}
+
+}  // namespace
+}  // namespace kora

@@ -62,8 +62,9 @@ TEST(Deploy, WritesEveryTargetAndReportsEach) {
           << result.out;
       EXPECT_NE(result.out.find("\"target\": \"press 2\""), std::string::npos) << result.out;
     } else {
-      EXPECT_NE(result.out.find("press 2: written\n"), std::string::npos) << result.out;
-      EXPECT_NE(result.out.find("/dev/kora-none slot 0: " + failure), std::string::npos);
+      // The events on stderr, the table on stdout.
+      EXPECT_NE(result.err.find("press 2: written\n"), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find("/dev/kora-none slot 0: " + failure), std::string::npos);
       EXPECT_NE(result.out.find("\nTARGET"), std::string::npos) << result.out;
     }
   }
@@ -96,14 +97,14 @@ TEST(Deploy, ASimulatorThatEndsFailsOnlyItsTarget) {
   sims[1]->Stop();
   kora.join();
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.out.find(sims[0]->Device() + " slot 0: written\n"), std::string::npos)
-      << result.out;
-  EXPECT_NE(result.out.find(sims[2]->Device() + " slot 0: written\n"), std::string::npos);
-  EXPECT_NE(result.out.find(sims[1]->Device() +
+  EXPECT_NE(result.err.find(sims[0]->Device() + " slot 0: written\n"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find(sims[2]->Device() + " slot 0: written\n"), std::string::npos);
+  EXPECT_NE(result.err.find(sims[1]->Device() +
                             " slot 0: No Response: Time Out Error. DEVICE: the device is no "
                             "longer available\n"),
             std::string::npos)
-      << result.out;
+      << result.err;
 }
 
 // With verify, what was written is read back and compared: a module that
@@ -117,11 +118,11 @@ TEST(Deploy, VerifyReadsBackEachTarget) {
       WritePlan(dir, {Target(good.Device(), 0, ", \"verify\": true"), Target(faulty.Device(), 0)});
   const auto result = test::RunKora({"deploy", plan, "--verify"});
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_NE(result.out.find(good.Device() + " slot 0: verified\n"), std::string::npos)
-      << result.out;
-  EXPECT_NE(result.out.find(faulty.Device() + " slot 0: Communication Error: BCC is incorrect."),
+  EXPECT_NE(result.err.find(good.Device() + " slot 0: verified\n"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find(faulty.Device() + " slot 0: Communication Error: BCC is incorrect."),
             std::string::npos)
-      << result.out;
+      << result.err;
 }
 
 // A plan is checked whole before any port is opened.
@@ -189,7 +190,10 @@ TEST(Deploy, InterruptAbortsEveryTransfer) {
   const std::string outPath = dir + "/out";
   const pid_t kora = ::fork();
   if (kora == 0) {
-    ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+    // The table on stdout and the events on stderr, both into one file.
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
     const std::string program = test::BinDir() + "/kora";
     ::execl(program.c_str(), program.c_str(), "deploy", plan.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);

@@ -217,7 +217,8 @@ TEST_F(DeviceServer, ServerStoppedMidTransfer) {
   const std::chrono::duration<double> took = ended - stopped;
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "No Response: Time Out Error.\n" + server.Rfc2217() +
-                            ": the server closed the connection\n");
+                            ": the server closed the connection\nWrite failed after 3 of 1092 "
+                            "blocks; the module's frame area may be incomplete.\n");
   EXPECT_LT(took.count(), 2.0);
 }
 

@@ -12,6 +12,9 @@ add_dependencies(device_server_test kora-sim kora)
 kora_test(NAME deploy_test LABEL e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/deploy_test.cpp
   TIMEOUT 120)
 add_dependencies(deploy_test kora-sim kora)
+kora_test(NAME link_cli_results_test LABEL e2e
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_cli_results_test.cpp TIMEOUT 120)
+add_dependencies(link_cli_results_test kora-sim kora)
 # One line, one user: kora runs on one line wait for each other.
 kora_test(NAME port_lock_e2e_test LABEL e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/port_lock_e2e_test.cpp
   TIMEOUT 120)

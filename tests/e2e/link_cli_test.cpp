@@ -143,9 +143,9 @@ TEST(LinkCliLine, RedundantCpuAndAlternateArea) {
   EXPECT_EQ(requests.back(), "<STX>yDFF49<ETX>");
 }
 
-// A trace or a read project that cannot be written whole is an error, and
-// the old file stays as it was.
-TEST(LinkCliLine, AFailedTraceOrReadFileSaysWhy) {
+// A read project that cannot be written whole is an error, and the old file
+// stays as it was.
+TEST(LinkCliLine, AFailedReadFileSaysWhy) {
   test::SimProcess sim;
   test::ProjectBuilder builder;
   for (int g = 0; g < 12; ++g) {
@@ -155,11 +155,9 @@ TEST(LinkCliLine, AFailedTraceOrReadFileSaysWhy) {
   }
   const std::string in = WriteProject(sim.Dir(), builder.build(), "in.kor");
   ASSERT_GT(ReadBytes(in).size(), 4096u);
-  const auto traced = test::RunKora({"write", "--port", sim.Device(), "--slot", "2", "--what",
-                                     "all", "--trace", "/dev/full", in});
-  EXPECT_EQ(traced.exitCode, 1);
-  EXPECT_TRUE(traced.err.ends_with("\nkora: cannot write /dev/full: No space left on device\n"));
-  EXPECT_NE(traced.err.find("Transfer Frame Data: Completed."), std::string::npos) << traced.err;
+  ASSERT_EQ(
+      test::RunKora({"write", "--port", sim.Device(), "--slot", "2", "--what", "all", in}).exitCode,
+      0);
 
   const std::string out = sim.Dir() + "/out.kor";
   FILE* old = std::fopen(out.c_str(), "w");
@@ -176,6 +174,56 @@ TEST(LinkCliLine, AFailedTraceOrReadFileSaysWhy) {
   EXPECT_EQ(read.exitCode, 1);
   EXPECT_EQ(read.err, "kora: cannot write " + out + ": File too large\n");
   EXPECT_EQ(ReadBytes(out), Block(std::begin("old content"), std::end("old content") - 1));
+}
+
+// The trace is a diagnostic: one that cannot be written is warned of once and
+// the command keeps its result; one that could never be opened (a FIFO
+// nobody reads, a folder) is refused before the port opens.
+TEST(LinkCliLine, TraceTargets) {
+  test::SimProcess sim;
+  const std::string in = WriteProject(sim.Dir(), Sample(LinkType::Kora), "in.kor");
+  const std::string fifo = sim.Dir() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string trace;  // --trace, or KORA_TRACE when env
+    bool env;
+    int exitCode;
+    std::string err;  // a line stderr holds
+    bool sent;        // the port was opened
+  };
+  const Case cases[] = {
+      {"Full", "/dev/full", false, 0,
+       "trace: cannot write /dev/full: No space left on device; tracing stopped\n", true},
+      {"Fifo", fifo, false, 2,
+       "kora write: cannot write the trace " + fifo + ": a FIFO that no process reads\n", false},
+      {"Folder", sim.Dir(), false, 2,
+       "kora write: cannot write the trace " + sim.Dir() + ": Is a directory\n", false},
+      {"Stderr", "-", false, 0, "-> 02 79 43 46 46 34 38 03", true},
+      {"EnvFifo", fifo, true, 0,
+       "trace: cannot write " + fifo + ": a FIFO that no process reads; tracing stopped\n", true},
+      {"EnvFull", "/dev/full", true, 0,
+       "trace: cannot write /dev/full: No space left on device; tracing stopped\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = sim.Requests().size();
+    std::vector<std::string> arguments = {"write",  "--quiet", "--port", sim.Device(),
+                                          "--slot", "1",       "--what", "basic"};
+    if (!c.env) {
+      arguments.push_back("--trace");
+      arguments.push_back(c.trace);
+    }
+    arguments.push_back(in);
+    if (c.env) ::setenv("KORA_TRACE", c.trace.c_str(), 1);
+    const auto run = test::RunKora(arguments);
+    ::unsetenv("KORA_TRACE");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    const size_t at = run.err.find(c.err);
+    EXPECT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(c.err, at + 1), std::string::npos) << "told once: " << run.err;
+    EXPECT_EQ(sim.Requests().size() > before, c.sent);
+  }
 }
 
 // Every command on the line leaves its whole trace, also when it fails after
@@ -304,7 +352,8 @@ TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
   EXPECT_LT(cpu, 0.1);
   const Block err = ReadBytes(errPath);
   EXPECT_EQ(std::string(err.begin(), err.end()),
-            "No Response: Time Out Error.\nDEVICE: the device is no longer available\n");
+            "No Response: Time Out Error.\nDEVICE: the device is no longer available\n"
+            "Write failed after 3 of 1092 blocks; the module's frame area may be incomplete.\n");
   // The last answer is the one the device never gave; no disconnect request follows.
   const auto trace = Lines(tracePath);
   ExpectWholeTrace(trace, sim.Device(), 38400);
@@ -436,7 +485,9 @@ const FaultCase kFaults[] = {
     {"writeCheck", "write:bcc@1", "write", "single", "Response ACK: BCC isn't coincident!!"},
     {"readCheck", "read:bcc@2", "read", "single", "Communication Error: BCC is incorrect. "},
     {"readNak", "read:nak=03@1", "read", "B", "Response NAK: Error Message 0x03 occured "},
-    {"readLowerCase", "read:lower@1", "read", "single", "Kora Editor: This file is invalid!"},
+    {"readLowerCase", "read:lower@1", "read", "single",
+     "Kora Editor: The module holds no valid basic parameters: the block does not begin with its "
+     "name"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, LinkFault, ::testing::ValuesIn(kFaults),

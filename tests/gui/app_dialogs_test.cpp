@@ -108,6 +108,38 @@ TEST(BasicParametersDialogTest, OkStoresWhatWasTyped) {
   EXPECT_TRUE(prompter.shown.empty());
 }
 
+// Each field says what it takes, and a gateway outside the subnet is pointed
+// out as it is typed without stopping OK.
+TEST(BasicParametersDialogTest, FieldsSayWhatTheyTakeAndTheWarningLineDoesNotBlock) {
+  Project project;
+  RecordingPrompter prompter;
+  QString placeholder;
+  QString tooltip;
+  QString warned;
+  QString cleared;
+  DialogScript script;
+  script.Then([&](QDialog& d) {
+    placeholder = Find<QLineEdit>(d, "ttlEdit")->placeholderText();
+    tooltip = Find<QLineEdit>(d, "gatewayEdit")->toolTip();
+    EXPECT_EQ(Find<QLineEdit>(d, "gatewayEdit")->width(),
+              Find<QLineEdit>(d, "ipAddressEdit")->width());
+    TypeInto(Find<QLineEdit>(d, "ipAddressEdit"), "192.168.0.10");
+    TypeInto(Find<QLineEdit>(d, "gatewayEdit"), "10.0.0.1");
+    warned = Find<QLabel>(d, "warningLabel")->text();
+    TypeInto(Find<QLineEdit>(d, "gatewayEdit"), "192.168.0.1");
+    cleared = Find<QLabel>(d, "warningLabel")->text();
+    TypeInto(Find<QLineEdit>(d, "gatewayEdit"), "10.0.0.1");
+    QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton);
+  });
+  EXPECT_TRUE(ShowBasicParameters(nullptr, project, prompter));
+  EXPECT_EQ(placeholder, QString::fromUtf8("1\u2013255"));
+  EXPECT_TRUE(tooltip.contains("192.168.0.10")) << tooltip.toStdString();
+  EXPECT_EQ(warned, "Warning: the gateway is outside the module's subnet.");
+  EXPECT_EQ(cleared, "");
+  EXPECT_EQ(project.parameters.gateway, (Address{10, 0, 0, 1}));
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
 TEST(BasicParametersDialogTest, CancelChangesNothing) {
   Project project;
   const BasicParameters before = project.parameters;

@@ -240,10 +240,12 @@ TEST(EditingWindowTest, EveryKindOfChangeIsUndoneAndRedone) {
        "&Undo Basic Parameters"},
       {"read",
        [](TestWindow& t, DialogScript&) {
-         t.window->commands().read = [](QWidget*, Workspace& w, Prompter&) {
-           w.project = ProjectBuilder().korax().group("M").receive("X").constHex("03").build();
-           w.selection.selectedGroup = 0;
-           w.project.modified = true;  // as a read of frame data leaves it
+         t.window->commands().read = [](QWidget*, Workspace&, Project& into, Selection& selection,
+                                        Prompter&) {
+           into = ProjectBuilder().korax().group("M").receive("X").constHex("03").build();
+           selection.selectedGroup = 0;
+           into.modified = true;  // as a read of frame data leaves it
+           return TransferOutcome::Done;
          };
          t.window->Dispatch(command::kRead);
        },
@@ -287,14 +289,25 @@ TEST(EditingWindowTest, UndoToTheSavedStateAsksNothingAtClose) {
   t.prompter.files = {(t.dir.path() + "/PLANT.kor").toStdString()};
   t.window->Dispatch(command::kSaveAs);
   ASSERT_FALSE(t.window->workspace().project.modified);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[PLANT.kor]");
   EditorStores(t, SendForm("S2", false));
   OpenRow(t, "sendList", 1);
   OpenRow(t, "sendList", 2);
   EXPECT_TRUE(t.window->workspace().project.modified);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[PLANT.kor]*");
   t.window->Dispatch(command::kUndo);
   EXPECT_TRUE(t.window->workspace().project.modified);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[PLANT.kor]*");
   t.window->Dispatch(command::kUndo);
   EXPECT_FALSE(t.window->workspace().project.modified);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[PLANT.kor]");
+  t.window->Dispatch(command::kRedo);
+  t.prompter.files = {(t.dir.path() + "/A[*]B.kor").toStdString()};
+  t.window->Dispatch(command::kSaveAs);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[A[*]B.kor]") << "a name is not a mark";
+  t.window->Dispatch(command::kUndo);
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[A[*]B.kor]*");
+  t.window->Dispatch(command::kRedo);
   t.prompter.shown.clear();
   t.window->Dispatch(command::kExit);
   EXPECT_FALSE(t.window->isVisible());
@@ -325,11 +338,26 @@ TEST(EditingWindowTest, PrintPreviewAndPdfFromTheFileMenu) {
   int printed = 0;
   int previewed = 0;
   t.window->commands().print = [&](QWidget*, const Workspace&) { return ++printed > 0; };
-  t.window->commands().preview = [&](QWidget*, const Workspace&) { ++previewed; };
+  int bare = 0;
+  t.window->commands().preview = [&](QWidget*, const Workspace&) { ++bare; };
+  std::function<void()> exportFromPreview;
+  t.window->commands().printPreview = [&](QWidget*, const Workspace&,
+                                          const std::function<void()>& exportPdf) {
+    ++previewed;
+    exportFromPreview = exportPdf;
+  };
   t.window->Action(command::kPrint)->trigger();
-  t.window->Action(command::kPreview)->trigger();
+  t.window->Action(command::kPrintPreview)->trigger();
   EXPECT_EQ(printed, 1);
   EXPECT_EQ(previewed, 1);
+  EXPECT_EQ(bare, 0) << "the bare window is the hidden command's";
+  t.window->Dispatch(command::kPreview);
+  EXPECT_EQ(bare, 1);
+  ASSERT_TRUE(exportFromPreview);
+  t.prompter.files = {};
+  exportFromPreview();
+  ASSERT_EQ(t.prompter.fileRequests.size(), 1u) << "Export PDF from the preview asks for the file";
+  t.prompter.fileRequests.clear();
 
   const std::string pdf = (t.dir.path() + "/out.pdf").toStdString();
   t.prompter.files = {pdf};
@@ -404,30 +432,103 @@ TEST(EditingWindowTest, PasteThatDoesNotFitIsRefusedWithItsMessage) {
   EXPECT_FALSE(t.window->Action(command::kUndo)->isEnabled());
 }
 
-// A Send frame that answers a Receive frame, cut or moved away, takes the
-// Receive frame's answer with it, as Delete does.
-TEST(EditingWindowTest, CutOrMovedAnsweringFrameLeavesNoAnswerBehind) {
-  for (const int id : {command::kCut, command::kMoveFrame}) {
+// A frame that takes an immediate response away from its group, cut or moved,
+// asks first; agreed, the change is one step that Undo takes back whole.
+TEST(EditingWindowTest, CutOrMoveThatLosesAnImmediateResponseAsksFirst) {
+  const std::string moveR0 = "Move frame [R0] to group OTHER without its immediate response [S1]?";
+  struct Case {
+    const char* name;
+    int command;
+    const char* list;  // the frame taken: R0 or S1
+    Answer answer;
+    std::vector<std::string> asked;
+    std::string detail;  // under the last question
+    bool taken;
+  } const cases[] = {
+      {"cut, yes",
+       command::kCut,
+       "sendList",
+       Answer::Yes,
+       {"This frame is for immediate response!", "Delete all immediate response [S1]?"},
+       "Pasting the frame back does not give the Receive frames their immediate response again.",
+       true},
+      {"cut, no",
+       command::kCut,
+       "sendList",
+       Answer::No,
+       {"This frame is for immediate response!", "Delete all immediate response [S1]?"},
+       "Pasting the frame back does not give the Receive frames their immediate response again.",
+       false},
+      {"move send, yes",
+       command::kMoveFrame,
+       "sendList",
+       Answer::Yes,
+       {"This frame is for immediate response!", "Delete all immediate response [S1]?"},
+       "The Receive frames of group G cannot answer with a frame of group OTHER.",
+       true},
+      {"move send, no",
+       command::kMoveFrame,
+       "sendList",
+       Answer::No,
+       {"This frame is for immediate response!", "Delete all immediate response [S1]?"},
+       "The Receive frames of group G cannot answer with a frame of group OTHER.",
+       false},
+      {"move receive, ok",
+       command::kMoveFrame,
+       "receiveList",
+       Answer::Ok,
+       {moveR0},
+       "The frame it answers with stays in its group.",
+       true},
+      {"move receive, cancel",
+       command::kMoveFrame,
+       "receiveList",
+       Answer::Cancel,
+       {moveR0},
+       "The frame it answers with stays in its group.",
+       false},
+  };
+  for (const Case& c : cases) {
     TestWindow t;
     Project project = Answering();
     project.groups.push_back(ProjectBuilder().group("OTHER").build().groups[0]);
     t.Load(project);
-    auto* send = Find<QListWidget>(t.window, "sendList");
-    ASSERT_TRUE(test::FocusOn(send));
-    send->setCurrentRow(0);
+    QGuiApplication::clipboard()->setText("before");
+    auto* list = Find<QListWidget>(t.window, c.list);
+    ASSERT_TRUE(test::FocusOn(list));
+    list->setCurrentRow(0);
     DialogScript script;
-    script.Then([](QDialog& dialog) {
-      static_cast<QInputDialog&>(dialog).setTextValue("OTHER");
-      dialog.accept();
-    });
-    t.window->Dispatch(id);
-    const Group& group = t.window->workspace().project.groups[0];
-    ASSERT_TRUE(group.frames[0].has_value()) << id;
-    EXPECT_EQ(TextOf(group.frames[0]->immediateResponse), "") << id;
-    EXPECT_FALSE(group.frames[1].has_value()) << id;
+    if (c.command == command::kMoveFrame) {
+      script.Then([](QDialog& dialog) {
+        static_cast<QInputDialog&>(dialog).setTextValue("OTHER");
+        dialog.accept();
+      });
+    }
+    t.prompter.answers = {c.answer};
+    t.window->Dispatch(c.command);
+    EXPECT_EQ(t.Messages(), c.asked) << c.name;
+    ASSERT_FALSE(t.prompter.shown.empty()) << c.name;
+    EXPECT_EQ(t.prompter.shown.back().detail, c.detail) << c.name;
+    const Project& now = t.window->workspace().project;
+    const bool sendGone = !now.groups[0].frames[1].has_value();
+    const bool receiveGone = TextOf(now.groups[0].frames[0]->name) != "R0";
+    EXPECT_EQ(sendGone || receiveGone, c.taken) << c.name;
+    EXPECT_EQ(t.window->Action(command::kUndo)->isEnabled(), c.taken) << c.name;
+    EXPECT_EQ(QGuiApplication::clipboard()->text() == "before",
+              !c.taken || c.command != command::kCut)
+        << c.name << ": a cut that is not made copies nothing";
+    if (!c.taken) {
+      EXPECT_EQ(now.groups, project.groups) << c.name;
+      continue;
+    }
+    if (c.command == command::kMoveFrame && std::string(c.list) == "receiveList") {
+      ASSERT_TRUE(now.groups[1].frames[0].has_value()) << c.name;
+      EXPECT_EQ(TextOf(now.groups[1].frames[0]->immediateResponse), "") << c.name;
+    } else {
+      EXPECT_EQ(TextOf(now.groups[0].frames[0]->immediateResponse), "") << c.name;
+    }
     t.window->Dispatch(command::kUndo);
-    EXPECT_EQ(TextOf(t.window->workspace().project.groups[0].frames[0]->immediateResponse), "S1")
-        << id;
+    EXPECT_EQ(t.window->workspace().project.groups, project.groups) << c.name;
   }
 }
 
@@ -450,6 +551,121 @@ TEST(EditingWindowTest, MoveAFrameToAnotherGroup) {
   EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->currentText(), "B");
   t.window->Dispatch(command::kUndo);
   EXPECT_TRUE(t.window->workspace().project.groups[0].frames[0].has_value());
+}
+
+// Frames found by name or by CONST bytes across the groups; F3 goes on to the
+// next, and round to the first.
+TEST(EditingWindowTest, FindAndF3SelectEachMatchInItsGroup) {
+  const Project project = ProjectBuilder()
+                              .group("A")
+                              .receive("ALPHA")
+                              .constHex("024131")
+                              .send("BETA")
+                              .constHex("0D0A")
+                              .group("B")
+                              .receive("R")
+                              .constHex("03")
+                              .send("alpha2")
+                              .constHex("41310D")
+                              .build();
+  struct Case {
+    const char* name;
+    const char* typed;
+    std::vector<std::string> found;  // "group/list/row" after Find, then each F3
+  } const cases[] = {
+      {"name in any case", "Alpha", {"A/receiveList/0", "B/sendList/0", "A/receiveList/0"}},
+      {"const bytes", "41 31", {"A/receiveList/0", "B/sendList/0"}},
+      {"bytes across segment data only", "0D0A", {"A/sendList/0", "A/sendList/0"}},
+  };
+  for (const Case& c : cases) {
+    TestWindow t;
+    t.Load(project);
+    const auto place = [&] {
+      QWidget* focus = QApplication::focusWidget();
+      auto* list = qobject_cast<QListWidget*>(focus);
+      return Find<QComboBox>(t.window, "groupList")->currentText().toStdString() + "/" +
+             (focus ? focus->objectName().toStdString() : "") + "/" +
+             std::to_string(list ? list->currentRow() : -1);
+    };
+    DialogScript script;
+    script.Then([&](QDialog& dialog) {
+      static_cast<QInputDialog&>(dialog).setTextValue(c.typed);
+      dialog.accept();
+    });
+    ASSERT_TRUE(test::FocusOn(Find<QComboBox>(t.window, "groupList")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    std::vector<std::string> found{place()};
+    while (found.size() < c.found.size()) {
+      ASSERT_NE(QApplication::focusWidget(), nullptr) << c.name;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+      found.push_back(place());
+    }
+    EXPECT_EQ(found, c.found) << c.name;
+    EXPECT_EQ(script.Pending(), 0u) << c.name;
+  }
+
+  TestWindow t;
+  t.Load(project);
+  DialogScript script;
+  script.Then([](QDialog& dialog) {
+    static_cast<QInputDialog&>(dialog).setTextValue("GAMMA");
+    dialog.accept();
+  });
+  t.window->Dispatch(command::kFind);
+  EXPECT_EQ(t.window->StatusText(), "No frame matches \"GAMMA\".");
+  EXPECT_EQ(t.window->workspace().selection.activeList, FrameList::None);
+}
+
+// Ctrl+Up and Ctrl+Down move a frame within its own list, as one undo step.
+TEST(EditingWindowTest, MoveUpAndDownKeepEachFrameInItsList) {
+  const Project project =
+      ProjectBuilder().group("G").receive("R0").receive("R1").send("S0").send("S1").build();
+  struct Case {
+    const char* name;
+    const char* list;
+    int row;
+    Qt::Key key;
+    std::vector<std::string> order;  // the group's frames by slot afterwards
+    int rowAfter;
+  } const cases[] = {
+      {"receive down", "receiveList", 0, Qt::Key_Down, {"R1", "R0", "S0", "S1"}, 1},
+      {"receive up", "receiveList", 1, Qt::Key_Up, {"R1", "R0", "S0", "S1"}, 0},
+      {"last receive stays before the sends",
+       "receiveList",
+       1,
+       Qt::Key_Down,
+       {"R0", "R1", "S0", "S1"},
+       1},
+      {"first send stays after the receives",
+       "sendList",
+       0,
+       Qt::Key_Up,
+       {"R0", "R1", "S0", "S1"},
+       0},
+      {"send down", "sendList", 0, Qt::Key_Down, {"R0", "R1", "S1", "S0"}, 1},
+  };
+  for (const Case& c : cases) {
+    TestWindow t;
+    t.Load(project);
+    auto* list = Find<QListWidget>(t.window, c.list);
+    ASSERT_TRUE(test::FocusOn(list));
+    list->setCurrentRow(c.row);
+    QTest::keyClick(list, c.key, Qt::ControlModifier);
+    std::vector<std::string> order;
+    for (const auto& frame : t.window->workspace().project.groups[0].frames) {
+      if (frame) order.push_back(TextOf(frame->name));
+    }
+    EXPECT_EQ(order, c.order) << c.name;
+    EXPECT_EQ(list->currentRow(), c.rowAfter) << c.name;
+    const bool moved = order != std::vector<std::string>{"R0", "R1", "S0", "S1"};
+    EXPECT_EQ(t.window->workspace().project.modified, moved) << c.name;
+    if (!moved) continue;
+    EXPECT_EQ(t.window->Action(command::kUndo)->text().toStdString(),
+              c.key == Qt::Key_Up ? "&Undo Move Up" : "&Undo Move Down")
+        << c.name;
+    t.window->Dispatch(command::kUndo);
+    EXPECT_EQ(t.window->workspace().project.groups, project.groups) << c.name;
+  }
 }
 
 }  // namespace

@@ -3,8 +3,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 namespace kora::test {
+
+QString ShownTitle(QWidget& window) {
+  (void)window.winId();
+  return window.windowHandle()->title();
+}
 
 bool FocusOn(QWidget* widget) {
   QWidget* window = widget->window();

@@ -42,6 +42,10 @@ class OpenPort : public Port {
 // Gives the widget the keyboard focus in its active window.
 bool FocusOn(QWidget* widget);
 
+// The title as the window system shows it, with the window-modified mark
+// applied by Qt.
+QString ShownTitle(QWidget& window);
+
 // Empties the field and types the text into it, key by key.
 void TypeInto(QWidget* widget, const QString& text);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
@@ -97,11 +98,12 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
                        "&File: &New, &Open..., &Recent Files, -, &Save, Save &As..., -, &Print..., "
                        "Print Pre&view..., &Export PDF..., -, Select &TYPE, -, E&xit",
                        "&Edit: &Undo, &Redo, -, Cu&t, &Copy, &Paste, &Duplicate, "
-                       "&Move Frame to Group..., -, &Basic Parameters...",
+                       "&Move Frame to Group..., Move &Up, Move Do&wn, -, &Find..., Find &Next, -, "
+                       "&Basic Parameters...",
                        "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
-                       "Module..., -, Setting Remote",
+                       "Module..., -, &Setting Remote",
                        "&Tools: &Test Frames..., &Check Project",
-                       "&Option: &Port...",
+                       "&Option: &Port..., &Language",
                        "&Help: &About Kora Editor...",
                    }));
 }
@@ -122,7 +124,7 @@ TEST(MainWindowTest, StartUpWithoutSettings) {
     script.Then(c.chosen ? ChooseType(*c.chosen) : PressCancel());
     t.window->StartUp();
     EXPECT_EQ(script.opened, QStringList{"LinkTypeDialog"}) << c.name;
-    EXPECT_EQ(t.window->windowTitle(), "Kora Editor[NONAME]") << c.name;
+    EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[NONAME]") << c.name;
     EXPECT_EQ(Find<QLabel>(t.window, "linkLabel")->text(), c.linkLabel) << c.name;
     EXPECT_EQ(t.window->workspace().project.linkType, c.chosen.value_or(LinkType::Kora)) << c.name;
     EXPECT_TRUE(t.window->Action(command::kConnect)->isEnabled()) << c.name;
@@ -564,7 +566,7 @@ TEST(MainWindowTest, NewClearsTheProjectButKeepsTheParameters) {
   DialogScript script;
   script.Then(ChooseType(LinkType::Kora));
   t.window->Dispatch(command::kNew);
-  EXPECT_EQ(t.window->windowTitle(), "Kora Editor[NONAME]");
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[NONAME]");
   EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->count(), 0);
   EXPECT_EQ(Find<QListWidget>(t.window, "receiveList")->count(), 0);
   EXPECT_EQ(t.window->workspace().selection.selectedGroup, -1);
@@ -576,23 +578,60 @@ TEST(MainWindowTest, ReadWithCancelAtTheSavePromptOpensNoReadDialog) {
   t.Load(ProjectBuilder().group("G").build());
   t.window->workspace().project.modified = true;
   int reads = 0;
-  t.window->commands().read = [&](QWidget*, Workspace&, Prompter&) { ++reads; };
+  t.window->commands().read = [&](QWidget*, Workspace&, Project&, Selection&, Prompter&) {
+    ++reads;
+    return TransferOutcome::Done;
+  };
   t.prompter.answers = {Answer::Cancel};
   t.window->Dispatch(command::kRead);
   EXPECT_EQ(reads, 0);
   EXPECT_EQ(Find<QComboBox>(t.window, "groupList")->count(), 1);
 
   t.prompter.answers = {Answer::No};
-  t.window->commands().read = [&](QWidget*, Workspace& workspace, Prompter&) {
+  t.window->commands().read = [&](QWidget*, Workspace&, Project& into, Selection& selection,
+                                  Prompter&) {
     ++reads;
-    EXPECT_EQ(workspace.project.groupCount(), 0);
-    workspace.project = ProjectBuilder().group("READ").build();
-    workspace.project.modified = true;
-    workspace.selection.selectedGroup = 0;
+    EXPECT_EQ(into.groupCount(), 0);
+    into = ProjectBuilder().group("READ").build();
+    into.modified = true;
+    selection.selectedGroup = 0;
+    return TransferOutcome::Done;
   };
   t.window->Dispatch(command::kRead);
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"READ"});
+}
+
+// A Read that reads nothing leaves the edits as the save question left them.
+TEST(MainWindowTest, AReadThatReadsNothingKeepsTheSaveQuestionsAnswer) {
+  struct Case {
+    const char* name;
+    Answer answer;
+    bool modified;
+  } const cases[] = {
+      {"not saved", Answer::No, true},
+      {"saved", Answer::Yes, false},
+  };
+  for (const Case& c : cases) {
+    TestWindow t;
+    Project project = ProjectBuilder().group("G").build();
+    project.filePath = (t.dir.path() + "/PLANT.kor").toStdString();
+    project.fileName = "PLANT.kor";
+    t.Load(project);
+    t.window->workspace().project.modified = true;
+    t.prompter.answers = {c.answer};
+    t.window->commands().read = [](QWidget*, Workspace&, Project& into, Selection&, Prompter&) {
+      into = ProjectBuilder().group("HALF").build();  // what a failed read got
+      return TransferOutcome::Failed;
+    };
+    t.window->Dispatch(command::kRead);
+    EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"G"}) << c.name;
+    EXPECT_EQ(t.window->workspace().project.modified, c.modified) << c.name;
+    EXPECT_EQ(test::ShownTitle(*t.window),
+              c.modified ? "Kora Editor[PLANT.kor]*" : "Kora Editor[PLANT.kor]")
+        << c.name;
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(project.filePath)), !c.modified) << c.name;
+  }
 }
 
 TEST(MainWindowTest, OnlineCommandsRefreshTheMenuAndTheCpuLabel) {
@@ -676,7 +715,11 @@ TEST(MainWindowTest, NothingStartsWhileConnectOrDisconnectHoldsTheLine) {
     ASSERT_TRUE(test::FocusOn(Find<QListWidget>(w, "receiveList")));
     int started = 0;
     const auto count = [&](QWidget*, Workspace&, Prompter&) { ++started; };
-    w.commands().write = w.commands().read = w.commands().port = w.commands().remoteSetting = count;
+    w.commands().write = w.commands().port = w.commands().remoteSetting = count;
+    w.commands().read = [&](QWidget*, Workspace&, Project&, Selection&, Prompter&) {
+      ++started;
+      return TransferOutcome::Done;
+    };
     w.commands().print = [&](QWidget*, const Workspace&) { return ++started, 0; };
     bool busyCursor = false;
     QString status;
@@ -743,7 +786,7 @@ TEST(MainWindowTest, SaveShowsTheFileNameInTheTitle) {
   const std::string path = (t.dir.path() + "/PLANT.kor").toStdString();
   t.prompter.files = {path};
   t.window->Dispatch(command::kSave);
-  EXPECT_EQ(t.window->windowTitle(), "Kora Editor[PLANT.kor]");
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[PLANT.kor]");
   ASSERT_EQ(t.prompter.fileRequests.size(), 1u);
   EXPECT_TRUE(t.prompter.fileRequests[0].save);
   EXPECT_FALSE(t.window->workspace().project.modified);
@@ -768,7 +811,7 @@ TEST(MainWindowTest, FailedSaveAsSaysSoAndKeepsTheProjectsFile) {
   t.prompter.files = {folder};
   t.window->Dispatch(command::kSaveAs);
   EXPECT_EQ(t.Messages(), std::vector<std::string>{"[" + folder + "] Can't Save File!"});
-  EXPECT_EQ(t.window->windowTitle(), "Kora Editor[PLANT.kor]");
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[PLANT.kor]*");
   EXPECT_TRUE(t.window->workspace().project.modified);
   EXPECT_EQ(t.window->workspace().project.filePath, path);
   QFile file(QString::fromStdString(path));
@@ -795,7 +838,7 @@ TEST(MainWindowTest, StartUpReopensTheLastProjectBeforeTheTypeDialog) {
   DialogScript script;
   script.Then([&](QDialog& dialog) {
     // The project is there already, read in the layout that its file names.
-    EXPECT_EQ(t.window->windowTitle(), "Kora Editor[PLANT.kor]");
+    EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[PLANT.kor]");
     EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"LINE"});
     EXPECT_EQ(Rows(Find<QListWidget>(t.window, "receiveList")),
               (QStringList{"00 R0", kAddRowText}));
@@ -823,7 +866,7 @@ TEST(MainWindowTest, MissingLastProjectIsForgottenAtTheNextClose) {
   script.Then(PressCancel());
   t.window->StartUp();
   EXPECT_EQ(t.Messages(), std::vector<std::string>{"[" + settings.filePath + "] Can't Open File!"});
-  EXPECT_EQ(t.window->windowTitle(), "Kora Editor[NONAME]");
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[NONAME]");
   EXPECT_EQ(t.window->RecentFiles(), std::vector<std::string>{other});
   t.window->Dispatch(command::kExit);
   EXPECT_EQ(ReadSettings(t.SettingsPath()), StoredSettings{});
@@ -842,7 +885,7 @@ TEST(MainWindowTest, SavedProjectIsRememberedAndOpenedAgain) {
   TestWindow again;
   again.prompter.files = {path};
   again.window->Dispatch(command::kOpen);
-  EXPECT_EQ(again.window->windowTitle(), "Kora Editor[PLANT.kor]");
+  EXPECT_EQ(test::ShownTitle(*again.window), "Kora Editor[PLANT.kor]");
   EXPECT_EQ(GroupEntries(Find<QComboBox>(again.window, "groupList")), QStringList{"G"});
   EXPECT_EQ(Rows(Find<QListWidget>(again.window, "receiveList")),
             (QStringList{"00 R", kAddRowText}));
@@ -853,6 +896,27 @@ QStringList MenuTexts(const QMenu* menu) {
   QStringList texts;
   for (const QAction* action : menu->actions()) texts << action->text();
   return texts;
+}
+
+// The TYPE dialog at start may take the other layout than the reopened file's:
+// the status bar says how the project will then be saved.
+TEST(MainWindowTest, AStartUpLinkTypeOtherThanTheFilesIsNamedInTheStatusBar) {
+  struct Case {
+    const char* name;
+    LinkType chosen;
+    QString status;
+  } const cases[] = {
+      {"the file's", LinkType::Kora, ""},
+      {"the other", LinkType::Korax, "The project will be saved in the KORAX layout."},
+  };
+  for (const Case& c : cases) {
+    TestWindow t;
+    const std::string given = SaveAt(t, "GIVEN.kor", ProjectBuilder().group("G").build());
+    DialogScript script;
+    script.Then(ChooseType(c.chosen));
+    t.window->StartUp(given);
+    EXPECT_EQ(t.window->StatusText(), c.status) << c.name;
+  }
 }
 
 TEST(MainWindowTest, StartUpOpensTheFileGivenInPlaceOfTheLastProject) {
@@ -867,7 +931,7 @@ TEST(MainWindowTest, StartUpOpensTheFileGivenInPlaceOfTheLastProject) {
   ASSERT_TRUE(WriteSettings(t.SettingsPath(), settings));
   DialogScript script;
   script.Then([&](QDialog& dialog) {
-    EXPECT_EQ(t.window->windowTitle(), "Kora Editor[GIVEN.kor]");
+    EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[GIVEN.kor]");
     EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"NEW"});
     EXPECT_EQ(Find<QComboBox>(dialog, "typeList")->currentText(), "KORAX");
     QTest::mouseClick(Find<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
@@ -887,7 +951,7 @@ TEST(MainWindowTest, StartUpOpensTheFileGivenInPlaceOfTheLastProject) {
   cancel.Then(PressCancel());
   gone.window->StartUp(missing);
   EXPECT_EQ(gone.Messages(), std::vector<std::string>{"[" + missing + "] Can't Open File!"});
-  EXPECT_EQ(gone.window->windowTitle(), "Kora Editor[NONAME]");
+  EXPECT_EQ(test::ShownTitle(*gone.window), "Kora Editor[NONAME]");
 }
 
 TEST(MainWindowTest, RecentFilesOutliveTheRunAndAFileThatIsGoneLeavesThem) {
@@ -909,24 +973,24 @@ TEST(MainWindowTest, RecentFilesOutliveTheRunAndAFileThatIsGoneLeavesThem) {
   DialogScript script;
   script.Then(PressCancel());
   again.window->StartUp();
-  EXPECT_EQ(again.window->windowTitle(), "Kora Editor[A&B.kor]");
+  EXPECT_EQ(test::ShownTitle(*again.window), "Kora Editor[A&B.kor]");
   EXPECT_EQ(again.window->RecentFiles(), (std::vector<std::string>{second, first}));
 
   // Choosing one asks to save first, as Open does.
   again.window->workspace().project.modified = true;
   again.prompter.answers = {Answer::Cancel};
   again.window->RecentMenu()->actions().at(1)->trigger();
-  EXPECT_EQ(again.window->windowTitle(), "Kora Editor[A&B.kor]");
+  EXPECT_EQ(test::ShownTitle(*again.window), "Kora Editor[A&B.kor]");
   again.prompter.answers = {Answer::No};
   again.window->RecentMenu()->actions().at(1)->trigger();
-  EXPECT_EQ(again.window->windowTitle(), "Kora Editor[FIRST.kor]");
+  EXPECT_EQ(test::ShownTitle(*again.window), "Kora Editor[FIRST.kor]");
   EXPECT_EQ(again.window->RecentFiles(), (std::vector<std::string>{first, second}));
 
   ASSERT_TRUE(QFile::remove(QString::fromStdString(second)));
   again.prompter.shown.clear();
   again.window->RecentMenu()->actions().at(1)->trigger();
   EXPECT_EQ(again.Messages(), std::vector<std::string>{"[" + second + "] Can't Open File!"});
-  EXPECT_EQ(again.window->windowTitle(), "Kora Editor[FIRST.kor]");
+  EXPECT_EQ(test::ShownTitle(*again.window), "Kora Editor[FIRST.kor]");
   QCoreApplication::processEvents();
   EXPECT_EQ(MenuTexts(again.window->RecentMenu()),
             QStringList{"&1 " + QString::fromStdString(first)});
@@ -971,7 +1035,7 @@ TEST(MainWindowTest, DroppedProjectFileOpensAfterTheSaveQuestion) {
 
   t.prompter.answers = {Answer::No};
   ASSERT_TRUE(drop(QString::fromStdString(path)));
-  EXPECT_EQ(t.window->windowTitle(), "Kora Editor[DROP.KOR]");
+  EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[DROP.KOR]");
   EXPECT_EQ(GroupEntries(Find<QComboBox>(t.window, "groupList")), QStringList{"D"});
   EXPECT_EQ(Find<QLabel>(t.window, "linkLabel")->text(), "LINK : KORAX");
   EXPECT_FALSE(t.window->Action(command::kUndo)->isEnabled())

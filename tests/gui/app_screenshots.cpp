@@ -1,4 +1,5 @@
-// Writes a PNG of the main window and of each of its dialogs into a folder.
+// Writes a PNG of the main window and of each of its dialogs into a folder, in
+// the session's language (LANG=ko_KR.UTF-8 for Korean).
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "app/basic_parameters_dialog.h"
 #include "app/edit_group_dialog.h"
 #include "app/main_window.h"
+#include "model/i18n.h"
 #include "model/prompter.h"
 #include "project_builder.h"
 
@@ -25,6 +27,7 @@ bool Save(QWidget& widget, const QString& folder, const char* name) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  kora::InstallTranslators(kora::Language::System);
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   QDir().mkpath(folder);
   kora::RecordingPrompter prompter;

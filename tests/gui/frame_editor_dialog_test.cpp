@@ -155,6 +155,81 @@ TEST_F(FrameEditorDialogTest, SegmentControlsFollowTheType) {
   EXPECT_FALSE(Edit(LengthFieldId(2))->isVisible());
 }
 
+// Ticking or clearing ASCII rewrites data that is valid in its notation.
+TEST_F(FrameEditorDialogTest, TheAsciiBoxConvertsValidData) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    bool ascii;  // as typed
+    QString after;
+  } const cases[] = {
+      {"hex to text", "02410D", false, "[STX]A[CR]"},
+      {"text to hex", "[STX]A[CR]", true, "02410D"},
+      {"odd hex stays", "0241D", false, "0241D"},
+      {"a byte above 7F has no text", "0280", false, "0280"},
+      {"an unknown name stays", "[FOO]", true, "[FOO]"},
+      {"more than a segment holds stays", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", true,
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"},
+  };
+  for (const Case& c : cases) {
+    Open(EditOperation::NewSendFrame, 2);
+    PickType(1, 1);  // CONST
+    if (c.ascii) Check(AsciiBoxId(1))->click();
+    Type(DataFieldId(1), c.typed);
+    Check(AsciiBoxId(1))->click();
+    EXPECT_EQ(Edit(DataFieldId(1))->text(), c.after) << c.name;
+    EXPECT_FALSE(Edit(DataFieldId(1))->toolTip().isEmpty()) << c.name;
+  }
+}
+
+// Tab crosses each segment row as it is laid out: type, ASCII, data, length.
+TEST_F(FrameEditorDialogTest, TabFollowsEachSegmentRow) {
+  Open(EditOperation::NewSendFrame, 2);
+  QStringList chain;
+  QWidget* widget = Combo(TypeBoxId(1));
+  for (int i = 0; i < 8; ++i, widget = widget->nextInFocusChain()) chain << widget->objectName();
+  const int type = chain.indexOf("typeCombo1");
+  EXPECT_LT(type, chain.indexOf("asciiCheck1"));
+  EXPECT_LT(chain.indexOf("asciiCheck1"), chain.indexOf("dataEdit1"));
+  EXPECT_LT(chain.indexOf("dataEdit1"), chain.indexOf("lengthEdit1"));
+  EXPECT_LT(chain.indexOf("lengthEdit1"), chain.indexOf("typeCombo2"));
+}
+
+// The immediate response offers the group's answering Send frames; a typed
+// name still goes to OK's check.
+TEST_F(FrameEditorDialogTest, ImmediateResponseOffersTheAnsweringSendFrames) {
+  workspace_.project.groups[0].frames[2] = *workspace_.project.groups[0].frames[1];
+  SetText(workspace_.project.groups[0].frames[2]->name, "QUIET");
+  workspace_.project.groups[0].frames[2]->immediateResponseSending = 0;
+  Open(EditOperation::EditReceiveFrame, 0);
+  auto* box = dialog_->findChild<QComboBox*>("immediateResponseBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->count(), 1);
+  EXPECT_EQ(box->itemText(0), "S1");
+  EXPECT_EQ(Edit(kImmediateResponseField)->text(), "S1") << "the stored name, as before";
+  Type(kImmediateResponseField, "QUIET");
+  ClickOk();
+  ASSERT_EQ(prompter_.shown.size(), 1u);
+  EXPECT_EQ(prompter_.shown[0].text,
+            "Editing Error : Frame [QUIET] is not frame for immediate response sending!");
+  box->setCurrentIndex(0);
+  EXPECT_EQ(Edit(kImmediateResponseField)->text(), "S1");
+}
+
+// Hovering a field tells what it takes.
+TEST_F(FrameEditorDialogTest, EveryFieldHasItsHint) {
+  Open(EditOperation::EditReceiveFrame, 0);
+  for (int n = 1; n <= kSegmentsPerFrame; ++n) PickType(n, n % 2 == 0 ? 1 : 2);
+  for (QLineEdit* edit : dialog_->findChildren<QLineEdit*>()) {
+    if (!edit->isVisible()) continue;
+    EXPECT_FALSE(edit->toolTip().isEmpty()) << edit->objectName().toStdString();
+    EXPECT_FALSE(edit->placeholderText().isEmpty()) << edit->objectName().toStdString();
+  }
+  EXPECT_EQ(Edit(LengthFieldId(1))->placeholderText(), QString::fromUtf8("1\u20132048 or FFFF"));
+  EXPECT_EQ(Edit(kAreaField)->placeholderText(), "%MB0");
+}
+
 TEST_F(FrameEditorDialogTest, AreaFollowsTheImmediateResponseBoxAndTurnsUpperCase) {
   Open(EditOperation::NewSendFrame, 2);
   Check(kImmediateResponseSendingBox)->click();

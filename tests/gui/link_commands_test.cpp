@@ -14,6 +14,7 @@
 #include "../link/link_fixture.h"
 #include "app/main_window.h"
 #include "app/workspace.h"
+#include "app_gui_support.h"
 #include "image/module_image.h"
 #include "image/project_file.h"
 #include "link/online_dialogs.h"
@@ -38,12 +39,15 @@ struct Editor : test::LinkFixture {
   }
   // Presses the action button of the Read/Write dialog with a slot and option,
   // then closes it.
-  void Press(int slot, const char* option, std::optional<bool> verify = std::nullopt) {
-    QTimer::singleShot(0, [this, slot, option, verify] {
+  void Press(int slot, const char* option, std::optional<bool> verify = std::nullopt,
+             const char* area = nullptr) {
+    QTimer::singleShot(0, [this, slot, option, verify, area] {
       auto* dialog = qobject_cast<TransferDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
       dialog->findChild<QComboBox*>("slotList")->setCurrentIndex(slot);
       dialog->findChild<QRadioButton*>(option)->click();
+      alternateShown = dialog->findChild<QRadioButton*>("areaAlternate")->isChecked();
+      if (area != nullptr) dialog->findChild<QRadioButton*>(area)->click();
       auto* verifyBox = dialog->findChild<QCheckBox*>("verifyBox");
       verifyShown = !verifyBox->isHidden();
       verifyChecked = verifyBox->isChecked();
@@ -64,7 +68,8 @@ struct Editor : test::LinkFixture {
   std::function<void(const std::string&)> onRequest;
   ImageTarget imageTargetDuring = ImageTarget::File;
   bool verifyShown = false;
-  bool verifyChecked = false;  // as the dialog opened
+  bool verifyChecked = false;   // as the dialog opened
+  bool alternateShown = false;  // as the dialog opened
 };
 
 // The lines of the differences dialog once it opens, which it then closes.
@@ -134,7 +139,8 @@ TEST(WriteCommand, WritesAllThenReadGivesItBack) {
   editor.prompter.shown.clear();
   editor.workspace.project = Project{};
   editor.Press(2, "optionAll");
-  RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  EXPECT_EQ(RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter),
+            TransferOutcome::Done);
   EXPECT_EQ(editor.Texts(), (std::vector<std::string>{"Read: Read basic parameters and frame data?",
                                                       "Receive Basic Parameters: Completed.",
                                                       "Receive Frame Data: Completed."}));
@@ -154,8 +160,8 @@ TEST(WriteCommand, FrameAreaIsChosenInTheDialogPrimaryFirst) {
       ASSERT_NE(dialog, nullptr);
       primaryShown = dialog->findChild<QRadioButton*>("areaPrimary")->isChecked();
       // The other area is the one written.
-      dialog->findChild<QRadioButton*>(primaryShown ? "areaAlternate" : "areaPrimary")->click();
       dialog->findChild<QRadioButton*>("optionFrames")->click();
+      dialog->findChild<QRadioButton*>(primaryShown ? "areaAlternate" : "areaPrimary")->click();
       dialog->findChild<QPushButton*>("actionButton")->click();
       dialog->findChild<QPushButton*>("cancelButton")->click();
     });
@@ -246,6 +252,80 @@ TEST(CompareCommand, VerifiedWriteThenCompareFindsTheOneChangedFrame) {
                                 "Compare with Module: The module holds the same configuration."});
 }
 
+// A write cancelled part way leaves its area incomplete; Compare of that area
+// says that the module holds no valid configuration, and the other area is as
+// it was. Compare and Read choose the area and remember it.
+TEST(CompareCommand, ACancelledWriteLeavesItsAreaWithoutAValidConfiguration) {
+  Editor editor;
+  editor.workspace.project = ManyBlocks();
+  for (const char* area : {"areaPrimary", "areaAlternate"}) {
+    editor.Press(1, "optionFrames", std::nullopt, area);
+    RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  }
+  editor.prompter.shown.clear();
+  int writes = 0;
+  editor.onRequest = [&](const std::string& request) {
+    if (request.compare(1, 2, "z2") != 0 || ++writes != 2) return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* progress = qobject_cast<TransferProgressDialog*>(widget);
+          progress && progress->isVisible())
+        progress->findChild<QPushButton*>("cancelButton")->click();
+    }
+  };
+  editor.workspace.project.groups[0].frames[0]->name[1] = 'X';
+  editor.Press(1, "optionFrames", std::nullopt, "areaAlternate");
+  RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  ASSERT_EQ(editor.Texts(), std::vector<std::string>{"Write: Write frame data?"});
+  EXPECT_EQ(editor.prompter.shown[0].detail, "Slot 1, alternate area.");
+  editor.onRequest = nullptr;
+  // The user turns to Compare a moment later, when the abort's answer has come.
+  editor.clock.Advance(10);
+
+  editor.prompter.shown.clear();
+  editor.peer.requests.clear();
+  editor.Press(1, "optionFrames", std::nullopt, "areaAlternate");
+  RunCompareDialog(nullptr, editor.workspace.line, editor.workspace.Job(),
+                   editor.workspace.compareTarget, editor.prompter);
+  ASSERT_EQ(editor.prompter.shown.size(), 1u);
+  EXPECT_EQ(editor.prompter.shown[0].text.rfind(
+                "The module holds no valid frame configuration: checksum 0x", 0),
+            0u)
+      << editor.prompter.shown[0].text;
+  EXPECT_EQ(editor.peer.requests.front().substr(0, 7), "\x02z40122") << "the alternate area";
+  EXPECT_EQ(editor.workspace.compareTarget.area, FrameArea::Alternate);
+
+  editor.prompter.shown.clear();
+  DifferencesSeen seen;
+  editor.Press(1, "optionFrames", std::nullopt, "areaPrimary");
+  RunCompareDialog(nullptr, editor.workspace.line, editor.workspace.Job(),
+                   editor.workspace.compareTarget, editor.prompter);
+  EXPECT_TRUE(editor.alternateShown) << "the last compare's area comes first";
+  EXPECT_EQ(seen.lines,
+            (std::vector<std::string>{"group \"G1\", frame 00 SX: name: \"SX\" -> \"S0\""}))
+      << "the primary area holds the whole first write";
+
+  editor.peer.requests.clear();
+  editor.workspace.project = Project{};
+  editor.Press(1, "optionFrames", std::nullopt, "areaPrimary");
+  EXPECT_EQ(RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter),
+            TransferOutcome::Done);
+  EXPECT_EQ(editor.peer.requests.front().substr(0, 7), "\x02z40144");
+  EXPECT_EQ(editor.workspace.readTarget.area, FrameArea::Primary);
+  EXPECT_EQ(editor.workspace.project.groupCount(), 1);
+}
+
+// A verified write of the basic parameters alone ends as one of frames does.
+TEST(CompareCommand, AVerifiedWriteOfTheBasicParametersSaysVerified) {
+  Editor editor;
+  editor.workspace.project = Sample();
+  editor.Press(2, "optionBasic", true);
+  RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+  EXPECT_EQ(editor.Texts(),
+            (std::vector<std::string>{"Write: Write basic parameters?",
+                                      "Transfer Basic Parameters: Completed. Verified."}));
+  EXPECT_EQ(editor.prompter.shown[0].detail, "Slot 2.");
+}
+
 // A module that holds something else when read back: the verified write ends
 // with the list of differences instead of its last "Completed.".
 TEST(CompareCommand, AVerifiedWriteListsWhatTheModuleHoldsOtherwise) {
@@ -296,7 +376,7 @@ TEST(CompareCommand, TheOtherLayoutIsNamedAndOfferedToSwitch) {
       RunCompareDialog(nullptr, editor.workspace.line, editor.workspace.Job(),
                        editor.workspace.compareTarget, editor.prompter);
     } else {
-      RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+      (void)RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
     }
     const std::vector<std::string> texts = editor.Texts();
     ASSERT_GE(texts.size(), 1u);
@@ -385,7 +465,7 @@ TEST(WriteCommand, EverythingPressedDuringATransferStartsNothing) {
     if (c.write) {
       RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
     } else {
-      RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+      (void)RunReadDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
     }
     EXPECT_TRUE(clicked) << c.name;
     EXPECT_TRUE(buttonsOff) << c.name;
@@ -490,7 +570,9 @@ TEST(CloseDuringWrite, YesCancelsAtTheNextBlockThenClosesAndReleasesThePort) {
     EXPECT_TRUE(t.busyCursor) << c.name;
     EXPECT_EQ(t.statusText, QString::fromUtf8("Waiting for the PLC\u2026")) << c.name;
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
-    EXPECT_EQ(t.window.StatusText(), "") << c.name;
+    EXPECT_EQ(t.window.StatusText(),
+              "Write cancelled after 1 of 18 blocks; the module's frame area may be incomplete.")
+        << c.name;
   }
 }
 
@@ -520,6 +602,134 @@ TEST(CloseDuringWrite, ClosingTheWriteDialogCancelsAndClosesOnlyIt) {
   EXPECT_TRUE(t.window.isVisible());
   EXPECT_TRUE(t.peer.IsOpen()) << "only the dialog closes";
   EXPECT_EQ(t.window.workspace().line.State(), LineState::Idle);
+}
+
+// The main window over the simulated CPU, whose slot 2 holds ManyBlocks().
+struct WindowOnLine : Editor {
+  WindowOnLine() : window(prompter, (dir.path() + "/Kora32.ini").toStdString()) {
+    workspace.project = ManyBlocks();
+    Press(2, "optionAll");
+    RunWriteDialog(nullptr, workspace.line, workspace.Job(), prompter);
+    prompter.shown.clear();
+    peer.requests.clear();
+    window.workspace().cpu = std::move(workspace.cpu);
+    Project open = test::ProjectBuilder().group("KEEP").receive("R").constHex("01").build();
+    open.fileName = "KEEP.kor";
+    open.filePath = (dir.path() + "/KEEP.kor").toStdString();
+    window.workspace().project = open;
+    window.workspace().selection.selectedGroup = 0;
+    window.RefreshViews();
+    window.RefreshOnlineState();
+    window.show();
+  }
+  QStringList Groups() {
+    QStringList names;
+    auto* list = window.findChild<QComboBox*>("groupList");
+    for (int i = 0; i < list->count(); ++i) names << list->itemText(i);
+    return names;
+  }
+
+  QTemporaryDir dir;
+  MainWindow window;
+};
+
+TEST(ReadCommand, AReadThatDoesNotSucceedLeavesTheOpenProject) {
+  const auto cancelAtSecondFrameBlock = [](WindowOnLine& t) {
+    int reads = 0;
+    t.onRequest = [reads](const std::string& request) mutable {
+      if (request.compare(1, 2, "z4") != 0 || request.compare(4, 3, "244") != 0 || ++reads != 2)
+        return;
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<TransferProgressDialog*>(widget);
+            progress && progress->isVisible())
+          progress->findChild<QPushButton*>("cancelButton")->click();
+      }
+    };
+  };
+  struct Case {
+    const char* name;
+    int slot;
+    const char* option;
+    std::function<void(WindowOnLine&)> arrange;
+    std::vector<std::string> texts;
+  } const cases[] = {
+      {"slot never written",
+       5,
+       "optionAll",
+       nullptr,
+       {"Read: Read basic parameters and frame data?",
+        "Kora Editor: The module holds no valid basic parameters: the module sent no data"}},
+      {"question cancelled",
+       2,
+       "optionAll",
+       [](WindowOnLine& t) { t.prompter.answers = {Answer::Cancel}; },
+       {"Read: Read basic parameters and frame data?"}},
+      {"frames fail after the parameters came",
+       2,
+       "optionAll",
+       [](WindowOnLine& t) {
+         t.sim.AddFault({sim::RequestKind::Read, sim::Fault::Type::WrongCheck, 1, 3});
+       },
+       {"Read: Read basic parameters and frame data?", "Receive Basic Parameters: Completed.",
+        "Communication Error: BCC is incorrect. "}},
+      {"cancelled during the frames",
+       2,
+       "optionFrames",
+       cancelAtSecondFrameBlock,
+       {"Read: Read frame data?"}},
+  };
+  for (const Case& c : cases) {
+    WindowOnLine t;
+    if (c.arrange) c.arrange(t);
+    const Project before = t.window.workspace().project;
+    t.Press(c.slot, c.option);
+    t.window.Dispatch(command::kRead);
+    EXPECT_EQ(t.Texts(), c.texts) << c.name;
+    const Project& now = t.window.workspace().project;
+    EXPECT_EQ(now.groups, before.groups) << c.name;
+    EXPECT_EQ(now.parameters, before.parameters) << c.name;
+    EXPECT_EQ(now.fileName, "KEEP.kor") << c.name;
+    EXPECT_FALSE(now.modified) << c.name;
+    EXPECT_EQ(t.Groups(), QStringList{"KEEP"}) << c.name;
+    EXPECT_EQ(test::ShownTitle(t.window), "Kora Editor[KEEP.kor]") << c.name;
+    EXPECT_FALSE(t.window.Action(command::kUndo)->isEnabled()) << c.name << ": no step to undo";
+    EXPECT_EQ(t.window.StatusText(), "Nothing was read; the project was not changed.") << c.name;
+  }
+}
+
+TEST(ReadCommand, ASuccessfulReadTakesThePlaceOfTheProjectUntilUndone) {
+  struct Case {
+    const char* name;
+    const char* option;
+    bool modified;  // as the read leaves it: frames mark the project
+    QStringList groups;
+  } const cases[] = {
+      {"frames", "optionFrames", true, {"G1"}},
+      {"basic parameters", "optionBasic", false, {}},
+  };
+  for (const Case& c : cases) {
+    WindowOnLine t;
+    t.Press(2, c.option);
+    t.window.Dispatch(command::kRead);
+    EXPECT_EQ(t.Groups(), c.groups) << c.name;
+    EXPECT_EQ(t.window.workspace().project.modified, c.modified) << c.name;
+    EXPECT_EQ(test::ShownTitle(t.window),
+              c.modified ? "Kora Editor[NONAME]*" : "Kora Editor[NONAME]")
+        << c.name;
+    EXPECT_EQ(t.window.StatusText(), "") << c.name;
+
+    t.window.Dispatch(command::kUndo);
+    EXPECT_EQ(t.Groups(), QStringList{"KEEP"}) << c.name;
+    EXPECT_EQ(test::ShownTitle(t.window), "Kora Editor[KEEP.kor]") << c.name;
+    EXPECT_FALSE(t.window.workspace().project.modified) << c.name << ": back at the saved state";
+    t.window.Dispatch(command::kRedo);
+    EXPECT_EQ(t.window.workspace().project.modified, c.modified) << c.name;
+    t.window.Dispatch(command::kUndo);
+    t.prompter.shown.clear();
+    t.window.Dispatch(command::kExit);
+    EXPECT_TRUE(t.prompter.shown.empty()) << c.name << ": nothing to save";
+    EXPECT_FALSE(t.window.isVisible()) << c.name;
+  }
 }
 
 }  // namespace

@@ -168,6 +168,37 @@ TEST(TransferDialog, OpensWithTheRememberedTarget) {
   }
 }
 
+TEST(TransferDialog, FrameAreaIsOffWhileOnlyTheBasicParametersAreChosen) {
+  TransferSession session;
+  RecordingPrompter prompter;
+  TransferDialog dialog(nullptr, TransferAction::Write, TransferTarget{}, session, prompter);
+  dialog.OfferFrameArea(FrameArea::Alternate);
+  auto* area = Find<QGroupBox>(dialog, "areaGroup");
+  EXPECT_FALSE(area->isEnabled()) << "opened on Basic Parameters";
+  Find<QRadioButton>(dialog, "optionFrames")->click();
+  EXPECT_TRUE(area->isEnabled());
+  Find<QRadioButton>(dialog, "optionAll")->click();
+  EXPECT_TRUE(area->isEnabled());
+  Find<QRadioButton>(dialog, "optionBasic")->click();
+  EXPECT_FALSE(area->isEnabled());
+  EXPECT_TRUE(Find<QRadioButton>(dialog, "areaAlternate")->isChecked());
+}
+
+TEST(TransferDialog, TabGoesThroughFrameAreaBeforeTheButtons) {
+  TransferSession session;
+  RecordingPrompter prompter;
+  TransferDialog dialog(nullptr, TransferAction::Write, TransferTarget{}, session, prompter);
+  QStringList chain;
+  QWidget* widget = Find<QComboBox>(dialog, "slotList");
+  do {
+    chain << widget->objectName();
+    widget = widget->nextInFocusChain();
+  } while (widget != nullptr && widget != Find<QComboBox>(dialog, "slotList"));
+  EXPECT_LT(chain.indexOf("optionAll"), chain.indexOf("areaPrimary"));
+  EXPECT_LT(chain.indexOf("areaAlternate"), chain.indexOf("actionButton"));
+  EXPECT_LT(chain.indexOf("actionButton"), chain.indexOf("cancelButton"));
+}
+
 TEST(TransferDialog, ActionPassesWhatTheDialogShowsAndStaysOpen) {
   TransferSession session;
   RecordingPrompter prompter;

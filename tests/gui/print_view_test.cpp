@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
@@ -77,10 +79,16 @@ TEST_F(PrintJobTest, PrintsTheReportWithPagesBrokenAtLinesPerPage) {
   EXPECT_GT(state.lineHeight, 0);
   EXPECT_EQ(state.linesPerPage, printer.height() / state.lineHeight);
 
-  const auto report = ProjectReport(workspace.project, ReportDate());
-  ASSERT_EQ(report.at(3), "Date : " + ReportDate());
+  const auto lines = ProjectReport(workspace.project, ReportDate());
+  ASSERT_EQ(lines.at(3), "Date : " + ReportDate());
   // The last two lines of a page are a blank and the page number.
   const size_t perPage = static_cast<size_t>(state.linesPerPage) - 2;
+  std::vector<QString> pieces;
+  for (const std::string& line : lines) pieces.push_back(QString::fromStdString(line));
+  std::vector<std::string> report;
+  for (const QString& line : WithContinuedHeadings(pieces, perPage))
+    report.push_back(line.toStdString());
+  ASSERT_GT(report.size(), lines.size()) << "the long groups go on over pages";
   const size_t pageCount = (report.size() + perPage - 1) / perPage;
   ASSERT_GE(pageCount, 3u);
   const auto pages = test::PdfPages(path);
@@ -168,6 +176,32 @@ TEST_F(PrintJobTest, NoDefaultPrinterShowsNothing) {
   EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty());
 }
 
+TEST(ReportLineTest, APageThatGoesOnWithAGroupNamesItAgain) {
+  struct Case {
+    const char* name;
+    std::vector<QString> lines;
+    size_t perPage;
+    std::vector<QString> laid;
+  } const cases[] = {
+      {"within a group",
+       {"Group G", "  a", "  b", "  c"},
+       2,
+       {"Group G", "  a", "Group G (continued)", "  b", "Group G (continued)", "  c"}},
+      {"at the next group",
+       {"Group G", "  a", "Group H", "  b"},
+       2,
+       {"Group G", "  a", "Group H", "  b"}},
+      {"after the groups",
+       {"Group G", "  a", "", "Image Size", "  PARA"},
+       2,
+       {"Group G", "  a", "", "Image Size", "  PARA"}},
+      {"not the group count", {"Groups : 1", "  x", "  y"}, 2, {"Groups : 1", "  x", "  y"}},
+      {"a page of one line", {"Group G", "  a", "  b"}, 1, {"Group G", "  a", "  b"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WithContinuedHeadings(c.lines, c.perPage), c.laid) << c.name;
+}
+
 TEST(ReportLineTest, TabsAlignAndLongLinesWrapWithinTheWidth) {
   EXPECT_EQ(ExpandTabs("    HEX\t: 0D0A"), "    HEX     : 0D0A");
   EXPECT_EQ(ExpandTabs("    ARRAY\t: 10 byte"), "    ARRAY   : 10 byte");
@@ -209,6 +243,59 @@ TEST(PreviewTest, DrawsItsClientSizeAndThePages) {
   EXPECT_GT(dark, 0) << "the size line is drawn at 10, 10";
   dialog.Pages()->updatePreview();
   EXPECT_EQ(dialog.Pages()->pageCount(), 1);
+}
+
+// The preview of File / Print Preview...: pages of a three-page report to move
+// through, zoom, fit, one or two pages, and Export PDF from its toolbar.
+TEST(PrintPreviewTest, OffersItsControlsOverTheReportsPages) {
+  const Project project = LongProject();
+  int exported = 0;
+  int pageCount = 0;
+  std::vector<int> pages;
+  bool zoomedIn = false;
+  QPrintPreviewWidget::ZoomMode fitted = QPrintPreviewWidget::CustomZoom;
+  QPrintPreviewWidget::ViewMode facing = QPrintPreviewWidget::SinglePageView;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(preview, nullptr);
+    const auto press = [dialog](const QString& text) {
+      for (QAction* action : dialog->findChildren<QAction*>()) {
+        if (action->text() == text) {
+          return action->trigger(), true;
+        }
+      }
+      ADD_FAILURE() << "no action " << text.toStdString();
+      return false;
+    };
+    pageCount = preview->pageCount();
+    pages.push_back(preview->currentPage());
+    press("Next page");
+    pages.push_back(preview->currentPage());
+    press("Last page");
+    pages.push_back(preview->currentPage());
+    press("Previous page");
+    pages.push_back(preview->currentPage());
+    // The zoom is the widget's own; the dialog must offer it.
+    zoomedIn = press("Zoom in") && press("Zoom out");
+    press("Fit page");
+    fitted = preview->zoomMode();
+    press("Show facing pages");
+    facing = preview->viewMode();
+    press("&Export PDF...");
+    dialog->reject();
+  });
+  ShowPrintPreview(nullptr, project, [&] { ++exported; });
+  EXPECT_EQ(title, "Print Preview");
+  ASSERT_GE(pageCount, 3);
+  EXPECT_EQ(pages, (std::vector<int>{1, 2, pageCount, pageCount - 1}));
+  EXPECT_TRUE(zoomedIn);
+  EXPECT_EQ(fitted, QPrintPreviewWidget::FitInView);
+  EXPECT_EQ(facing, QPrintPreviewWidget::FacingPagesView);
+  EXPECT_EQ(exported, 1);
 }
 
 }  // namespace

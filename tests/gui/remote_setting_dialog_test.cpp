@@ -62,9 +62,9 @@ TEST_F(RemoteSettingDialogTest, OpensWithDefaultsAndNoDefaultButton) {
   for (auto* button : dialog->findChildren<QPushButton*>()) {
     EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->text().toStdString();
   }
-  EXPECT_EQ(Find<QPushButton>(dialog, "readButton")->text(), "Read");
-  EXPECT_EQ(Find<QPushButton>(dialog, "writeButton")->text(), "Write");
-  EXPECT_EQ(Find<QPushButton>(dialog, "closeButton")->text(), "Close");
+  EXPECT_EQ(Find<QPushButton>(dialog, "readButton")->text(), "&Read");
+  EXPECT_EQ(Find<QPushButton>(dialog, "writeButton")->text(), "&Write");
+  EXPECT_EQ(Find<QPushButton>(dialog, "closeButton")->text(), "&Close");
 }
 
 TEST_F(RemoteSettingDialogTest, WriteSendsTypedValues) {

@@ -174,7 +174,16 @@ TEST_F(FileCommandsTest, OpeningBadFiles) {
     RecordingPrompter prompter;
     EXPECT_EQ(OpenProject(project, selection_, images_, prompter, true), c.opened) << c.name;
     std::vector<std::string> texts;
-    for (const auto& m : prompter.shown) texts.push_back(m.text);
+    for (const auto& m : prompter.shown) {
+      texts.push_back(m.text);
+      // A file that is no project says which file, and why.
+      if (m.text == "This file is invalid!") {
+        EXPECT_EQ(m.detail.rfind(PathOf("bad.kor") + ": ", 0), 0u) << c.name << ": " << m.detail;
+        EXPECT_NE(m.detail.find(c.file.empty() ? "too short" : "not a project file"),
+                  std::string::npos)
+            << c.name << ": " << m.detail;
+      }
+    }
     EXPECT_EQ(texts, c.messages) << c.name;
     EXPECT_EQ(project.groups.size(), c.groups) << c.name;
   }
@@ -185,8 +194,8 @@ TEST_F(FileCommandsTest, MissingFileAtStartUp) {
   project.filePath = PathOf("gone.kor");
   EXPECT_FALSE(OpenProject(project, selection_, images_, prompter_, true));
   ASSERT_EQ(prompter_.shown.size(), 1u);
-  EXPECT_EQ(prompter_.shown[0], (Message{MessageIcon::Error, "Open File",
-                                         "[" + PathOf("gone.kor") + "] Can't Open File!"}));
+  EXPECT_EQ(prompter_.shown[0].text, "[" + PathOf("gone.kor") + "] Can't Open File!");
+  EXPECT_FALSE(prompter_.shown[0].detail.empty()) << "the reason goes with it";
 }
 
 TEST_F(FileCommandsTest, SaveQuestion) {
@@ -328,7 +337,8 @@ TEST_F(FileCommandsTest, OnlyRegularFilesAreOpened) {
     EXPECT_FALSE(OpenProject(project, selection_, images_, prompter, true));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0],
-              (Message{MessageIcon::Error, "Open File", "[" + c.path + "] Can't Open File!"}));
+              (Message{MessageIcon::Error, "Open File", "[" + c.path + "] Can't Open File!", false,
+                       "not a regular file"}));
     EXPECT_EQ(project.groups.size(), 1u);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "image/byte_order.h"
@@ -263,6 +264,13 @@ TEST(ModuleImageTest, DamagedBlocksAreRefusedWithTheirChecksumMessage) {
   Project good = G1R1();
   const Block frame = FrameOf(good);
   const Block para = BuildParaBlock(good);
+  const auto hex = [](unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value);
+    return std::string(text);
+  };
+  const std::string paraSum = hex(para[32]);
+  const std::string frameLength = std::to_string(Get16(&frame[34], false));
   auto with = [](Block block, size_t at, std::initializer_list<uint8_t> bytes, bool fixSum) {
     std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(at));
     if (fixSum) {
@@ -275,22 +283,43 @@ TEST(ModuleImageTest, DamagedBlocksAreRefusedWithTheirChecksumMessage) {
     const char* name;
     Block block;
     bool para;
+    // What a module's block of this kind is said to hold; the start of it.
+    std::string problem;
   } cases[] = {
       {"para checksum off by one", with(para, 32, {static_cast<uint8_t>(para[32] + 1)}, false),
-       true},
-      {"para checksum with a high byte", with(para, 33, {1}, false), true},
-      {"para length other than 64", with(para, 34, {63, 0}, false), true},
-      {"para shorter than its length", Block(para.begin(), para.begin() + 40), true},
-      {"frame checksum wrong", with(frame, 100, {9}, false), false},
-      {"frame too short for its header", Block(frame.begin(), frame.begin() + 60), false},
-      {"frame length beyond the bytes", Block(frame.begin(), frame.end() - 1), false},
-      {"frame length below the header", with(frame, 34, {50, 0}, false), false},
-      {"group count above 20", with(frame, 36, {21, 0}, true), false},
-      {"group offset outside", with(frame, 38, {0x50, 0x01, 0, 0}, true), false},
-      {"frame offset outside", with(frame, 258 + 22, {0xFF, 0xFF, 0, 0x80}, true), false},
-      {"segment offset outside", with(frame, 158 + 68, {0x50, 0x01, 0, 0}, true), false},
+       true, "checksum " + hex(para[32] + 1u) + ", expected " + paraSum},
+      {"para checksum with a high byte", with(para, 33, {1}, false), true,
+       "checksum " + hex(0x100u + para[32]) + ", expected " + paraSum},
+      {"para length other than 64", with(para, 34, {63, 0}, false), true,
+       "length 63, 64 bytes read"},
+      {"para shorter than its length", Block(para.begin(), para.begin() + 40), true,
+       "only 40 bytes"},
+      {"frame checksum wrong", with(frame, 100, {9}, false), false, "checksum 0x"},
+      {"frame too short for its header", Block(frame.begin(), frame.begin() + 60), false,
+       "only 60 bytes"},
+      {"frame length beyond the bytes", Block(frame.begin(), frame.end() - 1), false,
+       "length " + frameLength + ", " + std::to_string(frame.size() - 1) + " bytes read"},
+      {"frame length below the header", with(frame, 34, {50, 0}, false), false,
+       "length 50, " + std::to_string(frame.size()) + " bytes read"},
+      {"group count above 20", with(frame, 36, {21, 0}, true), false,
+       "a record lies outside the block"},
+      {"group offset outside", with(frame, 38, {0x50, 0x01, 0, 0}, true), false,
+       "a record lies outside the block"},
+      {"frame offset outside", with(frame, 258 + 22, {0xFF, 0xFF, 0, 0x80}, true), false,
+       "a record lies outside the block"},
+      {"segment offset outside", with(frame, 158 + 68, {0x50, 0x01, 0, 0}, true), false,
+       "a record lies outside the block"},
+      {"para without its name", with(para, 0, {'X'}, false), true,
+       "the block does not begin with its name"},
+      {"nothing", Block{}, false, "the module sent no data"},
   };
+  EXPECT_EQ(BlockProblem(BlockKind::Para, para, LinkType::Kora), "");
+  EXPECT_EQ(BlockProblem(BlockKind::Frame, frame, LinkType::Kora), "");
   for (const auto& c : cases) {
+    const std::string problem =
+        BlockProblem(c.para ? BlockKind::Para : BlockKind::Frame, c.block, LinkType::Kora);
+    EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.name << ": " << problem;
+    if (c.block.empty() || c.block[0] == 'X') continue;  // refused before a loader sees it
     Project project;
     project.parameters.ttl = 9;
     Selection selection;

@@ -1,6 +1,8 @@
 #include "link/trace.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -27,17 +29,24 @@ int ToldInARun(const std::string& path, const std::string& expected) {
 TEST(EnvironmentTrace, ATraceThatCannotBeWrittenIsToldOnce) {
   const std::string kept = ::testing::TempDir() + "/kora-trace.txt";
   std::remove(kept.c_str());
+  // Opening a FIFO that nobody reads for writing would wait for ever.
+  const std::string fifo = ::testing::TempDir() + "/kora-trace-fifo-" + std::to_string(::getpid());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string path;
     std::string told;
   } const cases[] = {
-      {"/dev/full", "cannot write /dev/full: No space left on device"},
-      {"/nonexistent/trace.txt", "cannot write /nonexistent/trace.txt: No such file or directory"},
+      {"/dev/full", "cannot write /dev/full: No space left on device; tracing stopped"},
+      {"/nonexistent/trace.txt",
+       "cannot write /nonexistent/trace.txt: No such file or directory; tracing stopped"},
+      {fifo, "cannot write " + fifo + ": a FIFO that no process reads; tracing stopped"},
+      {"/", "cannot write /: Is a directory; tracing stopped"},
       {kept, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(std::exit(ToldInARun(c.path, c.told)), ::testing::ExitedWithCode(0), "") << c.path;
   }
+  ::unlink(fifo.c_str());
   std::ifstream trace(kept);
   std::string header, note;
   std::getline(trace, header);

@@ -245,7 +245,8 @@ TEST(ReceiveImage, RefusedAnswersLeaveTheProjectAlone) {
       {"lowerCaseData",
        {ReadAnswer(true, lowerFirst)},
        1,
-       {MessageIcon::Error, "Kora Editor", "This file is invalid!"}},
+       {MessageIcon::Error, "Kora Editor",
+        "The module holds no valid basic parameters: the block does not begin with its name"}},
       {"notAck",
        {"?z\x04"},
        1,
@@ -354,6 +355,66 @@ TEST(ReceiveImage, FrameDataTakesItsLengthFromTheBlock) {
   EXPECT_TRUE(TextEquals(f.project.groups[0].name, "G1"));
 }
 
+// The frame block's header tells the area it was built for; a module whose
+// frames were built for the other area does not hold the project.
+TEST(CompareWithModule, FramesBuiltForTheOtherAreaDiffer) {
+  struct Case {
+    const char* name;
+    LinkType layout;
+    FrameArea asked;
+    FrameArea built;
+    std::vector<std::string> differences;
+  };
+  const Case cases[] = {
+      {"SameArea", LinkType::Kora, FrameArea::Primary, FrameArea::Primary, {}},
+      {"AlternateOnPrimary",
+       LinkType::Kora,
+       FrameArea::Primary,
+       FrameArea::Alternate,
+       {"frameArea: primary -> alternate"}},
+      {"PrimaryOnAlternate",
+       LinkType::Kora,
+       FrameArea::Alternate,
+       FrameArea::Primary,
+       {"frameArea: alternate -> primary"}},
+      {"KoraxSameArea", LinkType::Korax, FrameArea::Alternate, FrameArea::Alternate, {}},
+      {"KoraxOtherArea",
+       LinkType::Korax,
+       FrameArea::Primary,
+       FrameArea::Alternate,
+       {"frameArea: primary -> alternate"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project project = test::ProjectBuilder()
+                          .linkType(c.layout)
+                          .group("G1")
+                          .receive("R1")
+                          .constHex("0102")
+                          .build();
+    Project module = project;
+    const auto frame = BuildFrameBlock(module, ImageTarget::Module, c.built);
+    ASSERT_TRUE(frame.has_value());
+    ReceiveFixture f;
+    f.project.linkType = c.layout;
+    for (size_t at = 0; at < frame->size(); at += 60) {
+      const size_t count = std::min<size_t>(60, frame->size() - at);
+      f.peer.Answer(ReadAnswer(at + count < frame->size(), HexOf(*frame, at, count)));
+    }
+    Selection selection;
+    HeldImages images;
+    ImageTarget imageTarget = ImageTarget::Module;
+    TransferTarget target;
+    target.slot = 2;
+    target.option = TransferOption::Frames;
+    const CompareResult result =
+        CompareWithModule({project, selection, images, f.cpu, c.asked, imageTarget, target, target},
+                          target, f.prompter, f.watcher);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.differences, c.differences);
+  }
+}
+
 TEST(ReceiveImage, CancelSendsOneAbortRequest) {
   Project source = test::ProjectBuilder().group("G1").receive("R1").constHex("0102").build();
   const auto frame = BuildFrameBlock(source, ImageTarget::File, FrameArea::Primary);
@@ -398,7 +459,7 @@ TEST(ReceiveImage, AQuickCompareStopsAtAHeaderThatDiffers) {
       {"the other frame area",
        onModule,
        FrameArea::Alternate,
-       {"frame area: alternate -> primary", "frame data checksum: 58 -> 10"}},
+       {"frameArea: alternate -> primary", "frame data checksum: 58 -> 10"}},
   };
   for (Case& c : cases) {
     const auto expected = BuildFrameBlock(c.project, ImageTarget::Module, c.area);

@@ -159,18 +159,20 @@ while IFS='|' read -r line expected; do
   [[ $line == *--port* ]] && got=$(tr ' ' '\n' <<<"$got" | grep -v -e '^/dev/' -e '^$' | tr '\n' ' ')
   [ "$got" = "$expected" ] || fail "completing '$line' gives '$got', not '$expected'"
 done <<'CASES'
-kora |--help --version check deploy diff dissector export image import info match read remote report verify write 
+kora |--help --version check deploy diff dissector export help image import info match read remote report verify write 
 kora re|read remote report 
-kora write --|--area --cpu --lock-timeout --port --slot --trace --verify --what 
+kora write --|--area --cpu --help --json --lock-timeout --port --quiet --slot --trace --verify --what 
+kora write --what=fr|frames 
+kora help ex|export 
 kora write --what |all basic frames 
 kora remote |read write 
 kora remote write --e|--emergency 
 kora info |B.KOR a.kor c.json 
 kora export a.kor -o |c.json 
 kora deploy |c.json 
-kora deploy --|--json --lock-timeout --verify 
+kora deploy --|--help --json --lock-timeout --verify 
 kora write --port |COM1 COM2 COM3 COM4 
-kora match a.kor --|--direction --file --group --hex --json --pcap --text 
+kora match a.kor --|--direction --file --group --help --hex --json --pcap --text 
 kora match a.kor --direction |receive send 
 kora dissector a.kor --port |tcp: udp: 
 CASES

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/module_image.h"
 #include "project_builder.h"
 
 namespace kora {
@@ -65,6 +66,12 @@ TEST(ProjectReportTest, EveryParameterGroupFrameAndSegment) {
       "Group VALVES",
       "  ASCII Conversion : none",
       "  No frames",
+      "",
+      "Image Size",
+      "  PARA : 64 bytes",
+      "  FRAME : " + std::to_string(FrameBlockLength(project)) + " / 65535 bytes",
+      "  PUMPS 00:STATUS : 2 + variable = variable",
+      "  PUMPS 01:REPLY : 2 + 3 = 5 bytes",
   };
   EXPECT_EQ(ProjectReport(project), expected);
 }

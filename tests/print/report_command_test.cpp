@@ -1,6 +1,8 @@
 // kora report: a project file in, a PDF out whose text is the project report.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -59,7 +61,14 @@ TEST(ReportCommandTest, PdfHoldsEveryLineOfTheReport) {
   for (size_t k = 0; k < pages.size(); ++k) {
     ASSERT_FALSE(pages[k].isEmpty());
     EXPECT_EQ(pages[k].last(), QString::fromStdString(PageFooter(int(k) + 1, int(pages.size()))));
-    printed << pages[k].mid(0, pages[k].size() - 1);
+    // A page that goes on with a group names it again first.
+    QStringList body = pages[k].mid(0, pages[k].size() - 1);
+    if (!body.isEmpty() && body.first().endsWith(" (continued)")) {
+      EXPECT_GT(k, 0u);
+      EXPECT_EQ(printed.filter(QRegularExpression("^Group ")).last() + " (continued)",
+                body.takeFirst());
+    }
+    printed << body;
   }
   const QStringList expected = test::ReportLines(ProjectReport(project, ReportDate()));
   EXPECT_EQ(printed, expected);

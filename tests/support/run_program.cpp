@@ -26,6 +26,10 @@ std::string Slurp(const std::string& path) {
   const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(97);
+  if (!options.inPath.empty()) {
+    const int in = ::open(options.inPath.c_str(), O_RDONLY);
+    if (in < 0 || ::dup2(in, 0) < 0) ::_exit(97);
+  }
   if (!options.workingDir.empty() && ::chdir(options.workingDir.c_str()) != 0) ::_exit(97);
   if (options.fileLimit != 0) {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -25,6 +25,7 @@ struct RunOptions {
   rlim_t fileLimit = 0;    // when not 0, the largest file it may write (SIGXFSZ ignored, so
                            // a longer write fails as on a full disk)
   std::string outPath;     // when given, stdout goes there and RunResult::out stays empty
+  std::string inPath;      // when given, stdin comes from there
 };
 
 // Runs command[0] with the rest as its arguments (bytes, not necessarily UTF-8).

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs accessibility_test.py on a session bus of its own, with Debian's python3
+# (which holds python3-pyatspi). Arguments: the editor, and --korean or nothing.
+set -euo pipefail
+for tool in dbus-run-session /usr/bin/python3 Xvfb; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed"
+    exit 77
+  fi
+done
+if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
+  echo "SKIPPED: at-spi2-core is not installed"
+  exit 77
+fi
+exec dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/accessibility_test.py" "$@" 2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' >&2)

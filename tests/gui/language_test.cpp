@@ -1,0 +1,353 @@
+// The editor in English and in Korean: the session's language, the texts each
+// gives, and every dialog laid out with no text cut, at any scale factor.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTextLayout>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "app/about_dialog.h"
+#include "app/basic_parameters_dialog.h"
+#include "app/edit_group_dialog.h"
+#include "app_gui_support.h"
+#include "editor/frame_editor_dialog.h"
+#include "link/clock.h"
+#include "link/com_port_dialog.h"
+#include "link/select_cpu_dialog.h"
+#include "link/settings_file.h"
+#include "link/transfer_dialog.h"
+#include "link/transfer_progress_dialog.h"
+#include "link/transfer_session.h"
+#include "model/frame_info.h"
+#include "model/i18n.h"
+#include "pdf_text.h"
+#include "print/print_view.h"
+#include "print/report_painter.h"
+#include "project_builder.h"
+#include "remote/remote_exchange.h"
+#include "remote/remote_setting_dialog.h"
+#include "ui_printing.h"
+
+namespace kora {
+namespace {
+
+// Leaves the test program as it found it: no translator installed.
+class LanguageTest : public ::testing::Test {
+ protected:
+  void TearDown() override { InstallTranslators(Language::English); }
+};
+
+QStringList MenuTitles(const QMainWindow& window) {
+  QStringList titles;
+  for (const QAction* action : window.menuBar()->actions()) titles << action->text();
+  return titles;
+}
+
+// The remote setting's own messages read the same in both languages.
+void ExpectRemoteMessagesAsTheModuleTool() {
+  const uint8_t damaged[8] = {0x15};
+  const auto refusal = CheckRemoteAnswer(damaged, sizeof damaged);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->title, "통신 에러");
+  EXPECT_EQ(refusal->text, "손상된 데이타입니다!");
+  uint8_t nak[8] = {0x06, 0, 0, 0, 0x03};
+  nak[7] = 0x06 + 0x03;
+  EXPECT_EQ(CheckRemoteAnswer(nak, sizeof nak)->text, "Error Code 0x03가 수신 되었습니다.");
+}
+
+// Run once under LANG=C and once under LANG=ko_KR.UTF-8 (see app.cmake), with
+// KORA_EXPECT_LANGUAGE naming the language the session gives.
+TEST_F(LanguageTest, FollowsTheSession) {
+  const QByteArray expected = qgetenv("KORA_EXPECT_LANGUAGE");
+  if (expected.isEmpty()) GTEST_SKIP() << "run by CTest with a session language";
+  const Language language = InstallTranslators(Language::System);
+  EXPECT_EQ(LanguageKey(language), expected.toStdString());
+  test::TestWindow t;
+  if (language == Language::English) {
+    EXPECT_EQ(MenuTitles(*t.window),
+              (QStringList{"&File", "&Edit", "O&nline", "&Tools", "&Option", "&Help"}));
+    EXPECT_EQ(Translate("Link", "Completed."), "Completed.");
+    EXPECT_EQ(AddRowText(), kAddRowText);
+  } else {
+    EXPECT_EQ(MenuTitles(*t.window), (QStringList{"파일(&F)", "편집(&E)", "온라인(&N)", "도구(&T)",
+                                                  "옵션(&O)", "도움말(&H)"}));
+  }
+  ExpectRemoteMessagesAsTheModuleTool();
+}
+
+TEST_F(LanguageTest, OptionLanguageIsKeptForTheNextStart) {
+  test::TestWindow t;
+  auto* menu = t.window->findChild<QMenu*>("languageMenu");
+  ASSERT_NE(menu, nullptr);
+  QStringList entries;
+  for (const QAction* action : menu->actions()) entries << action->text();
+  ASSERT_EQ(entries, (QStringList{"&System", "&English", "한국어(&K)"}));
+  EXPECT_TRUE(menu->actions()[0]->isChecked());
+  menu->actions()[2]->trigger();
+  EXPECT_EQ(ReadLanguage(t.SettingsPath()), Language::Korean);
+  EXPECT_EQ(t.Messages(), std::vector<std::string>{"The language changes at the next start."});
+  // The window speaks as it started until then.
+  EXPECT_EQ(MenuTitles(*t.window).first(), "&File");
+}
+
+TEST_F(LanguageTest, KoreanReachesTheMessagesTheReportAndQtsOwnButtons) {
+  ASSERT_EQ(InstallTranslators(Language::Korean), Language::Korean);
+  EXPECT_EQ(Translate("Link", "Completed."), "완료되었습니다.");
+  EXPECT_EQ(Fill(Translate("Report", "Page %1 of %2"), {"1", "3"}), "3쪽 중 1쪽");
+  const Project project = test::ProjectBuilder().group("G").send("S").constHex("01").build();
+  EXPECT_EQ(DescribeFrame(*project.groups[0].frames[0], 0).caption, "프레임 정보[00:S]");
+  // Qt's own texts, from qtbase_ko.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "취소");
+  ExpectRemoteMessagesAsTheModuleTool();
+
+  // Back to English, every text is the program's own again.
+  ASSERT_EQ(InstallTranslators(Language::English), Language::English);
+  EXPECT_EQ(Translate("Link", "Completed."), "Completed.");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
+
+// The report printed from a Korean editor is Korean, and its Hangul is drawn
+// in a font that has it: pdftotext reads the characters back.
+TEST_F(LanguageTest, KoreanReportPdfHoldsItsHangul) {
+  InstallTranslators(Language::Korean);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("report.pdf");
+  std::string error;
+  const Project project = test::ProjectBuilder().group("LINE1").send("S").constHex("01").build();
+  ASSERT_TRUE(WriteReportPdf(project, path, error)) << error;
+  const std::vector<QStringList> pages = test::PdfPages(path);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_TRUE(pages[0].contains("기본 파라미터")) << pages[0].join('\n').toStdString();
+  EXPECT_TRUE(pages[0].contains("1쪽 중 1쪽")) << pages[0].join('\n').toStdString();
+}
+
+// The width that a control's text takes, beside its check mark or inside its
+// button frame; 0 for a control whose text wraps.
+int NeededWidth(const QWidget* widget) {
+  const QFontMetrics metrics(widget->font());
+  const auto plain = [](QString text) { return text.remove(QRegularExpression("&(?!&)")); };
+  const QStyle* style = widget->style();
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+    if (label->wordWrap() || label->text().isEmpty()) return 0;
+    return metrics.horizontalAdvance(plain(label->text())) + 2 * label->margin();
+  }
+  if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)) {
+    const auto* button = static_cast<const QAbstractButton*>(widget);
+    return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget) +
+           style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, widget) +
+           metrics.horizontalAdvance(plain(button->text()));
+  }
+  if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+    return metrics.horizontalAdvance(plain(button->text()));
+  }
+  if (const auto* box = qobject_cast<const QGroupBox*>(widget)) {
+    return metrics.horizontalAdvance(plain(box->title()));
+  }
+  return 0;
+}
+
+// The height of a one-line label's text in the fonts that draw it: a Hangul
+// fallback font may stand taller than the Latin one.
+int NeededHeight(const QWidget* widget) {
+  const auto* label = qobject_cast<const QLabel*>(widget);
+  if (label == nullptr || label->wordWrap() || label->text().isEmpty()) return 0;
+  QTextLayout layout(label->text(), label->font());
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  return static_cast<int>(std::ceil(line.height()));
+}
+
+// "name "text" needs N px, has M" for each shown control whose text is cut.
+QStringList CutTexts(QWidget& dialog) {
+  QStringList cut;
+  for (const QWidget* widget : dialog.findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(&dialog)) continue;
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    const QString text = button ? button->text() : label ? label->text() : QString();
+    if (const int needed = NeededWidth(widget); needed > widget->width()) {
+      cut << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
+                 .arg(widget->objectName(), text)
+                 .arg(needed)
+                 .arg(widget->width());
+    }
+    if (const int needed = NeededHeight(widget); needed > widget->height()) {
+      cut << QStringLiteral("%1 \"%2\" needs %3 px high, has %4")
+                 .arg(widget->objectName(), text)
+                 .arg(needed)
+                 .arg(widget->height());
+    }
+  }
+  return cut;
+}
+
+struct Fixture {
+  Project project = test::ProjectBuilder()
+                        .group("LINE1")
+                        .receive("REQUEST")
+                        .immediateResponse("ANSWER")
+                        .area("%MB100")
+                        .constHex("0502")
+                        .send("ANSWER", true)
+                        .area("%MB200")
+                        .array(20)
+                        .build();
+  Selection selection;
+  RecordingPrompter prompter;
+  CpuConnection cpu;
+  TransferSession session;
+  SteadyClock clock;
+};
+
+struct DialogCase {
+  const char* name;
+  std::function<std::unique_ptr<QDialog>(Fixture&)> open;
+};
+
+void PrintTo(const DialogCase& dialogCase, std::ostream* out) {
+  *out << dialogCase.name;
+}
+
+const DialogCase kDialogs[] = {
+    {"About", [](Fixture&) { return std::make_unique<AboutDialog>(nullptr); }},
+    {"LinkType",
+     [](Fixture&) { return std::make_unique<LinkTypeDialog>(nullptr, LinkType::Korax); }},
+    {"EditGroup",
+     [](Fixture& f) {
+       f.selection.selectedGroup = 0;
+       f.selection.operation = EditOperation::EditGroup;
+       return std::make_unique<EditGroupDialog>(nullptr, f.project, f.selection, f.prompter);
+     }},
+    {"BasicParameters",
+     [](Fixture& f) {
+       return std::make_unique<BasicParametersDialog>(nullptr, f.project, f.prompter);
+     }},
+    {"FrameEditorReceive",
+     [](Fixture& f) {
+       f.selection.selectedGroup = 0;
+       f.selection.selectedSlot = 0;
+       f.selection.operation = EditOperation::EditReceiveFrame;
+       return std::make_unique<FrameEditorDialog>(f.project, f.selection, f.prompter);
+     }},
+    {"FrameEditorSend",
+     [](Fixture& f) {
+       f.selection.selectedGroup = 0;
+       f.selection.selectedSlot = 1;
+       f.selection.operation = EditOperation::EditSendFrame;
+       return std::make_unique<FrameEditorDialog>(f.project, f.selection, f.prompter);
+     }},
+    {"ComPort",
+     [](Fixture& f) {
+       return std::make_unique<ComPortDialog>(
+           nullptr, f.cpu, std::vector<SerialDevice>{{"/dev/ttyUSB0", "FT232R USB UART"}},
+           f.prompter);
+     }},
+    {"SelectCpu",
+     [](Fixture&) { return std::make_unique<SelectCpuDialog>(nullptr, CpuMode::RedundancyA); }},
+    {"TransferWrite",
+     [](Fixture& f) {
+       return std::make_unique<TransferDialog>(nullptr, TransferAction::Write, TransferTarget{},
+                                               f.session, f.prompter);
+     }},
+    {"TransferRead",
+     [](Fixture& f) {
+       return std::make_unique<TransferDialog>(nullptr, TransferAction::Read, TransferTarget{},
+                                               f.session, f.prompter);
+     }},
+    {"TransferProgress",
+     [](Fixture& f) {
+       auto dialog = std::make_unique<TransferProgressDialog>(nullptr, f.session);
+       dialog->BlocksBegin(true);
+       return dialog;
+     }},
+    {"RemoteSetting",
+     [](Fixture& f) {
+       return std::make_unique<RemoteSettingDialog>(
+           nullptr, f.cpu, f.prompter, [] { return std::unique_ptr<Port>(); }, f.clock);
+     }},
+    {"Printing",
+     [](Fixture&) {
+       auto dialog = std::make_unique<QDialog>();
+       Ui::PrintingDialog ui;
+       ui.setupUi(dialog.get());
+       return dialog;
+     }},
+};
+
+class DialogFitTest : public ::testing::TestWithParam<std::tuple<Language, DialogCase>> {
+ protected:
+  void TearDown() override { InstallTranslators(Language::English); }
+};
+
+TEST_P(DialogFitTest, NoTextIsCut) {
+  const auto& [language, dialogCase] = GetParam();
+  InstallTranslators(language);
+  Fixture fixture;
+  std::unique_ptr<QDialog> dialog = dialogCase.open(fixture);
+  dialog->show();
+  if (dialog->layout()) dialog->layout()->activate();
+  QApplication::processEvents();
+  EXPECT_EQ(CutTexts(*dialog).join('\n').toStdString(), "")
+      << "at QT_SCALE_FACTOR=" << qgetenv("QT_SCALE_FACTOR").toStdString();
+}
+
+// Tab goes through a dialog's controls as they are read, by rows or by
+// columns: it never steps back to the left within a row (controls that
+// overlap in height), nor up and to the left at once.
+TEST_P(DialogFitTest, TabFollowsTheVisualOrder) {
+  const auto& [language, dialogCase] = GetParam();
+  if (language != Language::English) GTEST_SKIP() << "the order does not change with the language";
+  Fixture fixture;
+  std::unique_ptr<QDialog> dialog = dialogCase.open(fixture);
+  dialog->show();
+  if (dialog->layout()) dialog->layout()->activate();
+  QApplication::processEvents();
+  QList<QWidget*> chain;
+  for (QWidget* w = dialog->nextInFocusChain(); w != dialog.get(); w = w->nextInFocusChain()) {
+    if (w->isVisibleTo(dialog.get()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+      chain << w;
+    }
+  }
+  QStringList wrong;
+  for (int i = 1; i < chain.size(); ++i) {
+    const QRect a(chain[i - 1]->mapTo(dialog.get(), QPoint()), chain[i - 1]->size());
+    const QRect b(chain[i]->mapTo(dialog.get(), QPoint()), chain[i]->size());
+    const bool sameRow = b.top() < a.bottom() && a.top() < b.bottom();
+    const bool back = sameRow ? b.left() < a.left() : b.top() < a.top() && b.left() < a.left();
+    if (back) wrong << chain[i - 1]->objectName() + " -> " + chain[i]->objectName();
+  }
+  EXPECT_EQ(wrong.join(", ").toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogFitTest,
+                         ::testing::Combine(::testing::Values(Language::English, Language::Korean),
+                                            ::testing::ValuesIn(kDialogs)),
+                         [](const auto& info) {
+                           return LanguageKey(std::get<0>(info.param)) +
+                                  std::get<1>(info.param).name;
+                         });
+
+TEST_F(LanguageTest, TheMainWindowCutsNoTextInKorean) {
+  InstallTranslators(Language::Korean);
+  test::TestWindow t;
+  t.Load(test::ProjectBuilder().group("LINE1").receive("R").constHex("01").build());
+  EXPECT_EQ(CutTexts(*t.window->centralWidget()).join('\n').toStdString(), "");
+}
+
+}  // namespace
+}  // namespace kora

@@ -1,0 +1,2261 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ko_KR">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <location filename="../resources/about.ui" line="15"/>
+        <location filename="../resources/about.ui" line="40"/>
+        <source>Kora Editor</source>
+        <translation>Kora Editor</translation>
+    </message>
+    <message>
+        <location filename="../resources/about.ui" line="53"/>
+        <source>Version</source>
+        <translation>버전</translation>
+    </message>
+    <message>
+        <location filename="../resources/about.ui" line="92"/>
+        <source>Novaline</source>
+        <translation>Novaline</translation>
+    </message>
+    <message>
+        <location filename="../resources/about.ui" line="105"/>
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+</context>
+<context>
+    <name>BasicParameters</name>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="23"/>
+        <source>Editig Error : IP Address is invalid!</source>
+        <translation>편집 오류 : IP 주소가 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="25"/>
+        <source>Editig Error : Subnet mask is invalid!</source>
+        <translation>편집 오류 : 서브넷 마스크가 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="27"/>
+        <source>Editig Error : Gateway is invalid!</source>
+        <translation>편집 오류 : 게이트웨이가 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="40"/>
+        <source>Editig Error : High Speed Station Number must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 고속링크 국번은 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="44"/>
+        <source>Editing Error : Retry Limit must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 재시도 횟수는 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="47"/>
+        <source>Editing Error : Connection Waiting Time-Out must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 접속 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="51"/>
+        <source>Editing Error : Disconnection Waiting Time-Out must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 접속 해제 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="55"/>
+        <source>Editing Error : Rx Waiting Time-Out must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 수신 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="59"/>
+        <source>Editing Error : TTL must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : TTL은 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters.cpp" line="62"/>
+        <source>Editing Error : Connection number must be an integer between %1 and %2.</source>
+        <translation>편집 오류 : 접속 수는 %1에서 %2 사이의 정수여야 합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>BasicParametersDialog</name>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="15"/>
+        <source>Basic Parameters</source>
+        <translation>기본 파라미터</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="30"/>
+        <source>IP Address</source>
+        <translation>IP 주소</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="56"/>
+        <source>Subnet Mask</source>
+        <translation>서브넷 마스크</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="82"/>
+        <source>Gateway</source>
+        <translation>게이트웨이</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="108"/>
+        <source>HS Station No</source>
+        <translation>고속링크 국번</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="134"/>
+        <source>Retry Limit</source>
+        <translation>재시도 횟수</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="160"/>
+        <source>Connection No</source>
+        <translation>접속 수</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="186"/>
+        <source>TTL</source>
+        <translation>TTL</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="212"/>
+        <source>Connection Waiting Time-Out</source>
+        <translation>접속 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="238"/>
+        <source>Disconnection Waiting Time-Out</source>
+        <translation>접속 해제 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="264"/>
+        <source>Rx Waiting Time-Out</source>
+        <translation>수신 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="290"/>
+        <location filename="../resources/basic_parameters.ui" line="295"/>
+        <source>Media</source>
+        <translation>미디어</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="316"/>
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+    <message>
+        <location filename="../resources/basic_parameters.ui" line="332"/>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>CheckProjectDialog</name>
+    <message>
+        <location filename="../resources/check_project.ui" line="9"/>
+        <source>Check Project</source>
+        <translation>프로젝트 점검</translation>
+    </message>
+</context>
+<context>
+    <name>Clipboard</name>
+    <message>
+        <location filename="../src/app/clipboard_fragment.cpp" line="23"/>
+        <source>Editing Error : Can&apos;t add frame!</source>
+        <translation>편집 오류 : 프레임을 추가할 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/app/clipboard_fragment.cpp" line="85"/>
+        <source>Editing Error : Can&apos;t add group!</source>
+        <translation>편집 오류 : 그룹을 추가할 수 없습니다!</translation>
+    </message>
+</context>
+<context>
+    <name>ComPortDialog</name>
+    <message>
+        <location filename="../resources/com_port.ui" line="6"/>
+        <location filename="../resources/com_port.ui" line="18"/>
+        <source>COM Port</source>
+        <translation>COM 포트</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="12"/>
+        <source>PC</source>
+        <translation>PC</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="25"/>
+        <source>Device:</source>
+        <translation>장치:</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="35"/>
+        <source>Device</source>
+        <translation>장치</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="51"/>
+        <source>PLC</source>
+        <translation>PLC</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="57"/>
+        <source>Single</source>
+        <translation>단일</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="64"/>
+        <source>Redundancy</source>
+        <translation>이중화</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="76"/>
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="86"/>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <location filename="../resources/com_port.ui" line="93"/>
+        <source>Test</source>
+        <translation>시험</translation>
+    </message>
+</context>
+<context>
+    <name>EditGroupDialog</name>
+    <message>
+        <location filename="../resources/edit_group.ui" line="15"/>
+        <source>Edit Group</source>
+        <translation>그룹 편집</translation>
+    </message>
+    <message>
+        <location filename="../resources/edit_group.ui" line="30"/>
+        <source>Group</source>
+        <translation>그룹</translation>
+    </message>
+    <message>
+        <location filename="../resources/edit_group.ui" line="56"/>
+        <source>ASCII Conversion</source>
+        <translation>ASCII 변환</translation>
+    </message>
+    <message>
+        <location filename="../resources/edit_group.ui" line="69"/>
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+    <message>
+        <location filename="../resources/edit_group.ui" line="85"/>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="18"/>
+        <source>This file is Modified. Save this file?</source>
+        <translation>파일이 수정되었습니다. 저장하시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="47"/>
+        <source>Save File</source>
+        <translation>파일 저장</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="48"/>
+        <source>[%1] Can&apos;t Save File!</source>
+        <translation>[%1] 파일을 저장할 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="67"/>
+        <source>Open File</source>
+        <translation>파일 열기</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="68"/>
+        <source>[%1] Can&apos;t Open File!</source>
+        <translation>[%1] 파일을 열 수 없습니다!</translation>
+    </message>
+</context>
+<context>
+    <name>FrameEditor</name>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="124"/>
+        <source>Editing Error : Sending area is invalid!</source>
+        <translation>편집 오류 : 송신 영역이 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="125"/>
+        <source>Editing Error : Receiving area is invalid!</source>
+        <translation>편집 오류 : 수신 영역이 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="142"/>
+        <source>Editing Error : Data of Segment%1 is invalid!</source>
+        <translation>편집 오류 : 세그먼트%1의 데이터가 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="151"/>
+        <source>Editing Error : Length of Segment%1 is invalid!</source>
+        <translation>편집 오류 : 세그먼트%1의 길이가 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="173"/>
+        <source>Editing Error : Can&apos;t add segment after the ARRAY/SKIP that size is FFFF!</source>
+        <translation>편집 오류 : 크기가 FFFF인 ARRAY/SKIP 뒤에는 세그먼트를 추가할 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="183"/>
+        <source>Editing Error : Frame data maxium size is %1.</source>
+        <translation>편집 오류 : 프레임 데이터의 최대 크기는 %1입니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="195"/>
+        <source>Editing Error : There is no segment!</source>
+        <translation>편집 오류 : 세그먼트가 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="204"/>
+        <source>Editing Error : SKIP is invalid!</source>
+        <translation>편집 오류 : SKIP은 사용할 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="210"/>
+        <source>Editing Error : You should select CONST!</source>
+        <translation>편집 오류 : CONST를 선택해야 합니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="219"/>
+        <source>Editing Error : Length shoul not be FFFF!</source>
+        <translation>편집 오류 : 길이는 FFFF일 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="224"/>
+        <source>Editing Error : You should select ARRAY!</source>
+        <translation>편집 오류 : ARRAY를 선택해야 합니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="242"/>
+        <source>Editing Error : Frame [%1] is not exist!</source>
+        <translation>편집 오류 : 프레임 [%1]이(가) 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="247"/>
+        <source>Editing Error : Frame [%1] is receivig frame!</source>
+        <translation>편집 오류 : 프레임 [%1]은(는) 수신 프레임입니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="252"/>
+        <source>Editing Error : Frame [%1] is not frame for immediate response sending!</source>
+        <translation>편집 오류 : 프레임 [%1]은(는) 즉시 응답 송신 프레임이 아닙니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="361"/>
+        <source>Sendig Area</source>
+        <translation>송신 영역</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="362"/>
+        <source>Receiving Area</source>
+        <translation>수신 영역</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="427"/>
+        <source>Change immediate response [%1] into [%2]?</source>
+        <translation>즉시 응답 [%1]을(를) [%2](으)로 바꾸시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="432"/>
+        <source>Delete all immediate response [%1]?</source>
+        <translation>즉시 응답 [%1]을(를) 모두 삭제하시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor.cpp" line="437"/>
+        <source>This frame is for immediate response!</source>
+        <translation>이 프레임은 즉시 응답용입니다!</translation>
+    </message>
+</context>
+<context>
+    <name>FrameEditorDialog</name>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="6"/>
+        <source>Kora Editor</source>
+        <translation>Kora Editor</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="17"/>
+        <source>Frame Name</source>
+        <translation>프레임 이름</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="30"/>
+        <location filename="../resources/frame_editor.ui" line="37"/>
+        <source>Tx/Rx</source>
+        <translation>송신/수신</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="60"/>
+        <source>Immediate Res.</source>
+        <translation>즉시 응답</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="70"/>
+        <source>Immediate Res. Sending</source>
+        <translation>즉시 응답 송신</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="81"/>
+        <source>Segment 1</source>
+        <translation>세그먼트 1</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="93"/>
+        <location filename="../resources/frame_editor.ui" line="187"/>
+        <location filename="../resources/frame_editor.ui" line="281"/>
+        <location filename="../resources/frame_editor.ui" line="375"/>
+        <location filename="../resources/frame_editor.ui" line="469"/>
+        <location filename="../resources/frame_editor.ui" line="563"/>
+        <location filename="../resources/frame_editor.ui" line="657"/>
+        <location filename="../resources/frame_editor.ui" line="751"/>
+        <source>Type</source>
+        <translation>형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="100"/>
+        <source>Segment 1 Type</source>
+        <translation>세그먼트 1 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="113"/>
+        <source>Segment 1 ASCII</source>
+        <translation>세그먼트 1 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="116"/>
+        <location filename="../resources/frame_editor.ui" line="210"/>
+        <location filename="../resources/frame_editor.ui" line="304"/>
+        <location filename="../resources/frame_editor.ui" line="398"/>
+        <location filename="../resources/frame_editor.ui" line="492"/>
+        <location filename="../resources/frame_editor.ui" line="586"/>
+        <location filename="../resources/frame_editor.ui" line="680"/>
+        <location filename="../resources/frame_editor.ui" line="774"/>
+        <source>ASCII</source>
+        <translation>ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="123"/>
+        <source>Segment 1 Data</source>
+        <translation>세그먼트 1 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="139"/>
+        <location filename="../resources/frame_editor.ui" line="233"/>
+        <location filename="../resources/frame_editor.ui" line="327"/>
+        <location filename="../resources/frame_editor.ui" line="421"/>
+        <location filename="../resources/frame_editor.ui" line="515"/>
+        <location filename="../resources/frame_editor.ui" line="609"/>
+        <location filename="../resources/frame_editor.ui" line="703"/>
+        <location filename="../resources/frame_editor.ui" line="797"/>
+        <source>Size</source>
+        <translation>크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="146"/>
+        <source>Segment 1 Size</source>
+        <translation>세그먼트 1 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="175"/>
+        <source>Segment 2</source>
+        <translation>세그먼트 2</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="194"/>
+        <source>Segment 2 Type</source>
+        <translation>세그먼트 2 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="207"/>
+        <source>Segment 2 ASCII</source>
+        <translation>세그먼트 2 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="217"/>
+        <source>Segment 2 Data</source>
+        <translation>세그먼트 2 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="240"/>
+        <source>Segment 2 Size</source>
+        <translation>세그먼트 2 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="269"/>
+        <source>Segment 3</source>
+        <translation>세그먼트 3</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="288"/>
+        <source>Segment 3 Type</source>
+        <translation>세그먼트 3 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="301"/>
+        <source>Segment 3 ASCII</source>
+        <translation>세그먼트 3 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="311"/>
+        <source>Segment 3 Data</source>
+        <translation>세그먼트 3 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="334"/>
+        <source>Segment 3 Size</source>
+        <translation>세그먼트 3 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="363"/>
+        <source>Segment 4</source>
+        <translation>세그먼트 4</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="382"/>
+        <source>Segment 4 Type</source>
+        <translation>세그먼트 4 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="395"/>
+        <source>Segment 4 ASCII</source>
+        <translation>세그먼트 4 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="405"/>
+        <source>Segment 4 Data</source>
+        <translation>세그먼트 4 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="428"/>
+        <source>Segment 4 Size</source>
+        <translation>세그먼트 4 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="457"/>
+        <source>Segment 5</source>
+        <translation>세그먼트 5</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="476"/>
+        <source>Segment 5 Type</source>
+        <translation>세그먼트 5 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="489"/>
+        <source>Segment 5 ASCII</source>
+        <translation>세그먼트 5 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="499"/>
+        <source>Segment 5 Data</source>
+        <translation>세그먼트 5 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="522"/>
+        <source>Segment 5 Size</source>
+        <translation>세그먼트 5 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="551"/>
+        <source>Segment 6</source>
+        <translation>세그먼트 6</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="570"/>
+        <source>Segment 6 Type</source>
+        <translation>세그먼트 6 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="583"/>
+        <source>Segment 6 ASCII</source>
+        <translation>세그먼트 6 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="593"/>
+        <source>Segment 6 Data</source>
+        <translation>세그먼트 6 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="616"/>
+        <source>Segment 6 Size</source>
+        <translation>세그먼트 6 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="645"/>
+        <source>Segment 7</source>
+        <translation>세그먼트 7</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="664"/>
+        <source>Segment 7 Type</source>
+        <translation>세그먼트 7 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="677"/>
+        <source>Segment 7 ASCII</source>
+        <translation>세그먼트 7 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="687"/>
+        <source>Segment 7 Data</source>
+        <translation>세그먼트 7 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="710"/>
+        <source>Segment 7 Size</source>
+        <translation>세그먼트 7 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="739"/>
+        <source>Segment 8</source>
+        <translation>세그먼트 8</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="758"/>
+        <source>Segment 8 Type</source>
+        <translation>세그먼트 8 형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="771"/>
+        <source>Segment 8 ASCII</source>
+        <translation>세그먼트 8 ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="781"/>
+        <source>Segment 8 Data</source>
+        <translation>세그먼트 8 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="804"/>
+        <source>Segment 8 Size</source>
+        <translation>세그먼트 8 크기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="850"/>
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+    <message>
+        <location filename="../resources/frame_editor.ui" line="863"/>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>FrameInfo</name>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="104"/>
+        <location filename="../src/model/frame_info.cpp" line="119"/>
+        <source>Send</source>
+        <translation>송신</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="105"/>
+        <location filename="../src/model/frame_info.cpp" line="121"/>
+        <source>Receive</source>
+        <translation>수신</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="51"/>
+        <source>            -  Add  -</source>
+        <translation>            -  추가  -</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="111"/>
+        <source>%1 byte</source>
+        <translation>%1 바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="126"/>
+        <source>, %1byte</source>
+        <translation>, %1바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="130"/>
+        <source>, Immediate Response Sending</source>
+        <translation>, 즉시 응답 송신</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="131"/>
+        <source>, Sending Area:%1</source>
+        <translation>, 송신 영역:%1</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="136"/>
+        <source> ,Immediate Response:%1</source>
+        <translation> , 즉시 응답:%1</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="138"/>
+        <source>, Receiving Area:%1</source>
+        <translation>, 수신 영역:%1</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="145"/>
+        <source>Frame Information[%1:%2]</source>
+        <translation>프레임 정보[%1:%2]</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="182"/>
+        <location filename="../src/model/frame_info.cpp" line="191"/>
+        <source>variable</source>
+        <translation>가변</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="192"/>
+        <source>%1 bytes</source>
+        <translation>%1 바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="193"/>
+        <source>Bytes: %1 = %2</source>
+        <translation>바이트: %1 = %2</translation>
+    </message>
+</context>
+<context>
+    <name>Groups</name>
+    <message>
+        <location filename="../src/app/group_commands.cpp" line="45"/>
+        <source>Editing Error : Can&apos;t add group!</source>
+        <translation>편집 오류 : 그룹을 추가할 수 없습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/app/group_commands.cpp" line="95"/>
+        <source>Delete selected group[%1]?</source>
+        <translation>선택한 그룹[%1]을(를) 삭제하시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/app/group_commands.cpp" line="106"/>
+        <source>There is no selected frame.</source>
+        <translation>선택한 프레임이 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/group_commands.cpp" line="115"/>
+        <source>Delete selected frame[%1]?</source>
+        <translation>선택한 프레임[%1]을(를) 삭제하시겠습니까?</translation>
+    </message>
+</context>
+<context>
+    <name>Link</name>
+    <message>
+        <location filename="../src/link/connection.cpp" line="11"/>
+        <source>Connection is completed.</source>
+        <translation>접속이 완료되었습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="46"/>
+        <source>Connect</source>
+        <translation>접속</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="68"/>
+        <source>Disconnect</source>
+        <translation>접속 해제</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="69"/>
+        <source>Disconnection is completed.</source>
+        <translation>접속 해제가 완료되었습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="73"/>
+        <source>Disconnct</source>
+        <translation>접속 해제</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="74"/>
+        <source>Disconnection is not completed.</source>
+        <translation>접속 해제가 완료되지 않았습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="94"/>
+        <source>COM Port</source>
+        <translation>COM 포트</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="97"/>
+        <source>The port is open: the CPU link holds it.</source>
+        <translation>포트가 열려 있습니다: CPU 링크가 사용 중입니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="102"/>
+        <source>The port opens.</source>
+        <translation>포트가 열립니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="104"/>
+        <location filename="../src/link/exchange.cpp" line="65"/>
+        <source>SET COMM STATE Error</source>
+        <translation>SET COMM STATE 오류</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="105"/>
+        <location filename="../src/link/exchange.cpp" line="70"/>
+        <source>Can&apos;t open port</source>
+        <translation>포트를 열 수 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="106"/>
+        <source>no device is bound to this entry</source>
+        <translation>이 항목에 연결된 장치가 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/cpu_connection.cpp" line="23"/>
+        <source>CPU : Single</source>
+        <translation>CPU : 단일</translation>
+    </message>
+    <message>
+        <location filename="../src/link/cpu_connection.cpp" line="25"/>
+        <source>CPU : Redundancy-A</source>
+        <translation>CPU : 이중화-A</translation>
+    </message>
+    <message>
+        <location filename="../src/link/cpu_connection.cpp" line="27"/>
+        <source>CPU : Redundancy-B</source>
+        <translation>CPU : 이중화-B</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="12"/>
+        <source>No Response</source>
+        <translation>응답 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="13"/>
+        <source>Time Out Error.</source>
+        <translation>타임아웃 오류입니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="14"/>
+        <source>Communication Error</source>
+        <translation>통신 오류</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="16"/>
+        <source>DEVICE: the device is no longer available</source>
+        <translation>장치: 장치를 더 이상 사용할 수 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="20"/>
+        <source>Response ACK</source>
+        <translation>ACK 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="21"/>
+        <source>Response NAK</source>
+        <translation>NAK 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="77"/>
+        <source>System Error</source>
+        <translation>시스템 오류</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="176"/>
+        <source>&apos;Y(y)&apos;: no response!!</source>
+        <translation>&apos;Y(y)&apos;: 응답이 없습니다!!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="177"/>
+        <source>&apos;Z(z)&apos;: no response!!</source>
+        <translation>&apos;Z(z)&apos;: 응답이 없습니다!!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="181"/>
+        <source>BCC isn&apos;t coincident!!</source>
+        <translation>BCC가 일치하지 않습니다!!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="185"/>
+        <source>EOT : No response!!</source>
+        <translation>EOT : 응답이 없습니다!!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="195"/>
+        <source>Response Error</source>
+        <translation>응답 오류</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="196"/>
+        <source>Unknown Response !!</source>
+        <translation>알 수 없는 응답입니다 !!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="201"/>
+        <source>Error Message 0x01 occured </source>
+        <translation>오류 메시지 0x01이 발생했습니다 </translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="204"/>
+        <source>Error Message 0x02 occured </source>
+        <translation>오류 메시지 0x02가 발생했습니다 </translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="207"/>
+        <source>Error Message 0x03 occured </source>
+        <translation>오류 메시지 0x03이 발생했습니다 </translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="211"/>
+        <source>NAK occured !!</source>
+        <translation>NAK가 발생했습니다 !!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/exchange.cpp" line="212"/>
+        <source>EOT : No response !!</source>
+        <translation>EOT : 응답이 없습니다 !!</translation>
+    </message>
+    <message>
+        <location filename="../src/link/online_dialogs.cpp" line="29"/>
+        <location filename="../src/link/online_dialogs.cpp" line="34"/>
+        <source>Compare with Module</source>
+        <translation>모듈과 비교</translation>
+    </message>
+    <message>
+        <location filename="../src/link/online_dialogs.cpp" line="34"/>
+        <source>Verify</source>
+        <translation>검증</translation>
+    </message>
+    <message>
+        <location filename="../src/link/online_dialogs.cpp" line="36"/>
+        <source>The module does not hold what was written (project -&gt; module):</source>
+        <translation>모듈에 쓴 내용과 다릅니다 (프로젝트 -&gt; 모듈):</translation>
+    </message>
+    <message>
+        <location filename="../src/link/online_dialogs.cpp" line="37"/>
+        <source>The module differs from the project (project -&gt; module):</source>
+        <translation>모듈이 프로젝트와 다릅니다 (프로젝트 -&gt; 모듈):</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="14"/>
+        <source>Completed.</source>
+        <translation>완료되었습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="16"/>
+        <source>A transfer is running. Cancel it and close?</source>
+        <translation>전송 중입니다. 전송을 취소하고 닫으시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="17"/>
+        <source>Waiting for the PLC…</source>
+        <translation>PLC를 기다리는 중…</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="18"/>
+        <source>Completed. Verified.</source>
+        <translation>완료되었습니다. 검증되었습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="20"/>
+        <source>The module holds the same configuration.</source>
+        <translation>모듈의 설정이 프로젝트와 같습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="24"/>
+        <source>Unknown Response</source>
+        <translation>알 수 없는 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="25"/>
+        <source>BCC is incorrect. </source>
+        <translation>BCC가 올바르지 않습니다. </translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="49"/>
+        <source>Switch the link type to %1?</source>
+        <translation>링크 형식을 %1(으)로 바꾸시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="57"/>
+        <source>The module holds a %1 configuration; the editor is set to %2.</source>
+        <translation>모듈에는 %1 설정이 있고, 편집기는 %2(으)로 설정되어 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="73"/>
+        <source>Time Out Error</source>
+        <translation>타임아웃 오류</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="237"/>
+        <source>Write basic parameters?</source>
+        <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="239"/>
+        <source>Write frame data?</source>
+        <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="240"/>
+        <source>Write basic parameters and frame data?</source>
+        <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="241"/>
+        <source>Write</source>
+        <translation>모듈에 쓰기</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="249"/>
+        <source>Transfer Basic Parameters</source>
+        <translation>기본 파라미터 전송</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="250"/>
+        <source>Transfer Frame Data</source>
+        <translation>프레임 데이터 전송</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="281"/>
+        <source>Read basic parameters?</source>
+        <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="283"/>
+        <source>Read frame data?</source>
+        <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="284"/>
+        <source>Read basic parameters and frame data?</source>
+        <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="285"/>
+        <source>Read</source>
+        <translation>모듈에서 읽기</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="295"/>
+        <source>Receive Basic Parameters</source>
+        <translation>기본 파라미터 수신</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="304"/>
+        <source>Receive Frame Data</source>
+        <translation>프레임 데이터 수신</translation>
+    </message>
+</context>
+<context>
+    <name>LinkTypeDialog</name>
+    <message>
+        <location filename="../resources/link_type.ui" line="15"/>
+        <source>Kora Editor</source>
+        <translation>Kora Editor</translation>
+    </message>
+    <message>
+        <location filename="../resources/link_type.ui" line="30"/>
+        <location filename="../resources/link_type.ui" line="38"/>
+        <source>TYPE</source>
+        <translation>형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/link_type.ui" line="59"/>
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+    <message>
+        <location filename="../resources/link_type.ui" line="75"/>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="138"/>
+        <source>Move the frame to group:</source>
+        <translation>프레임을 옮길 그룹:</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="62"/>
+        <source>&amp;File</source>
+        <translation>파일(&amp;F)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="63"/>
+        <source>&amp;New</source>
+        <translation>새로 만들기(&amp;N)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="64"/>
+        <source>&amp;Open...</source>
+        <translation>열기(&amp;O)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="66"/>
+        <source>&amp;Save</source>
+        <translation>저장(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="67"/>
+        <source>Save &amp;As...</source>
+        <translation>다른 이름으로 저장(&amp;A)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="70"/>
+        <source>&amp;Print...</source>
+        <translation>인쇄(&amp;P)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="71"/>
+        <source>Print Pre&amp;view...</source>
+        <translation>인쇄 미리 보기(&amp;V)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="72"/>
+        <source>&amp;Export PDF...</source>
+        <translation>PDF로 내보내기(&amp;E)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="74"/>
+        <source>Select &amp;TYPE</source>
+        <translation>형식 선택(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="76"/>
+        <source>E&amp;xit</source>
+        <translation>끝내기(&amp;X)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="77"/>
+        <source>&amp;Edit</source>
+        <translation>편집(&amp;E)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="79"/>
+        <source>&amp;Undo</source>
+        <translation>실행 취소(&amp;U)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="80"/>
+        <source>&amp;Redo</source>
+        <translation>다시 실행(&amp;R)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="82"/>
+        <source>Cu&amp;t</source>
+        <translation>잘라내기(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="83"/>
+        <source>&amp;Copy</source>
+        <translation>복사(&amp;C)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="84"/>
+        <source>&amp;Paste</source>
+        <translation>붙여넣기(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="85"/>
+        <source>&amp;Duplicate</source>
+        <translation>복제(&amp;D)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="86"/>
+        <source>&amp;Move Frame to Group...</source>
+        <translation>프레임을 그룹으로 이동(&amp;M)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="89"/>
+        <source>&amp;Basic Parameters...</source>
+        <translation>기본 파라미터(&amp;B)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="90"/>
+        <source>O&amp;nline</source>
+        <translation>온라인(&amp;N)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="91"/>
+        <source>&amp;Connect</source>
+        <translation>접속(&amp;C)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="92"/>
+        <source>&amp;Disconnect</source>
+        <translation>접속 해제(&amp;D)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="93"/>
+        <source>&amp;Read...</source>
+        <translation>모듈에서 읽기(&amp;R)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="94"/>
+        <source>&amp;Write...</source>
+        <translation>모듈에 쓰기(&amp;W)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="95"/>
+        <source>Co&amp;mpare with Module...</source>
+        <translation>모듈과 비교(&amp;M)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="97"/>
+        <source>Setting Remote</source>
+        <translation>리모트 설정</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="98"/>
+        <source>&amp;Tools</source>
+        <translation>도구(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="99"/>
+        <source>&amp;Test Frames...</source>
+        <translation>프레임 시험(&amp;T)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="100"/>
+        <source>&amp;Check Project</source>
+        <translation>프로젝트 점검(&amp;C)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="101"/>
+        <source>&amp;Option</source>
+        <translation>옵션(&amp;O)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="102"/>
+        <source>&amp;Port...</source>
+        <translation>포트(&amp;P)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="103"/>
+        <source>&amp;Help</source>
+        <translation>도움말(&amp;H)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="104"/>
+        <source>&amp;About Kora Editor...</source>
+        <translation>Kora Editor 정보(&amp;A)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="111"/>
+        <source>FRAME %1 / %2 bytes</source>
+        <translation>프레임 %1 / %2 바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="312"/>
+        <source>The settings file could not be written.</source>
+        <translation>설정 파일을 쓸 수 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="316"/>
+        <source>The language changes at the next start.</source>
+        <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/print_menu_commands.cpp" line="30"/>
+        <source>Export PDF</source>
+        <translation>PDF로 내보내기</translation>
+    </message>
+    <message>
+        <location filename="../src/app/print_menu_commands.cpp" line="31"/>
+        <source>[%1] %2</source>
+        <translation>[%1] %2</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowForm</name>
+    <message>
+        <location filename="../resources/main_window.ui" line="15"/>
+        <source>Kora Editor</source>
+        <translation>Kora Editor</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="27"/>
+        <location filename="../resources/main_window.ui" line="74"/>
+        <source>Group</source>
+        <translation>그룹</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="40"/>
+        <source>Frame List</source>
+        <translation>프레임 목록</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="53"/>
+        <source>Frame Information</source>
+        <translation>프레임 정보</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="71"/>
+        <source>The groups of the project; the frame lists show the selected group</source>
+        <translation>프로젝트의 그룹. 프레임 목록에는 선택한 그룹이 표시됩니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="108"/>
+        <source>Add</source>
+        <translation>추가</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="121"/>
+        <source>Delete</source>
+        <translation>삭제</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="134"/>
+        <source>Edit</source>
+        <translation>편집</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="150"/>
+        <source>Receive :</source>
+        <translation>수신 :</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="155"/>
+        <source>The Receive frames of the selected group; Enter or Insert edits, Delete deletes</source>
+        <translation>선택한 그룹의 수신 프레임. Enter나 Insert로 편집, Delete로 삭제합니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="158"/>
+        <source>Receive Frames</source>
+        <translation>수신 프레임</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="182"/>
+        <source>Send :</source>
+        <translation>송신 :</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="187"/>
+        <source>The Send frames of the selected group; Enter or Insert edits, Delete deletes</source>
+        <translation>선택한 그룹의 송신 프레임. Enter나 Insert로 편집, Delete로 삭제합니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="190"/>
+        <source>Send Frames</source>
+        <translation>송신 프레임</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="216"/>
+        <source>The segments of the selected frame</source>
+        <translation>선택한 프레임의 세그먼트</translation>
+    </message>
+    <message>
+        <location filename="../resources/main_window.ui" line="219"/>
+        <source>Segments</source>
+        <translation>세그먼트</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleImage</name>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="172"/>
+        <source>Editing Error : Frame data is too large! It needs %1 bytes, but a module image holds at most %2 bytes.</source>
+        <translation>편집 오류 : 프레임 데이터가 너무 큽니다! %1 바이트가 필요하지만 모듈 이미지에는 최대 %2 바이트까지만 들어갑니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="374"/>
+        <source>This file is invalid!</source>
+        <translation>올바른 파일이 아닙니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="382"/>
+        <source>Different file version!</source>
+        <translation>파일 버전이 다릅니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="391"/>
+        <source>File[Para] CheckSum Error!</source>
+        <translation>파일[파라미터] 체크섬 오류!</translation>
+    </message>
+    <message>
+        <location filename="../src/image/module_image.cpp" line="474"/>
+        <source>File CheckSum Error!</source>
+        <translation>파일 체크섬 오류!</translation>
+    </message>
+</context>
+<context>
+    <name>Names</name>
+    <message>
+        <location filename="../src/model/name_check.cpp" line="18"/>
+        <source>Editig Error : Group Name is invalid!</source>
+        <translation>편집 오류 : 그룹 이름이 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/model/name_check.cpp" line="19"/>
+        <source>Editig Error : Frame Name is invalid!</source>
+        <translation>편집 오류 : 프레임 이름이 올바르지 않습니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/model/name_check.cpp" line="41"/>
+        <source>Editig Error : This Group Name is already exist!</source>
+        <translation>편집 오류 : 이미 있는 그룹 이름입니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/model/name_check.cpp" line="42"/>
+        <source>Editig Error : This Frame Name is already exist!</source>
+        <translation>편집 오류 : 이미 있는 프레임 이름입니다!</translation>
+    </message>
+</context>
+<context>
+    <name>Port</name>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="94"/>
+        <source>%1: a network port is written rfc2217://HOST:PORT or tcp://HOST:PORT</source>
+        <translation>%1: 네트워크 포트는 rfc2217://HOST:PORT 또는 tcp://HOST:PORT로 씁니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="111"/>
+        <source>%1: %2 closed the connection at once (is another client connected to it?)</source>
+        <translation>%1: %2이(가) 연결을 바로 끊었습니다 (다른 클라이언트가 연결되어 있습니까?)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="191"/>
+        <source>the server closed the connection</source>
+        <translation>서버가 연결을 끊었습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="192"/>
+        <source>the connection was lost (%1)</source>
+        <translation>연결이 끊어졌습니다 (%1)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="196"/>
+        <source>nothing came back; over raw TCP the server sets the line, and it must be set to %1 baud, 8 data bits, no parity, 1 stop bit</source>
+        <translation>응답이 없습니다. raw TCP에서는 서버가 회선을 설정하며, %1 baud, 데이터 8비트, 패리티 없음, 정지 1비트로 설정되어 있어야 합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="202"/>
+        <source>the server has sent nothing since the connection opened</source>
+        <translation>연결된 뒤 서버가 아무것도 보내지 않았습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="232"/>
+        <source>%1: the name %2 does not resolve</source>
+        <translation>%1: 이름 %2을(를) 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="235"/>
+        <source>%1: %2 refused the connection (no server listens there)</source>
+        <translation>%1: %2이(가) 연결을 거부했습니다 (그곳에서 대기 중인 서버가 없습니다)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="240"/>
+        <source>%1: %2 did not answer within %3 s</source>
+        <translation>%1: %2이(가) %3초 안에 응답하지 않았습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="335"/>
+        <source>%1: the server does not take line settings (no RFC 2217); use tcp:// with the server set to %2 baud</source>
+        <translation>%1: 서버가 회선 설정을 받지 않습니다 (RFC 2217 없음). 서버를 %2 baud로 설정하고 tcp://를 사용하십시오</translation>
+    </message>
+    <message>
+        <location filename="../src/link/network_port.cpp" line="342"/>
+        <source>%1: the server set the line to %2 baud instead of %3</source>
+        <translation>%1: 서버가 회선을 %3 대신 %2 baud로 설정했습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/serial_port.cpp" line="27"/>
+        <source>no such device</source>
+        <translation>장치가 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/serial_port.cpp" line="30"/>
+        <source>permission denied</source>
+        <translation>권한이 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/serial_port.cpp" line="36"/>
+        <source> (the user must belong to the group &apos;%1&apos; that owns the device, usually dialout; log in again after joining it)</source>
+        <translation> (사용자는 장치를 소유한 그룹 &apos;%1&apos;(보통 dialout)에 속해야 합니다. 그룹에 가입한 뒤 다시 로그인하십시오)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/serial_port.cpp" line="41"/>
+        <source> (the device may be in use by another program)</source>
+        <translation> (다른 프로그램이 장치를 사용 중일 수 있습니다)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/serial_port.cpp" line="78"/>
+        <source>%1: the line speed %2 cannot be set (%3)</source>
+        <translation>%1: 통신 속도 %2을(를) 설정할 수 없습니다 (%3)</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewDialog</name>
+    <message>
+        <location filename="../resources/preview.ui" line="14"/>
+        <source>Preview</source>
+        <translation>미리 보기</translation>
+    </message>
+</context>
+<context>
+    <name>PrintingDialog</name>
+    <message>
+        <location filename="../resources/printing.ui" line="6"/>
+        <source>Kora Editor</source>
+        <translation>Kora Editor</translation>
+    </message>
+    <message>
+        <location filename="../resources/printing.ui" line="12"/>
+        <source>Printing...</source>
+        <translation>인쇄 중...</translation>
+    </message>
+    <message>
+        <location filename="../resources/printing.ui" line="31"/>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectHistory</name>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="39"/>
+        <source>Cut</source>
+        <translation>잘라내기</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="42"/>
+        <source>Paste</source>
+        <translation>붙여넣기</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="48"/>
+        <source>Duplicate</source>
+        <translation>복제</translation>
+    </message>
+    <message>
+        <location filename="../src/app/edit_menu_commands.cpp" line="50"/>
+        <source>Move Frame</source>
+        <translation>프레임 이동</translation>
+    </message>
+    <message>
+        <location filename="../src/app/online_menu_commands.cpp" line="13"/>
+        <source>Read</source>
+        <translation>모듈에서 읽기</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="54"/>
+        <source>Basic Parameters</source>
+        <translation>기본 파라미터</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="56"/>
+        <source>Add Group</source>
+        <translation>그룹 추가</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="58"/>
+        <source>Delete Group</source>
+        <translation>그룹 삭제</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="60"/>
+        <source>Edit Group</source>
+        <translation>그룹 편집</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="62"/>
+        <source>Add Frame</source>
+        <translation>프레임 추가</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="63"/>
+        <source>Delete Frame</source>
+        <translation>프레임 삭제</translation>
+    </message>
+    <message>
+        <location filename="../src/app/project_history_view.cpp" line="64"/>
+        <source>Edit Frame</source>
+        <translation>프레임 편집</translation>
+    </message>
+    <message>
+        <location filename="../src/app/tools_menu_commands.cpp" line="13"/>
+        <source>Test Frames</source>
+        <translation>프레임 시험</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectTexts</name>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="22"/>
+        <source>unknown (0x%1)</source>
+        <translation>알 수 없음 (0x%1)</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="28"/>
+        <source>IP Address</source>
+        <translation>IP 주소</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="29"/>
+        <source>Subnet Mask</source>
+        <translation>서브넷 마스크</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="30"/>
+        <source>Gateway</source>
+        <translation>게이트웨이</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="31"/>
+        <source>HS Station No</source>
+        <translation>고속링크 국번</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="32"/>
+        <source>Retry Limit</source>
+        <translation>재시도 횟수</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="33"/>
+        <source>Connection No</source>
+        <translation>접속 수</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="34"/>
+        <source>TTL</source>
+        <translation>TTL</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="35"/>
+        <source>Connection Waiting Time-Out</source>
+        <translation>접속 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="37"/>
+        <source>Disconnection Waiting Time-Out</source>
+        <translation>접속 해제 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="39"/>
+        <source>Rx Waiting Time-Out</source>
+        <translation>수신 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="40"/>
+        <source>Media</source>
+        <translation>미디어</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="46"/>
+        <location filename="../src/print/project_report.cpp" line="43"/>
+        <source>NONAME</source>
+        <translation>이름 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="51"/>
+        <source>LINK : %1</source>
+        <translation>링크 : %1</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="59"/>
+        <location filename="../src/print/project_report.cpp" line="56"/>
+        <source>ASCII Conversion : set</source>
+        <translation>ASCII 변환 : 설정</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="60"/>
+        <location filename="../src/print/project_report.cpp" line="57"/>
+        <source>ASCII Conversion : none</source>
+        <translation>ASCII 변환 : 없음</translation>
+    </message>
+</context>
+<context>
+    <name>Prompter</name>
+    <message>
+        <location filename="../src/app/prompter_view.cpp" line="94"/>
+        <source>PDF Files (*.pdf)</source>
+        <translation>PDF 파일 (*.pdf)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/prompter_view.cpp" line="92"/>
+        <location filename="../src/app/prompter_view.cpp" line="95"/>
+        <location filename="../src/app/prompter_view.cpp" line="100"/>
+        <source>All Files (*.*)</source>
+        <translation>모든 파일 (*.*)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/prompter_view.cpp" line="91"/>
+        <source>Captures (*.pcap *.pcapng *.cap)</source>
+        <translation>캡처 파일 (*.pcap *.pcapng *.cap)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/prompter_view.cpp" line="99"/>
+        <source>Frame Files (*.KOR *.kor *.Kor)</source>
+        <translation>프레임 파일 (*.KOR *.kor *.Kor)</translation>
+    </message>
+</context>
+<context>
+    <name>Remote</name>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="16"/>
+        <source>리모트 설정 쓰기를 완료하였습니다.</source>
+        <translation>리모트 설정 쓰기를 완료하였습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="17"/>
+        <source>리모트 설정 읽기를 완료하였습니다.</source>
+        <translation>리모트 설정 읽기를 완료하였습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="21"/>
+        <source>통신 에러</source>
+        <translation>통신 에러</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="22"/>
+        <source>편집오류</source>
+        <translation>편집오류</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="23"/>
+        <source>통신 포트 열기 실패</source>
+        <translation>통신 포트 열기 실패</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="24"/>
+        <source>SET COMM STATE 실패</source>
+        <translation>SET COMM STATE 실패</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="25"/>
+        <source>통신 버퍼 비우기 실패</source>
+        <translation>통신 버퍼 비우기 실패</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="27"/>
+        <source>편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.</source>
+        <translation>편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="29"/>
+        <source>편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.</source>
+        <translation>편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="31"/>
+        <source>편집오류 : 송신주기 설정이 유효하지 않습니다.</source>
+        <translation>편집오류 : 송신주기 설정이 유효하지 않습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="32"/>
+        <source>시간내 응답이 없습니다.</source>
+        <translation>시간내 응답이 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="33"/>
+        <source>손상된 데이타입니다!</source>
+        <translation>손상된 데이타입니다!</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="34"/>
+        <source>BCC is incorrect. </source>
+        <translation>BCC가 올바르지 않습니다. </translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="35"/>
+        <source>Response NAK</source>
+        <translation>NAK 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="36"/>
+        <source>쓰기 완료</source>
+        <translation>쓰기 완료</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="37"/>
+        <source>읽기 완료</source>
+        <translation>읽기 완료</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="101"/>
+        <source>Latch</source>
+        <translation>유지(Latch)</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="102"/>
+        <source>User Define</source>
+        <translation>사용자 정의</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="103"/>
+        <source>Clear</source>
+        <translation>클리어</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="210"/>
+        <source>%1: the CPU link holds it open; disconnect first (Online / Disconnect)</source>
+        <translation>%1: CPU 링크가 포트를 사용 중입니다. 먼저 접속을 해제하십시오 (온라인 / 접속 해제)</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_exchange.cpp" line="262"/>
+        <source>Error Code 0x%1가 수신 되었습니다.</source>
+        <translation>Error Code 0x%1가 수신 되었습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/remote/remote_setting_dialog.cpp" line="61"/>
+        <source>code %1</source>
+        <translation>코드 %1</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteSettingDialog</name>
+    <message>
+        <location filename="../resources/remote_setting.ui" line="6"/>
+        <source>Remote Setting</source>
+        <translation>리모트 설정</translation>
+    </message>
+    <message>
+        <location filename="../resources/remote_setting.ui" line="14"/>
+        <source>Self Station</source>
+        <translation>자국번</translation>
+    </message>
+    <message>
+        <location filename="../resources/remote_setting.ui" line="27"/>
+        <source>Mother Station</source>
+        <translation>모국번</translation>
+    </message>
+    <message>
+        <location filename="../resources/remote_setting.ui" line="40"/>
+        <source>Tx Interval (msec)</source>
+        <translation>송신주기 (msec)</translation>
+    </message>
+    <message>
+        <location filename="../resources/remote_setting.ui" line="53"/>
+        <location filename="../resources/remote_setting.ui" line="63"/>
+        <source>Emergency Data</source>
+        <translation>비상 데이터</translation>
+    </message>
+    <message>
+        <location filename="../resources/remote_setting.ui" line="70"/>
+        <location filename="../resources/remote_setting.ui" line="80"/>
+        <source>Media</source>
+        <translation>미디어</translation>
+    </message>
+    <message>
+        <location filename="../resources/remote_setting.ui" line="91"/>
+        <source>Read</source>
+        <translation>읽기</translation>
+    </message>
+    <message>
+        <location filename="../resources/remote_setting.ui" line="101"/>
+        <source>Write</source>
+        <translation>쓰기</translation>
+    </message>
+    <message>
+        <location filename="../resources/remote_setting.ui" line="111"/>
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="32"/>
+        <source>Page %1 of %2</source>
+        <translation>%2쪽 중 %1쪽</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="40"/>
+        <source>Kora Editor Project Report</source>
+        <translation>Kora Editor 프로젝트 보고서</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="42"/>
+        <source>File : %1</source>
+        <translation>파일 : %1</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="45"/>
+        <source>Date : %1</source>
+        <translation>날짜 : %1</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="47"/>
+        <source>Basic Parameters</source>
+        <translation>기본 파라미터</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="51"/>
+        <source>Groups : %1</source>
+        <translation>그룹 수 : %1</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="54"/>
+        <source>Group %1</source>
+        <translation>그룹 %1</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="68"/>
+        <source>No frames</source>
+        <translation>프레임 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/print/report_painter.cpp" line="143"/>
+        <source>cannot start the PDF</source>
+        <translation>PDF를 시작할 수 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/print/report_painter.cpp" line="155"/>
+        <source>cannot start a new page</source>
+        <translation>새 페이지를 시작할 수 없습니다</translation>
+    </message>
+</context>
+<context>
+    <name>SelectCpuDialog</name>
+    <message>
+        <location filename="../resources/select_cpu.ui" line="6"/>
+        <source>Select CPU</source>
+        <translation>CPU 선택</translation>
+    </message>
+    <message>
+        <location filename="../resources/select_cpu.ui" line="18"/>
+        <source>CPU-A</source>
+        <translation>CPU-A</translation>
+    </message>
+    <message>
+        <location filename="../resources/select_cpu.ui" line="25"/>
+        <source>CPU-B</source>
+        <translation>CPU-B</translation>
+    </message>
+    <message>
+        <location filename="../resources/select_cpu.ui" line="37"/>
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+    <message>
+        <location filename="../resources/select_cpu.ui" line="47"/>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>TestFramesDialog</name>
+    <message>
+        <location filename="../resources/test_frames.ui" line="9"/>
+        <source>Test Frames</source>
+        <translation>프레임 시험</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="16"/>
+        <source>&amp;Message</source>
+        <translation>메시지(&amp;M)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="22"/>
+        <source>HEX</source>
+        <translation>HEX</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="23"/>
+        <source>ASCII</source>
+        <translation>ASCII</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="28"/>
+        <source>02 41 01 02 03 04 03, or A[CR][LF] with ASCII</source>
+        <translation>02 41 01 02 03 04 03, 또는 ASCII로 A[CR][LF]</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="33"/>
+        <source>&amp;Test</source>
+        <translation>시험(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="39"/>
+        <source>Open &amp;Capture...</source>
+        <translation>캡처 열기(&amp;C)...</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="46"/>
+        <source>Messages</source>
+        <translation>메시지</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="54"/>
+        <source>Frames (double-click opens one)</source>
+        <translation>프레임 (두 번 클릭하면 엽니다)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="62"/>
+        <source>Bytes, coloured by segment</source>
+        <translation>세그먼트별 색으로 표시한 바이트</translation>
+    </message>
+</context>
+<context>
+    <name>TransferDialog</name>
+    <message>
+        <location filename="../resources/transfer.ui" line="6"/>
+        <location filename="../resources/transfer.ui" line="117"/>
+        <source>Write</source>
+        <translation>모듈에 쓰기</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="12"/>
+        <source>Slot No. : </source>
+        <translation>슬롯 번호 : </translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="22"/>
+        <source>Slot No.</source>
+        <translation>슬롯 번호</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="29"/>
+        <source>Type</source>
+        <translation>형식</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="35"/>
+        <source>RS 232C</source>
+        <translation>RS 232C</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="42"/>
+        <source>RS 422</source>
+        <translation>RS 422</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="52"/>
+        <source>Option</source>
+        <translation>옵션</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="58"/>
+        <source>Basic Parameters</source>
+        <translation>기본 파라미터</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="65"/>
+        <source>Frames</source>
+        <translation>프레임</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="72"/>
+        <source>All</source>
+        <translation>전체</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="82"/>
+        <source>Frame Area</source>
+        <translation>프레임 영역</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="88"/>
+        <source>Primary</source>
+        <translation>주 영역</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="98"/>
+        <source>Alternate</source>
+        <translation>보조 영역</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="108"/>
+        <source>Verify after writing</source>
+        <translation>쓴 뒤에 검증</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer.ui" line="124"/>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>TransferProgressDialog</name>
+    <message>
+        <location filename="../resources/transfer_progress.ui" line="6"/>
+        <source>Sending</source>
+        <translation>송신 중</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer_progress.ui" line="12"/>
+        <source>Sending Data......</source>
+        <translation>데이터 송신 중......</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer_progress.ui" line="21"/>
+        <source>Rate(%) : </source>
+        <translation>진행률(%) : </translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer_progress.ui" line="28"/>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <location filename="../resources/transfer_progress.ui" line="43"/>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>kora::CheckProjectDialog</name>
+    <message>
+        <location filename="../src/workbench/check_project_dialog.cpp" line="21"/>
+        <source>Nothing found.</source>
+        <translation>발견된 문제가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/check_project_dialog.cpp" line="23"/>
+        <source>1 finding; double-click one to select its frame.</source>
+        <translation>발견 항목 1개; 두 번 클릭하면 해당 프레임을 선택합니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/check_project_dialog.cpp" line="24"/>
+        <source>%1 findings; double-click one to select its frame.</source>
+        <translation>발견 항목 %1개; 두 번 클릭하면 해당 프레임을 선택합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::ComPortDialog</name>
+    <message>
+        <location filename="../src/link/com_port_dialog.cpp" line="26"/>
+        <source>A serial device such as /dev/ttyUSB0, or a port of a serial device server: rfc2217://HOST:PORT, or tcp://HOST:PORT with the line set on the server</source>
+        <translation>/dev/ttyUSB0 같은 시리얼 장치, 또는 시리얼 디바이스 서버의 포트: rfc2217://HOST:PORT, 또는 서버에서 회선을 설정한 tcp://HOST:PORT</translation>
+    </message>
+</context>
+<context>
+    <name>kora::MainWindow</name>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="253"/>
+        <source>&amp;Undo</source>
+        <translation>실행 취소(&amp;U)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="254"/>
+        <source>&amp;Undo %1</source>
+        <translation>%1 실행 취소(&amp;U)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="255"/>
+        <source>&amp;Redo</source>
+        <translation>다시 실행(&amp;R)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="256"/>
+        <source>&amp;Redo %1</source>
+        <translation>%1 다시 실행(&amp;R)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="286"/>
+        <source>&amp;Recent Files</source>
+        <translation>최근 파일(&amp;R)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="294"/>
+        <source>&amp;Language</source>
+        <translation>언어(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="300"/>
+        <source>&amp;System</source>
+        <translation>시스템 설정(&amp;S)</translation>
+    </message>
+</context>
+<context>
+    <name>kora::TestFramesDialog</name>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="82"/>
+        <source>The message is %1.</source>
+        <translation>메시지가 올바르지 않습니다: %1.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="106"/>
+        <source>packet %1, %2 %3 -&gt; %4</source>
+        <translation>패킷 %1, %2 %3 -&gt; %4</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="120"/>
+        <source>Test Frames</source>
+        <translation>프레임 시험</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="127"/>
+        <source>The first %1 messages of the capture; kora match --pcap takes them all.</source>
+        <translation>캡처의 처음 %1개 메시지입니다. 전체는 kora match --pcap으로 확인하십시오.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="130"/>
+        <source>The capture holds no UDP or TCP message.</source>
+        <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="148"/>
+        <source>no frame</source>
+        <translation>일치 프레임 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="150"/>
+        <source>%1 frames</source>
+        <translation>프레임 %1개</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="151"/>
+        <source>%1  %2 (%3 bytes)  %4: %5</source>
+        <translation>%1  %2 (%3바이트)  %4: %5</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="158"/>
+        <source>%1 of %2 messages fit exactly one frame.</source>
+        <translation>메시지 %2개 중 %1개가 정확히 한 프레임에 일치합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::TransferDialog</name>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="26"/>
+        <source>Write</source>
+        <translation>모듈에 쓰기</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="27"/>
+        <source>Read</source>
+        <translation>모듈에서 읽기</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="28"/>
+        <source>Compare</source>
+        <translation>비교</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="33"/>
+        <source>SLOT %1</source>
+        <translation>슬롯 %1</translation>
+    </message>
+</context>
+<context>
+    <name>kora::TransferProgressDialog</name>
+    <message>
+        <location filename="../src/link/transfer_progress_dialog.cpp" line="33"/>
+        <source>Receiving</source>
+        <translation>수신 중</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_progress_dialog.cpp" line="33"/>
+        <source>Sending</source>
+        <translation>송신 중</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_progress_dialog.cpp" line="35"/>
+        <source>Receiving Data......</source>
+        <translation>데이터 수신 중......</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_progress_dialog.cpp" line="35"/>
+        <source>Sending Data......</source>
+        <translation>데이터 송신 중......</translation>
+    </message>
+</context>
+</TS>
