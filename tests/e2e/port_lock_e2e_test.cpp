@@ -109,6 +109,7 @@ TEST(PortLockE2e, AnInterruptEndsDeploysWaitForTheLine) {
   ASSERT_GE(kora, 0);
   if (kora == 0) {
     ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
     ::close(out[0]);
     ::close(out[1]);
     const std::string program = test::BinDir() + "/kora";
