@@ -33,7 +33,7 @@ Run Deploy(const std::string& plan) {
   const pid_t kora = ::fork();
   if (kora == 0) {
     const std::string program = kora::test::BinDir() + "/kora";
-    std::freopen("/dev/null", "w", stdout);
+    if (!std::freopen("/dev/null", "w", stdout)) std::_Exit(3);
     ::execl(program.c_str(), program.c_str(), "deploy", plan.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

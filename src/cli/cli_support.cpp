@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "image/file_io.h"
+#include "link/port_lock.h"
 #include "link/settings_file.h"
 
 namespace kora::cli {
@@ -71,6 +72,8 @@ void CatchInterrupts() {
       int signal = 0;
       if (::sigwait(&interrupts, &signal) != 0) return;
       caughtSignal = signal;
+      // A wait for a line that another user holds ends now as well.
+      CancelPortLockWaits();
       // The second ends the process at once, as it would without the first.
       if (::sigwait(&interrupts, &signal) != 0) return;
       std::signal(signal, SIG_DFL);

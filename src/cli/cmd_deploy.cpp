@@ -29,6 +29,8 @@
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/network_port.h"
+#include "link/port_lock.h"
+#include "link/port_name.h"
 #include "link/serial_port.h"
 #include "link/transfer.h"
 #include "link/transfer_session.h"
@@ -46,6 +48,7 @@ std::atomic<bool> interrupted{false};
 // A second Ctrl+C ends kora at once, as it would without the handler.
 void OnInterrupt(int signal) {
   interrupted = true;
+  CancelPortLockWaits();
   std::signal(signal, SIG_DFL);
 }
 
@@ -81,12 +84,9 @@ int Blocks(size_t bytes) {
   return static_cast<int>((bytes + kBlockBytes - 1) / kBlockBytes);
 }
 
-// A local device by its real path, a device server by host and port: two names
-// of one line are one port.
+// Two names of one line are one port.
 std::string LineKey(const std::string& device) {
-  if (IsNetworkDevice(device)) return device.substr(device.find("://") + 3);
-  const QFileInfo info(QString::fromStdString(device));
-  return info.exists() ? info.canonicalFilePath().toStdString() : device;
+  return CanonicalPortName(device);
 }
 
 // Reads the plan and checks every target before any port is opened.
@@ -110,7 +110,8 @@ std::vector<Target> LoadPlan(const std::string& path) {
 
   std::vector<Target> targets;
   std::map<std::string, std::string> projectNames;  // a project named once is loaded once
-  std::set<std::string> seen;                       // line, CPU and slot
+  // Line, CPU and slot: the target that names them first, and how.
+  std::map<std::string, std::pair<int, std::string>> seen;
   int index = 0;
   for (const QJsonValue& entry : list.toArray()) {
     ++index;
@@ -161,11 +162,14 @@ std::vector<Target> LoadPlan(const std::string& path) {
       target.name =
           Text(object, "name", target.port + " slot " + std::to_string(target.transfer.slot));
 
-      const std::string key =
-          LineKey(target.device) + " " + cpu + " " + std::to_string(target.transfer.slot);
-      if (!seen.insert(key).second)
+      const std::string key = LineKey(target.device) + " " +
+                              std::to_string(static_cast<int>(target.cpu)) + " " +
+                              std::to_string(target.transfer.slot);
+      if (const auto [first, added] = seen.try_emplace(key, index, target.port); !added)
         throw UsageError("slot " + std::to_string(target.transfer.slot) + " behind " + target.port +
-                         " is written twice");
+                         " is written twice (also by target " +
+                         std::to_string(first->second.first) + ", as " + first->second.second +
+                         ")");
 
       // The project loads, and its images fit the module.
       RecordingPrompter prompter;
@@ -446,6 +450,7 @@ const CommandRegistration kDeploy{
        AddInput(app, o->plan, "PLAN.json", "The plan: the targets to write (see kora(1)).");
        AddFlag(app, "--verify", o->verify, "Reads back every target after writing it.");
        AddFlag(app, "--json", o->json, "Prints the result table as JSON.");
+       AddLockTimeout(app);
        return [o] { return RunDeploy(*o); };
      },
      false, "1 also when any target failed; the table says which."}};

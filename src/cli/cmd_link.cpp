@@ -28,6 +28,7 @@ struct LinkCommandOptions : LineOptions {
   std::string area = "primary";
   std::string link;
   bool verify = false;
+  bool quick = false;
 };
 
 TransferTarget TargetOf(const LinkCommandOptions& o) {
@@ -37,6 +38,7 @@ TransferTarget TargetOf(const LinkCommandOptions& o) {
                   : o.what == "frames" ? TransferOption::Frames
                                        : TransferOption::All;
   target.verify = o.verify;
+  target.quick = o.quick;
   return target;
 }
 
@@ -343,6 +345,9 @@ const CommandRegistration kVerify{
            AddAreaOption(app, o);
            AddTraceQuiet(app, o);
            AddFlag(app, "--json", o.json, "Prints the verdict as one JSON object (see kora(1)).");
+           AddFlag(app, "--quick", o.quick,
+                   "Stops at the first answer of frame data whose header (length, checksum, "
+                   "frame area) already differs, and names those fields instead of the frames.");
          },
          RunVerify)}};
 

@@ -2,9 +2,13 @@
 
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <optional>
+
+#include "link/port_lock.h"
 
 namespace kora::cli {
 
@@ -172,6 +176,7 @@ void AddPortOption(CLI::App& app, LineOptions& into) {
            "The line: a device (/dev/ttyUSB0), COM1..COM4 as the editor binds them, "
            "rfc2217://HOST:PORT or tcp://HOST:PORT.")
       ->required();
+  AddLockTimeout(app);
 }
 
 void AddSlotWhatCpu(CLI::App& app, LineOptions& into) {
@@ -184,6 +189,41 @@ void AddSlotWhatCpu(CLI::App& app, LineOptions& into) {
       ->required();
   AddChoice(app, "--cpu", into.cpu, {"single", "A", "B"},
             "A single PLC, or CPU A or B of a redundant one (default single).");
+}
+
+namespace {
+
+// Seconds, 0 or more, with a fraction if need be; nothing else.
+std::optional<std::chrono::milliseconds> LockSeconds(const std::string& text) {
+  const QString value = QString::fromStdString(text);
+  bool ok = false;
+  const double seconds = value.toDouble(&ok);
+  if (!ok || !(seconds >= 0) || seconds > 1e7 ||
+      value.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+    return std::nullopt;
+  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
+}
+
+}  // namespace
+
+void AddLockTimeout(CLI::App& app) {
+  const std::string seconds = std::to_string(
+      std::chrono::duration_cast<std::chrono::seconds>(kDefaultPortLockTimeout).count());
+  app.add_option_function<std::string>(
+         "--lock-timeout",
+         [](const std::string& text) {
+           if (const auto timeout = LockSeconds(text)) SetPortLockTimeout(*timeout);
+         },
+         "How long to wait for the line while another user holds it (default " + seconds +
+             "); 0 gives up at once.")
+      ->type_name("SECONDS")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            return LockSeconds(value) ? std::string()
+                                      : "must be seconds, 0 or more, not '" + value + "'";
+          },
+          ""));
 }
 
 void AddTraceQuiet(CLI::App& app, LineOptions& into) {

@@ -98,7 +98,10 @@ struct LineOptions {
   bool quiet = false;
   bool json = false;
 };
+// --port, and --lock-timeout with it.
 void AddPortOption(CLI::App& app, LineOptions& into);
+// --lock-timeout SECONDS: how long an open waits for a line another user holds.
+void AddLockTimeout(CLI::App& app);
 void AddSlotWhatCpu(CLI::App& app, LineOptions& into);
 void AddTraceQuiet(CLI::App& app, LineOptions& into);
 

@@ -15,10 +15,7 @@ namespace {
 constexpr int kNameOffset = 0;
 constexpr int kVersionMajorOffset = 20;
 constexpr int kVersionMinorOffset = 21;
-constexpr int kFrameAreaOffset = 22;
 constexpr int kMarkerOffset = 30;
-constexpr int kChecksumOffset = 32;
-constexpr int kLengthOffset = 34;
 
 // Frame record fields.
 constexpr int kFrDirection = 0;

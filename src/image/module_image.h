@@ -21,6 +21,10 @@ using BlockView = std::span<const uint8_t>;
 
 constexpr int kParaBlockSize = 64;
 constexpr int kBlockHeaderSize = 36;
+// Header fields both blocks share, each 16 bits in the layout's byte order.
+constexpr int kFrameAreaOffset = 22;
+constexpr int kChecksumOffset = 32;
+constexpr int kLengthOffset = 34;
 constexpr uint32_t kMaxFrameBlockSize = 65535;
 
 // At most one image of each block, held until its consumer releases it.

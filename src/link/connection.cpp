@@ -4,6 +4,8 @@
 
 #include "link/exchange.h"
 #include "link/framing.h"
+#include "link/port_lock.h"
+#include "link/port_name.h"
 #include "model/i18n.h"
 
 namespace kora {
@@ -96,11 +98,19 @@ void ApplyPortChoice(CpuConnection& cpu, const PortChoice& choice) {
 
 Message TestPortOpens(Port& port, const std::string& device, const CpuConnection& cpu) {
   const std::string title = Translate("Link", "COM Port");
-  if (cpu.IsOpen() && cpu.port->Device() == device)
+  if (cpu.IsOpen() && CanonicalPortName(cpu.port->Device()) == CanonicalPortName(device))
     return {MessageIcon::Information, title,
             Translate("Link", "The port is open: the CPU link holds it.")};
+  // A line that another user holds is said so at once rather than waited for.
+  if (const std::string holder = device.empty() ? "" : PortLockHolder(device); !holder.empty())
+    return {
+        MessageIcon::Warning, title,
+        Translate("Link", "Can't open port") + "\n" + device + ": the line is in use by " + holder};
   std::string reason;
-  const bool opened = !device.empty() && port.Open(device, LineSettings{kCpuBaudRate}, reason);
+  // A line taken by another user since the look above is not waited for either.
+  const bool opened =
+      !device.empty() &&
+      port.Open(device, LineSettings{kCpuBaudRate, std::chrono::milliseconds(0)}, reason);
   const bool settingsRefused = !opened && port.SettingsRefused();
   port.Close();
   if (opened) return {MessageIcon::Information, title, Translate("Link", "The port opens.")};

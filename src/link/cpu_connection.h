@@ -58,6 +58,8 @@ struct TransferTarget {
   TransferOption option = TransferOption::Basic;
   // A write is followed by a compare of what was written.
   bool verify = false;
+  // A compare stops at the first answer of frame data that tells a difference.
+  bool quick = false;
   // The frame area that a Read or a Compare reads.
   FrameArea area = FrameArea::Primary;
 };

@@ -57,14 +57,11 @@ bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
-struct Address {
-  bool telnet = false;
-  std::string host;
-  uint16_t port = 0;
-};
+using Address = NetworkAddress;
 
-// HOST:PORT after the scheme; an IPv6 host is written in brackets.
-bool ParseAddress(const std::string& device, Address& address) {
+}  // namespace
+
+bool ParseNetworkAddress(const std::string& device, NetworkAddress& address) {
   const bool telnet = StartsWith(device, kRfc2217Scheme);
   if (!telnet && !StartsWith(device, kTcpScheme)) return false;
   const std::string rest =
@@ -83,6 +80,8 @@ bool ParseAddress(const std::string& device, Address& address) {
   return true;
 }
 
+namespace {
+
 class NetworkPort : public Port {
  public:
   explicit NetworkPort(WaitMode mode) : mode_(mode) {}
@@ -93,7 +92,7 @@ class NetworkPort : public Port {
     device_ = device;
     settingsRefused_ = false;
     baudRate_ = settings.baudRate;
-    if (!ParseAddress(device, address_)) {
+    if (!ParseNetworkAddress(device, address_)) {
       error = Fill(
           Translate("Port", "%1: a network port is written rfc2217://HOST:PORT or tcp://HOST:PORT"),
           {device});

@@ -2,14 +2,19 @@
 // QSerialPort; tests use a scripted in-memory peer or a pseudo-terminal.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kora {
 
 struct LineSettings {
   int baudRate = 38400;  // 8 data bits, no parity, 1 stop bit, no flow control
+  // How long an open waits for a line that another user holds; none: as
+  // SetPortLockTimeout says.
+  std::optional<std::chrono::milliseconds> lockTimeout{};
 };
 
 class Port {

@@ -2,6 +2,7 @@
 
 #include "link/event_wait.h"
 #include "link/network_port.h"
+#include "link/port_lock.h"
 #include "link/port_proxy.h"
 #include "model/i18n.h"
 
@@ -182,25 +183,39 @@ struct HeldPort {
 };
 
 // A local serial device or one behind a device server, chosen by the device
-// text at each open.
+// text at each open. The line is locked from before it opens until it is
+// closed, so that no other user's requests come between.
 class AnyPort : private HeldPort, public PortProxy {
  public:
   explicit AnyPort(WaitMode mode)
       : HeldPort{std::make_unique<SerialPort>(mode)}, PortProxy(*held), mode_(mode) {}
+  // The line closes before its lock goes.
+  ~AnyPort() override { held->Close(); }
   bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
+    held->Close();
+    lock_.Release();
     const bool network = IsNetworkDevice(device);
     if (network != network_) {
-      held->Close();
       held = network ? MakeNetworkPort(mode_) : std::make_unique<SerialPort>(mode_);
       Rebind(*held);
       network_ = network;
     }
-    return held->Open(device, settings, error);
+    if (!lock_.Acquire(device, mode_, settings.lockTimeout.value_or(PortLockTimeout()), error))
+      return false;
+    if (held->Open(device, settings, error)) return true;
+    lock_.Release();
+    return false;
+  }
+  bool Close() override {
+    if (!held->Close()) return false;
+    lock_.Release();
+    return true;
   }
 
  private:
   WaitMode mode_;
   bool network_ = false;
+  PortLock lock_;
 };
 
 }  // namespace

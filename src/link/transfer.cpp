@@ -143,6 +143,28 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
   return true;
 }
 
+std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView module,
+                                                LinkType layout) {
+  std::vector<std::string> lines;
+  if (expected.size() < kBlockHeaderSize || module.size() < kBlockHeaderSize) return lines;
+  const bool bigEndian = layout == LinkType::Korax;
+  const auto field = [&](size_t offset, const char* where, auto word) {
+    const uint16_t a = Get16(expected.data() + offset, bigEndian);
+    const uint16_t b = Get16(module.data() + offset, bigEndian);
+    if (a != b) lines.push_back(std::string(where) + ": " + word(a) + " -> " + word(b));
+  };
+  const auto number = [](uint16_t value) { return std::to_string(value); };
+  const auto area = [](uint16_t value) {
+    return value == static_cast<uint16_t>(FrameArea::Primary)     ? std::string("primary")
+           : value == static_cast<uint16_t>(FrameArea::Alternate) ? std::string("alternate")
+                                                                  : "code " + std::to_string(value);
+  };
+  field(kFrameAreaOffset, "frameArea", area);
+  field(kLengthOffset, "frame data length", number);
+  field(kChecksumOffset, "frame data checksum", number);
+  return lines;
+}
+
 namespace {
 
 // Where a FRAME block's header keeps the frame area it was built for.
@@ -152,7 +174,7 @@ constexpr size_t kFrameAreaHeaderOffset = 22;
 
 ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
                            Project& project, Selection& selection, int slot, DataKind kind,
-                           OtherLayout other) {
+                           OtherLayout other, FirstAnswerCheck* check) {
   ReceiveResult result;
   const bool basic = kind == DataKind::BasicParameters;
   std::vector<uint8_t> image(kImageBufferSize, 0);
@@ -228,10 +250,24 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
         return result;
       }
-      const uint8_t check = ByteSum(std::span<const uint8_t>(r.chars).subspan(1, 7 + 2 * n));
-      if (check != DecodeHexPair(r.At(8 + 2 * n), r.At(9 + 2 * n))) {
+      const uint8_t sum = ByteSum(std::span<const uint8_t>(r.chars).subspan(1, 7 + 2 * n));
+      if (sum != DecodeHexPair(r.At(8 + 2 * n), r.At(9 + 2 * n))) {
         ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
         return result;
+      }
+      if (check && !basic && more && received == n) {
+        check->differences =
+            FrameHeaderDifferences(check->expected, BlockView(image.data(), stored), layout);
+        if (!check->differences.empty()) {
+          // The abort request ends the read as a cancel does. Its answer is
+          // awaited here, so that it cannot come late and be taken for the
+          // answer to the next request (the disconnect); what it says changes
+          // nothing.
+          SendRequest(cpu, ReadBlockBody(AbortSubCommand(kind), slot, kind, sequence));
+          (void)CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs);
+          result.differs = true;
+          return result;
+        }
       }
     }
   }
@@ -265,6 +301,15 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
   Project module;
   module.linkType = job.project.linkType;
   Selection selection;
+  // The FRAME block that the project would write, whose header a quick
+  // compare holds the module's against.
+  HeldImages built;
+  std::optional<FirstAnswerCheck> check;
+  if (chosen.quick && frames) {
+    Project copy = job.project;
+    if (BuildImages(copy, ImageTarget::Module, job.frameArea, built).ok() && built.frameImage)
+      check = FirstAnswerCheck{BlockView(*built.frameImage), {}};
+  }
   if (watcher.StopRequested()) return result;
   if (basic && !ReceiveImage(job.cpu, prompter, watcher, module, selection, chosen.slot,
                              DataKind::BasicParameters, other)
@@ -273,8 +318,18 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
   std::optional<uint16_t> moduleArea;
   if (frames) {
     if (watcher.StopRequested()) return result;
-    const ReceiveResult received = ReceiveImage(job.cpu, prompter, watcher, module, selection,
-                                                chosen.slot, FrameKindOf(job.frameArea), other);
+    const ReceiveResult received =
+        ReceiveImage(job.cpu, prompter, watcher, module, selection, chosen.slot,
+                     FrameKindOf(job.frameArea), other, check ? &*check : nullptr);
+    if (received.differs) {
+      job.project.linkType = module.linkType;
+      result.differences = ProjectDifferences(job.project, module, "the project", "the module",
+                                              {false, basic, false});
+      result.differences.insert(result.differences.end(), check->differences.begin(),
+                                check->differences.end());
+      result.ok = true;
+      return result;
+    }
     if (!received.ok) return result;
     moduleArea = received.frameArea;
   }

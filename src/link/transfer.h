@@ -69,15 +69,34 @@ std::string OtherLayoutText(LinkType module, LinkType editor);
 struct [[nodiscard]] ReceiveResult {
   bool ok = false;
   std::optional<LinkType> layout;  // what the block's name said; none: not seen
+  // Stopped after the first answer, whose header told a block other than the
+  // one expected; the abort request was sent and nothing was loaded.
+  bool differs = false;
   // The frame area a FRAME block's header says it was built for; none for a
   // PARA block or one too short to say.
   std::optional<uint16_t> frameArea;
 };
+
+// A read that may stop at its first answer: a FRAME block whose header (its
+// length, checksum or frame area) is not that of the expected block cannot
+// hold the same frames, and the rest of the read would only confirm it.
+struct FirstAnswerCheck {
+  BlockView expected;                    // the FRAME block the project builds for the module
+  std::vector<std::string> differences;  // what the header told, once it stopped there
+};
+// "WHERE: EXPECTED -> MODULE" for each header field that differs; none when
+// either header is short.
+std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView module,
+                                                LinkType layout);
+
 // Fetches a PARA block ("11") or a FRAME block and loads it into the project,
 // in the layout of project.linkType, or in the block's own as `other` says.
+// With a check, a FRAME block read stops after its first answer when that
+// tells a difference.
 ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
                            Project& project, Selection& selection, int slot, DataKind kind,
-                           OtherLayout other = OtherLayout::Refuse);
+                           OtherLayout other = OtherLayout::Refuse,
+                           FirstAnswerCheck* check = nullptr);
 
 // What one Write or Read works on, all of it owned by the caller: the project,
 // the blocks built from it, the line, and the choices the dialogs remember.
@@ -109,8 +128,10 @@ struct [[nodiscard]] CompareResult {
   std::string leftBehind = {};
 };
 // Reads what the option names from the module and words how it differs from
-// the project. Neither the project nor its modified flag changes, unless the
-// user switches the link type to the module's when `other` is Ask.
+// the project. With chosen.quick, a module whose FRAME block header already
+// differs is told from the first answer of that block (the differences then
+// name the header's fields, not the frames). Neither the project nor its modified flag changes,
+// unless the user switches the link type to the module's when `other` is Ask.
 CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& chosen,
                                 Prompter& prompter, TransferWatcher& watcher,
                                 OtherLayout other = OtherLayout::Refuse);

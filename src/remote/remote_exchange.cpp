@@ -8,6 +8,7 @@
 #include "image/byte_order.h"
 #include "link/exchange.h"
 #include "link/network_port.h"
+#include "link/port_name.h"
 #include "model/i18n.h"
 #include "model/number_text.h"
 
@@ -182,7 +183,8 @@ std::string RemoteDevice(const CpuConnection& cpu) {
 bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& cpu,
                     Prompter& prompter) {
   // The CPU link holding the same device makes this a second open of it.
-  const bool heldByCpuLink = cpu.IsOpen() && cpu.port->Device() == device;
+  const bool heldByCpuLink =
+      cpu.IsOpen() && CanonicalPortName(cpu.port->Device()) == CanonicalPortName(device);
   const LineSettings settings{kRemoteBaudRate};
   std::string error;
   const bool opened = !device.empty() && !heldByCpuLink && port.Open(device, settings, error);

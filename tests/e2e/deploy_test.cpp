@@ -130,11 +130,23 @@ TEST(Deploy, ABadPlanOpensNoPort) {
   test::SimProcess sim;
   const std::string dir = sim.Dir();
   WriteProject(dir, test::ProjectBuilder().build(), "plant.kor");
+  const std::string link = dir + "/by-id-line";
+  ASSERT_EQ(::symlink(sim.Device().c_str(), link.c_str()), 0);
   struct Case {
     std::vector<std::string> targets;
     std::string err;
   } cases[] = {
       {{Target(sim.Device(), 1), Target(sim.Device(), 1)},
+       "target 2: slot 1 behind " + sim.Device() + " is written twice (also by target 1, as " +
+           sim.Device() + ")"},
+      // One line in two spellings is one line.
+      {{Target(sim.Device(), 1), Target(sim.Device(), 2), Target(link, 1)},
+       "target 3: slot 1 behind " + link + " is written twice (also by target 1, as " +
+           sim.Device() + ")"},
+      {{Target("tcp://127.0.0.1:4001", 0), Target("rfc2217://localhost:4001", 0)},
+       "target 2: slot 0 behind rfc2217://localhost:4001 is written twice (also by target 1, as "
+       "tcp://127.0.0.1:4001)"},
+      {{Target(sim.Device(), 1, ", \"cpu\": \"A\""), Target(sim.Device(), 1, ", \"cpu\": \"a\"")},
        "target 2: slot 1 behind " + sim.Device() + " is written twice"},
       {{Target(sim.Device(), 1),
         "{\"port\": \"" + sim.Device() + "\", \"slot\": 2, \"project\": \"missing.kor\"}"},

@@ -15,3 +15,10 @@ add_dependencies(deploy_test kora-sim kora)
 kora_test(NAME link_cli_results_test LABEL e2e
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_cli_results_test.cpp TIMEOUT 120)
 add_dependencies(link_cli_results_test kora-sim kora)
+# One line, one user: kora runs on one line wait for each other.
+kora_test(NAME port_lock_e2e_test LABEL e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/port_lock_e2e_test.cpp
+  TIMEOUT 120)
+add_dependencies(port_lock_e2e_test kora-sim kora)
+kora_test(NAME quick_verify_test LABEL e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/quick_verify_test.cpp
+  TIMEOUT 120)
+add_dependencies(quick_verify_test kora-sim kora)

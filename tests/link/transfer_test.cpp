@@ -501,3 +501,64 @@ TEST(ReceiveImage, CancelSendsOneAbortRequest) {
 
 }  // namespace
 }  // namespace kora
+
+namespace kora {
+namespace {
+
+// A quick compare holds the first answer's header against the block the
+// project would write: a module that differs there is told at once, with the
+// abort request; one whose header agrees is read to the end.
+TEST(ReceiveImage, AQuickCompareStopsAtAHeaderThatDiffers) {
+  Project onModule = test::ProjectBuilder().group("G1").receive("R1").constHex("0102").build();
+  const auto frame = BuildFrameBlock(onModule, ImageTarget::Module, FrameArea::Primary);
+  ASSERT_TRUE(frame.has_value());
+  struct Case {
+    const char* name;
+    Project project;
+    FrameArea area;
+    std::vector<std::string> differences;  // none: read to the end
+  } cases[] = {
+      {"the same block", onModule, FrameArea::Primary, {}},
+      {"another length",
+       test::ProjectBuilder().group("G1").receive("R1").constHex("0102").skip(3).build(),
+       FrameArea::Primary,
+       {"frame data length: 400 -> 360", "frame data checksum: 172 -> 10"}},
+      {"the same length, another checksum",
+       test::ProjectBuilder().group("G1").receive("R1").constHex("0103").build(),
+       FrameArea::Primary,
+       {"frame data checksum: 11 -> 10"}},
+      {"the other frame area",
+       onModule,
+       FrameArea::Alternate,
+       {"frameArea: alternate -> primary", "frame data checksum: 58 -> 10"}},
+  };
+  for (Case& c : cases) {
+    const auto expected = BuildFrameBlock(c.project, ImageTarget::Module, c.area);
+    ASSERT_TRUE(expected.has_value()) << c.name;
+    ReceiveFixture f;
+    for (size_t at = 0; at < frame->size(); at += 60) {
+      const size_t count = std::min<size_t>(60, frame->size() - at);
+      f.peer.Answer(ReadAnswer(at + count < frame->size(), HexOf(*frame, at, count)));
+    }
+    FirstAnswerCheck check{BlockView(*expected), {}};
+    const ReceiveResult result = ReceiveImage(f.cpu, f.prompter, f.watcher, f.project, f.selection,
+                                              2, DataKind::FrameData, OtherLayout::Refuse, &check);
+    EXPECT_EQ(check.differences, c.differences) << c.name;
+    EXPECT_TRUE(f.prompter.shown.empty()) << c.name;
+    if (c.differences.empty()) {
+      EXPECT_TRUE(result.ok) << c.name;
+      EXPECT_FALSE(result.differs) << c.name;
+      EXPECT_EQ(f.peer.requests.size(), 6u) << c.name;
+      continue;
+    }
+    EXPECT_TRUE(result.differs) << c.name;
+    EXPECT_FALSE(result.ok) << c.name;
+    EXPECT_EQ(f.peer.requests,
+              (std::vector<std::string>{Framed("z40244003C"), Framed("z*0244013C")}))
+        << c.name;
+    EXPECT_EQ(f.project.groupCount(), 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kora

@@ -28,8 +28,31 @@ cpack --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 |
   fail "cpack: $(cat "$tmp/cpack.log")"
 deb=$(ls "$tmp"/out/*.deb)
 
-lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 ||
+# A package built without DEBEMAIL is for local use, its maintainer's address
+# on localhost; one to publish names its maintainer.
+suppress=()
+if grep -q '@localhost>$' <<<"$(dpkg-deb -f "$deb" Maintainer)"; then
+  suppress=(--suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog)
+fi
+lintian --fail-on error "${suppress[@]}" "$deb" >"$tmp/lintian.log" 2>&1 ||
   fail "lintian reports errors: $(cat "$tmp/lintian.log")"
+# Built hardened; the legacy spellings are overridden with their reason.
+lintian -I "${suppress[@]}" "$deb" >"$tmp/lintian-info.log" 2>&1 || true
+tags='hardening-no-|spelling-error-in-binary (occured|maxium) '
+if grep -E "$tags" "$tmp/lintian-info.log"; then
+  fail "lintian -I: $(grep -E "$tags" "$tmp/lintian-info.log")"
+fi
+
+# Nothing names a domain the project does not own: the home page, the
+# AppStream id and the screenshot are the packager's to set.
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+homepage=$(cache KORA_HOMEPAGE)
+[ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] ||
+  fail "Homepage is '$(dpkg-deb -f "$deb" Homepage)', not '$homepage'"
+grep -q koraeditor <<<"$(dpkg-deb -f "$deb")$(dpkg-deb -c "$deb")" &&
+  fail "the package names koraeditor, a domain nobody here owns"
+grep -q 'fonts-nanum | fonts-noto-cjk' <<<"$(dpkg-deb -f "$deb" Depends)" ||
+  fail "no Hangul font in Depends: $(dpkg-deb -f "$deb" Depends)"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in usr/bin/kora usr/bin/kora-editor usr/bin/kora-sim \
@@ -38,9 +61,15 @@ for path in usr/bin/kora usr/bin/kora-editor usr/bin/kora-sim \
   usr/share/icons/hicolor/{32x32,64x64,128x128}/apps/kora-editor.png \
   usr/share/man/man1/{kora,kora-editor,kora-sim}.1.gz \
   usr/share/bash-completion/completions/{kora,kora-editor,kora-sim} \
-  usr/share/doc/kora-editor/copyright usr/share/doc/kora-editor/examples/plant.kor; do
+  usr/share/doc/kora-editor/copyright usr/share/doc/kora-editor/examples/plant.kor \
+  usr/share/doc/kora-editor/README.md usr/share/doc/kora-editor/examples/plan.json \
+  usr/share/lintian/overrides/kora-editor \
+  usr/share/ansible/collections/ansible_collections/kora/fleet/{galaxy.yml,README.md,meta/runtime.yml} \
+  usr/share/ansible/collections/ansible_collections/kora/fleet/plugins/{modules/config.py,modules/config_info.py,action/config.py,module_utils/kora.py}; do
   grep -Eq "^\./$path\$" <<<"$contents" || fail "the package lacks $path"
 done
+
+grep -q '/kora/fleet/tests/' <<<"$contents" && fail "the package ships the collection's tests"
 
 # Every dependency, as dpkg-shlibdeps wrote it, is met on this machine.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -66,6 +95,7 @@ root=$tmp/root
 dpkg -x "$deb" "$root"
 bin=$root/usr/bin
 share=$root/usr/share
+grep -rq koraeditor "$share/metainfo" "$share/applications" && fail "the AppStream data names koraeditor"
 for program in kora kora-sim kora-editor; do
   got=$(QT_QPA_PLATFORM=offscreen "$bin/$program" --version 2>/dev/null)
   [ "$got" = "$program $version" ] || fail "$program --version says '$got'"
@@ -73,6 +103,15 @@ done
 info=$("$bin/kora" info "$share/doc/kora-editor/examples/plant.kor") || fail "kora info failed"
 grep -q '^LINK : KORAX$' <<<"$info" || fail "kora info: $info"
 grep -q '^Group "CONVEYOR"$' <<<"$info" || fail "kora info: $info"
+
+# Ansible finds the collection where the package puts it.
+if command -v ansible-doc >/dev/null; then
+  for module in config config_info; do
+    ANSIBLE_COLLECTIONS_PATH=$share/ansible/collections ansible-doc -t module \
+      "kora.fleet.$module" >/dev/null 2>"$tmp/ansible-doc.log" ||
+      fail "ansible-doc kora.fleet.$module: $(cat "$tmp/ansible-doc.log")"
+  done
+fi
 
 # The AppStream data, with the desktop entry that it launches; the entry
 # opens the project type.
@@ -122,7 +161,7 @@ while IFS='|' read -r line expected; do
 done <<'CASES'
 kora |--help --version check deploy diff dissector export help image import info match read remote report verify write 
 kora re|read remote report 
-kora write --|--area --cpu --help --json --port --quiet --slot --trace --verify --what 
+kora write --|--area --cpu --help --json --lock-timeout --port --quiet --slot --trace --verify --what 
 kora write --what=fr|frames 
 kora help ex|export 
 kora write --what |all basic frames 
@@ -131,7 +170,7 @@ kora remote write --e|--emergency
 kora info |B.KOR a.kor c.json 
 kora export a.kor -o |c.json 
 kora deploy |c.json 
-kora deploy --|--help --json --verify 
+kora deploy --|--help --json --lock-timeout --verify 
 kora write --port |COM1 COM2 COM3 COM4 
 kora match a.kor --|--direction --file --group --help --hex --json --pcap --text 
 kora match a.kor --direction |receive send 
