@@ -842,64 +842,65 @@
 <context>
     <name>Link</name>
     <message>
-        <location filename="../src/link/connection.cpp" line="11"/>
+        <location filename="../src/link/connection.cpp" line="13"/>
         <source>Connection is completed.</source>
         <translation>접속이 완료되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="46"/>
+        <location filename="../src/link/connection.cpp" line="52"/>
         <source>Connect</source>
         <translation>접속</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="68"/>
+        <location filename="../src/link/connection.cpp" line="74"/>
         <source>Disconnect</source>
         <translation>접속 해제</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="69"/>
+        <location filename="../src/link/connection.cpp" line="75"/>
         <source>Disconnection is completed.</source>
         <translation>접속 해제가 완료되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="73"/>
+        <location filename="../src/link/connection.cpp" line="79"/>
         <source>Disconnct</source>
         <translation>접속 해제</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="74"/>
+        <location filename="../src/link/connection.cpp" line="80"/>
         <source>Disconnection is not completed.</source>
         <translation>접속 해제가 완료되지 않았습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="94"/>
+        <location filename="../src/link/connection.cpp" line="100"/>
         <source>COM Port</source>
         <translation>COM 포트</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="97"/>
+        <location filename="../src/link/connection.cpp" line="103"/>
         <source>The port is open: the CPU link holds it.</source>
         <translation>포트가 열려 있습니다: CPU 링크가 사용 중입니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="102"/>
+        <location filename="../src/link/connection.cpp" line="116"/>
         <source>The port opens.</source>
         <translation>포트가 열립니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="104"/>
-        <location filename="../src/link/exchange.cpp" line="65"/>
+        <location filename="../src/link/connection.cpp" line="118"/>
+        <location filename="../src/link/exchange.cpp" line="66"/>
         <source>SET COMM STATE Error</source>
         <translation>SET COMM STATE 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="105"/>
-        <location filename="../src/link/exchange.cpp" line="70"/>
+        <location filename="../src/link/connection.cpp" line="107"/>
+        <location filename="../src/link/connection.cpp" line="119"/>
+        <location filename="../src/link/exchange.cpp" line="71"/>
         <source>Can&apos;t open port</source>
         <translation>포트를 열 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="106"/>
+        <location filename="../src/link/connection.cpp" line="120"/>
         <source>no device is bound to this entry</source>
         <translation>이 항목에 연결된 장치가 없습니다</translation>
     </message>
@@ -919,92 +920,92 @@
         <translation>CPU : 이중화-B</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="12"/>
+        <location filename="../src/link/exchange.cpp" line="13"/>
         <source>No Response</source>
         <translation>응답 없음</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="13"/>
+        <location filename="../src/link/exchange.cpp" line="14"/>
         <source>Time Out Error.</source>
         <translation>타임아웃 오류입니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="14"/>
+        <location filename="../src/link/exchange.cpp" line="15"/>
         <source>Communication Error</source>
         <translation>통신 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="16"/>
+        <location filename="../src/link/exchange.cpp" line="17"/>
         <source>DEVICE: the device is no longer available</source>
         <translation>장치: 장치를 더 이상 사용할 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="20"/>
+        <location filename="../src/link/exchange.cpp" line="21"/>
         <source>Response ACK</source>
         <translation>ACK 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="21"/>
+        <location filename="../src/link/exchange.cpp" line="22"/>
         <source>Response NAK</source>
         <translation>NAK 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="77"/>
+        <location filename="../src/link/exchange.cpp" line="78"/>
         <source>System Error</source>
         <translation>시스템 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="176"/>
+        <location filename="../src/link/exchange.cpp" line="227"/>
         <source>&apos;Y(y)&apos;: no response!!</source>
         <translation>&apos;Y(y)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="177"/>
+        <location filename="../src/link/exchange.cpp" line="228"/>
         <source>&apos;Z(z)&apos;: no response!!</source>
         <translation>&apos;Z(z)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="181"/>
+        <location filename="../src/link/exchange.cpp" line="232"/>
         <source>BCC isn&apos;t coincident!!</source>
         <translation>BCC가 일치하지 않습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="185"/>
+        <location filename="../src/link/exchange.cpp" line="236"/>
         <source>EOT : No response!!</source>
         <translation>EOT : 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="195"/>
+        <location filename="../src/link/exchange.cpp" line="246"/>
         <source>Response Error</source>
         <translation>응답 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="196"/>
+        <location filename="../src/link/exchange.cpp" line="247"/>
         <source>Unknown Response !!</source>
         <translation>알 수 없는 응답입니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="201"/>
+        <location filename="../src/link/exchange.cpp" line="252"/>
         <source>Error Message 0x01 occured </source>
         <translation>오류 메시지 0x01이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="204"/>
+        <location filename="../src/link/exchange.cpp" line="255"/>
         <source>Error Message 0x02 occured </source>
         <translation>오류 메시지 0x02가 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="207"/>
+        <location filename="../src/link/exchange.cpp" line="258"/>
         <source>Error Message 0x03 occured </source>
         <translation>오류 메시지 0x03이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="211"/>
+        <location filename="../src/link/exchange.cpp" line="262"/>
         <source>NAK occured !!</source>
         <translation>NAK가 발생했습니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="212"/>
+        <location filename="../src/link/exchange.cpp" line="263"/>
         <source>EOT : No response !!</source>
         <translation>EOT : 응답이 없습니다 !!</translation>
     </message>
@@ -1075,67 +1076,67 @@
         <translation>모듈에는 %1 설정이 있고, 편집기는 %2(으)로 설정되어 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="86"/>
+        <location filename="../src/link/transfer.cpp" line="87"/>
         <source>Time Out Error</source>
         <translation>타임아웃 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="307"/>
+        <location filename="../src/link/transfer.cpp" line="367"/>
         <source>Write basic parameters?</source>
         <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="309"/>
+        <location filename="../src/link/transfer.cpp" line="369"/>
         <source>Write frame data?</source>
         <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="310"/>
+        <location filename="../src/link/transfer.cpp" line="370"/>
         <source>Write basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="320"/>
+        <location filename="../src/link/transfer.cpp" line="380"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="327"/>
+        <location filename="../src/link/transfer.cpp" line="387"/>
         <source>Transfer Basic Parameters</source>
         <translation>기본 파라미터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="328"/>
+        <location filename="../src/link/transfer.cpp" line="388"/>
         <source>Transfer Frame Data</source>
         <translation>프레임 데이터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="364"/>
+        <location filename="../src/link/transfer.cpp" line="424"/>
         <source>Read basic parameters?</source>
         <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="366"/>
+        <location filename="../src/link/transfer.cpp" line="426"/>
         <source>Read frame data?</source>
         <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="367"/>
+        <location filename="../src/link/transfer.cpp" line="427"/>
         <source>Read basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="368"/>
+        <location filename="../src/link/transfer.cpp" line="428"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="378"/>
+        <location filename="../src/link/transfer.cpp" line="438"/>
         <source>Receive Basic Parameters</source>
         <translation>기본 파라미터 수신</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="387"/>
+        <location filename="../src/link/transfer.cpp" line="447"/>
         <source>Receive Frame Data</source>
         <translation>프레임 데이터 수신</translation>
     </message>
@@ -1469,57 +1470,57 @@
 <context>
     <name>ModuleImage</name>
     <message>
-        <location filename="../src/image/module_image.cpp" line="173"/>
+        <location filename="../src/image/module_image.cpp" line="170"/>
         <source>Editing Error : Frame data is too large! It needs %1 bytes, but a module image holds at most %2 bytes.</source>
         <translation>편집 오류 : 프레임 데이터가 너무 큽니다! %1 바이트가 필요하지만 모듈 이미지에는 최대 %2 바이트까지만 들어갑니다.</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="375"/>
+        <location filename="../src/image/module_image.cpp" line="372"/>
         <source>This file is invalid!</source>
         <translation>올바른 파일이 아닙니다!</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="383"/>
+        <location filename="../src/image/module_image.cpp" line="380"/>
         <source>Different file version!</source>
         <translation>파일 버전이 다릅니다!</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="392"/>
+        <location filename="../src/image/module_image.cpp" line="389"/>
         <source>File[Para] CheckSum Error!</source>
         <translation>파일[파라미터] 체크섬 오류!</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="472"/>
+        <location filename="../src/image/module_image.cpp" line="469"/>
         <source>the module sent no data</source>
         <translation>모듈이 데이터를 보내지 않았습니다</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="473"/>
+        <location filename="../src/image/module_image.cpp" line="470"/>
         <source>the block does not begin with its name</source>
         <translation>블록이 블록 이름으로 시작하지 않습니다</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="480"/>
+        <location filename="../src/image/module_image.cpp" line="477"/>
         <source>only %1 bytes</source>
         <translation>%1바이트뿐입니다</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="483"/>
+        <location filename="../src/image/module_image.cpp" line="480"/>
         <source>length %1, %2 bytes read</source>
         <translation>길이 %1, 읽은 바이트 %2</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="498"/>
+        <location filename="../src/image/module_image.cpp" line="495"/>
         <source>checksum %1, expected %2</source>
         <translation>체크섬 %1, 기대값 %2</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="504"/>
+        <location filename="../src/image/module_image.cpp" line="501"/>
         <source>a record lies outside the block</source>
         <translation>레코드가 블록 밖에 있습니다</translation>
     </message>
     <message>
-        <location filename="../src/image/module_image.cpp" line="519"/>
+        <location filename="../src/image/module_image.cpp" line="516"/>
         <source>File CheckSum Error!</source>
         <translation>파일 체크섬 오류!</translation>
     </message>
@@ -1558,84 +1559,120 @@
 <context>
     <name>Port</name>
     <message>
-        <location filename="../src/link/network_port.cpp" line="94"/>
+        <location filename="../src/link/network_port.cpp" line="97"/>
         <source>%1: a network port is written rfc2217://HOST:PORT or tcp://HOST:PORT</source>
         <translation>%1: 네트워크 포트는 rfc2217://HOST:PORT 또는 tcp://HOST:PORT로 씁니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="111"/>
+        <location filename="../src/link/network_port.cpp" line="114"/>
         <source>%1: %2 closed the connection at once (is another client connected to it?)</source>
         <translation>%1: %2이(가) 연결을 바로 끊었습니다 (다른 클라이언트가 연결되어 있습니까?)</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="191"/>
+        <location filename="../src/link/network_port.cpp" line="208"/>
         <source>the server closed the connection</source>
         <translation>서버가 연결을 끊었습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="192"/>
+        <location filename="../src/link/network_port.cpp" line="209"/>
         <source>the connection was lost (%1)</source>
         <translation>연결이 끊어졌습니다 (%1)</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="196"/>
+        <location filename="../src/link/network_port.cpp" line="213"/>
         <source>nothing came back; over raw TCP the server sets the line, and it must be set to %1 baud, 8 data bits, no parity, 1 stop bit</source>
         <translation>응답이 없습니다. raw TCP에서는 서버가 회선을 설정하며, %1 baud, 데이터 8비트, 패리티 없음, 정지 1비트로 설정되어 있어야 합니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="202"/>
+        <location filename="../src/link/network_port.cpp" line="219"/>
         <source>the server has sent nothing since the connection opened</source>
         <translation>연결된 뒤 서버가 아무것도 보내지 않았습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="232"/>
+        <location filename="../src/link/network_port.cpp" line="251"/>
         <source>%1: the name %2 does not resolve</source>
         <translation>%1: 이름 %2을(를) 찾을 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="235"/>
+        <location filename="../src/link/network_port.cpp" line="254"/>
         <source>%1: %2 refused the connection (no server listens there)</source>
         <translation>%1: %2이(가) 연결을 거부했습니다 (그곳에서 대기 중인 서버가 없습니다)</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="240"/>
+        <location filename="../src/link/network_port.cpp" line="259"/>
         <source>%1: %2 did not answer within %3 s</source>
         <translation>%1: %2이(가) %3초 안에 응답하지 않았습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="335"/>
+        <location filename="../src/link/network_port.cpp" line="354"/>
         <source>%1: the server does not take line settings (no RFC 2217); use tcp:// with the server set to %2 baud</source>
         <translation>%1: 서버가 회선 설정을 받지 않습니다 (RFC 2217 없음). 서버를 %2 baud로 설정하고 tcp://를 사용하십시오</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="342"/>
+        <location filename="../src/link/network_port.cpp" line="361"/>
         <source>%1: the server set the line to %2 baud instead of %3</source>
         <translation>%1: 서버가 회선을 %3 대신 %2 baud로 설정했습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="27"/>
+        <location filename="../src/link/serial_port.cpp" line="28"/>
         <source>no such device</source>
         <translation>장치가 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="30"/>
+        <location filename="../src/link/serial_port.cpp" line="31"/>
         <source>permission denied</source>
         <translation>권한이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="36"/>
+        <location filename="../src/link/serial_port.cpp" line="37"/>
         <source> (the user must belong to the group &apos;%1&apos; that owns the device, usually dialout; log in again after joining it)</source>
         <translation> (사용자는 장치를 소유한 그룹 &apos;%1&apos;(보통 dialout)에 속해야 합니다. 그룹에 가입한 뒤 다시 로그인하십시오)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="41"/>
+        <location filename="../src/link/serial_port.cpp" line="42"/>
         <source> (the device may be in use by another program)</source>
         <translation> (다른 프로그램이 장치를 사용 중일 수 있습니다)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="78"/>
+        <location filename="../src/link/serial_port.cpp" line="79"/>
         <source>%1: the line speed %2 cannot be set (%3)</source>
         <translation>%1: 통신 속도 %2을(를) 설정할 수 없습니다 (%3)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/connection.cpp" line="108"/>
+        <source>%1: the line is in use by %2</source>
+        <translation>%1: %2이(가) 회선을 사용 중입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="116"/>
+        <location filename="../src/link/port_lock.cpp" line="120"/>
+        <source>another program</source>
+        <translation>다른 프로그램</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="125"/>
+        <source>process %1</source>
+        <translation>프로세스 %1</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="126"/>
+        <source>process %1 (%2)</source>
+        <translation>프로세스 %1 (%2)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="270"/>
+        <source>%1: the line cannot be locked (%2)</source>
+        <translation>%1: 회선을 잠글 수 없습니다 (%2)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="278"/>
+        <source>%1: the line is in use by %2; waiting for it was cancelled</source>
+        <translation>%1: %2이(가) 회선을 사용 중입니다. 기다리기가 취소되었습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="282"/>
+        <source>%1: the line is in use by %2; gave up after waiting %3 for it</source>
+        <translation>%1: %2이(가) 회선을 사용 중입니다. %3 동안 기다린 뒤 포기했습니다</translation>
     </message>
 </context>
 <context>
@@ -1874,107 +1911,107 @@
 <context>
     <name>Remote</name>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="16"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="17"/>
         <source>리모트 설정 쓰기를 완료하였습니다.</source>
         <translation>리모트 설정 쓰기를 완료하였습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="17"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="18"/>
         <source>리모트 설정 읽기를 완료하였습니다.</source>
         <translation>리모트 설정 읽기를 완료하였습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="21"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="22"/>
         <source>통신 에러</source>
         <translation>통신 에러</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="22"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="23"/>
         <source>편집오류</source>
         <translation>편집오류</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="23"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="24"/>
         <source>통신 포트 열기 실패</source>
         <translation>통신 포트 열기 실패</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="24"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="25"/>
         <source>SET COMM STATE 실패</source>
         <translation>SET COMM STATE 실패</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="25"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="26"/>
         <source>통신 버퍼 비우기 실패</source>
         <translation>통신 버퍼 비우기 실패</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="27"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="28"/>
         <source>편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.</source>
         <translation>편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="29"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="30"/>
         <source>편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.</source>
         <translation>편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="31"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="32"/>
         <source>편집오류 : 송신주기 설정이 유효하지 않습니다.</source>
         <translation>편집오류 : 송신주기 설정이 유효하지 않습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="32"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="33"/>
         <source>시간내 응답이 없습니다.</source>
         <translation>시간내 응답이 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="33"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="34"/>
         <source>손상된 데이타입니다!</source>
         <translation>손상된 데이타입니다!</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="34"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="35"/>
         <source>BCC is incorrect. </source>
         <translation>BCC가 올바르지 않습니다. </translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="35"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="36"/>
         <source>Response NAK</source>
         <translation>NAK 응답</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="36"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="37"/>
         <source>쓰기 완료</source>
         <translation>쓰기 완료</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="37"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="38"/>
         <source>읽기 완료</source>
         <translation>읽기 완료</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="101"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="102"/>
         <source>Latch</source>
         <translation>유지(Latch)</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="102"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="103"/>
         <source>User Define</source>
         <translation>사용자 정의</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="103"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="104"/>
         <source>Clear</source>
         <translation>클리어</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="210"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="212"/>
         <source>%1: the CPU link holds it open; disconnect first (Online / Disconnect)</source>
         <translation>%1: CPU 링크가 포트를 사용 중입니다. 먼저 접속을 해제하십시오 (온라인 / 접속 해제)</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="262"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="264"/>
         <source>Error Code 0x%1가 수신 되었습니다.</source>
         <translation>Error Code 0x%1가 수신 되었습니다.</translation>
     </message>
@@ -2186,37 +2223,37 @@
         <translation>모듈에 유효한 프레임 구성이 없습니다: %1</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="95"/>
+        <location filename="../src/link/transfer.cpp" line="96"/>
         <source>Write cancelled after %1 of %2 blocks; the module&apos;s frame area may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기가 취소되었습니다. 모듈의 프레임 영역이 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="98"/>
+        <location filename="../src/link/transfer.cpp" line="99"/>
         <source>Write cancelled after %1 of %2 blocks; the module&apos;s basic parameters may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기가 취소되었습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="101"/>
+        <location filename="../src/link/transfer.cpp" line="102"/>
         <source>Write failed after %1 of %2 blocks; the module&apos;s frame area may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 프레임 영역이 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="104"/>
+        <location filename="../src/link/transfer.cpp" line="105"/>
         <source>Write failed after %1 of %2 blocks; the module&apos;s basic parameters may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="314"/>
+        <location filename="../src/link/transfer.cpp" line="374"/>
         <source>Slot %1.</source>
         <translation>슬롯 %1.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="316"/>
+        <location filename="../src/link/transfer.cpp" line="376"/>
         <source>Slot %1, alternate area.</source>
         <translation>슬롯 %1, 보조 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="317"/>
+        <location filename="../src/link/transfer.cpp" line="377"/>
         <source>Slot %1, primary area.</source>
         <translation>슬롯 %1, 주 영역.</translation>
     </message>

@@ -103,9 +103,9 @@ Message TestPortOpens(Port& port, const std::string& device, const CpuConnection
             Translate("Link", "The port is open: the CPU link holds it.")};
   // A line that another user holds is said so at once rather than waited for.
   if (const std::string holder = device.empty() ? "" : PortLockHolder(device); !holder.empty())
-    return {
-        MessageIcon::Warning, title,
-        Translate("Link", "Can't open port") + "\n" + device + ": the line is in use by " + holder};
+    return {MessageIcon::Warning, title,
+            Translate("Link", "Can't open port") + "\n" +
+                Fill(Translate("Port", "%1: the line is in use by %2"), {device, holder})};
   std::string reason;
   // A line taken by another user since the look above is not waited for either.
   const bool opened =

@@ -21,6 +21,7 @@
 
 #include "link/event_wait.h"
 #include "link/port_name.h"
+#include "model/i18n.h"
 
 namespace kora {
 namespace {
@@ -112,18 +113,17 @@ int OpenLockFile(const std::string& path, int flags) {
 std::string HolderOf(int fd) {
   char text[256] = {};
   const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
-  if (got <= 0) return "another program";
+  if (got <= 0) return Translate("Port", "another program");
   text[got] = '\0';
   char* end = nullptr;
   const long pid = std::strtol(text, &end, 10);
-  if (pid <= 0 || end == text) return "another program";
+  if (pid <= 0 || end == text) return Translate("Port", "another program");
   std::string program = end;
   while (!program.empty() && (program.front() == ' ')) program.erase(0, 1);
   if (const size_t cut = program.find_first_of("\r\n"); cut != std::string::npos)
     program.erase(cut);
-  std::string holder = "process " + std::to_string(pid);
-  if (!program.empty()) holder += " (" + program + ")";
-  return holder;
+  if (program.empty()) return Fill(Translate("Port", "process %1"), {std::to_string(pid)});
+  return Fill(Translate("Port", "process %1 (%2)"), {std::to_string(pid), program});
 }
 
 void WriteHolder(int fd) {
@@ -267,7 +267,7 @@ bool PortLock::Acquire(const std::string& device, WaitMode mode, std::chrono::mi
     struct flock range = WholeFile(F_WRLCK);
     bool locked = ::fcntl(fd, F_OFD_SETLK, &range) == 0;
     if (!locked && errno != EAGAIN && errno != EACCES) {
-      error = device + ": the line cannot be locked (" + Errno(errno) + ")";
+      error = Fill(Translate("Port", "%1: the line cannot be locked (%2)"), {device, Errno(errno)});
       ::close(fd);
       return false;
     }
@@ -275,9 +275,14 @@ bool PortLock::Acquire(const std::string& device, WaitMode mode, std::chrono::mi
       locked = WaitForLock(fd, mode, deadline);
 
     if (!locked) {
-      error = device + ": the line is in use by " + HolderOf(fd) +
-              (waitsCancelled ? "; waiting for it was cancelled"
-                              : "; gave up after waiting " + Duration(timeout) + " for it");
+      error = waitsCancelled ? Fill(Translate("Port",
+                                              "%1: the line is in use by %2; waiting for it was "
+                                              "cancelled"),
+                                    {device, HolderOf(fd)})
+                             : Fill(Translate("Port",
+                                              "%1: the line is in use by %2; gave up after waiting "
+                                              "%3 for it"),
+                                    {device, HolderOf(fd), Duration(timeout)});
       ::close(fd);
       return false;
     }
