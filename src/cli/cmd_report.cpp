@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/project_io.h"
+#include "model/i18n.h"
 #include "print/report_painter.h"
 
 namespace kora::cli {
@@ -35,11 +36,14 @@ namespace {
 struct ReportOptions {
   std::string file;
   std::string output;
+  std::string language = "en";
 };
 
 int RunReport(const ReportOptions& o) {
   StderrPrompter prompter;
   Project project = LoadProjectPath(o.file, std::nullopt, prompter);
+  // The command's own messages stay English; only the report's pages change.
+  if (o.language != "en") InstallTranslators(*LanguageFromName(o.language));
   QByteArray pdf;
   std::string error;
   if (!RenderReportPdf(project, pdf, error)) throw FailedError("no report: " + error);
@@ -55,6 +59,8 @@ const CommandRegistration kReport{
                 "The project: a .kor file, or project JSON (.json); - reads stdin.");
        AddValue(app, "-o,--output", o->output, "OUT.pdf", "The PDF to write; - writes stdout.")
            ->required();
+       AddChoice(app, "--lang", o->language, {"en", "ko", "system"},
+                 "The report's language: en (the default), ko, or system (LANGUAGE, LANG).");
        return [o] { return RunReport(*o); };
      },
      true}};

@@ -77,6 +77,36 @@ TEST(ReportCommandTest, PdfHoldsEveryLineOfTheReport) {
   EXPECT_TRUE(printed.contains("ASCII : OK[CR][LF]"));
 }
 
+// The command speaks English; --lang chooses the language of the pages alone.
+TEST(ReportCommandTest, LangChoosesTheLanguageOfThePages) {
+  QTemporaryDir dir;
+  Project project = SampleProject();
+  const QString kor = dir.filePath("sample.kor");
+  ASSERT_TRUE(WriteKor(project, kor));
+  struct Case {
+    const char* name;
+    const char* lang;
+    const char* basicHeading;
+  } const cases[] = {
+      {"English", "en", "Basic Parameters"},
+      {"Korean", "KO", "기본 파라미터"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = dir.filePath(QString("report-%1.pdf").arg(c.name));
+    const auto result =
+        RunKora({"report", kor.toStdString(), "--lang", c.lang, "-o", pdf.toStdString()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto pages = test::PdfPages(pdf);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_TRUE(pages.front().contains(QString::fromUtf8(c.basicHeading)))
+        << pages.front().join('|').toStdString();
+  }
+  const auto refused = RunKora({"report", kor.toStdString(), "--lang", "fr", "-o", "x.pdf"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("--lang"), std::string::npos) << refused.err;
+}
+
 TEST(ReportCommandTest, RefusalsLeaveNoFile) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath("out.pdf");
