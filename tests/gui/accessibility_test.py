@@ -48,10 +48,15 @@ if not shutil.which("Xvfb"):
 
 
 def start_x_server():
-    """Xvfb on a display it picks itself, so that parallel runs never meet."""
+    """Xvfb on a display it picks itself, so that parallel runs never meet.
+
+    -noreset: by default the server resets when its last client leaves, and the
+    accessibility bus's launcher is such a client (it sets a property on the
+    root window and goes); a reset then would break the editor's connection."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+         "-noreset"],
         pass_fds=[write_end], stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
