@@ -243,6 +243,10 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   ui.sendList->installEventFilter(this);
   ui.receiveList->viewport()->installEventFilter(this);
   ui.sendList->viewport()->installEventFilter(this);
+  // A list without rows draws no focused row: its frame shows the focus instead.
+  for (QListWidget* list : {ui.receiveList, ui.sendList})
+    list->setStyleSheet(
+        QStringLiteral("QListWidget:focus { border: 2px solid palette(highlight); }"));
 
   keyFilter_ = new KeyCommandFilter(this, this);
   QCoreApplication::instance()->installEventFilter(keyFilter_);

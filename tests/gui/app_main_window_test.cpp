@@ -780,6 +780,19 @@ TEST(MainWindowTest, HiddenCommandsAreHandled) {
   EXPECT_EQ(previews, 1);
 }
 
+// With no group there are no rows, and no focused row to show where the keys go.
+TEST(MainWindowTest, AnEmptyFrameListShowsThatItHasTheFocus) {
+  TestWindow t;
+  t.window->show();
+  auto* list = t.window->findChild<QListWidget*>("receiveList");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 0);
+  ASSERT_TRUE(test::FocusOn(t.window->findChild<QListWidget*>("sendList")));
+  const QImage unfocused = list->grab().toImage();
+  ASSERT_TRUE(test::FocusOn(list));
+  EXPECT_NE(list->grab().toImage(), unfocused);
+}
+
 TEST(MainWindowTest, SaveShowsTheFileNameInTheTitle) {
   TestWindow t;
   t.Load(ProjectBuilder().group("G").receive("R").build());
