@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "devices.h"
 #include "image/file_io.h"
 #include "image/project_file.h"
 #include "project_builder.h"
@@ -46,9 +47,9 @@ TEST(Deploy, WritesEveryTargetAndReportsEach) {
   test::SimProcess second;
   const std::string dir = first.Dir();
   const std::string project = WriteProject(dir, test::LargestProject(LinkType::Kora), "plant.kor");
-  const std::string plan = WritePlan(
-      dir, {Target(first.Device(), 2), Target(first.Device(), 5),
-            Target(second.Device(), 2, ", \"name\": \"press 2\""), Target("/dev/kora-none", 0)});
+  const std::string plan = WritePlan(dir, {Target(first.Device(), 2), Target(first.Device(), 5),
+                                           Target(second.Device(), 2, ", \"name\": \"press 2\""),
+                                           Target(test::MissingDevice(), 0)});
   for (const bool json : {false, true}) {
     SCOPED_TRACE(json ? "json" : "table");
     std::vector<std::string> arguments = {"deploy", plan};
@@ -57,14 +58,15 @@ TEST(Deploy, WritesEveryTargetAndReportsEach) {
     EXPECT_EQ(result.exitCode, 1) << result.err;
     const std::string failure = "Communication Error: Can't open port";
     if (json) {
-      EXPECT_NE(result.out.find("\"result\": \"" + failure + "\\n/dev/kora-none: no such device\""),
+      EXPECT_NE(result.out.find("\"result\": \"" + failure + "\\n" + test::MissingDevice() +
+                                ": no such device\""),
                 std::string::npos)
           << result.out;
       EXPECT_NE(result.out.find("\"target\": \"press 2\""), std::string::npos) << result.out;
     } else {
       // The events on stderr, the table on stdout.
       EXPECT_NE(result.err.find("press 2: written\n"), std::string::npos) << result.err;
-      EXPECT_NE(result.err.find("/dev/kora-none slot 0: " + failure), std::string::npos);
+      EXPECT_NE(result.err.find(test::MissingDevice() + " slot 0: " + failure), std::string::npos);
       EXPECT_NE(result.out.find("\nTARGET"), std::string::npos) << result.out;
     }
   }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "devices.h"
 #include "image/project_file.h"
 #include "image/project_json.h"
 #include "project_builder.h"
@@ -509,10 +510,11 @@ TEST(LinkCliUsage, BadArgumentsExitWithTwo) {
 }
 
 TEST(LinkCliUsage, MissingDeviceFailsWithItsMessage) {
-  const auto result = test::RunKora({"read", "--port", "/dev/kora-none", "--slot", "0", "--what",
-                                     "basic", "-o", "/tmp/kora-none.kor"});
+  const std::string missing = test::MissingDevice();
+  const auto result = test::RunKora(
+      {"read", "--port", missing, "--slot", "0", "--what", "basic", "-o", "/tmp/kora-none.kor"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "Communication Error: Can't open port\n/dev/kora-none: no such device\n");
+  EXPECT_EQ(result.err, "Communication Error: Can't open port\n" + missing + ": no such device\n");
 }
 
 TEST(LinkCliUsage, ComPortsAreTheEditorsBindings) {

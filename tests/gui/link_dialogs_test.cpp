@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "devices.h"
 #include "find_widget.h"
 #include "link/com_port_dialog.h"
 #include "link/select_cpu_dialog.h"
@@ -133,8 +134,9 @@ TEST(ComPortDialog, KeepsWhatWasTypedForEachEntryAndTestsTheDevice) {
     Message shown;
   } const cases[] = {
       {::ptsname(master), {MessageIcon::Information, "COM Port", "The port opens."}},
-      {"/dev/kora-none",
-       {MessageIcon::Warning, "COM Port", "Can't open port\n/dev/kora-none: no such device"}},
+      {test::MissingDevice(),
+       {MessageIcon::Warning, "COM Port",
+        "Can't open port\n" + test::MissingDevice() + ": no such device"}},
   };
   for (const Case& c : cases) {
     devices->setEditText(QString::fromStdString(c.device));

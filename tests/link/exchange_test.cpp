@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include "devices.h"
 #include "link/connection.h"
 #include "link/framing.h"
 #include "link/trace.h"
@@ -244,8 +247,10 @@ TEST(Exchange, LineSettingsRefusedHaveTheirOwnMessage) {
 
 TEST(Exchange, ADeviceThatIsNoSerialLineRefusesTheLineSettings) {
   // /dev/null opens, but takes no line settings.
+  QTemporaryDir dir;
   CpuConnection cpu;
-  cpu.devices[0] = "/dev/null";
+  cpu.devices[0] = test::NoSerialLine(dir);
+  ASSERT_FALSE(cpu.devices[0].empty());
   RecordingPrompter prompter;
   EXPECT_FALSE(OpenCpuPort(cpu, prompter));
   EXPECT_EQ(prompter.shown, (std::vector<Message>{{MessageIcon::Warning, "Communication Error",
