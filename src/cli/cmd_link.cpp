@@ -313,7 +313,11 @@ std::function<std::function<int()>(CLI::App&)> Declared(void (*declare)(CLI::App
   };
 }
 
-void AddAreaOption(CLI::App& app, LinkCommandOptions& o) {
+// The project and where it goes: what write and verify both take.
+void AddProjectTarget(CLI::App& app, LinkCommandOptions& o) {
+  AddInput(app, o.file, "FILE", "The project (.kor or .json; - reads stdin).");
+  AddPortOption(app, o);
+  AddSlotWhatCpu(app, o);
   AddChoice(app, "--area", o.area, {"primary", "alternate"},
             "The module's frame area (default primary).");
 }
@@ -322,10 +326,7 @@ const CommandRegistration kWrite{
     {"write", "Writes a project to a module through the PLC CPU.", ExitStyle::Plain,
      Declared(
          [](CLI::App& app, LinkCommandOptions& o) {
-           AddInput(app, o.file, "FILE", "The project (.kor or .json; - reads stdin).");
-           AddPortOption(app, o);
-           AddSlotWhatCpu(app, o);
-           AddAreaOption(app, o);
+           AddProjectTarget(app, o);
            AddFlag(app, "--verify", o.verify,
                    "Reads back what was written and lists what the module holds differently.");
            AddTraceQuiet(app, o);
@@ -339,10 +340,7 @@ const CommandRegistration kVerify{
     {"verify", "Compares a module with a project, one difference a line.", ExitStyle::Compare,
      Declared(
          [](CLI::App& app, LinkCommandOptions& o) {
-           AddInput(app, o.file, "FILE", "The project (.kor or .json; - reads stdin).");
-           AddPortOption(app, o);
-           AddSlotWhatCpu(app, o);
-           AddAreaOption(app, o);
+           AddProjectTarget(app, o);
            AddTraceQuiet(app, o);
            AddFlag(app, "--json", o.json, "Prints the verdict as one JSON object (see kora(1)).");
            AddFlag(app, "--quick", o.quick,

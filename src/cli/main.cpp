@@ -54,6 +54,12 @@ int main(int argc, char** argv) {
       PrintUsage(stdout);
       return kora::cli::kExitOk;
     }
+    if (arguments[1] == "-h" || arguments[1] == "--help") {
+      std::printf(
+          "Prints the help of a command, or the list of commands.\n"
+          "Usage: kora help [COMMAND]\n");
+      return kora::cli::kExitOk;
+    }
     const CommandDeclaration* command = kora::cli::FindCommand(arguments[1]);
     if (command == nullptr) return UnknownCommand(arguments[1]);
     std::cout << kora::cli::Declare(*command).app->help() << std::flush;

@@ -94,6 +94,10 @@ TEST_F(KoraConventions, EveryCommandHasItsHelpAndOneWordingForAnUnknownOption) {
        {std::vector<std::string>{"nope"}, {"help", "nope"}, {}}) {
     EXPECT_EQ(Kora(unknown).exitCode, 2);
   }
+  // help answers --help too, as every word the usage names does.
+  const test::RunResult helpOfHelp = Kora({"help", "--help"});
+  EXPECT_EQ(helpOfHelp.exitCode, 0);
+  EXPECT_NE(helpOfHelp.out.find("Usage: kora help [COMMAND]"), std::string::npos);
 }
 
 TEST_F(KoraConventions, OptionSpellings) {
