@@ -121,7 +121,10 @@ struct Session {
   bool Ended(TransferOutcome outcome, const char* name) {
     step = name;
     if (outcome == TransferOutcome::Done) return true;
-    if (failedStep.empty()) failedStep = name;
+    // The program's own messages, not the line's: the module answered, but what
+    // it holds does not load (never written, a damaged block, the other layout).
+    const bool load = prompter.failure && prompter.failure->title == kProgramTitle;
+    if (failedStep.empty()) failedStep = load ? "load" : name;
     return false;
   }
 

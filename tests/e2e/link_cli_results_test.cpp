@@ -298,6 +298,13 @@ TEST(LinkCliResults, JsonShapes) {
   EXPECT_EQ(Json(failedRead.out), (QJsonObject{{"version", 1},
                                                {"error", "Communication Error: BCC is incorrect. "},
                                                {"step", "read"}}));
+  // A slot never written answers, but holds nothing that loads: a step of its own.
+  const auto nothing =
+      test::RunKora({"read", "--json", "--port", faulty.Device(), "--slot", "6", "--what", "all"});
+  EXPECT_EQ(nothing.exitCode, 1);
+  EXPECT_EQ(Json(nothing.out)["step"].toString(), "load") << nothing.out;
+  EXPECT_TRUE(Json(nothing.out)["error"].toString().startsWith("Kora Editor: The module holds no"))
+      << nothing.out;
 }
 
 }  // namespace

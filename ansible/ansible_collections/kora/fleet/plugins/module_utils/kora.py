@@ -60,17 +60,11 @@ def run_kora(module, arguments):
     return rc, answer
 
 
-# The title of kora's own messages, as against those of the line ("No
-# Response", "Response NAK", "Communication Error", ...). A read that ends
-# with one of these met a module that answered, but holds no configuration
-# that loads (never written, a damaged block, the other link type).
-PROGRAM_TITLE = 'Kora Editor'
-
-
 def holds_nothing_loadable(answer):
-    """Whether a read ended because the module's contents do not load."""
-    error = answer.get('error') or ''
-    return answer.get('step') == 'read' and error.startswith(PROGRAM_TITLE + ': ')
+    """Whether a read ended because the module's contents do not load: the
+    module answered, but holds no configuration that loads (never written, a
+    damaged block, the other link type)."""
+    return answer.get('step') == 'load'
 
 
 def fail_on_error(module, answer, **extra):

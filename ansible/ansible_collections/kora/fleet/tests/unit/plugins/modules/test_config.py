@@ -27,8 +27,10 @@ DIFFERENT = {'rc': 1, 'out': {'version': 1, 'same': False, 'moduleLinkType': 'KO
                                               'group G2: only in project']}}
 WRITTEN = {'rc': 0, 'out': {'version': 1, 'written': True, 'verified': True, 'same': True,
                             'differences': []}}
-NOTHING = {'rc': 2, 'out': {'version': 1, 'error': 'Kora Editor: This file is invalid!',
-                            'step': 'read'}}
+NOTHING = {'rc': 2, 'out': {'version': 1,
+                            'error': 'Kora Editor: The module holds no valid frame configuration: '
+                                     'the module sent no data',
+                            'step': 'load'}}
 TIME_OUT = {'rc': 2, 'out': {'version': 1, 'error': 'No Response: Time Out Error.',
                              'step': 'connect'},
             'err': 'No Response: Time Out Error.\n'}
