@@ -93,11 +93,8 @@ TEST(ExitDuringWrite, AbortsTheWriteEndsTheProgramAndLetsTheDeviceGo) {
   const auto aborted = [](const std::vector<std::string>& requests) {
     return !requests.empty() && requests.back().rfind("<STX>z*", 0) == 0;
   };
-  std::vector<std::string> requests = sim.Requests();
-  for (int i = 0; i < 150 && !aborted(requests); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    requests = sim.Requests();
-  }
+  sim.WaitForRequestsWhere(aborted, 3000);
+  const std::vector<std::string> requests = sim.Requests();
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests.back().rfind("<STX>z*", 0), 0u) << "the abort request ends the line";
   EXPECT_FALSE(window.isVisible());

@@ -93,9 +93,7 @@ TEST(Deploy, ASimulatorThatEndsFailsOnlyItsTarget) {
       {Target(sims[0]->Device(), 0), Target(sims[1]->Device(), 0), Target(sims[2]->Device(), 0)});
   test::RunResult result;
   std::thread kora([&] { result = test::RunKora({"deploy", plan}); });
-  const auto giveUp = std::chrono::steady_clock::now() + 20s;
-  while (sims[1]->Requests().size() < 6 && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(5ms);
+  sims[1]->WaitForRequests(6, 20000);
   sims[1]->Stop();
   kora.join();
   EXPECT_EQ(result.exitCode, 1);
@@ -201,10 +199,8 @@ TEST(Deploy, InterruptAbortsEveryTransfer) {
     ::_exit(127);
   }
   ASSERT_GT(kora, 0);
-  const auto giveUp = std::chrono::steady_clock::now() + 20s;
-  while ((first.Requests().size() < 6 || second.Requests().size() < 6) &&
-         std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(20ms);
+  // Both lines busy: the interrupt meets two transfers under way.
+  EXPECT_TRUE(first.WaitForRequests(6, 20000) && second.WaitForRequests(6, 20000));
   ::kill(kora, SIGINT);
   int status = 0;
   ASSERT_EQ(::waitpid(kora, &status, 0), kora);

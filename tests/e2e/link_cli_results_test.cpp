@@ -72,12 +72,7 @@ class Background {
 
 // Waits, within a bounded time, until the simulator has had n requests.
 bool SawRequests(const test::SimProcess& sim, size_t n) {
-  const auto giveUp = std::chrono::steady_clock::now() + 20s;
-  while (sim.Requests().size() < n) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
+  return sim.WaitForRequests(n, 20000);
 }
 
 struct SignalCase {

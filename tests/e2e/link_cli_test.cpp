@@ -332,10 +332,7 @@ TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
   }
   ASSERT_GT(kora, 0);
   // Some frame blocks on their way: connect, stop, then the writes.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (sim.Requests().size() < 6 && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_GE(sim.Requests().size(), 6u);
+  ASSERT_TRUE(sim.WaitForRequests(6, 20000));
 
   const auto killed = std::chrono::steady_clock::now();
   sim.Stop();

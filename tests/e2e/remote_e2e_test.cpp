@@ -85,9 +85,7 @@ TEST(RemoteEndToEnd, ADeviceGoneEndsTheWaitAtOnce) {
     RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
     std::chrono::steady_clock::time_point ended;
     std::thread ender([&sim, &ended] {
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-      while (sim.Requests().empty() && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      sim.WaitForRequests(1, 2000);
       sim.Stop();
       ended = std::chrono::steady_clock::now();
     });

@@ -43,13 +43,20 @@ std::vector<std::string> SimProcess::Requests() const {
 }
 
 bool SimProcess::WaitForRequests(size_t count, int timeoutMs) const {
+  return WaitForRequestsWhere(
+      [count](const std::vector<std::string>& requests) { return requests.size() >= count; },
+      timeoutMs);
+}
+
+bool SimProcess::WaitForRequestsWhere(
+    const std::function<bool(const std::vector<std::string>&)>& done, int timeoutMs) const {
   // The simulator flushes its log after every request, so each one is a
   // change to the directory's log file.
   const int watch = ::inotify_init1(IN_CLOEXEC);
   ::inotify_add_watch(watch, dir_.c_str(), IN_MODIFY | IN_CREATE);
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   bool arrived = false;
-  while (!(arrived = Requests().size() >= count)) {
+  while (!(arrived = done(Requests()))) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         giveUp - std::chrono::steady_clock::now());
     pollfd change{watch, POLLIN, 0};

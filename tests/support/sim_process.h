@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class SimProcess {
   // Blocks until at least count requests have come or timeoutMs has passed;
   // true when they have.
   bool WaitForRequests(size_t count, int timeoutMs) const;
+  // The same for any condition on the requests so far.
+  bool WaitForRequestsWhere(const std::function<bool(const std::vector<std::string>&)>& done,
+                            int timeoutMs) const;
   // Stops the simulator and waits for it; its exit status.
   int Stop();
 
