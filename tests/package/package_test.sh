@@ -65,7 +65,7 @@ for path in usr/bin/kora usr/bin/kora-editor usr/bin/kora-sim \
   usr/share/doc/kora-editor/README.md usr/share/doc/kora-editor/examples/plan.json \
   usr/share/lintian/overrides/kora-editor \
   usr/share/ansible/collections/ansible_collections/kora/fleet/{galaxy.yml,README.md,meta/runtime.yml} \
-  usr/share/ansible/collections/ansible_collections/kora/fleet/plugins/{modules/config.py,modules/config_info.py,action/config.py,module_utils/kora.py}; do
+  usr/share/ansible/collections/ansible_collections/kora/fleet/plugins/{modules/config.py,modules/config_info.py,action/config.py,module_utils/kora.py,doc_fragments/line.py}; do
   grep -Eq "^\./$path\$" <<<"$contents" || fail "the package lacks $path"
 done
 

@@ -13,6 +13,18 @@ import json
 KORA_JSON_VERSION = 1
 
 
+def line_argument_spec():
+    """The options every module takes to name its line and module, as the
+    documentation fragment kora.fleet.line describes them."""
+    return dict(
+        port=dict(type='str', required=True),
+        slot=dict(type='int', required=True),
+        cpu=dict(type='str', default='single', choices=['single', 'A', 'B']),
+        kora=dict(type='str', default='kora'),
+        lock_timeout=dict(type='int'),
+    )
+
+
 def line_options(params):
     """The options of kora that say which line and module a task is for."""
     options = ['--port', params['port'], '--slot', str(params['slot']), '--cpu', params['cpu']]

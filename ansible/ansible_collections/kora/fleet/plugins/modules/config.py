@@ -26,18 +26,6 @@ version_added: "1.10.0"
 author:
   - The Kora Editor developers
 options:
-  port:
-    description:
-      - The line to the PLC CPU, as C(kora) takes it.
-      - A serial device (C(/dev/ttyUSB0), a C(/dev/serial/by-id) name), C(COM1) to C(COM4)
-        as bound in the editor's settings, or a port of a serial device server,
-        C(rfc2217://HOST:PORT) or C(tcp://HOST:PORT).
-    type: str
-    required: true
-  slot:
-    description: The PLC slot of the communication module, 0 to 7.
-    type: int
-    required: true
   what:
     description: What to keep, the basic parameters, the frames or both.
     type: str
@@ -49,11 +37,6 @@ options:
         A relative path is looked up as the M(ansible.builtin.copy) module looks up its C(src).
     type: path
     required: true
-  cpu:
-    description: The CPU of a redundant PLC, or C(single).
-    type: str
-    choices: [single, A, B]
-    default: single
   area:
     description:
       - The module's frame area to keep. A module whose frames were written for the other
@@ -65,18 +48,8 @@ options:
     description: Read back and compare what was written.
     type: bool
     default: true
-  kora:
-    description: The C(kora) program, a path or a name looked up on C(PATH).
-    type: str
-    default: kora
-  lock_timeout:
-    description:
-      - Seconds to wait for the line while another user holds it (C(kora --lock-timeout)).
-        Tasks for several modules behind one line run one after another, each for as long as
-        a read and a write take (at 38400 baud, up to about two minutes for a full frame
-        area), so give enough for the modules queued before this one.
-      - When not given, the default of C(kora).
-    type: int
+extends_documentation_fragment:
+  - kora.fleet.line
 notes:
   - Supports check mode, in which the module is read and nothing is written.
   - Supports diff mode, which shows the lines in which the module differs from the project.
@@ -149,6 +122,7 @@ from ansible_collections.kora.fleet.plugins.module_utils.kora import (
     check_slot,
     fail_on_error,
     holds_nothing_loadable,
+    line_argument_spec,
     line_options,
     run_kora,
     split_differences,
@@ -158,15 +132,11 @@ from ansible_collections.kora.fleet.plugins.module_utils.kora import (
 def main():
     module = AnsibleModule(
         argument_spec=dict(
-            port=dict(type='str', required=True),
-            slot=dict(type='int', required=True),
             what=dict(type='str', default='all', choices=['basic', 'frames', 'all']),
             project=dict(type='path', required=True),
-            cpu=dict(type='str', default='single', choices=['single', 'A', 'B']),
             area=dict(type='str', default='primary', choices=['primary', 'alternate']),
             verify=dict(type='bool', default=True),
-            kora=dict(type='str', default='kora'),
-            lock_timeout=dict(type='int'),
+            **line_argument_spec()
         ),
         supports_check_mode=True,
     )

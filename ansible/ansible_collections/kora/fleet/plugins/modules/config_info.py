@@ -18,36 +18,13 @@ version_added: "1.10.0"
 author:
   - The Kora Editor developers
 options:
-  port:
-    description:
-      - The line to the PLC CPU, as C(kora) takes it.
-      - A serial device, C(COM1) to C(COM4) as bound in the editor's settings, or a port of a
-        serial device server, C(rfc2217://HOST:PORT) or C(tcp://HOST:PORT).
-    type: str
-    required: true
-  slot:
-    description: The PLC slot of the communication module, 0 to 7.
-    type: int
-    required: true
   what:
     description: What to read, the basic parameters, the frames or both.
     type: str
     choices: [basic, frames, all]
     default: all
-  cpu:
-    description: The CPU of a redundant PLC, or C(single).
-    type: str
-    choices: [single, A, B]
-    default: single
-  kora:
-    description: The C(kora) program, a path or a name looked up on C(PATH).
-    type: str
-    default: kora
-  lock_timeout:
-    description:
-      - Seconds to wait for the line while another user holds it (C(kora --lock-timeout)).
-      - When not given, the default of C(kora).
-    type: int
+extends_documentation_fragment:
+  - kora.fleet.line
 attributes:
   check_mode:
     support: full
@@ -94,6 +71,7 @@ from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.kora.fleet.plugins.module_utils.kora import (
     check_slot,
     fail_on_error,
+    line_argument_spec,
     line_options,
     run_kora,
 )
@@ -102,12 +80,8 @@ from ansible_collections.kora.fleet.plugins.module_utils.kora import (
 def main():
     module = AnsibleModule(
         argument_spec=dict(
-            port=dict(type='str', required=True),
-            slot=dict(type='int', required=True),
             what=dict(type='str', default='all', choices=['basic', 'frames', 'all']),
-            cpu=dict(type='str', default='single', choices=['single', 'A', 'B']),
-            kora=dict(type='str', default='kora'),
-            lock_timeout=dict(type='int'),
+            **line_argument_spec()
         ),
         supports_check_mode=True,
     )
