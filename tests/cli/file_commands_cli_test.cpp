@@ -36,7 +36,7 @@ class KoraCli : public ::testing::Test {
   // not 0, and stdout into `out` when given.
   KoraRun KoraRaw(const std::vector<std::string>& arguments, rlim_t fileLimit = 0,
                   const char* out = nullptr) const {
-    return test::RunKora(arguments, {dir_.path().toStdString(), fileLimit, out ? out : ""});
+    return test::RunKora(arguments, {dir_.path().toStdString(), fileLimit, out ? out : "", ""});
   }
   QString Path(const char* name) const { return QDir(dir_.path()).filePath(name); }
   // The bytes of a file named by bytes, or "(missing)".
@@ -477,7 +477,7 @@ TEST_F(KoraCli, TheFileSizeLimitEndsNoProgram) {
   for (const char* program : {"kora", "kora-editor"}) {
     const std::string out = Path("version.txt").toStdString();
     const test::RunResult run = test::Run({test::BinDir() + "/" + program, "--version"},
-                                          {dir_.path().toStdString(), 5, out});
+                                          {dir_.path().toStdString(), 5, out, ""});
     EXPECT_EQ(run.exitCode, 0) << program << " ended by a signal";
     EXPECT_EQ(Read("version.txt").size(), 5) << program;
   }

@@ -201,19 +201,7 @@ TEST_F(WorkbenchCli, CaptureThatIsNoFile) {
 }
 
 TEST_F(WorkbenchCli, CheckNamesBothFramesThatOverlap) {
-  test::WriteProject(dir_,
-                     ProjectBuilder()
-                         .group("LINE")
-                         .receive("WEIGHT")
-                         .area("%MB200")
-                         .constHex("57")
-                         .array(8)
-                         .receive("COUNT")
-                         .area("%MB204")
-                         .constHex("43")
-                         .array(2)
-                         .build(),
-                     "overlap.kor");
+  test::WriteProject(dir_, test::OverlappingAreas(), "overlap.kor");
   const test::RunResult run = Kora({"check", "overlap.kor"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out,

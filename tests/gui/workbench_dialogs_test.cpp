@@ -166,17 +166,7 @@ TEST_F(TestFrames, BrokenCaptureIsNamedInAMessage) {
 }
 
 TEST(CheckProjectDialog, ListsTheFindingsAndChoosesAFrame) {
-  const Project project = ProjectBuilder()
-                              .group("LINE")
-                              .receive("WEIGHT")
-                              .area("%MB200")
-                              .constHex("57")
-                              .array(8)
-                              .receive("COUNT")
-                              .area("%MB204")
-                              .constHex("43")
-                              .array(2)
-                              .build();
+  const Project project = test::OverlappingAreas();
   CheckProjectDialog dialog(nullptr, project);
   auto* list = Find<QListWidget>(dialog, "findingList");
   ASSERT_EQ(list->count(), 1);

@@ -216,4 +216,18 @@ std::string ToHex(const std::vector<uint8_t>& bytes) {
   return BytesToHexText(bytes.data(), static_cast<int>(bytes.size()));
 }
 
+Project OverlappingAreas() {
+  return ProjectBuilder()
+      .group("LINE")
+      .receive("WEIGHT")
+      .area("%MB200")
+      .constHex("57")
+      .array(8)
+      .receive("COUNT")
+      .area("%MB204")
+      .constHex("43")
+      .array(2)
+      .build();
+}
+
 }  // namespace kora::test

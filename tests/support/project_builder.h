@@ -55,6 +55,9 @@ Project LargestProject(LinkType layout);
 // A KORA project whose FRAME block has no room left for one more frame, even
 // of a single segment: Send frames of eight one-byte CONST segments, then of one.
 Project FullFrameBlock();
+// Two Receive frames of one group whose ARRAY data overlap: WEIGHT writes
+// %MB200 to %MB207, COUNT %MB204 and %MB205.
+Project OverlappingAreas();
 
 std::vector<uint8_t> Hex(std::string_view hex);        // "01 02" or "0102"
 std::string ToHex(const std::vector<uint8_t>& bytes);  // "0102"
