@@ -334,12 +334,12 @@
 <context>
     <name>FileCommands</name>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="73"/>
+        <location filename="../src/image/file_commands.cpp" line="99"/>
         <source>%1: %2 bytes, too short for a project file</source>
         <translation>%1: %2바이트로, 프로젝트 파일로는 너무 짧습니다</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="77"/>
+        <location filename="../src/image/file_commands.cpp" line="103"/>
         <source>%1: not a project file; it does not begin with a block name</source>
         <translation>%1: 프로젝트 파일이 아닙니다. 블록 이름으로 시작하지 않습니다</translation>
     </message>
@@ -362,12 +362,28 @@
         <translation>[%1] 파일을 저장할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="64"/>
+        <location filename="../src/image/file_commands.cpp" line="70"/>
+        <source>Group [%1]: %2 frames are named [%3]</source>
+        <translation>그룹 [%1]: 프레임 %2개의 이름이 [%3]입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="73"/>
+        <source>%1 groups are named [%2]</source>
+        <translation>그룹 %1개의 이름이 [%2]입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="75"/>
+        <location filename="../src/image/file_commands.cpp" line="90"/>
         <source>Open File</source>
         <translation>파일 열기</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="65"/>
+        <location filename="../src/image/file_commands.cpp" line="76"/>
+        <source>[%1] gives a name more than once. The frame editor finds the first frame of a name; the module answers an immediate response with the last.</source>
+        <translation>[%1]에 같은 이름이 두 번 이상 있습니다. 프레임 편집기는 그 이름의 첫 프레임을 찾고, 모듈은 즉시 응답에 마지막 프레임을 보냅니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="91"/>
         <source>[%1] Can&apos;t Open File!</source>
         <translation>[%1] 파일을 열 수 없습니다!</translation>
     </message>
@@ -375,97 +391,97 @@
 <context>
     <name>FrameEditor</name>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="124"/>
+        <location filename="../src/editor/frame_editor.cpp" line="116"/>
         <source>Editing Error : Sending area is invalid!</source>
         <translation>편집 오류 : 송신 영역이 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="125"/>
+        <location filename="../src/editor/frame_editor.cpp" line="117"/>
         <source>Editing Error : Receiving area is invalid!</source>
         <translation>편집 오류 : 수신 영역이 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="142"/>
+        <location filename="../src/editor/frame_editor.cpp" line="134"/>
         <source>Editing Error : Data of Segment%1 is invalid!</source>
         <translation>편집 오류 : 세그먼트%1의 데이터가 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="151"/>
+        <location filename="../src/editor/frame_editor.cpp" line="143"/>
         <source>Editing Error : Length of Segment%1 is invalid!</source>
         <translation>편집 오류 : 세그먼트%1의 길이가 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="173"/>
+        <location filename="../src/editor/frame_editor.cpp" line="165"/>
         <source>Editing Error : Can&apos;t add segment after the ARRAY/SKIP that size is FFFF!</source>
         <translation>편집 오류 : 크기가 FFFF인 ARRAY/SKIP 뒤에는 세그먼트를 추가할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="183"/>
+        <location filename="../src/editor/frame_editor.cpp" line="175"/>
         <source>Editing Error : Frame data maxium size is %1.</source>
         <translation>편집 오류 : 프레임 데이터의 최대 크기는 %1입니다.</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="195"/>
+        <location filename="../src/editor/frame_editor.cpp" line="187"/>
         <source>Editing Error : There is no segment!</source>
         <translation>편집 오류 : 세그먼트가 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="204"/>
+        <location filename="../src/editor/frame_editor.cpp" line="196"/>
         <source>Editing Error : SKIP is invalid!</source>
         <translation>편집 오류 : SKIP은 사용할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="210"/>
+        <location filename="../src/editor/frame_editor.cpp" line="202"/>
         <source>Editing Error : You should select CONST!</source>
         <translation>편집 오류 : CONST를 선택해야 합니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="219"/>
+        <location filename="../src/editor/frame_editor.cpp" line="211"/>
         <source>Editing Error : Length shoul not be FFFF!</source>
         <translation>편집 오류 : 길이는 FFFF일 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="224"/>
+        <location filename="../src/editor/frame_editor.cpp" line="216"/>
         <source>Editing Error : You should select ARRAY!</source>
         <translation>편집 오류 : ARRAY를 선택해야 합니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="242"/>
+        <location filename="../src/editor/frame_editor.cpp" line="234"/>
         <source>Editing Error : Frame [%1] is not exist!</source>
         <translation>편집 오류 : 프레임 [%1]이(가) 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="247"/>
+        <location filename="../src/editor/frame_editor.cpp" line="239"/>
         <source>Editing Error : Frame [%1] is receivig frame!</source>
         <translation>편집 오류 : 프레임 [%1]은(는) 수신 프레임입니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="252"/>
+        <location filename="../src/editor/frame_editor.cpp" line="244"/>
         <source>Editing Error : Frame [%1] is not frame for immediate response sending!</source>
         <translation>편집 오류 : 프레임 [%1]은(는) 즉시 응답 송신 프레임이 아닙니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="361"/>
+        <location filename="../src/editor/frame_editor.cpp" line="353"/>
         <source>Sendig Area</source>
         <translation>송신 영역</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="362"/>
+        <location filename="../src/editor/frame_editor.cpp" line="354"/>
         <source>Receiving Area</source>
         <translation>수신 영역</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="427"/>
+        <location filename="../src/editor/frame_editor.cpp" line="419"/>
         <source>Change immediate response [%1] into [%2]?</source>
         <translation>즉시 응답 [%1]을(를) [%2](으)로 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="432"/>
+        <location filename="../src/editor/frame_editor.cpp" line="424"/>
         <source>Delete all immediate response [%1]?</source>
         <translation>즉시 응답 [%1]을(를) 모두 삭제하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="438"/>
+        <location filename="../src/editor/frame_editor.cpp" line="430"/>
         <source>This frame is for immediate response!</source>
         <translation>이 프레임은 즉시 응답용입니다!</translation>
     </message>
@@ -1081,62 +1097,62 @@
         <translation>타임아웃 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="367"/>
+        <location filename="../src/link/transfer.cpp" line="382"/>
         <source>Write basic parameters?</source>
         <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="369"/>
+        <location filename="../src/link/transfer.cpp" line="384"/>
         <source>Write frame data?</source>
         <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="370"/>
+        <location filename="../src/link/transfer.cpp" line="385"/>
         <source>Write basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="380"/>
+        <location filename="../src/link/transfer.cpp" line="395"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="387"/>
+        <location filename="../src/link/transfer.cpp" line="402"/>
         <source>Transfer Basic Parameters</source>
         <translation>기본 파라미터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="388"/>
+        <location filename="../src/link/transfer.cpp" line="403"/>
         <source>Transfer Frame Data</source>
         <translation>프레임 데이터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="424"/>
+        <location filename="../src/link/transfer.cpp" line="439"/>
         <source>Read basic parameters?</source>
         <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="426"/>
+        <location filename="../src/link/transfer.cpp" line="441"/>
         <source>Read frame data?</source>
         <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="427"/>
+        <location filename="../src/link/transfer.cpp" line="442"/>
         <source>Read basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="428"/>
+        <location filename="../src/link/transfer.cpp" line="443"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="438"/>
+        <location filename="../src/link/transfer.cpp" line="453"/>
         <source>Receive Basic Parameters</source>
         <translation>기본 파라미터 수신</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="447"/>
+        <location filename="../src/link/transfer.cpp" line="462"/>
         <source>Receive Frame Data</source>
         <translation>프레임 데이터 수신</translation>
     </message>
@@ -1363,12 +1379,12 @@
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="322"/>
+        <location filename="../src/app/main_window.cpp" line="326"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="326"/>
+        <location filename="../src/app/main_window.cpp" line="330"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -2243,17 +2259,17 @@
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="374"/>
+        <location filename="../src/link/transfer.cpp" line="389"/>
         <source>Slot %1.</source>
         <translation>슬롯 %1.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="376"/>
+        <location filename="../src/link/transfer.cpp" line="391"/>
         <source>Slot %1, alternate area.</source>
         <translation>슬롯 %1, 보조 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="377"/>
+        <location filename="../src/link/transfer.cpp" line="392"/>
         <source>Slot %1, primary area.</source>
         <translation>슬롯 %1, 주 영역.</translation>
     </message>
@@ -2450,42 +2466,42 @@
 <context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="263"/>
+        <location filename="../src/app/main_window.cpp" line="267"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="264"/>
+        <location filename="../src/app/main_window.cpp" line="268"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="265"/>
+        <location filename="../src/app/main_window.cpp" line="269"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="266"/>
+        <location filename="../src/app/main_window.cpp" line="270"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="296"/>
+        <location filename="../src/app/main_window.cpp" line="300"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="304"/>
+        <location filename="../src/app/main_window.cpp" line="308"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="310"/>
+        <location filename="../src/app/main_window.cpp" line="314"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="426"/>
+        <location filename="../src/app/main_window.cpp" line="430"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>

@@ -23,6 +23,8 @@ const char* FindingKindName(FindingKind kind) {
       return "not-a-response";
     case FindingKind::NeverMatches:
       return "never-matches";
+    case FindingKind::NameTwice:
+      return "name-twice";
   }
   return "";
 }
@@ -67,7 +69,7 @@ std::vector<int> Positions(const FramePattern& pattern) {
 // A message both frames take, when there is one. A frame's messages are its
 // fixed part, then with a variable length one byte or more of anything; so
 // two frames share a message exactly when their lengths allow a common one
-// and no position asks for two different bytes.
+// of at least one byte and no position asks for two different bytes.
 std::optional<std::vector<uint8_t>> CommonMessage(const FramePattern& a, const FramePattern& b) {
   if (a.unreachable || b.unreachable) return std::nullopt;
   const std::vector<int> pa = Positions(a);
@@ -84,6 +86,8 @@ std::optional<std::vector<uint8_t>> CommonMessage(const FramePattern& a, const F
     if (fixed.size() <= open.size()) return std::nullopt;
     length = fixed.size();
   }
+  // No capture holds an empty message.
+  if (length == 0) return std::nullopt;
   std::vector<uint8_t> message(length, 0x00);
   for (size_t i = 0; i < length; ++i) {
     const int x = i < pa.size() ? pa[i] : kAnyByte;
@@ -175,6 +179,43 @@ void CheckOverlaps(const std::vector<FramePattern>& patterns, std::vector<Findin
   }
 }
 
+// "0 and 3", "0, 3 and 5".
+std::string PlacesText(const std::vector<int>& places) {
+  std::string text;
+  for (size_t i = 0; i < places.size(); ++i) {
+    text += i == 0 ? "" : i + 1 == places.size() ? " and " : ", ";
+    text += std::to_string(places[i]);
+  }
+  return text;
+}
+
+// The editor finds a frame by name at its first slot, the module image at
+// its last, so an immediate response to such a name may not be the frame
+// that the editor shows.
+Finding NameFinding(const Project& project, NameGivenTwice&& twice) {
+  const std::string groupName = TextOf(project.groups[static_cast<size_t>(twice.group)].name);
+  Finding finding =
+      NewFinding(FindingKind::NameTwice, {twice.group, twice.frames ? twice.places.front() : -1,
+                                          groupName, twice.frames ? twice.name : ""});
+  const std::string times = twice.places.size() == 2
+                                ? std::string("twice")
+                                : std::to_string(twice.places.size()) + " times";
+  if (!twice.frames) {
+    finding.text = "the group name " + Quoted(twice.name) + " is given " + times + ": groups " +
+                   PlacesText(twice.places) + " in table order";
+  } else {
+    const Group& group = project.groups[static_cast<size_t>(twice.group)];
+    finding.text = "group " + Quoted(groupName) + ": the frame name " + Quoted(twice.name) +
+                   " is given " + times + ": slots " + PlacesText(twice.places);
+    if (IsImmediateResponseTarget(&group, twice.name)) {
+      finding.text += "; an immediate response " + Quoted(twice.name) + " is the frame in slot " +
+                      std::to_string(twice.places.back()) + ", the last, as the module takes it";
+    }
+  }
+  finding.places = std::move(twice.places);
+  return finding;
+}
+
 void CheckResponses(const Group& group, int index, std::vector<Finding>& findings) {
   const std::string groupName = TextOf(group.name);
   const auto name = [&](int slot) {
@@ -184,17 +225,20 @@ void CheckResponses(const Group& group, int index, std::vector<Finding>& finding
     const std::optional<Frame>& frame = group.frames[static_cast<size_t>(slot)];
     if (!frame) continue;
     const std::string frameName = TextOf(frame->name);
+    const bool named = IsImmediateResponseTarget(&group, frameName);
     if (frame->direction == FrameDirection::Send && frame->immediateResponseSending != 0 &&
-        !IsImmediateResponseTarget(&group, frameName)) {
+        (!named || ImmediateResponseFrame(&group, frameName) != &*frame)) {
       Finding finding = NewFinding(FindingKind::UnusedResponse, name(slot));
-      finding.text = "group " + Quoted(groupName) + ": Send frame " + Quoted(frameName) +
-                     " is for immediate response sending, but no Receive frame names it";
+      finding.text =
+          "group " + Quoted(groupName) + ": Send frame " + Quoted(frameName) +
+          " is for immediate response sending, but " +
+          (named ? "a later frame of its name answers in its place" : "no Receive frame names it");
       findings.push_back(std::move(finding));
     }
     if (frame->direction != FrameDirection::Receive) continue;
     const std::string response = TextOf(frame->immediateResponse);
     if (response.empty()) continue;
-    const Frame* target = FindFrameByName(&group, response);
+    const Frame* target = ImmediateResponseFrame(&group, response);
     if (!target) {
       Finding finding = NewFinding(FindingKind::MissingResponse, name(slot));
       finding.text = "group " + Quoted(groupName) + ": Receive frame " + Quoted(frameName) +
@@ -216,7 +260,11 @@ void CheckResponses(const Group& group, int index, std::vector<Finding>& finding
 std::vector<Finding> CheckProject(const Project& project) {
   const std::vector<FramePattern> patterns = CompilePatterns(project);
   std::vector<Finding> findings;
+  std::vector<NameGivenTwice> names = NamesGivenTwice(project);
+  auto name = names.begin();
   for (int g = 0; g < project.groupCount(); ++g) {
+    for (; name != names.end() && name->group == g; ++name)
+      findings.push_back(NameFinding(project, std::move(*name)));
     std::vector<const FramePattern*> receive;
     for (const FramePattern& pattern : patterns) {
       if (pattern.group != g) continue;
