@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "image/file_io.h"
+#include "missing_tool.h"
 #include "image/project_file.h"
 #include "link/connection.h"
 #include "link/serial_port.h"
@@ -43,8 +44,7 @@ using test::Ser2net;
 class DeviceServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::access(kSer2net, X_OK) != 0)
-      GTEST_SKIP() << "ser2net is not installed (scripts/install-deps)";
+    KORA_SKIP_WITHOUT_TOOL(::access(kSer2net, X_OK) == 0, "ser2net is not installed");
   }
 };
 
