@@ -37,13 +37,30 @@ std::string CommentText(const std::string& text) {
 // every kora dissector loaded: the one loaded last decodes, and every packet
 // says that another project's frames were loaded too.
 const char* const kBody = R"lua(
+local function bytes(n)
+  if n == 1 then return "1 byte" end
+  return n .. " bytes"
+end
+
 local function index(list)
   local root = { frames = {}, children = {} }
   for i, f in ipairs(list) do
     f.fixed, f.variable = 0, false
     for _, seg in ipairs(f.segments) do
       if seg.len == nil then f.variable = true end
-      if not f.variable then f.fixed = f.fixed + seg.len end
+      if not f.variable then
+        -- A segment before any variable length always falls in the same place.
+        seg.offset = f.fixed
+        seg.label = string.format("Segment %d: %s, offset %d, %s", seg.n, seg.t, f.fixed,
+          bytes(seg.len))
+        f.fixed = f.fixed + seg.len
+      end
+    end
+    if not f.variable then
+      f.spans = {}
+      for i, seg in ipairs(f.segments) do
+        f.spans[i] = { seg = seg, offset = seg.offset, len = seg.len }
+      end
     end
     if not f.unreachable then
       local node = root
@@ -122,27 +139,25 @@ local ex_projects = ProtoExpert.new("kora.projects", "Kora dissectors of several
   expert.group.PROTOCOL, expert.severity.ERROR)
 kora.experts = { ex_nomatch, ex_projects }
 
-local function bytes(n)
-  if n == 1 then return "1 byte" end
-  return n .. " bytes"
-end
-
 -- spans, or nil with how far the frame got and how many segments it matched;
--- with explain, why not as well.
+-- with explain, why not as well. A frame of fixed length splits every message
+-- it takes alike, so its spans are made once.
 local function match(f, s, explain)
   local n = #s
   if f.unreachable then
     return nil, -1, 0, f.why
   end
-  local spans = {}
+  local spans = f.spans
+  if spans == nil then spans = {} end
+  local matched = 0
   local offset = 0
   for _, seg in ipairs(f.segments) do
     local left = n - offset
     local len = seg.len
     if len == nil then
       if left == 0 then
-        if not explain then return nil, n, #spans end
-        return nil, n, #spans, string.format(
+        if not explain then return nil, n, matched end
+        return nil, n, matched, string.format(
           "segment %d %s needs 1 byte or more at offset %d, the message has none left",
           seg.n, seg.t, offset)
       end
@@ -153,26 +168,27 @@ local function match(f, s, explain)
       if upto > 0 and s:sub(offset + 1, offset + upto) ~= seg.data:sub(1, upto) then
         local i = 1
         while seg.data:byte(i) == s:byte(offset + i) do i = i + 1 end
-        if not explain then return nil, offset + i - 1, #spans end
-        return nil, offset + i - 1, #spans, string.format(
+        if not explain then return nil, offset + i - 1, matched end
+        return nil, offset + i - 1, matched, string.format(
           "segment %d %s: the byte at offset %d is %02X, the frame has %02X", seg.n, seg.t,
           offset + i - 1, s:byte(offset + i), seg.data:byte(i))
       end
     end
     if left < len then
-      if not explain then return nil, n, #spans end
+      if not explain then return nil, n, matched end
       local has = "none"
       if left > 0 then has = bytes(left) end
-      return nil, n, #spans, string.format("segment %d %s needs %s at offset %d, the message has %s left",
+      return nil, n, matched, string.format("segment %d %s needs %s at offset %d, the message has %s left",
         seg.n, seg.t, bytes(len), offset, has)
     end
-    spans[#spans + 1] = { n = seg.n, t = seg.t, offset = offset, len = len }
+    matched = matched + 1
+    if f.spans == nil then spans[matched] = { seg = seg, offset = offset, len = len } end
     offset = offset + len
   end
   if offset ~= n then
-    if not explain then return nil, offset, #spans end
+    if not explain then return nil, offset, matched end
     local last = f.segments[#f.segments]
-    return nil, offset, #spans, string.format("%s left over at offset %d after segment %d %s",
+    return nil, offset, matched, string.format("%s left over at offset %d after segment %d %s",
       bytes(n - offset), offset, last.n, last.t)
   end
   return spans
@@ -238,19 +254,20 @@ function kora.dissector(tvb, pinfo, tree)
     local arraybytes = 0
     for _, span in ipairs(found.spans) do
       -- A CONST of no byte, which only a damaged file holds, has no bytes to show.
+      local seg = span.seg
       local item
       if span.len > 0 then
         item = root:add(pf_segment, tvb(span.offset, span.len))
       else
         item = root:add(pf_note, "")
       end
-      item:set_text(string.format("Segment %d: %s, offset %d, %s", span.n, span.t,
+      item:set_text(seg.label or string.format("Segment %d: %s, offset %d, %s", seg.n, seg.t,
         span.offset, bytes(span.len)))
-      item:add(pf_number, span.n)
-      item:add(pf_type, span.t)
+      item:add(pf_number, seg.n)
+      item:add(pf_type, seg.t)
       item:add(pf_offset, span.offset)
       item:add(pf_length, span.len)
-      if span.t == "ARRAY" then arraybytes = arraybytes + span.len end
+      if seg.t == "ARRAY" then arraybytes = arraybytes + span.len end
     end
     if f.direction == "Receive" and f.area ~= "" then
       root:add(pf_area, string.format("%s, %s of ARRAY data", f.area, bytes(arraybytes)))
