@@ -107,8 +107,10 @@ int64_t Nanos(uint64_t ticks, uint64_t ticksPerSecond, int64_t offsetSeconds) {
   const uint64_t nanos = ticksPerSecond <= kNanosPerSecond
                              ? rest * kNanosPerSecond / ticksPerSecond
                              : rest / (ticksPerSecond / kNanosPerSecond);
-  return static_cast<int64_t>(seconds * kNanosPerSecond + nanos) +
-         offsetSeconds * static_cast<int64_t>(kNanosPerSecond);
+  // A damaged clock may lie beyond what 64 bits of nanoseconds hold: the
+  // time wraps rather than overflow.
+  return static_cast<int64_t>(seconds * kNanosPerSecond + nanos +
+                              static_cast<uint64_t>(offsetSeconds) * kNanosPerSecond);
 }
 
 }  // namespace
