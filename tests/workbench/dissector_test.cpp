@@ -203,7 +203,7 @@ TEST_F(Dissector, FindsWhatTheMatcherFindsAmongFramesSharingTheirStart) {
   const std::vector<std::string> lines =
       Fields(capture, {"-X", "lua_script:" + lua, "-d", "udp.port==5000,kora"},
              {"kora.frame", "_ws.expert.message"});
-  if (skipped_) GTEST_SKIP() << "SKIPPED: tshark runs no Lua as superuser here";
+  KORA_SKIP_WITHOUT_TOOL(!skipped_, "tshark runs no Lua as superuser here");
   EXPECT_EQ(lines, expected);
 }
 
@@ -221,7 +221,7 @@ TEST_F(Dissector, AnotherProjectsDissectorLoadedIsSaidOnEveryPacket) {
   const std::vector<std::string> lines =
       Fields(capture, {"-X", "lua_script:" + lua, "-d", "udp.port==5000,kora"},
              {"kora.group", "kora.frame", "kora.project", "_ws.expert.message"});
-  if (skipped_) GTEST_SKIP() << "SKIPPED: tshark runs no Lua as superuser here";
+  KORA_SKIP_WITHOUT_TOOL(!skipped_, "tshark runs no Lua as superuser here");
   const std::string said =
       "Kora dissectors of several projects are loaded (plant.kor and line2.kor): decoded with "
       "the frames of line2.kor";
