@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -34,6 +35,7 @@
 #include "image/file_commands.h"
 #include "link/exchange.h"
 #include "link/online_dialogs.h"
+#include "link/screen_fit_view.h"
 #include "link/transfer_dialog.h"
 #include "model/frame_info.h"
 #include "model/i18n.h"
@@ -214,7 +216,10 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   ui.setupUi(central);
   ApplyDialogUnits(central);
   growth_ = new MainFormGrowth(central, ui);
-  setCentralWidget(central);
+  // On a screen too small for the legacy layout the form scrolls, so that the
+  // status bar stays in sight.
+  QScrollArea* formArea = ScrollForm(*central);
+  setCentralWidget(formArea);
   setWindowIcon(EditorIcon());
   BuildMenu();
   setAcceptDrops(true);
@@ -268,6 +273,7 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
          tr("&Undo %1"));
   follow(command::kRedo, &QUndoStack::canRedoChanged, &QUndoStack::redoTextChanged, tr("&Redo"),
          tr("&Redo %1"));
+  FitLeastSize(*this, *formArea);
 }
 
 MainWindow::~MainWindow() {

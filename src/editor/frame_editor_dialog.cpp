@@ -1,10 +1,12 @@
 #include "editor/frame_editor_dialog.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QValidator>
 #include <algorithm>
 #include <utility>
 
+#include "link/screen_fit_view.h"
 #include "ui_frame_editor.h"
 
 namespace kora {
@@ -99,6 +101,8 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
       selection_(selection),
       prompter_(prompter) {
   ui_->setupUi(this);
+  // The segments scroll where the screen is too small for all eight.
+  QScrollArea* segmentsArea = ScrollLayout(*ui_->mainLayout, *ui_->segmentsLayout);
   direction_ = DirectionOf(selection.operation);
 
   ui_->directionCombo->addItem(QCoreApplication::translate("FrameInfo", "Send"));
@@ -196,6 +200,8 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   connect(ui_->okButton, &QPushButton::clicked, this, &FrameEditorDialog::accept);
   connect(ui_->cancelButton, &QPushButton::clicked, this, &FrameEditorDialog::reject);
   ui_->nameEdit->setFocus();
+  FitLeastSize(*this, *segmentsArea);
+  FitOpeningSize(*this);
 }
 
 FrameEditorDialog::~FrameEditorDialog() = default;
