@@ -1,5 +1,6 @@
 #include "editor/frame_editor_dialog.h"
 
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QScrollArea>
 #include <QValidator>
@@ -119,6 +120,8 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   responseBox_->setInsertPolicy(QComboBox::NoInsert);
   delete ui_->headerLayout->replaceWidget(ui_->immediateResponseEdit, responseBox_);
   responseBox_->setLineEdit(ui_->immediateResponseEdit);
+  // Names differ by case: what is typed is not completed to a name in another case.
+  responseBox_->completer()->setCaseSensitivity(Qt::CaseSensitive);
   if (const Group* group = project.group(selection.selectedGroup)) {
     for (const auto& frame : group->frames) {
       if (frame && frame->direction == FrameDirection::Send && frame->immediateResponseSending) {
