@@ -375,6 +375,7 @@ void MainWindow::ShowOpened() {
   // The steps of the project before belong to it: undone here they would
   // bring its contents back under the new file's name.
   history_.clear();
+  TakeTransferChoices(workspace_);
   RefreshViews();
   RefreshLinkLabel();
   NoteRecentFile();
@@ -423,6 +424,7 @@ void MainWindow::StartUp(const std::string& file) {
                       (!file.empty() && OpenProjectFile(workspace_.project, workspace_.selection,
                                                         workspace_.images, prompter_, file));
   if (opened) {
+    TakeTransferChoices(workspace_);
     RefreshViews();
     RefreshLinkLabel();
     NoteRecentFile();

@@ -125,8 +125,8 @@ TEST(WriteCommand, WritesAllThenReadGivesItBack) {
   RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
   EXPECT_EQ(editor.Texts(),
             (std::vector<std::string>{"Write: Write basic parameters and frame data?",
-                                      "Transfer Basic Parameters: Completed.",
-                                      "Transfer Frame Data: Completed."}));
+                                      "Transfer Frame Data: Completed."}))
+      << "one \"Completed.\" for the whole write";
   EXPECT_EQ(editor.peer.requests.front(), "\x02z102006D\x03");
   EXPECT_EQ(editor.imageTargetDuring, ImageTarget::Module);
   EXPECT_EQ(editor.workspace.imageTarget, ImageTarget::File);
@@ -212,7 +212,6 @@ TEST(CompareCommand, VerifiedWriteThenCompareFindsTheOneChangedFrame) {
   EXPECT_FALSE(editor.verifyChecked);
   EXPECT_EQ(editor.Texts(),
             (std::vector<std::string>{"Write: Write basic parameters and frame data?",
-                                      "Transfer Basic Parameters: Completed.",
                                       "Transfer Frame Data: Completed. Verified."}));
   // The choice is remembered for the next Write.
   editor.Press(2, "optionAll");
