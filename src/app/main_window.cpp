@@ -226,6 +226,12 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   imageSizeLabel_ = new QLabel(this);
   imageSizeLabel_->setObjectName(QStringLiteral("imageSizeLabel"));
   statusBar()->addPermanentWidget(imageSizeLabel_);
+  // A message takes the whole bar, so that the counter cuts none of it, and
+  // its tooltip holds it whole where the window is narrower still.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+    imageSizeLabel_->setVisible(message.isEmpty());
+    statusBar()->setToolTip(message);
+  });
   workspace_.line.AddObserver(this);
 
   connect(ui.groupList, &QComboBox::currentIndexChanged, this,

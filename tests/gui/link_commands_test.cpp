@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -737,6 +738,11 @@ TEST(CloseDuringWrite, ClosingTheWriteDialogCancelsAndClosesOnlyIt) {
   EXPECT_TRUE(t.window.isVisible());
   EXPECT_TRUE(t.peer.IsOpen()) << "only the dialog closes";
   EXPECT_EQ(t.window.workspace().line.State(), LineState::Idle);
+  // What the write left takes the status bar whole, the frame counter aside.
+  EXPECT_EQ(t.window.StatusText(),
+            "Write cancelled after 1 of 18 blocks; the module's frame area may be incomplete.");
+  EXPECT_FALSE(t.window.findChild<QLabel*>("imageSizeLabel")->isVisible());
+  EXPECT_EQ(t.window.statusBar()->toolTip(), t.window.StatusText());
 }
 
 // The main window over the simulated CPU, whose slot 2 holds ManyBlocks().
