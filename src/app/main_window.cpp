@@ -40,6 +40,7 @@
 #include "model/project_texts.h"
 #include "print/print_view.h"
 #include "remote/remote_setting_dialog.h"
+#include "workbench/project_check.h"
 
 namespace kora {
 
@@ -190,10 +191,14 @@ WindowCommands DefaultWindowCommands() {
   c.remoteSetting = [](QWidget* owner, Workspace& w, Prompter& p) {
     RunRemoteSetting(owner, w.cpu, p, w.line);
   };
-  c.print = [](QWidget* owner, const Workspace& w) { return PrintJob(owner, w.project); };
-  c.preview = [](QWidget* owner, const Workspace& w) { ShowPreview(owner, w.project); };
+  c.print = [](QWidget* owner, const Workspace& w) {
+    return PrintJob(owner, w.project, FindingTexts(w.project));
+  };
+  c.preview = [](QWidget* owner, const Workspace& w) {
+    ShowPreview(owner, w.project, FindingTexts(w.project));
+  };
   c.printPreview = [](QWidget* owner, const Workspace& w, const std::function<void()>& exportPdf) {
-    ShowPrintPreview(owner, w.project, exportPdf);
+    ShowPrintPreview(owner, w.project, exportPdf, FindingTexts(w.project));
   };
   return c;
 }

@@ -296,6 +296,8 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
   CompareResult result;
   const bool basic = chosen.option != TransferOption::Frames;
   const bool frames = chosen.option != TransferOption::Basic;
+  const std::string project = Translate("Differences", "the project");
+  const std::string moduleName = Translate("Differences", "the module");
   // The module's blocks load into a project of their own; an empty one is what
   // the frame loader takes.
   Project module;
@@ -323,8 +325,8 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
                      FrameKindOf(job.frameArea), other, check ? &*check : nullptr);
     if (received.differs) {
       job.project.linkType = module.linkType;
-      result.differences = ProjectDifferences(job.project, module, "the project", "the module",
-                                              {false, basic, false});
+      result.differences = ProjectDifferences(job.project, module, project, moduleName,
+                                              {false, basic, false, chosen.bySlot});
       result.differences.insert(result.differences.end(), check->differences.begin(),
                                 check->differences.end());
       result.ok = true;
@@ -335,8 +337,8 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
   }
   // Switching to the module's layout was the user's choice.
   job.project.linkType = module.linkType;
-  result.differences =
-      ProjectDifferences(job.project, module, "the project", "the module", {false, basic, frames});
+  result.differences = ProjectDifferences(job.project, module, project, moduleName,
+                                          {false, basic, frames, chosen.bySlot});
   // Frames built for the other area sit at the other load address: the module
   // does not hold the project, however alike the frames read.
   const auto areaName = [](uint16_t code) {

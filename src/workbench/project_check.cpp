@@ -248,4 +248,10 @@ std::vector<Finding> CheckProject(const Project& project) {
   return findings;
 }
 
+std::vector<std::string> FindingTexts(const Project& project) {
+  std::vector<std::string> texts;
+  for (Finding& finding : CheckProject(project)) texts.push_back(std::move(finding.text));
+  return texts;
+}
+
 }  // namespace kora
