@@ -143,6 +143,18 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
   return true;
 }
 
+namespace {
+
+// A frame area as a difference names it: "primary", "alternate", or "code 7".
+std::string FrameAreaWord(uint16_t code) {
+  return code == static_cast<uint16_t>(FrameArea::Primary) ? Translate("Differences", "primary")
+         : code == static_cast<uint16_t>(FrameArea::Alternate)
+             ? Translate("Differences", "alternate")
+             : Fill(Translate("Differences", "code %1"), {std::to_string(code)});
+}
+
+}  // namespace
+
 std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView module,
                                                 LinkType layout) {
   std::vector<std::string> lines;
@@ -151,17 +163,15 @@ std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView mo
   const auto field = [&](size_t offset, const char* where, auto word) {
     const uint16_t a = Get16(expected.data() + offset, bigEndian);
     const uint16_t b = Get16(module.data() + offset, bigEndian);
-    if (a != b) lines.push_back(std::string(where) + ": " + word(a) + " -> " + word(b));
+    if (a != b) {
+      lines.push_back(Fill(Translate("Differences", "%1: %2 -> %3"),
+                           {Translate("Differences", where), word(a), word(b)}));
+    }
   };
   const auto number = [](uint16_t value) { return std::to_string(value); };
-  const auto area = [](uint16_t value) {
-    return value == static_cast<uint16_t>(FrameArea::Primary)     ? std::string("primary")
-           : value == static_cast<uint16_t>(FrameArea::Alternate) ? std::string("alternate")
-                                                                  : "code " + std::to_string(value);
-  };
-  field(kFrameAreaOffset, "frameArea", area);
-  field(kLengthOffset, "frame data length", number);
-  field(kChecksumOffset, "frame data checksum", number);
+  field(kFrameAreaOffset, QT_TRANSLATE_NOOP("Differences", "frameArea"), FrameAreaWord);
+  field(kLengthOffset, QT_TRANSLATE_NOOP("Differences", "frame data length"), number);
+  field(kChecksumOffset, QT_TRANSLATE_NOOP("Differences", "frame data checksum"), number);
   return lines;
 }
 
@@ -341,15 +351,12 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
                                           {false, basic, frames, chosen.bySlot});
   // Frames built for the other area sit at the other load address: the module
   // does not hold the project, however alike the frames read.
-  const auto areaName = [](uint16_t code) {
-    return code == static_cast<uint16_t>(FrameArea::Primary)     ? std::string("primary")
-           : code == static_cast<uint16_t>(FrameArea::Alternate) ? std::string("alternate")
-                                                                 : "code " + std::to_string(code);
-  };
   if (moduleArea && *moduleArea != static_cast<uint16_t>(job.frameArea)) {
-    result.differences.insert(result.differences.begin(),
-                              "frameArea: " + areaName(static_cast<uint16_t>(job.frameArea)) +
-                                  " -> " + areaName(*moduleArea));
+    result.differences.insert(
+        result.differences.begin(),
+        Fill(Translate("Differences", "%1: %2 -> %3"),
+             {Translate("Differences", "frameArea"),
+              FrameAreaWord(static_cast<uint16_t>(job.frameArea)), FrameAreaWord(*moduleArea)}));
   }
   result.ok = true;
   return result;

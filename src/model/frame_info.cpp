@@ -170,7 +170,10 @@ const Frame* ShownFrame(const Project& project, const Selection& selection, int*
 FrameInfoText DescribeSelection(const Project& project, const Selection& selection) {
   int slot = 0;
   const Frame* frame = ShownFrame(project, selection, &slot);
-  return frame == nullptr ? FrameInfoText{} : DescribeFrame(*frame, slot);
+  if (frame != nullptr) return DescribeFrame(*frame, slot);
+  FrameInfoText none;
+  none.caption = Translate("FrameInfo", "Frame Information");
+  return none;
 }
 
 namespace {
