@@ -682,17 +682,17 @@
         <translation>수신 영역</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="427"/>
+        <location filename="../src/editor/frame_editor.cpp" line="441"/>
         <source>Change immediate response [%1] into [%2]?</source>
         <translation>즉시 응답 [%1]을(를) [%2](으)로 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="432"/>
+        <location filename="../src/editor/frame_editor.cpp" line="446"/>
         <source>Delete all immediate response [%1]?</source>
         <translation>즉시 응답 [%1]을(를) 모두 삭제하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="438"/>
+        <location filename="../src/editor/frame_editor.cpp" line="452"/>
         <source>This frame is for immediate response!</source>
         <translation>이 프레임은 즉시 응답용입니다!</translation>
     </message>
@@ -1506,204 +1506,219 @@
         <translation>프레임을 옮길 그룹:</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="63"/>
+        <location filename="../src/app/main_window.cpp" line="66"/>
         <source>&amp;File</source>
         <translation>파일(&amp;F)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="64"/>
+        <location filename="../src/app/main_window.cpp" line="67"/>
         <source>&amp;New</source>
         <translation>새로 만들기(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="65"/>
+        <location filename="../src/app/main_window.cpp" line="68"/>
         <source>&amp;Open...</source>
         <translation>열기(&amp;O)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="67"/>
+        <location filename="../src/app/main_window.cpp" line="70"/>
         <source>&amp;Save</source>
         <translation>저장(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="68"/>
+        <location filename="../src/app/main_window.cpp" line="71"/>
         <source>Save &amp;As...</source>
         <translation>다른 이름으로 저장(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="71"/>
+        <location filename="../src/app/main_window.cpp" line="74"/>
         <source>&amp;Print...</source>
         <translation>인쇄(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="72"/>
+        <location filename="../src/app/main_window.cpp" line="75"/>
         <source>Print Pre&amp;view...</source>
         <translation>인쇄 미리 보기(&amp;V)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="73"/>
+        <location filename="../src/app/main_window.cpp" line="76"/>
         <source>&amp;Export PDF...</source>
         <translation>PDF로 내보내기(&amp;E)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="75"/>
+        <location filename="../src/app/main_window.cpp" line="78"/>
         <source>Select &amp;TYPE</source>
         <translation>형식 선택(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="77"/>
+        <location filename="../src/app/main_window.cpp" line="80"/>
         <source>E&amp;xit</source>
         <translation>끝내기(&amp;X)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="78"/>
+        <location filename="../src/app/main_window.cpp" line="81"/>
         <source>&amp;Edit</source>
         <translation>편집(&amp;E)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="80"/>
+        <location filename="../src/app/main_window.cpp" line="83"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="81"/>
+        <location filename="../src/app/main_window.cpp" line="84"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="83"/>
+        <location filename="../src/app/main_window.cpp" line="86"/>
         <source>Cu&amp;t</source>
         <translation>잘라내기(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="84"/>
+        <location filename="../src/app/main_window.cpp" line="87"/>
         <source>&amp;Copy</source>
         <translation>복사(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="85"/>
+        <location filename="../src/app/main_window.cpp" line="88"/>
         <source>&amp;Paste</source>
         <translation>붙여넣기(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="86"/>
+        <location filename="../src/app/main_window.cpp" line="89"/>
         <source>&amp;Duplicate</source>
         <translation>복제(&amp;D)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="87"/>
+        <location filename="../src/app/main_window.cpp" line="90"/>
         <source>&amp;Move Frame to Group...</source>
         <translation>프레임을 그룹으로 이동(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="88"/>
+        <location filename="../src/app/main_window.cpp" line="91"/>
         <source>Move &amp;Up</source>
         <translation>위로 이동(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="89"/>
+        <location filename="../src/app/main_window.cpp" line="92"/>
         <source>Move Do&amp;wn</source>
         <translation>아래로 이동(&amp;W)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="91"/>
+        <location filename="../src/app/main_window.cpp" line="94"/>
         <source>&amp;Find...</source>
         <translation>찾기(&amp;F)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="92"/>
+        <location filename="../src/app/main_window.cpp" line="95"/>
         <source>Find &amp;Next</source>
         <translation>다음 찾기(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="95"/>
+        <location filename="../src/app/main_window.cpp" line="98"/>
         <source>&amp;Basic Parameters...</source>
         <translation>기본 파라미터(&amp;B)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="96"/>
+        <location filename="../src/app/main_window.cpp" line="99"/>
         <source>O&amp;nline</source>
         <translation>온라인(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="97"/>
+        <location filename="../src/app/main_window.cpp" line="100"/>
         <source>&amp;Connect</source>
         <translation>접속(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="98"/>
+        <location filename="../src/app/main_window.cpp" line="101"/>
         <source>&amp;Disconnect</source>
         <translation>접속 해제(&amp;D)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="99"/>
+        <location filename="../src/app/main_window.cpp" line="102"/>
         <source>&amp;Read...</source>
         <translation>모듈에서 읽기(&amp;R)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="100"/>
+        <location filename="../src/app/main_window.cpp" line="103"/>
         <source>&amp;Write...</source>
         <translation>모듈에 쓰기(&amp;W)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="101"/>
+        <location filename="../src/app/main_window.cpp" line="104"/>
         <source>Co&amp;mpare with Module...</source>
         <translation>모듈과 비교(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="103"/>
+        <location filename="../src/app/main_window.cpp" line="106"/>
         <source>&amp;Setting Remote</source>
         <translation>리모트 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="104"/>
+        <location filename="../src/app/main_window.cpp" line="107"/>
         <source>&amp;Tools</source>
         <translation>도구(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="105"/>
+        <location filename="../src/app/main_window.cpp" line="108"/>
         <source>&amp;Test Frames...</source>
         <translation>프레임 시험(&amp;T)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="106"/>
+        <location filename="../src/app/main_window.cpp" line="109"/>
         <source>&amp;Check Project</source>
         <translation>프로젝트 점검(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="107"/>
+        <location filename="../src/app/main_window.cpp" line="110"/>
         <source>&amp;Option</source>
         <translation>옵션(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="108"/>
+        <location filename="../src/app/main_window.cpp" line="111"/>
         <source>&amp;Port...</source>
         <translation>포트(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="109"/>
+        <location filename="../src/app/main_window.cpp" line="112"/>
         <source>&amp;Help</source>
         <translation>도움말(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="110"/>
+        <location filename="../src/app/main_window.cpp" line="113"/>
+        <source>&amp;Manual</source>
+        <translation>설명서(&amp;M)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="115"/>
         <source>&amp;About Kora Editor...</source>
         <translation>Kora Editor 정보(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="117"/>
+        <location filename="../src/app/main_window.cpp" line="122"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="331"/>
+        <location filename="../src/app/main_window.cpp" line="339"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="335"/>
+        <location filename="../src/app/main_window.cpp" line="343"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="665"/>
+        <source>The manual is not installed (kora-editor/manual).</source>
+        <translation>설명서가 설치되어 있지 않습니다 (kora-editor/manual).</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="671"/>
+        <source>No browser opened the manual.</source>
+        <translation>설명서를 연 브라우저가 없습니다.</translation>
     </message>
     <message>
         <location filename="../src/app/print_menu_commands.cpp" line="34"/>
@@ -2595,7 +2610,7 @@
     <message>
         <location filename="../src/print/project_report.cpp" line="174"/>
         <source>Check Project : %1</source>
-        <translation>프로젝트 검사 : %1건</translation>
+        <translation>프로젝트 점검 : %1건</translation>
     </message>
     <message>
         <location filename="../src/print/project_report.cpp" line="98"/>
@@ -2852,12 +2867,67 @@
 <context>
     <name>kora::BasicParametersDialog</name>
     <message>
-        <location filename="../src/app/basic_parameters_dialog.cpp" line="25"/>
-        <source>Four numbers from 0 to 255 with dots between them, e.g. 192.168.0.10</source>
-        <translation>0부터 255까지의 숫자 네 개를 점으로 구분, 예: 192.168.0.10</translation>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="24"/>
+        <source>four numbers from 0 to 255 with dots between them</source>
+        <translation>0에서 255까지의 숫자 네 개를 점으로 이은 것</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters_dialog.cpp" line="32"/>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="26"/>
+        <source>The module&apos;s own IP address: %1, e.g. 192.168.0.10</source>
+        <translation>모듈 자신의 IP 주소: %1, 예: 192.168.0.10</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="28"/>
+        <source>The subnet mask of the module&apos;s network: %1, e.g. 255.255.255.0</source>
+        <translation>모듈 네트워크의 서브넷 마스크: %1, 예: 255.255.255.0</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="30"/>
+        <source>The router through which the module reaches other networks: %1; 0.0.0.0 for none</source>
+        <translation>모듈이 다른 네트워크로 나갈 때 거치는 라우터: %1. 없으면 0.0.0.0</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="49"/>
+        <source>The module&apos;s network port and its speed; the list is that of the link type</source>
+        <translation>모듈의 네트워크 포트와 그 속도. 목록은 링크 종류에 따라 다릅니다</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="71"/>
+        <source>The module&apos;s station number on the high-speed link: an integer from %1 to %2</source>
+        <translation>고속 링크에서 모듈의 국번: %1에서 %2 사이의 정수</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="73"/>
+        <source>How many times the module tries again when its partner does not answer: %1 to %2 times</source>
+        <translation>상대가 응답하지 않을 때 모듈이 다시 시도하는 횟수: %1~%2회</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="77"/>
+        <source>How long the module waits for a connection to be made: seconds, %1 to %2</source>
+        <translation>모듈이 연결이 이루어지기를 기다리는 시간: 초, %1~%2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="79"/>
+        <source>How long the module waits for a connection to close: seconds, %1 to %2</source>
+        <translation>모듈이 연결이 끊어지기를 기다리는 시간: 초, %1~%2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="81"/>
+        <source>How long the module waits for data to arrive: seconds, %1 to %2</source>
+        <translation>모듈이 데이터가 오기를 기다리는 시간: 초, %1~%2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="83"/>
+        <source>Time to live of the module&apos;s IP packets: how many routers a packet may pass, %1 to %2</source>
+        <translation>모듈 IP 패킷의 TTL: 패킷이 거칠 수 있는 라우터 수, %1~%2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="87"/>
+        <source>The connection number of the module: a number from %1 to %2 that names its connection, not a count of connections</source>
+        <translation>모듈의 연결 번호: 연결을 가리키는 %1~%2의 번호이며, 연결의 개수가 아닙니다</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="95"/>
         <source>An integer from %1 to %2</source>
         <translation>%1부터 %2까지의 정수</translation>
     </message>
@@ -2889,6 +2959,14 @@
     </message>
 </context>
 <context>
+    <name>kora::EditGroupDialog</name>
+    <message>
+        <location filename="../src/app/edit_group_dialog.cpp" line="19"/>
+        <source>Asks the module for ASCII conversion of this group&apos;s frames; the mark travels with the group to the module. Test Frames and kora match take the messages as they were received, without converting them.</source>
+        <translation>이 그룹 프레임의 ASCII 변환을 모듈에 요청합니다. 이 표시는 그룹과 함께 모듈로 갑니다. 프레임 시험과 kora match는 메시지를 변환하지 않고 받은 그대로 비교합니다.</translation>
+    </message>
+</context>
+<context>
     <name>kora::FrameEditorDialog</name>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="160"/>
@@ -2917,16 +2995,21 @@
     </message>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="173"/>
-        <source>The length in bytes: 1 to 2048, or FFFF for a length that is not fixed</source>
-        <translation>바이트 단위 길이: 1부터 2048까지, 길이가 정해지지 않았으면 FFFF</translation>
+        <source>The length in bytes: 1 to 2048, or FFFF for a length that is not fixed. A segment of length FFFF must be the last used one: the segments after it stay NONE.</source>
+        <translation>바이트 단위 길이: 1~2048, 또는 길이가 정해지지 않으면 FFFF. 길이가 FFFF인 세그먼트는 마지막으로 쓰는 세그먼트여야 하며, 그 뒤의 세그먼트는 NONE으로 둡니다.</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="304"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="302"/>
+        <source>No segment may follow a segment of length FFFF.</source>
+        <translation>길이가 FFFF인 세그먼트 뒤에는 세그먼트를 둘 수 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="324"/>
         <source>Text, with [CR] [LF] [STX] and the other control names in brackets, e.g. [STX]A1[CR]</source>
         <translation>텍스트. [CR] [LF] [STX] 등 제어 문자 이름은 대괄호로, 예: [STX]A1[CR]</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="308"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="328"/>
         <source>HEX pairs without blanks, e.g. 024131</source>
         <translation>공백 없는 HEX 쌍, 예: 024131</translation>
     </message>
@@ -2934,42 +3017,42 @@
 <context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="272"/>
+        <location filename="../src/app/main_window.cpp" line="280"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="273"/>
+        <location filename="../src/app/main_window.cpp" line="281"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="274"/>
+        <location filename="../src/app/main_window.cpp" line="282"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="275"/>
+        <location filename="../src/app/main_window.cpp" line="283"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="305"/>
+        <location filename="../src/app/main_window.cpp" line="313"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="313"/>
+        <location filename="../src/app/main_window.cpp" line="321"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="319"/>
+        <location filename="../src/app/main_window.cpp" line="327"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="435"/>
+        <location filename="../src/app/main_window.cpp" line="443"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>
