@@ -74,8 +74,11 @@ std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, 
     qsizetype fit = rest.size() - 1;
     while (fit > lead + 1 && metrics.horizontalAdvance(rest.left(fit)) > width) --fit;
     if (fit <= lead) break;  // not even one character fits: print it as it is
-    pieces.push_back(rest.left(fit));
-    rest = carry + rest.mid(fit);
+    // A line of words breaks after a blank; a word longer than the width where it falls.
+    const qsizetype blank = rest.lastIndexOf(' ', fit - 1);
+    const qsizetype cut = blank > std::max(lead, indent) ? blank + 1 : fit;
+    pieces.push_back(rest.left(cut));
+    rest = carry + rest.mid(cut);
   }
   pieces.push_back(rest);
   return pieces;

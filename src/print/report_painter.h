@@ -49,7 +49,8 @@ class LinePrinter {
 
 // A tab moves on to the next column of eight, counted after the indent.
 QString ExpandTabs(const QString& line);
-// The pieces of a line that fit the width; later pieces keep the indent.
+// The pieces of a line that fit the width, broken after a blank where there is
+// one; later pieces keep the indent.
 std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, int width);
 
 // A report block as printed: its lines wrapped to the page.

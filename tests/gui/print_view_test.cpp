@@ -234,6 +234,15 @@ TEST(ReportLineTest, TabsAlignAndLongLinesWrapWithinTheWidth) {
   }
   EXPECT_EQ(joined, line) << "nothing lost in the wrapping";
   EXPECT_EQ(WrapLine("short", metrics, width), std::vector<QString>{"short"});
+  // Words break at a blank, and no word is cut.
+  const QString words = "  " + QString("word ").repeated(30).trimmed();
+  QStringList wordsBack;
+  for (const QString& piece : WrapLine(words, metrics, width)) {
+    EXPECT_LE(metrics.horizontalAdvance(piece), width);
+    wordsBack << piece.simplified();
+  }
+  EXPECT_GT(wordsBack.size(), 1);
+  EXPECT_EQ(wordsBack.join(' '), words.simplified());
   // Nothing fits: the line is kept whole rather than lost.
   EXPECT_EQ(WrapLine("XYZ", metrics, 1).back().right(1), "Z");
 }
