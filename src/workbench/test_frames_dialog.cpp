@@ -50,7 +50,8 @@ QString BytesHtml(const std::vector<uint8_t>& bytes, const SegmentSpans& spans,
       html += Hex(bytes[i]);
     }
   }
-  if (bytes.size() > segmentOf.size()) html += QString(" ... (%1 bytes)").arg(bytes.size());
+  if (bytes.size() > segmentOf.size())
+    html += TestFramesDialog::tr(" ... (%1 bytes)").arg(bytes.size());
   return html + "</p>";
 }
 
@@ -87,7 +88,7 @@ void TestFramesDialog::TestTyped() {
     return;
   }
   messages_.clear();
-  messages_.push_back({"typed", *bytes, matcher_->Match(*bytes)});
+  messages_.push_back({tr("typed").toStdString(), *bytes, matcher_->Match(*bytes)});
   Rematch();
 }
 

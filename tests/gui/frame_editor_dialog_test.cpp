@@ -155,6 +155,29 @@ TEST_F(FrameEditorDialogTest, SegmentControlsFollowTheType) {
   EXPECT_FALSE(Edit(LengthFieldId(2))->isVisible());
 }
 
+// While an ARRAY or SKIP of length FFFF stands, the unused type boxes after it
+// are locked; a used one stays open for OK to point at.
+TEST_F(FrameEditorDialogTest, TypeBoxesAfterAnFfffLengthAreLockedWhileItStands) {
+  Open(EditOperation::NewReceiveFrame, 0);
+  const auto open = [&] {
+    QString boxes;
+    for (int n = 1; n <= kSegmentsPerFrame; ++n)
+      boxes += Get<QComboBox>(TypeBoxId(n))->isEnabled() ? 'o' : '-';
+    return boxes;
+  };
+  PickType(2, 2);  // ARRAY
+  PickType(4, 1);  // CONST, used before the length is given
+  EXPECT_EQ(open(), "oooooooo");
+  Type(LengthFieldId(2), "ffff");
+  EXPECT_EQ(open(), "oo-o----");
+  EXPECT_NE(Edit(LengthFieldId(2))->toolTip().indexOf("last used"), -1);
+  Type(LengthFieldId(2), "16");
+  EXPECT_EQ(open(), "oooooooo");
+  Type(LengthFieldId(2), "FFFF");
+  PickType(2, 1);  // CONST: its hidden length no longer counts
+  EXPECT_EQ(open(), "oooooooo");
+}
+
 // Ticking or clearing ASCII rewrites data that is valid in its notation.
 TEST_F(FrameEditorDialogTest, TheAsciiBoxConvertsValidData) {
   struct Case {
