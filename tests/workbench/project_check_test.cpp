@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .receive("S1")
                      .constHex("02")
                      .build(),
-                 {"group \"G\": the frame name \"S1\" is given twice: slots 1 and 2; an "
+                 {"group \"G\": the frame name \"S1\" is given 2 times: slots 1, 2; an "
                   "immediate response \"S1\" is the frame in slot 2, the last, as the module "
                   "takes it",
                   "group \"G\": Receive frame \"R1\" names \"S1\" as its immediate response, "
@@ -346,8 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                      .group("G2")
                      .group("G1")
                      .build(),
-                 {"the group name \"G1\" is given twice: groups 0 and 2 in table order",
-                  "group \"G1\": the frame name \"F\" is given 3 times: slots 0, 1 and 2"}},
+                 {"the group name \"G1\" is given 2 times: groups 0, 2 in table order",
+                  "group \"G1\": the frame name \"F\" is given 3 times: slots 0, 1, 2"}},
         CheckRow{
             "SegmentsAfterAVariableLength",
             ProjectBuilder().group("G").receive("R1").array(kVariableSize).constHex("03").build(),
