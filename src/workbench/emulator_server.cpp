@@ -218,23 +218,27 @@ void EmulatorServer::Take(std::span<const uint8_t> message, const std::string& t
 }
 
 void EmulatorServer::ReadDatagrams(QUdpSocket* socket) {
+  // One read a datagram into room for the largest: asking its size first
+  // would cost a call more.
+  datagram_.resize(65536);
   while (socket->hasPendingDatagrams()) {
-    const qint64 size = socket->pendingDatagramSize();
-    datagram_.resize(static_cast<size_t>(std::max<qint64>(size, 1)));
     QHostAddress from;
     quint16 port = 0;
     const qint64 read = socket->readDatagram(reinterpret_cast<char*>(datagram_.data()),
                                              static_cast<qint64>(datagram_.size()), &from, &port);
     if (read < 0) break;
     const Clock::time_point now = Clock::now();
-    const std::string peer = PeerText(from, port);
+    // Most traffic comes from one partner: its text is made once.
+    if (lastSocket_ != socket || lastPort_ != port || lastFrom_ != from) {
+      lastPeer_ = PeerText(from, port);
+    }
     lastSocket_ = socket;
-    lastAddress_ = from.toString().toStdString();
+    lastFrom_ = from;
     lastPort_ = port;
     lastConnection_ = nullptr;
     if (read == 0) continue;  // an empty datagram carries no message
     QPointer<QUdpSocket> guard(socket);
-    Take(std::span(datagram_.data(), static_cast<size_t>(read)), "udp", peer, now,
+    Take(std::span(datagram_.data(), static_cast<size_t>(read)), "udp", lastPeer_, now,
          [guard, from, port](const std::vector<uint8_t>& bytes, std::string& why) {
            if (!guard) {
              why = "the socket is closed";
@@ -425,12 +429,11 @@ bool EmulatorServer::Send(const std::string& group, const std::string& frame, st
     return true;
   }
   if (!dial_ && lastSocket_) {
-    const QHostAddress to(QString::fromStdString(lastAddress_));
-    if (lastSocket_->writeDatagram(bytes, size, to, lastPort_) < 0) {
+    if (lastSocket_->writeDatagram(bytes, size, lastFrom_, lastPort_) < 0) {
       error = lastSocket_->errorString().toStdString();
       return false;
     }
-    Emit(*event, "udp", PeerText(to, lastPort_));
+    Emit(*event, "udp", lastPeer_);
     return true;
   }
   error = dial_ ? "not connected to " + dial_->address + ":" + std::to_string(dial_->port)

@@ -5,6 +5,7 @@
 // Module window both run it; events go to the sink as they happen.
 #pragma once
 
+#include <QHostAddress>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -88,7 +89,8 @@ class EmulatorServer {
   Connection* outgoing_ = nullptr;
   // Where the last message came from: a send by command goes there.
   QUdpSocket* lastSocket_ = nullptr;
-  std::string lastAddress_;
+  QHostAddress lastFrom_;
+  std::string lastPeer_;
   uint16_t lastPort_ = 0;
   Connection* lastConnection_ = nullptr;
   std::vector<uint8_t> datagram_;
