@@ -332,6 +332,89 @@
     </message>
 </context>
 <context>
+    <name>EmulateModuleDialog</name>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="9"/>
+        <source>Emulate Module</source>
+        <translation>모듈 에뮬레이션</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="16"/>
+        <source>&amp;Listen on</source>
+        <translation>수신 대기(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="22"/>
+        <source>UDP</source>
+        <translation>UDP</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="23"/>
+        <source>TCP</source>
+        <translation>TCP</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="28"/>
+        <source>&amp;Address</source>
+        <translation>주소(&amp;A)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="35"/>
+        <source>every address</source>
+        <translation>모든 주소</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="40"/>
+        <source>&amp;Port</source>
+        <translation>포트(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="48"/>
+        <source>0 takes a free port</source>
+        <translation>0이면 비어 있는 포트를 씁니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="53"/>
+        <source>&amp;Start</source>
+        <translation>시작(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="59"/>
+        <source>S&amp;top</source>
+        <translation>정지(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="72"/>
+        <source>Events (double-click opens the frame)</source>
+        <translation>이벤트 (두 번 클릭하면 프레임을 엽니다)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="80"/>
+        <source>Bytes, coloured by segment</source>
+        <translation>세그먼트별 색으로 표시한 바이트</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="91"/>
+        <source>Memory of the areas the project uses (the bytes can be edited)</source>
+        <translation>프로젝트가 쓰는 영역의 메모리 (바이트를 고칠 수 있습니다)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="97"/>
+        <source>Area</source>
+        <translation>영역</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="98"/>
+        <source>Bytes (HEX)</source>
+        <translation>바이트 (HEX)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="99"/>
+        <source>Frames</source>
+        <translation>프레임</translation>
+    </message>
+</context>
+<context>
     <name>FileCommands</name>
     <message>
         <location filename="../src/image/file_commands.cpp" line="73"/>
@@ -1339,36 +1422,41 @@
     </message>
     <message>
         <location filename="../src/app/main_window.cpp" line="106"/>
+        <source>&amp;Emulate Module...</source>
+        <translation>모듈 에뮬레이션(&amp;E)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="107"/>
         <source>&amp;Option</source>
         <translation>옵션(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="107"/>
+        <location filename="../src/app/main_window.cpp" line="108"/>
         <source>&amp;Port...</source>
         <translation>포트(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="108"/>
+        <location filename="../src/app/main_window.cpp" line="109"/>
         <source>&amp;Help</source>
         <translation>도움말(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="109"/>
+        <location filename="../src/app/main_window.cpp" line="110"/>
         <source>&amp;About Kora Editor...</source>
         <translation>Kora Editor 정보(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="116"/>
+        <location filename="../src/app/main_window.cpp" line="117"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="322"/>
+        <location filename="../src/app/main_window.cpp" line="327"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="326"/>
+        <location filename="../src/app/main_window.cpp" line="331"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -1792,9 +1880,14 @@
         <translation>프레임 편집</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="13"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="14"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
+    </message>
+    <message>
+        <location filename="../src/app/tools_menu_commands.cpp" line="18"/>
+        <source>Emulate Module</source>
+        <translation>모듈 에뮬레이션</translation>
     </message>
 </context>
 <context>
@@ -2405,6 +2498,30 @@
     </message>
 </context>
 <context>
+    <name>kora::EmulateModuleDialog</name>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="52"/>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="109"/>
+        <source>Stopped.</source>
+        <translation>정지했습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="91"/>
+        <source>Not started: %1</source>
+        <translation>시작하지 못했습니다: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="121"/>
+        <source>Listening on %1 %2:%3</source>
+        <translation>%1 %2:%3 에서 수신 대기 중</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="204"/>
+        <source>The bytes were not stored: %1</source>
+        <translation>바이트를 저장하지 못했습니다: %1</translation>
+    </message>
+</context>
+<context>
     <name>kora::FrameEditorDialog</name>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="160"/>
@@ -2450,42 +2567,42 @@
 <context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="263"/>
+        <location filename="../src/app/main_window.cpp" line="268"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="264"/>
+        <location filename="../src/app/main_window.cpp" line="269"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="265"/>
+        <location filename="../src/app/main_window.cpp" line="270"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="266"/>
+        <location filename="../src/app/main_window.cpp" line="271"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="296"/>
+        <location filename="../src/app/main_window.cpp" line="301"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="304"/>
+        <location filename="../src/app/main_window.cpp" line="309"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="310"/>
+        <location filename="../src/app/main_window.cpp" line="315"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="426"/>
+        <location filename="../src/app/main_window.cpp" line="431"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>
@@ -2493,47 +2610,47 @@
 <context>
     <name>kora::TestFramesDialog</name>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="82"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="42"/>
         <source>The message is %1.</source>
         <translation>메시지가 올바르지 않습니다: %1.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="106"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="66"/>
         <source>packet %1, %2 %3 -&gt; %4</source>
         <translation>패킷 %1, %2 %3 -&gt; %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="120"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="80"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="127"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="87"/>
         <source>The first %1 messages of the capture; kora match --pcap takes them all.</source>
         <translation>캡처의 처음 %1개 메시지입니다. 전체는 kora match --pcap으로 확인하십시오.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="130"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="90"/>
         <source>The capture holds no UDP or TCP message.</source>
         <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="148"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="108"/>
         <source>no frame</source>
         <translation>일치 프레임 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="150"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="110"/>
         <source>%1 frames</source>
         <translation>프레임 %1개</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="151"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="111"/>
         <source>%1  %2 (%3 bytes)  %4: %5</source>
         <translation>%1  %2 (%3바이트)  %4: %5</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="158"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="118"/>
         <source>%1 of %2 messages fit exactly one frame.</source>
         <translation>메시지 %2개 중 %1개가 정확히 한 프레임에 일치합니다.</translation>
     </message>
