@@ -16,6 +16,7 @@
 #include "cli/command_line.h"
 #include "cli/project_io.h"
 #include "image/file_io.h"
+#include "model/number_text.h"
 #include "model/segment_codec.h"
 #include "workbench/emulator_server.h"
 #include "workbench/message_text.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr size_t kMemoryFileLimit = 16 * 1024 * 1024;
 // show prints at most this many bytes.
-constexpr size_t kShowLimit = 65536;
+constexpr unsigned kShowLimit = 65536;
 
 struct EmulateOptions {
   std::string project;
@@ -52,17 +53,6 @@ void PrintLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-}
-
-int ParseNumber(const std::string& text, const std::string& what, int least, int most) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least ||
-      value > most) {
-    throw UsageError(what + ": '" + text + "' is not a number " + std::to_string(least) + ".." +
-                     std::to_string(most));
-  }
-  return value;
 }
 
 // Reads the command lines of standard input as they come.
@@ -133,16 +123,18 @@ int RunEmulate(const EmulateOptions& o) {
   EmulatorTimes times;
   for (const std::string& fault : o.faults) {
     if (fault.starts_with("delay:")) {
-      times.delayMs = ParseNumber(fault.substr(6), "--fault delay", 1, 600000);
+      times.delayMs = static_cast<int>(NumberOption(fault.substr(6), "--fault delay", 1, 600000));
     } else if (fault.starts_with("drop:")) {
-      faults.dropEvery = ParseNumber(fault.substr(5), "--fault drop", 1, 1000000000);
+      faults.dropEvery =
+          static_cast<int>(NumberOption(fault.substr(5), "--fault drop", 1, 1000000000));
     } else if (fault == "corrupt") {
       faults.corrupt = true;
     } else {
       throw UsageError("--fault must be delay:MS, drop:N or corrupt, not '" + fault + "'");
     }
   }
-  if (!o.pause.empty()) times.pauseMs = ParseNumber(o.pause, "--pause", 1, 600000);
+  if (!o.pause.empty())
+    times.pauseMs = static_cast<int>(NumberOption(o.pause, "--pause", 1, 600000));
 
   StderrPrompter prompter;
   const Project project = LoadProjectPath(o.project, std::nullopt, prompter);
@@ -224,17 +216,14 @@ int RunEmulate(const EmulateOptions& o) {
       }
     } else if (words[0] == "show" && words.size() == 3) {
       const std::optional<uint64_t> start = AreaStart(words[1]);
-      size_t count = 0;
-      const auto [end, failed] =
-          std::from_chars(words[2].data(), words[2].data() + words[2].size(), count);
+      const std::optional<unsigned> count = ParseDigits(words[2], 1, kShowLimit);
       if (!start) {
         complain("show: '" + words[1] + "' is not an area such as %MB100");
-      } else if (failed != std::errc() || end != words[2].data() + words[2].size() || count == 0 ||
-                 count > kShowLimit) {
+      } else if (!count) {
         complain("show: '" + words[2] + "' is not a count 1.." + std::to_string(kShowLimit));
       } else {
-        const std::vector<uint8_t> bytes = emulator.memory().Read(*start, count);
-        reply(AreaText(*start) + " " + BytesToHexText(bytes.data(), static_cast<int>(count)));
+        const std::vector<uint8_t> bytes = emulator.memory().Read(*start, *count);
+        reply(AreaText(*start) + " " + BytesToHexText(bytes.data(), static_cast<int>(*count)));
       }
     } else {
       complain("commands: send GROUP FRAME, set %MBn HEX, show %MBn N, quit");

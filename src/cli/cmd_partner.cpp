@@ -124,17 +124,6 @@ class Socket {
   bool tcp_;
 };
 
-int Number(const std::string& text, const char* option, int least, int most) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least ||
-      value > most) {
-    throw UsageError(std::string(option) + ": '" + text + "' is not a number " +
-                     std::to_string(least) + ".." + std::to_string(most));
-  }
-  return value;
-}
-
 std::string Hex(const std::vector<uint8_t>& bytes) {
   return BytesToHexText(bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -233,13 +222,13 @@ int RunPartner(const PartnerOptions& o) {
     throw UsageError(std::string(tcp ? "--tcp '" : "--udp '") + (tcp ? o.tcp : o.udp) +
                      "' is not HOST:PORT with PORT 1..65535");
   }
-  const int count = Number(o.count, "--count", 0, 1000000);
-  const int seed = Number(o.seed, "--seed", 0, 2147483647);
+  const int count = static_cast<int>(NumberOption(o.count, "--count", 0, 1000000));
+  const int seed = static_cast<int>(NumberOption(o.seed, "--seed", 0, 2147483647));
   StderrPrompter prompter;
   const Project project = LoadProjectPath(o.project, std::nullopt, prompter);
   const int timeoutMs = o.timeout.empty()
                             ? std::max<int>(project.parameters.rxWaitTimeout, 1) * 1000
-                            : Number(o.timeout, "--timeout", 1, 3600000);
+                            : static_cast<int>(NumberOption(o.timeout, "--timeout", 1, 3600000));
   std::optional<std::string> group, frame;
   if (!o.group.empty()) group = o.group;
   if (!o.frame.empty()) frame = o.frame;

@@ -257,17 +257,8 @@ void EmulatorServer::ReadDatagrams(QUdpSocket* socket) {
 void EmulatorServer::Accept(QTcpServer* server) {
   while (QTcpSocket* socket = server->nextPendingConnection()) {
     socket->setParent(context_.get());
-    auto connection = std::make_unique<Connection>(emulator_.receivePatterns());
-    connection->socket = socket;
-    connection->peer = PeerText(socket->peerAddress(), socket->peerPort());
-    Connection* at = connection.get();
-    connections_.push_back(std::move(connection));
+    Connection* at = Wire(socket, PeerText(socket->peerAddress(), socket->peerPort()));
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    at->timer = new QTimer(socket);
-    at->timer->setSingleShot(true);
-    QObject::connect(at->timer, &QTimer::timeout, socket, [this, at] { Settle(at); });
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, at] { ReadStream(at); });
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, at] { Drop(at); });
     at->connected = true;
     EmulatorEvent event;
     event.kind = EmulatorEventKind::Connected;
@@ -279,19 +270,25 @@ void EmulatorServer::Accept(QTcpServer* server) {
   }
 }
 
-void EmulatorServer::Dial() {
-  if (!dial_ || !running_) return;
-  auto* socket = new QTcpSocket(context_.get());
+EmulatorServer::Connection* EmulatorServer::Wire(QTcpSocket* socket, std::string peer) {
   auto connection = std::make_unique<Connection>(emulator_.receivePatterns());
-  connection->socket = socket;
-  connection->peer = dial_->address + ":" + std::to_string(dial_->port);
   Connection* at = connection.get();
+  at->socket = socket;
+  at->peer = std::move(peer);
   connections_.push_back(std::move(connection));
-  outgoing_ = at;
   at->timer = new QTimer(socket);
   at->timer->setSingleShot(true);
   QObject::connect(at->timer, &QTimer::timeout, socket, [this, at] { Settle(at); });
   QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, at] { ReadStream(at); });
+  QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, at] { Drop(at); });
+  return at;
+}
+
+void EmulatorServer::Dial() {
+  if (!dial_ || !running_) return;
+  auto* socket = new QTcpSocket(context_.get());
+  Connection* at = Wire(socket, dial_->address + ":" + std::to_string(dial_->port));
+  outgoing_ = at;
   QObject::connect(socket, &QTcpSocket::connected, socket, [this, at, socket] {
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     at->peer = PeerText(socket->peerAddress(), socket->peerPort());
@@ -308,7 +305,6 @@ void EmulatorServer::Dial() {
     Emit(event, "tcp", at->peer);
     Drop(at);
   });
-  QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, at] { Drop(at); });
   socket->connectToHost(QString::fromStdString(dial_->address), dial_->port);
 }
 

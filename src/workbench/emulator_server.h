@@ -69,6 +69,8 @@ class EmulatorServer {
   void Settle(Connection* connection);
   void TakePieces(Connection* connection);
   void Accept(QTcpServer* server);
+  // A connection over the socket, its stream cut and its signals taken.
+  Connection* Wire(QTcpSocket* socket, std::string peer);
   void Dial();
   void Drop(Connection* connection);
   // Takes one message; reply sends an answer and says whether it went out.
