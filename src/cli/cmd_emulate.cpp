@@ -49,10 +49,18 @@ void OnSignal(int signal) {
   (void)!::write(signalPipe[1], &byte, 1);
 }
 
+// A line on standard output. Once it cannot be written (a pipe's reader
+// gone), the emulator ends with 1, its memory saved when asked.
 void PrintLine(const std::string& line) {
+  static bool failed = false;
+  if (failed) return;
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    failed = true;
+    std::fprintf(stderr, "kora emulate: the standard output cannot be written\n");
+    QCoreApplication::exit(kExitFailed);
+  }
 }
 
 // Reads the command lines of standard input as they come.
@@ -178,6 +186,8 @@ int RunEmulate(const EmulateOptions& o) {
   ::sigemptyset(&action.sa_mask);
   ::sigaction(SIGINT, &action, nullptr);
   ::sigaction(SIGTERM, &action, nullptr);
+  // A closed standard output is an error to report, not a signal to die of.
+  std::signal(SIGPIPE, SIG_IGN);
   QSocketNotifier interrupts(signalPipe[0], QSocketNotifier::Read);
   QObject::connect(&interrupts, &QSocketNotifier::activated, &interrupts,
                    [] { QCoreApplication::exit(0); });
@@ -277,7 +287,9 @@ const CommandRegistration kEmulate{
        AddFlag(app, "-q,--quiet", o->quiet, "Prints no event but where it listens.");
        return [o] { return RunEmulate(*o); };
      },
-     false, "For emulate: 0 ended by SIGINT, SIGTERM or quit; 1 a port could not be opened."}};
+     false,
+     "For emulate: 0 ended by SIGINT, SIGTERM or quit; 1 a port could not be opened, or the "
+     "standard output could not be written."}};
 
 }  // namespace
 
