@@ -145,7 +145,8 @@ bool EmulatorServer::Start(const std::vector<EmulatorEndpoint>& listen,
                                             : endpoint.address;
     } else {
       auto* socket = new QUdpSocket(context_.get());
-      if (!socket->bind(address, endpoint.port)) {
+      // Two emulators on one port would each see only some of the datagrams.
+      if (!socket->bind(address, endpoint.port, QAbstractSocket::DontShareAddress)) {
         error = "cannot listen on " + where + ": " + socket->errorString().toStdString();
         Stop();
         return false;
