@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 
+#include "link/screen_fit_view.h"
 #include "model/segment_codec.h"
 #include "workbench/message_text.h"
 #include "workbench/segment_html.h"
@@ -50,6 +51,7 @@ EmulateModuleDialog::EmulateModuleDialog(QWidget* owner, const Project& project,
   ui.memoryTable->horizontalHeader()->setStretchLastSection(true);
   ui.memoryTable->verticalHeader()->hide();
   ui.statusLabel->setText(tr("Stopped."));
+  FitOpeningSize(*this);
   memoryRefresh_.setSingleShot(true);
   connect(&memoryRefresh_, &QTimer::timeout, this, &EmulateModuleDialog::RefreshMemory);
   connect(ui.startButton, &QPushButton::clicked, this,
