@@ -290,7 +290,7 @@
     <message>
         <location filename="../src/image/project_diff.cpp" line="75"/>
         <location filename="../src/link/transfer.cpp" line="181"/>
-        <location filename="../src/link/transfer.cpp" line="371"/>
+        <location filename="../src/link/transfer.cpp" line="386"/>
         <source>%1: %2 -&gt; %3</source>
         <translation>%1: %2 -&gt; %3</translation>
     </message>
@@ -472,7 +472,7 @@
     </message>
     <message>
         <location filename="../src/link/transfer.cpp" line="186"/>
-        <location filename="../src/link/transfer.cpp" line="372"/>
+        <location filename="../src/link/transfer.cpp" line="387"/>
         <source>frameArea</source>
         <translation>프레임 영역</translation>
     </message>
@@ -644,12 +644,12 @@
 <context>
     <name>FileCommands</name>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="73"/>
+        <location filename="../src/image/file_commands.cpp" line="99"/>
         <source>%1: %2 bytes, too short for a project file</source>
         <translation>%1: %2바이트로, 프로젝트 파일로는 너무 짧습니다</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="77"/>
+        <location filename="../src/image/file_commands.cpp" line="103"/>
         <source>%1: not a project file; it does not begin with a block name</source>
         <translation>%1: 프로젝트 파일이 아닙니다. 블록 이름으로 시작하지 않습니다</translation>
     </message>
@@ -672,12 +672,28 @@
         <translation>[%1] 파일을 저장할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="64"/>
+        <location filename="../src/image/file_commands.cpp" line="70"/>
+        <source>Group [%1]: %2 frames are named [%3]</source>
+        <translation>그룹 [%1]: 프레임 %2개의 이름이 [%3]입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="73"/>
+        <source>%1 groups are named [%2]</source>
+        <translation>그룹 %1개의 이름이 [%2]입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="75"/>
+        <location filename="../src/image/file_commands.cpp" line="90"/>
         <source>Open File</source>
         <translation>파일 열기</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="65"/>
+        <location filename="../src/image/file_commands.cpp" line="76"/>
+        <source>[%1] gives a name more than once. The frame editor finds the first frame of a name; the module answers an immediate response with the last.</source>
+        <translation>[%1]에 같은 이름이 두 번 이상 있습니다. 프레임 편집기는 그 이름의 첫 프레임을 찾고, 모듈은 즉시 응답에 마지막 프레임을 보냅니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="91"/>
         <source>[%1] Can&apos;t Open File!</source>
         <translation>[%1] 파일을 열 수 없습니다!</translation>
     </message>
@@ -685,97 +701,97 @@
 <context>
     <name>FrameEditor</name>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="124"/>
+        <location filename="../src/editor/frame_editor.cpp" line="116"/>
         <source>Editing Error : Sending area is invalid!</source>
         <translation>편집 오류 : 송신 영역이 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="125"/>
+        <location filename="../src/editor/frame_editor.cpp" line="117"/>
         <source>Editing Error : Receiving area is invalid!</source>
         <translation>편집 오류 : 수신 영역이 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="142"/>
+        <location filename="../src/editor/frame_editor.cpp" line="134"/>
         <source>Editing Error : Data of Segment%1 is invalid!</source>
         <translation>편집 오류 : 세그먼트%1의 데이터가 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="151"/>
+        <location filename="../src/editor/frame_editor.cpp" line="143"/>
         <source>Editing Error : Length of Segment%1 is invalid!</source>
         <translation>편집 오류 : 세그먼트%1의 길이가 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="173"/>
+        <location filename="../src/editor/frame_editor.cpp" line="165"/>
         <source>Editing Error : Can&apos;t add segment after the ARRAY/SKIP that size is FFFF!</source>
         <translation>편집 오류 : 크기가 FFFF인 ARRAY/SKIP 뒤에는 세그먼트를 추가할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="183"/>
+        <location filename="../src/editor/frame_editor.cpp" line="175"/>
         <source>Editing Error : Frame data maxium size is %1.</source>
         <translation>편집 오류 : 프레임 데이터의 최대 크기는 %1입니다.</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="195"/>
+        <location filename="../src/editor/frame_editor.cpp" line="187"/>
         <source>Editing Error : There is no segment!</source>
         <translation>편집 오류 : 세그먼트가 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="204"/>
+        <location filename="../src/editor/frame_editor.cpp" line="196"/>
         <source>Editing Error : SKIP is invalid!</source>
         <translation>편집 오류 : SKIP은 사용할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="210"/>
+        <location filename="../src/editor/frame_editor.cpp" line="202"/>
         <source>Editing Error : You should select CONST!</source>
         <translation>편집 오류 : CONST를 선택해야 합니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="219"/>
+        <location filename="../src/editor/frame_editor.cpp" line="211"/>
         <source>Editing Error : Length shoul not be FFFF!</source>
         <translation>편집 오류 : 길이는 FFFF일 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="224"/>
+        <location filename="../src/editor/frame_editor.cpp" line="216"/>
         <source>Editing Error : You should select ARRAY!</source>
         <translation>편집 오류 : ARRAY를 선택해야 합니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="242"/>
+        <location filename="../src/editor/frame_editor.cpp" line="234"/>
         <source>Editing Error : Frame [%1] is not exist!</source>
         <translation>편집 오류 : 프레임 [%1]이(가) 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="247"/>
+        <location filename="../src/editor/frame_editor.cpp" line="239"/>
         <source>Editing Error : Frame [%1] is receivig frame!</source>
         <translation>편집 오류 : 프레임 [%1]은(는) 수신 프레임입니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="252"/>
+        <location filename="../src/editor/frame_editor.cpp" line="244"/>
         <source>Editing Error : Frame [%1] is not frame for immediate response sending!</source>
         <translation>편집 오류 : 프레임 [%1]은(는) 즉시 응답 송신 프레임이 아닙니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="361"/>
+        <location filename="../src/editor/frame_editor.cpp" line="353"/>
         <source>Sendig Area</source>
         <translation>송신 영역</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="362"/>
+        <location filename="../src/editor/frame_editor.cpp" line="354"/>
         <source>Receiving Area</source>
         <translation>수신 영역</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="441"/>
+        <location filename="../src/editor/frame_editor.cpp" line="433"/>
         <source>Change immediate response [%1] into [%2]?</source>
         <translation>즉시 응답 [%1]을(를) [%2](으)로 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="446"/>
+        <location filename="../src/editor/frame_editor.cpp" line="438"/>
         <source>Delete all immediate response [%1]?</source>
         <translation>즉시 응답 [%1]을(를) 모두 삭제하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="452"/>
+        <location filename="../src/editor/frame_editor.cpp" line="444"/>
         <source>This frame is for immediate response!</source>
         <translation>이 프레임은 즉시 응답용입니다!</translation>
     </message>
@@ -1497,62 +1513,62 @@
         <translation>타임아웃 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="392"/>
+        <location filename="../src/link/transfer.cpp" line="407"/>
         <source>Write basic parameters?</source>
         <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="394"/>
+        <location filename="../src/link/transfer.cpp" line="409"/>
         <source>Write frame data?</source>
         <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="395"/>
+        <location filename="../src/link/transfer.cpp" line="410"/>
         <source>Write basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="405"/>
+        <location filename="../src/link/transfer.cpp" line="420"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="412"/>
+        <location filename="../src/link/transfer.cpp" line="427"/>
         <source>Transfer Basic Parameters</source>
         <translation>기본 파라미터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="413"/>
+        <location filename="../src/link/transfer.cpp" line="428"/>
         <source>Transfer Frame Data</source>
         <translation>프레임 데이터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="461"/>
+        <location filename="../src/link/transfer.cpp" line="476"/>
         <source>Read basic parameters?</source>
         <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="463"/>
+        <location filename="../src/link/transfer.cpp" line="478"/>
         <source>Read frame data?</source>
         <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="464"/>
+        <location filename="../src/link/transfer.cpp" line="479"/>
         <source>Read basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="465"/>
+        <location filename="../src/link/transfer.cpp" line="480"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="475"/>
+        <location filename="../src/link/transfer.cpp" line="490"/>
         <source>Receive Basic Parameters</source>
         <translation>기본 파라미터 수신</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="484"/>
+        <location filename="../src/link/transfer.cpp" line="499"/>
         <source>Receive Frame Data</source>
         <translation>프레임 데이터 수신</translation>
     </message>
@@ -2186,72 +2202,92 @@
 <context>
     <name>ProjectCheck</name>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="102"/>
+        <location filename="../src/workbench/project_check.cpp" line="106"/>
         <source>%1... (%2 bytes)</source>
         <translation>%1... (%2바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="108"/>
+        <location filename="../src/workbench/project_check.cpp" line="112"/>
         <source>from %MB%1 on</source>
         <translation>%MB%1부터 끝까지</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="110"/>
+        <location filename="../src/workbench/project_check.cpp" line="114"/>
         <source>%MB%1 (1 byte)</source>
         <translation>%MB%1 (1바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="111"/>
+        <location filename="../src/workbench/project_check.cpp" line="115"/>
         <source>%MB%1..%MB%2 (%3 bytes)</source>
         <translation>%MB%1..%MB%2 (%3바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="119"/>
+        <location filename="../src/workbench/project_check.cpp" line="123"/>
         <source>%1/%2 (%3, %4 or more ARRAY bytes)</source>
         <translation>%1/%2 (%3, ARRAY %4바이트 이상)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="120"/>
+        <location filename="../src/workbench/project_check.cpp" line="124"/>
         <source>%1/%2 (%3, %4 ARRAY byte)</source>
         <translation>%1/%2 (%3, ARRAY %4바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="121"/>
+        <location filename="../src/workbench/project_check.cpp" line="125"/>
         <source>%1/%2 (%3, %4 ARRAY bytes)</source>
         <translation>%1/%2 (%3, ARRAY %4바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="154"/>
+        <location filename="../src/workbench/project_check.cpp" line="158"/>
         <source>Receive frames %1 and %2 write to the same bytes %3</source>
         <translation>수신 프레임 %1와(과) %2가 같은 바이트 %3에 씁니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="174"/>
+        <location filename="../src/workbench/project_check.cpp" line="178"/>
         <source>Receive frames %1 and %2 may overlap %3, by a variable length</source>
         <translation>수신 프레임 %1와(과) %2가 가변 길이 때문에 %3에서 겹칠 수 있습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="197"/>
+        <location filename="../src/workbench/project_check.cpp" line="206"/>
+        <source>the group name %1 is given %2 times: groups %3 in table order</source>
+        <translation>그룹 이름 %1이(가) %2번 쓰였습니다: 테이블 순서로 그룹 %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="212"/>
+        <source>group %1: the frame name %2 is given %3 times: slots %4</source>
+        <translation>그룹 %1: 프레임 이름 %2이(가) %3번 쓰였습니다: 슬롯 %4</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="216"/>
+        <source>group %1: the frame name %2 is given %3 times: slots %4; an immediate response %2 is the frame in slot %5, the last, as the module takes it</source>
+        <translation>그룹 %1: 프레임 이름 %2이(가) %3번 쓰였습니다: 슬롯 %4. 즉시 응답 %2은(는) 모듈이 쓰는 대로 마지막인 슬롯 %5의 프레임입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="240"/>
+        <source>group %1: Send frame %2 is for immediate response sending, but a later frame of its name answers in its place</source>
+        <translation>그룹 %1: 송신 프레임 %2은(는) 즉시 응답 송신용이지만, 같은 이름의 뒤 프레임이 대신 응답합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="243"/>
         <source>group %1: Send frame %2 is for immediate response sending, but no Receive frame names it</source>
         <translation>그룹 %1: 송신 프레임 %2는 즉시 응답 송신용이지만 이를 지정한 수신 프레임이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="210"/>
+        <location filename="../src/workbench/project_check.cpp" line="256"/>
         <source>group %1: Receive frame %2 names the immediate response %3, which does not exist</source>
         <translation>그룹 %1: 수신 프레임 %2가 즉시 응답으로 %3을(를) 지정했지만 그런 프레임이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="218"/>
+        <location filename="../src/workbench/project_check.cpp" line="264"/>
         <source>group %1: Receive frame %2 names %3 as its immediate response, which is not a Send frame for immediate response sending</source>
         <translation>그룹 %1: 수신 프레임 %2가 즉시 응답으로 %3을(를) 지정했지만 이는 즉시 응답 송신용 송신 프레임이 아닙니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="239"/>
+        <location filename="../src/workbench/project_check.cpp" line="289"/>
         <source>group %1: frame %2 has segments after a variable length, so it takes no message</source>
         <translation>그룹 %1: 프레임 %2는 가변 길이 뒤에 세그먼트가 있어 어떤 메시지도 받지 않습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="254"/>
+        <location filename="../src/workbench/project_check.cpp" line="304"/>
         <source>group %1: Receive frames %2 and %3 both take the message %4</source>
         <translation>그룹 %1: 수신 프레임 %2와(과) %3이 둘 다 메시지 %4를 받습니다</translation>
     </message>
@@ -2835,27 +2871,27 @@
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="399"/>
+        <location filename="../src/link/transfer.cpp" line="414"/>
         <source>Slot %1.</source>
         <translation>슬롯 %1.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="401"/>
+        <location filename="../src/link/transfer.cpp" line="416"/>
         <source>Slot %1, alternate area.</source>
         <translation>슬롯 %1, 보조 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="402"/>
+        <location filename="../src/link/transfer.cpp" line="417"/>
         <source>Slot %1, primary area.</source>
         <translation>슬롯 %1, 주 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="434"/>
+        <location filename="../src/link/transfer.cpp" line="449"/>
         <source>Write cancelled after the basic parameters; the frames were not written.</source>
         <translation>기본 파라미터를 쓴 뒤 쓰기가 취소되었습니다. 프레임은 쓰지 않았습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="451"/>
+        <location filename="../src/link/transfer.cpp" line="466"/>
         <source>Written in full; the verify was cancelled.</source>
         <translation>모두 썼습니다. 검증은 취소되었습니다.</translation>
     </message>

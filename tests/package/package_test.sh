@@ -13,8 +13,7 @@ for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing+=("$tool"
 completion=/usr/share/bash-completion/bash_completion
 [ -f "$completion" ] || missing+=(bash-completion)
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIPPED: the package test needs ${missing[*]} (scripts/install-deps installs them)"
-  exit 77
+  exec "$(dirname "$0")/../../scripts/missing-tool" "the package test needs ${missing[*]}"
 fi
 
 tmp=$(mktemp -d)
