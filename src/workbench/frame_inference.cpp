@@ -186,10 +186,6 @@ struct Proposal {
   bool dropped = false;
 };
 
-const char* SegmentsText(size_t n) {
-  return n == 1 ? " segment" : " segments";
-}
-
 // The runs of a set of messages, over the bytes they all have.
 std::vector<Run> RunsOf(const std::vector<LearnMessage>& messages, const Members& set,
                         bool variable) {
@@ -421,7 +417,8 @@ LearnResult LearnFrames(const LearnInput& input, const LearnOptions& options, co
       if (leaf.members.size() < static_cast<size_t>(minCount)) {
         for (uint32_t m : leaf.members) {
           why[m] = "only " + std::to_string(leaf.members.size()) +
-                   " messages of its form, fewer than the " + std::to_string(minCount) +
+                   (leaf.members.size() == 1 ? " message" : " messages") +
+                   " of its form, fewer than the " + std::to_string(minCount) +
                    " that tell a constant from chance";
         }
         continue;
@@ -584,9 +581,10 @@ LearnResult LearnFrames(const LearnInput& input, const LearnOptions& options, co
       for (size_t i = 0; i < proposal.segments.size(); ++i)
         form.segments[i] = FormOf(proposal.segments[i]);
       std::string stem = TextName(proposal.segments);
-      if (stem.empty())
-        stem = (receive ? "R" : "S") + std::string(r + s + 1 < 10 ? "0" : "") +
-               std::to_string(r + s + 1);
+      if (stem.empty()) {
+        const int number = (receive ? r : s) + 1;
+        stem = (receive ? "R" : "S") + std::string(number < 10 ? "0" : "") + std::to_string(number);
+      }
       form.name = FreeName(
           stem, [&](const std::string& n) { return FindFrameByName(group, n) != nullptr; });
       Selection selection;
