@@ -74,6 +74,7 @@ constexpr int kMoveDown = 493;
 // The Tools menu.
 constexpr int kTestFrames = 500;
 constexpr int kCheckProject = 501;
+constexpr int kFramesFromCapture = 503;
 }  // namespace command
 
 // The commands of the other subsystems as the main window calls them; the

@@ -1,5 +1,6 @@
-// The Tools menu: Test Frames, which matches messages to the frames, and
-// Check Project, which lists the frames that clash. Neither runs on Save.
+// The Tools menu: Test Frames, which matches messages to the frames, Check
+// Project, which lists the frames that clash (neither runs on Save), and
+// Frames from Capture, which adds frames learned from a partner's traffic.
 #pragma once
 
 #include "app/command_table.h"
@@ -16,6 +17,7 @@ class ToolsMenuCommands {
  private:
   void TestFrames();
   void CheckProject();
+  void FramesFromCapture();
   // Selects the group and the frame's row in its list, as a click would.
   // False when the frame is not shown in a list.
   bool SelectFrame(int group, int slot);

@@ -755,6 +755,44 @@ LearnResult LearnFrames(const LearnInput& input, const LearnOptions& options, co
   }
 }
 
+std::vector<Group> KeptGroups(
+    const LearnResult& result,
+    const std::function<bool(const std::string& group, const std::string& frame)>& keep) {
+  std::vector<Group> kept;
+  for (const Group& group : result.project.groups) {
+    const std::string name = TextOf(group.name);
+    if (std::find(result.learnedGroups.begin(), result.learnedGroups.end(), name) ==
+        result.learnedGroups.end()) {
+      continue;
+    }
+    Group out = group;
+    out.frames = {};
+    std::vector<Frame> frames;
+    for (FrameDirection direction : {FrameDirection::Receive, FrameDirection::Send}) {
+      for (const auto& frame : group.frames) {
+        if (frame && frame->direction == direction && keep(name, TextOf(frame->name))) {
+          frames.push_back(*frame);
+        }
+      }
+    }
+    if (frames.empty()) continue;
+    for (size_t slot = 0; slot < frames.size(); ++slot) out.frames[slot] = frames[slot];
+    for (auto& frame : out.frames) {
+      if (!frame) continue;
+      if (frame->direction == FrameDirection::Receive && frame->immediateResponse[0] != 0 &&
+          FindFrameByName(&out, TextOf(frame->immediateResponse)) == nullptr) {
+        frame->immediateResponse.fill('\0');
+      }
+      if (frame->direction == FrameDirection::Send && frame->immediateResponseSending &&
+          !IsImmediateResponseTarget(&out, TextOf(frame->name))) {
+        frame->immediateResponseSending = 0;
+      }
+    }
+    kept.push_back(std::move(out));
+  }
+  return kept;
+}
+
 std::optional<ModuleEnd> ParseModuleEnd(std::string_view text) {
   ModuleEnd end;
   const size_t colon = text.find(':');

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,14 @@ struct LearnResult {
 // project for a new one), with names that do not clash with its groups.
 [[nodiscard]] LearnResult LearnFrames(const LearnInput& input, const LearnOptions& options,
                                       const Project& base);
+
+// The learned groups with only the frames that keep(group, frame) takes, the
+// Receive frames before the Send frames; a response left out is cleared, and
+// an answer that no kept frame names loses its "Immediate Res. Sending".
+// Groups with no frame kept are left out.
+std::vector<Group> KeptGroups(
+    const LearnResult& result,
+    const std::function<bool(const std::string& group, const std::string& frame)>& keep);
 
 // The module's end, as --module gives it: an IPv4 address, and a port or any.
 struct ModuleEnd {

@@ -24,12 +24,9 @@ QString Hex(uint8_t byte) {
   return QString("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-// The message's bytes in HEX, each segment's run in its colour, and the
-// failing byte of a miss in red.
-constexpr size_t kNoByte = static_cast<size_t>(-1);
+}  // namespace
 
-QString BytesHtml(const std::vector<uint8_t>& bytes, const SegmentSpans& spans,
-                  size_t failing = kNoByte) {
+QString BytesHtml(const std::vector<uint8_t>& bytes, const SegmentSpans& spans, size_t failing) {
   std::vector<int> segmentOf(std::min(bytes.size(), kBytesShown), 0);
   for (const SegmentSpan& span : spans) {
     for (size_t i = span.offset; i < span.offset + span.length && i < segmentOf.size(); ++i) {
@@ -52,8 +49,6 @@ QString BytesHtml(const std::vector<uint8_t>& bytes, const SegmentSpans& spans,
   if (bytes.size() > segmentOf.size()) html += QString(" ... (%1 bytes)").arg(bytes.size());
   return html + "</p>";
 }
-
-}  // namespace
 
 TestFramesDialog::TestFramesDialog(QWidget* owner, const Project& project, Prompter& prompter,
                                    std::function<void(int, int)> openFrame)
