@@ -1,5 +1,6 @@
 #include "workbench/frame_inference.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -7,6 +8,7 @@
 #include <set>
 
 #include "editor/frame_editor.h"
+#include "model/i18n.h"
 #include "model/number_text.h"
 #include "model/segment_codec.h"
 #include "workbench/capture_reader.h"
@@ -268,8 +270,10 @@ void FitSegments(std::vector<Run>& runs, bool variable, std::vector<std::string>
     runs = std::move(joined);
   }
   if (merged) {
-    notes.push_back(std::to_string(merged) +
-                    " constant bytes taken into ARRAY segments: a frame holds 8 segments");
+    notes.push_back(Fill(Translate("FrameInference",
+                                   "%1 constant bytes taken into ARRAY segments: a frame holds 8 "
+                                   "segments"),
+                         {std::to_string(merged)}));
   }
 }
 
@@ -300,7 +304,10 @@ std::vector<Segment> SegmentsFor(const std::vector<Run>& runs, bool variable, Fr
       segments.push_back(segment);
     }
   }
-  if (split) notes.push_back("constant runs longer than 32 bytes split into CONST segments");
+  if (split) {
+    notes.push_back(Translate("FrameInference",
+                              "constant runs longer than 32 bytes split into CONST segments"));
+  }
   return segments;
 }
 
@@ -389,9 +396,24 @@ Project DraftProject(const std::vector<Proposal>& proposals, std::vector<int>& o
 constexpr int kNone = -1;
 constexpr int kSeveral = -2;
 
-std::string FrameWords(const Proposal& proposal) {
-  return std::string(DirectionName(proposal.direction)) + " frame of " +
-         std::to_string(proposal.fixedLength) + (proposal.variable ? " or more bytes" : " bytes");
+// "its Receive frame of 12 bytes was left out: WHY"
+std::string LeftOutText(const Proposal& proposal, const std::string& why) {
+  const bool send = proposal.direction == FrameDirection::Send;
+  const char* text =
+      proposal.variable
+          ? (send ? QT_TRANSLATE_NOOP("FrameInference",
+                                      "its Send frame of %1 or more bytes was left out: %2")
+                  : QT_TRANSLATE_NOOP("FrameInference",
+                                      "its Receive frame of %1 or more bytes was left out: %2"))
+          : (send ? QT_TRANSLATE_NOOP("FrameInference",
+                                      "its Send frame of %1 bytes was left out: %2")
+                  : QT_TRANSLATE_NOOP("FrameInference",
+                                      "its Receive frame of %1 bytes was left out: %2"));
+  return Fill(Translate("FrameInference", text), {std::to_string(proposal.fixedLength), why});
+}
+
+std::string NoRoomText() {
+  return Translate("FrameInference", "no room left in the project");
 }
 
 }  // namespace
@@ -416,10 +438,14 @@ LearnResult LearnFrames(const LearnInput& input, const LearnOptions& options, co
     for (Leaf& leaf : Partitioner(messages, minCount).Run(std::move(all))) {
       if (leaf.members.size() < static_cast<size_t>(minCount)) {
         for (uint32_t m : leaf.members) {
-          why[m] = "only " + std::to_string(leaf.members.size()) +
-                   (leaf.members.size() == 1 ? " message" : " messages") +
-                   " of its form, fewer than the " + std::to_string(minCount) +
-                   " that tell a constant from chance";
+          why[m] = Fill(leaf.members.size() == 1
+                            ? Translate("FrameInference",
+                                        "only one message of its form, fewer than the %1 that "
+                                        "tell a constant from chance")
+                            : Translate("FrameInference",
+                                        "only %2 messages of its form, fewer than the %1 that "
+                                        "tell a constant from chance"),
+                        {std::to_string(minCount), std::to_string(leaf.members.size())});
         }
         continue;
       }
@@ -429,7 +455,9 @@ LearnResult LearnFrames(const LearnInput& input, const LearnOptions& options, co
       std::vector<Run> runs = RunsOf(messages, leaf.members, proposal.variable);
       // Without a constant the frame would take every message of its length.
       if (std::none_of(runs.begin(), runs.end(), [](const Run& run) { return run.constant; })) {
-        for (uint32_t m : leaf.members) why[m] = "no constant byte that it shares with others";
+        for (uint32_t m : leaf.members) {
+          why[m] = Translate("FrameInference", "no constant byte that it shares with others");
+        }
         continue;
       }
       FitSegments(runs, proposal.variable, proposal.notes);
@@ -441,7 +469,8 @@ LearnResult LearnFrames(const LearnInput& input, const LearnOptions& options, co
       }
       if (proposal.fixedLength > static_cast<size_t>(kFrameSizeLimit)) {
         for (uint32_t m : leaf.members) {
-          why[m] = "longer than the " + std::to_string(kFrameSizeLimit) + " bytes a frame holds";
+          why[m] = Fill(Translate("FrameInference", "longer than the %1 bytes a frame holds"),
+                        {std::to_string(kFrameSizeLimit)});
         }
         continue;
       }
@@ -633,16 +662,18 @@ LearnResult LearnFrames(const LearnInput& input, const LearnOptions& options, co
           refused = store(p, groupName(), answer, response);
         }
         if (refused && !refused->empty() && (answer || !response.empty())) {
-          refusals[p].push_back(std::string(answer ? "answers at once, but is not marked "
-                                                     "\"Immediate Res. Sending\": "
-                                                   : "is answered at once, but names no answer: ") +
-                                *refused);
+          refusals[p].push_back(Fill(
+              answer
+                  ? Translate("FrameInference",
+                              "answers at once, but is not marked \"Immediate Res. Sending\": %1")
+                  : Translate("FrameInference", "is answered at once, but names no answer: %1"),
+              {*refused}));
           answer = false;
           response.clear();
           refused = store(p, groupName(), false, {});
         }
         if (refused) {
-          refusals[p].push_back(refused->empty() ? "no room left in the project" : *refused);
+          refusals[p].push_back(refused->empty() ? NoRoomText() : *refused);
           continue;
         }
         if (answer) immediate[p] = true;
@@ -732,19 +763,18 @@ LearnResult LearnFrames(const LearnInput& input, const LearnOptions& options, co
       if (p >= 0 && placedProposal[static_cast<size_t>(p)]) continue;
       UnplacedMessage unplaced{messages[m].origin, {}};
       if (messages[m].bytes.empty()) {
-        unplaced.why = "no bytes";
+        unplaced.why = Translate("FrameInference", "no bytes");
       } else if (p == kSeveral) {
-        unplaced.why = "taken by more than one proposed frame";
+        unplaced.why = Translate("FrameInference", "taken by more than one proposed frame");
       } else if (p >= 0) {
         const Proposal& proposal = proposals[static_cast<size_t>(p)];
-        unplaced.why =
-            "its " + FrameWords(proposal) + " was left out: " +
-            (refusals[static_cast<size_t>(p)].empty() ? std::string("no room left in the project")
-                                                      : refusals[static_cast<size_t>(p)].back());
+        unplaced.why = LeftOutText(proposal, refusals[static_cast<size_t>(p)].empty()
+                                                 ? NoRoomText()
+                                                 : refusals[static_cast<size_t>(p)].back());
       } else if (const auto it = why.find(m); it != why.end()) {
         unplaced.why = it->second;
       } else {
-        unplaced.why = "no proposed frame takes it";
+        unplaced.why = Translate("FrameInference", "no proposed frame takes it");
       }
       result.unplaced.push_back(std::move(unplaced));
     }
@@ -869,9 +899,10 @@ bool ReadCaptureTraffic(const std::string& path, const ModuleEnd& module, Captur
     const bool toModule =
         IsModule(module, message.ipVersion, message.destination, message.destinationPort);
     if (fromModule == toModule) {
-      traffic.input.passedOver.push_back({message.packet, fromModule
-                                                              ? "between two ends of the module"
-                                                              : "not to or from the module"});
+      traffic.input.passedOver.push_back(
+          {message.packet, fromModule
+                               ? Translate("FrameInference", "between two ends of the module")
+                               : Translate("FrameInference", "not to or from the module")});
       return;
     }
     traffic.moduleSeen = true;

@@ -275,7 +275,7 @@ TEST_F(LearnCliRefusals, MessagesGivenAsHexLearnOneFrameAndLeaveOutTheStray) {
   const test::RunResult learn = Kora(arguments);
   EXPECT_EQ(learn.exitCode, 1);
   EXPECT_NE(learn.err.find("LEARNED / A (Receive): 8 messages"), std::string::npos) << learn.err;
-  EXPECT_NE(learn.err.find("message 9 not placed: only 1 message of its form"), std::string::npos)
+  EXPECT_NE(learn.err.find("message 9 not placed: only one message of its form"), std::string::npos)
       << learn.err;
   EXPECT_NE(learn.out.find("\"groups\""), std::string::npos);
 }
