@@ -28,21 +28,7 @@ struct RoundTrip {
 
 std::vector<RoundTrip> RoundTrips() {
   return {
-      {"AsciiFramed",
-       ProjectBuilder()
-           .group("G1")
-           .send("ACK", true)
-           .constHex("06")
-           .receive("RD")
-           .constAscii("[STX]RD")
-           .array(4)
-           .constAscii("[ETX]")
-           .receive("WR")
-           .constAscii("[STX]WR")
-           .array(kVariableSize)
-           .immediateResponse("ACK")
-           .build(),
-       {"RD", "WR"}},
+      {"AsciiFramed", test::AsciiPartner(), {"RD", "WR"}},
       {"BinaryHeaderAndTrailer",
        ProjectBuilder()
            .group("G1")
@@ -184,7 +170,7 @@ class LearnCliRefusals : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = test::TempDir();
-    Project project = RoundTrips()[0].project;
+    Project project = test::AsciiPartner();
     std::mt19937 random(7);
     ASSERT_TRUE(test::WriteCapture(
         dir_ + "/partner.pcap",

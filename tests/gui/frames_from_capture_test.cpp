@@ -27,25 +27,8 @@ namespace {
 using test::Find;
 using test::ProjectBuilder;
 
-// The partner's side: a read answered with data, a write acknowledged at once.
-Project Partner() {
-  return ProjectBuilder()
-      .group("G1")
-      .send("ACK", true)
-      .constHex("06")
-      .receive("RD")
-      .constAscii("[STX]RD")
-      .array(4)
-      .constAscii("[ETX]")
-      .receive("WR")
-      .constAscii("[STX]WR")
-      .array(6)
-      .immediateResponse("ACK")
-      .build();
-}
-
 std::string PartnerCapture() {
-  Project partner = Partner();
+  Project partner = test::AsciiPartner();
   std::mt19937 random(3);
   const std::string path = test::TempDir() + "/partner.pcap";
   EXPECT_TRUE(test::WriteCapture(
@@ -83,9 +66,9 @@ TEST(FramesFromCapture, ProposesAtTheProjectsAddressAndHandsBackTheTickedFrames)
   ASSERT_NE(wr, nullptr);
   ASSERT_NE(FrameItem(tree, "RD"), nullptr);
   EXPECT_NE(wr->text(2).indexOf("answered by S01"), -1) << wr->text(2).toStdString();
-  tree->setCurrentItem(wr);
+  tree->setCurrentItem(FrameItem(tree, "RD"));
   const QString sample = Find<QLabel>(dialog, "sampleLabel")->text();
-  EXPECT_EQ(sample.count("background-color"), 9) << sample.toStdString();  // 3 + 6 bytes
+  EXPECT_EQ(sample.count("background-color"), 8) << sample.toStdString();  // 3 + 4 + 1 bytes
 
   ASSERT_EQ(dialog.Chosen().size(), 1u);
   wr->setCheckState(0, Qt::Unchecked);

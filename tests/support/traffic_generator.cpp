@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "project_builder.h"
 #include "workbench/frame_matcher.h"
 
 namespace kora::test {
@@ -108,6 +109,22 @@ std::vector<uint8_t> MessageOf(const Frame& frame, std::mt19937& random, int tai
 }
 
 }  // namespace
+
+Project AsciiPartner() {
+  return ProjectBuilder()
+      .group("G1")
+      .send("ACK", true)
+      .constHex("06")
+      .receive("RD")
+      .constAscii("[STX]RD")
+      .array(4)
+      .constAscii("[ETX]")
+      .receive("WR")
+      .constAscii("[STX]WR")
+      .array(kVariableSize)
+      .immediateResponse("ACK")
+      .build();
+}
 
 Project RandomProject(std::mt19937& random) {
   Project project;

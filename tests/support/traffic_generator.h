@@ -35,6 +35,10 @@ std::vector<TrafficMessage> GenerateTraffic(const Project& project, std::mt19937
 // and varying runs, some ending in a variable length, some Receive frames
 // answered at once) and whose traffic tells every frame apart.
 Project RandomProject(std::mt19937& random);
+// A partner that reads with [STX]RD, 4 bytes, [ETX] and writes with [STX]WR
+// and data of any length, which the module acknowledges at once with 06.
+Project AsciiPartner();
+
 // Draws traffic for a random project until no message of it fits a frame
 // other than its own.
 std::vector<TrafficMessage> DistinctTraffic(Project& project, std::mt19937& random,
