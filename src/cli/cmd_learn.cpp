@@ -116,7 +116,11 @@ std::string ReportText(const LearnResult& result, const char* origin) {
     }
     out += "; carries " + std::to_string(frame.arrayBytes) + " ARRAY bytes" +
            (frame.variable ? " and a run of varying length" : "");
-    if (!frame.response.empty()) out += "; answered at once by " + frame.response;
+    if (!frame.response.empty()) {
+      out += "; answered at once by " + frame.response;
+    } else if (!frame.answeredBy.empty()) {
+      out += "; answered at once by " + frame.answeredBy + ", which is not marked for it";
+    }
     out += "\n";
     for (const std::string& note : frame.notes) out += "    " + note + "\n";
   }

@@ -251,9 +251,16 @@ void FitSegments(std::vector<Run>& runs, bool variable, std::vector<std::string>
       c = runs.size() - 1;
     } else {
       const size_t v = static_cast<size_t>(shortest);
+      // A constant between two varying runs first: it saves two segments,
+      // and a leading constant is what tells frames apart.
+      const auto interior = [&runs](size_t i) { return i > 0 && i + 1 < runs.size(); };
       const bool left = v > 0;
       const bool right = v + 1 < runs.size();
-      c = (left && (!right || runs[v - 1].length <= runs[v + 1].length)) ? v - 1 : v + 1;
+      const auto better = [&](size_t a, size_t b) {
+        if (interior(a) != interior(b)) return interior(a);
+        return runs[a].length <= runs[b].length;
+      };
+      c = left && (!right || better(v - 1, v + 1)) ? v - 1 : v + 1;
     }
     merged += runs[c].length;
     runs[c].constant = false;

@@ -102,7 +102,7 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
                        "&Basic Parameters...",
                        "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
                        "Module..., -, &Setting Remote",
-                       "&Tools: &Test Frames..., &Check Project",
+                       "&Tools: &Test Frames..., &Check Project, &Frames from Capture...",
                        "&Option: &Port..., &Language",
                        "&Help: &About Kora Editor...",
                    }));
