@@ -40,6 +40,11 @@ size_t ChanceLimit(size_t n, int minCount) {
 struct Leaf {
   Members members;
   bool sameLength = true;
+  // The places it was sorted out by, which are constant in it for that alone.
+  std::vector<size_t> given;
+  // What was left when a set's common lengths were taken out: stray messages
+  // that may share nothing but the places they were sorted by.
+  bool residue = false;
 };
 
 // Splits the messages of one direction into sets that each look like one
@@ -52,24 +57,33 @@ class Partitioner {
       : messages_(messages), minCount_(minCount) {}
 
   std::vector<Leaf> Run(Members all) {
-    std::vector<Members> work;
-    work.push_back(std::move(all));
+    std::vector<Leaf> work(1);
+    work[0].members = std::move(all);
     std::vector<Leaf> leaves;
     while (!work.empty()) {
-      Members set = std::move(work.back());
+      Leaf set = std::move(work.back());
       work.pop_back();
       std::vector<Members> parts;
-      if (set.size() >= static_cast<size_t>(minCount_) &&
-          (SplitByByte(set, parts) || SplitByLength(set, parts))) {
-        for (Members& part : parts) {
-          if (!part.empty()) work.push_back(std::move(part));
+      size_t place = 0;
+      const bool byByte = set.members.size() >= static_cast<size_t>(minCount_) &&
+                          SplitByByte(set.members, parts, place);
+      if (byByte || (set.members.size() >= static_cast<size_t>(minCount_) &&
+                     SplitByLength(set.members, parts))) {
+        // The last part is what no common value or length took.
+        for (size_t i = 0; i < parts.size(); ++i) {
+          if (parts[i].empty()) continue;
+          Leaf part;
+          part.members = std::move(parts[i]);
+          part.given = set.given;
+          const bool rest = i + 1 == parts.size();
+          if (byByte && !rest) part.given.push_back(place);
+          part.residue = set.residue || (!byByte && rest);
+          work.push_back(std::move(part));
         }
         continue;
       }
-      Leaf leaf;
-      leaf.sameLength = SameLength(set);
-      leaf.members = std::move(set);
-      leaves.push_back(std::move(leaf));
+      set.sameLength = SameLength(set.members);
+      leaves.push_back(std::move(set));
     }
     return leaves;
   }
@@ -85,7 +99,7 @@ class Partitioner {
     return true;
   }
 
-  bool SplitByByte(const Members& set, std::vector<Members>& parts) const {
+  bool SplitByByte(const Members& set, std::vector<Members>& parts, size_t& place) const {
     // A few short messages (noise, another frame) must not hide the places
     // that the others share: the places looked at are those of nine in ten.
     std::vector<size_t> lengths;
@@ -122,6 +136,7 @@ class Partitioner {
     for (int v = 0; v < 256; ++v)
       part[static_cast<size_t>(v)] = best[static_cast<size_t>(v)] >= limit ? next++ : -1;
     parts.assign(static_cast<size_t>(next) + 1, {});
+    place = bestPlace;
     for (uint32_t m : set) {
       const int p = Length(m) > bestPlace ? part[Byte(m, bestPlace)] : -1;
       parts[p < 0 ? static_cast<size_t>(next) : static_cast<size_t>(p)].push_back(m);
@@ -460,8 +475,18 @@ LearnResult LearnFrames(const LearnInput& input, const LearnOptions& options, co
       proposal.direction = direction;
       proposal.variable = !leaf.sameLength;
       std::vector<Run> runs = RunsOf(messages, leaf.members, proposal.variable);
-      // Without a constant the frame would take every message of its length.
-      if (std::none_of(runs.begin(), runs.end(), [](const Run& run) { return run.constant; })) {
+      // Without a constant the frame would take every message of its length;
+      // stray messages share no constant but those they were sorted by.
+      bool shared = false;
+      size_t at = 0;
+      for (const Run& run : runs) {
+        for (size_t i = 0; run.constant && i < run.length; ++i) {
+          shared = shared || !leaf.residue ||
+                   std::find(leaf.given.begin(), leaf.given.end(), at + i) == leaf.given.end();
+        }
+        at += run.length;
+      }
+      if (!shared) {
         for (uint32_t m : leaf.members) {
           why[m] = Translate("FrameInference", "no constant byte that it shares with others");
         }
@@ -495,20 +520,29 @@ LearnResult LearnFrames(const LearnInput& input, const LearnOptions& options, co
   // patterns, so this is what kora match finds in it.
   std::vector<int> takenBy(messages.size(), kNone);
   std::vector<int> owner;
+  // Two proposals that take one message: the one that held fewer messages
+  // goes, and the messages are matched again.
   const auto matchAll = [&] {
-    const Project draft = DraftProject(proposals, owner);
-    const FrameMatcher matcher(draft);
-    MatchResult match;
-    for (size_t m = 0; m < messages.size(); ++m) {
-      takenBy[m] = kNone;
-      if (messages[m].bytes.empty()) continue;
-      matcher.Match(messages[m].bytes, match);
-      for (const FrameMatch& frame : match.matches) {
-        if (frame.frame->direction != messages[m].direction) continue;
-        const int p =
-            owner[static_cast<size_t>(frame.frame->group * kMaxFramesPerGroup + frame.frame->slot)];
-        takenBy[m] = takenBy[m] == kNone ? p : kSeveral;
+    for (int round = 0; round < 8; ++round) {
+      const Project draft = DraftProject(proposals, owner);
+      const FrameMatcher matcher(draft);
+      MatchResult match;
+      std::set<int> lesser;
+      const auto size = [&](int q) { return proposals[static_cast<size_t>(q)].members.size(); };
+      for (size_t m = 0; m < messages.size(); ++m) {
+        takenBy[m] = kNone;
+        if (messages[m].bytes.empty()) continue;
+        matcher.Match(messages[m].bytes, match);
+        for (const FrameMatch& frame : match.matches) {
+          if (frame.frame->direction != messages[m].direction) continue;
+          const int p = owner[static_cast<size_t>(frame.frame->group * kMaxFramesPerGroup +
+                                                  frame.frame->slot)];
+          if (takenBy[m] >= 0) lesser.insert(size(p) < size(takenBy[m]) ? p : takenBy[m]);
+          takenBy[m] = takenBy[m] == kNone ? p : kSeveral;
+        }
       }
+      if (lesser.empty() || round == 7) return;
+      for (int p : lesser) proposals[static_cast<size_t>(p)].dropped = true;
     }
   };
   matchAll();
