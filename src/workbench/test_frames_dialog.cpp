@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 
+#include "link/screen_fit_view.h"
 #include "workbench/capture_reader.h"
 #include "workbench/message_text.h"
 
@@ -46,7 +47,8 @@ QString BytesHtml(const std::vector<uint8_t>& bytes, const SegmentSpans& spans, 
       html += Hex(bytes[i]);
     }
   }
-  if (bytes.size() > segmentOf.size()) html += QString(" ... (%1 bytes)").arg(bytes.size());
+  if (bytes.size() > segmentOf.size())
+    html += TestFramesDialog::tr(" ... (%1 bytes)").arg(bytes.size());
   return html + "</p>";
 }
 
@@ -65,6 +67,7 @@ TestFramesDialog::TestFramesDialog(QWidget* owner, const Project& project, Promp
   connect(ui.resultList, &QListWidget::currentRowChanged, this, &TestFramesDialog::ShowResult);
   connect(ui.resultList, &QListWidget::itemActivated, this, &TestFramesDialog::Activate);
   ui.messageEdit->setFocus();
+  FitOpeningSize(*this);
 }
 
 void TestFramesDialog::TestTyped() {
@@ -80,7 +83,7 @@ void TestFramesDialog::TestTyped() {
     return;
   }
   messages_.clear();
-  messages_.push_back({"typed", *bytes, matcher_->Match(*bytes)});
+  messages_.push_back({tr("typed").toStdString(), *bytes, matcher_->Match(*bytes)});
   Rematch();
 }
 
