@@ -559,6 +559,89 @@
     </message>
 </context>
 <context>
+    <name>EmulateModuleDialog</name>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="9"/>
+        <source>Emulate Module</source>
+        <translation>모듈 에뮬레이션</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="16"/>
+        <source>&amp;Listen on</source>
+        <translation>수신 대기(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="22"/>
+        <source>UDP</source>
+        <translation>UDP</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="23"/>
+        <source>TCP</source>
+        <translation>TCP</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="28"/>
+        <source>&amp;Address</source>
+        <translation>주소(&amp;A)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="35"/>
+        <source>every address</source>
+        <translation>모든 주소</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="40"/>
+        <source>&amp;Port</source>
+        <translation>포트(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="48"/>
+        <source>0 takes a free port</source>
+        <translation>0이면 비어 있는 포트를 씁니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="53"/>
+        <source>&amp;Start</source>
+        <translation>시작(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="59"/>
+        <source>S&amp;top</source>
+        <translation>정지(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="73"/>
+        <source>Events (double-click opens the frame)</source>
+        <translation>이벤트 (두 번 클릭하면 프레임을 엽니다)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="82"/>
+        <source>Bytes, coloured by segment</source>
+        <translation>세그먼트별 색으로 표시한 바이트</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="94"/>
+        <source>Memory of the areas the project uses (the bytes can be edited)</source>
+        <translation>프로젝트가 쓰는 영역의 메모리 (바이트를 고칠 수 있습니다)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="100"/>
+        <source>Area</source>
+        <translation>영역</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="101"/>
+        <source>Bytes (HEX)</source>
+        <translation>바이트 (HEX)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="102"/>
+        <source>Frames</source>
+        <translation>프레임</translation>
+    </message>
+</context>
+<context>
     <name>FileCommands</name>
     <message>
         <location filename="../src/image/file_commands.cpp" line="73"/>
@@ -1807,57 +1890,62 @@
         <translation>프로젝트 점검(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="112"/>
+        <location filename="../src/app/main_window.cpp" line="114"/>
         <source>&amp;Frames from Capture...</source>
         <translation>캡처에서 프레임 만들기(&amp;F)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="113"/>
-        <source>&amp;Option</source>
-        <translation>옵션(&amp;O)</translation>
-    </message>
-    <message>
-        <location filename="../src/app/main_window.cpp" line="114"/>
-        <source>&amp;Port...</source>
-        <translation>포트(&amp;P)...</translation>
-    </message>
-    <message>
-        <location filename="../src/app/main_window.cpp" line="115"/>
-        <source>&amp;Help</source>
-        <translation>도움말(&amp;H)</translation>
-    </message>
-    <message>
         <location filename="../src/app/main_window.cpp" line="118"/>
-        <source>&amp;About Kora Editor...</source>
-        <translation>Kora Editor 정보(&amp;A)...</translation>
-    </message>
-    <message>
-        <location filename="../src/app/main_window.cpp" line="680"/>
-        <source>The manual is not installed (kora-editor/manual).</source>
-        <translation>설명서가 설치되어 있지 않습니다 (kora-editor/manual).</translation>
-    </message>
-    <message>
-        <location filename="../src/app/main_window.cpp" line="686"/>
-        <source>No browser opened the manual.</source>
-        <translation>설명서를 연 브라우저가 없습니다.</translation>
-    </message>
-    <message>
-        <location filename="../src/app/main_window.cpp" line="116"/>
         <source>&amp;Manual</source>
         <translation>설명서(&amp;M)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="125"/>
+        <location filename="../src/app/main_window.cpp" line="682"/>
+        <source>The manual is not installed (kora-editor/manual).</source>
+        <translation>설명서가 설치되어 있지 않습니다 (kora-editor/manual).</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="688"/>
+        <source>No browser opened the manual.</source>
+        <translation>설명서를 연 브라우저가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="112"/>
+        <source>&amp;Emulate Module...</source>
+        <translation>모듈 에뮬레이션(&amp;E)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="115"/>
+        <source>&amp;Option</source>
+        <translation>옵션(&amp;O)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="116"/>
+        <source>&amp;Port...</source>
+        <translation>포트(&amp;P)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="117"/>
+        <source>&amp;Help</source>
+        <translation>도움말(&amp;H)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="120"/>
+        <source>&amp;About Kora Editor...</source>
+        <translation>Kora Editor 정보(&amp;A)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="127"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="352"/>
+        <location filename="../src/app/main_window.cpp" line="354"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="356"/>
+        <location filename="../src/app/main_window.cpp" line="358"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -2382,12 +2470,17 @@
         <translation>프레임 편집</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="14"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="15"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="18"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="19"/>
+        <source>Emulate Module</source>
+        <translation>모듈 에뮬레이션</translation>
+    </message>
+    <message>
+        <location filename="../src/app/tools_menu_commands.cpp" line="22"/>
         <source>Frames from Capture</source>
         <translation>캡처에서 프레임 만들기</translation>
     </message>
@@ -2410,14 +2503,14 @@
         <translation>서브넷 마스크</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="29"/>
-        <source>%1 s</source>
-        <translation>%1초</translation>
-    </message>
-    <message>
         <location filename="../src/model/project_texts.cpp" line="35"/>
         <source>Gateway</source>
         <translation>게이트웨이</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="29"/>
+        <source>%1 s</source>
+        <translation>%1초</translation>
     </message>
     <message>
         <location filename="../src/model/project_texts.cpp" line="36"/>
@@ -2674,6 +2767,26 @@
 <context>
     <name>Report</name>
     <message>
+        <location filename="../src/print/project_report.cpp" line="58"/>
+        <source>PARA checksum : %1</source>
+        <translation>PARA 체크섬 : %1</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="60"/>
+        <source>FRAME checksum : %1 (primary frame area)</source>
+        <translation>FRAME 체크섬 : %1 (주 프레임 영역)</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="62"/>
+        <source>FRAME checksum : none, the frames exceed the module</source>
+        <translation>FRAME 체크섬 : 없음, 프레임이 모듈 용량을 넘습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="74"/>
+        <source>%1  (HEX %2)</source>
+        <translation>%1  (HEX %2)</translation>
+    </message>
+    <message>
         <location filename="../src/print/project_report.cpp" line="94"/>
         <source>Page %1 of %2</source>
         <translation>%2쪽 중 %1쪽</translation>
@@ -2734,29 +2847,9 @@
         <translation>프로젝트 점검 : %1건</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="58"/>
-        <source>PARA checksum : %1</source>
-        <translation>PARA 체크섬 : %1</translation>
-    </message>
-    <message>
-        <location filename="../src/print/project_report.cpp" line="60"/>
-        <source>FRAME checksum : %1 (primary frame area)</source>
-        <translation>FRAME 체크섬 : %1 (주 프레임 영역)</translation>
-    </message>
-    <message>
-        <location filename="../src/print/project_report.cpp" line="62"/>
-        <source>FRAME checksum : none, the frames exceed the module</source>
-        <translation>FRAME 체크섬 : 없음, 프레임이 모듈 용량을 넘습니다</translation>
-    </message>
-    <message>
         <location filename="../src/print/project_report.cpp" line="145"/>
         <source>No frames</source>
         <translation>프레임 없음</translation>
-    </message>
-    <message>
-        <location filename="../src/print/project_report.cpp" line="74"/>
-        <source>%1  (HEX %2)</source>
-        <translation>%1  (HEX %2)</translation>
     </message>
     <message>
         <location filename="../src/print/project_report.cpp" line="98"/>
@@ -3043,11 +3136,6 @@
         <translation>모듈이 다른 네트워크로 나갈 때 거치는 라우터: %1. 없으면 0.0.0.0</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters_dialog.cpp" line="95"/>
-        <source>An integer from %1 to %2</source>
-        <translation>%1부터 %2까지의 정수</translation>
-    </message>
-    <message>
         <location filename="../src/app/basic_parameters_dialog.cpp" line="49"/>
         <source>The module&apos;s network port and its speed; the list is that of the link type</source>
         <translation>모듈의 네트워크 포트와 그 속도. 목록은 링크 종류에 따라 다릅니다</translation>
@@ -3087,6 +3175,11 @@
         <source>The connection number of the module: a number from %1 to %2 that names its connection, not a count of connections</source>
         <translation>모듈의 연결 번호: 연결을 가리키는 %1~%2의 번호이며, 연결의 개수가 아닙니다</translation>
     </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="95"/>
+        <source>An integer from %1 to %2</source>
+        <translation>%1부터 %2까지의 정수</translation>
+    </message>
 </context>
 <context>
     <name>kora::CheckProjectDialog</name>
@@ -3120,6 +3213,30 @@
         <location filename="../src/app/edit_group_dialog.cpp" line="19"/>
         <source>Asks the module for ASCII conversion of this group&apos;s frames; the mark travels with the group to the module. Test Frames and kora match take the messages as they were received, without converting them.</source>
         <translation>이 그룹 프레임의 ASCII 변환을 모듈에 요청합니다. 이 표시는 그룹과 함께 모듈로 갑니다. 프레임 시험과 kora match는 메시지를 변환하지 않고 받은 그대로 비교합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::EmulateModuleDialog</name>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="53"/>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="111"/>
+        <source>Stopped.</source>
+        <translation>정지했습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="93"/>
+        <source>Not started: %1</source>
+        <translation>시작하지 못했습니다: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="123"/>
+        <source>Listening on %1 %2:%3</source>
+        <translation>%1 %2:%3 에서 수신 대기 중</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="206"/>
+        <source>The bytes were not stored: %1</source>
+        <translation>바이트를 저장하지 못했습니다: %1</translation>
     </message>
 </context>
 <context>
@@ -3252,42 +3369,42 @@
 <context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="292"/>
+        <location filename="../src/app/main_window.cpp" line="294"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="293"/>
+        <location filename="../src/app/main_window.cpp" line="295"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="294"/>
+        <location filename="../src/app/main_window.cpp" line="296"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="295"/>
+        <location filename="../src/app/main_window.cpp" line="297"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="326"/>
+        <location filename="../src/app/main_window.cpp" line="328"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="334"/>
+        <location filename="../src/app/main_window.cpp" line="336"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="340"/>
+        <location filename="../src/app/main_window.cpp" line="342"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="458"/>
+        <location filename="../src/app/main_window.cpp" line="460"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>
@@ -3295,57 +3412,57 @@
 <context>
     <name>kora::TestFramesDialog</name>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="51"/>
-        <source> ... (%1 bytes)</source>
-        <translation> ... (%1바이트)</translation>
-    </message>
-    <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="80"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="44"/>
         <source>The message is %1.</source>
         <translation>메시지가 올바르지 않습니다: %1.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="86"/>
-        <source>typed</source>
-        <translation>입력</translation>
+        <location filename="../src/workbench/segment_html.cpp" line="46"/>
+        <source> ... (%1 bytes)</source>
+        <translation> ... (%1바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="104"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="68"/>
         <source>packet %1, %2 %3 -&gt; %4</source>
         <translation>패킷 %1, %2 %3 -&gt; %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="118"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="82"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="125"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="89"/>
         <source>The first %1 messages of the capture; kora match --pcap takes them all.</source>
         <translation>캡처의 처음 %1개 메시지입니다. 전체는 kora match --pcap으로 확인하십시오.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="128"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="50"/>
+        <source>typed</source>
+        <translation>입력</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="92"/>
         <source>The capture holds no UDP or TCP message.</source>
         <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="146"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="110"/>
         <source>no frame</source>
         <translation>일치 프레임 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="148"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="112"/>
         <source>%1 frames</source>
         <translation>프레임 %1개</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="149"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="113"/>
         <source>%1  %2 (%3 bytes)  %4: %5</source>
         <translation>%1  %2 (%3바이트)  %4: %5</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="156"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="120"/>
         <source>%1 of %2 messages fit exactly one frame.</source>
         <translation>메시지 %2개 중 %1개가 정확히 한 프레임에 일치합니다.</translation>
     </message>

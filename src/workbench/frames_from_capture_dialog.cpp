@@ -6,7 +6,7 @@
 
 #include "model/number_text.h"
 #include "workbench/frame_matcher.h"
-#include "workbench/test_frames_dialog.h"
+#include "workbench/segment_html.h"
 
 namespace kora {
 
@@ -148,7 +148,8 @@ void FramesFromCaptureDialog::ShowSample() {
     for (const FramePattern& pattern : CompilePatterns(result_.project)) {
       if (pattern.groupName != group || pattern.frameName != name) continue;
       std::optional<FrameMatch> match = MatchFrame(pattern, frame.sample);
-      ui.sampleLabel->setText(BytesHtml(frame.sample, match ? match->segments : SegmentSpans{}));
+      ui.sampleLabel->setText(
+          SegmentBytesHtml(frame.sample, match ? match->segments : SegmentSpans{}));
     }
   }
 }

@@ -17,12 +17,6 @@
 
 namespace kora {
 
-// The message's bytes in HEX, each segment's run in its colour, and the
-// failing byte of a miss (if any) in red, as rich text.
-constexpr size_t kNoByte = static_cast<size_t>(-1);
-QString BytesHtml(const std::vector<uint8_t>& bytes, const SegmentSpans& spans,
-                  size_t failing = kNoByte);
-
 class TestFramesDialog : public QDialog {
   Q_OBJECT
  public:
