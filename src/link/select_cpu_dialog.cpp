@@ -1,7 +1,7 @@
 #include "link/select_cpu_dialog.h"
 
-#include "link/user_turn.h"
 #include "ui_select_cpu.h"
+#include "widgets/user_turn.h"
 
 namespace kora {
 

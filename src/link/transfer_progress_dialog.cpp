@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 
-#include "link/window_title_view.h"
 #include "ui_transfer_progress.h"
+#include "widgets/window_title_view.h"
 
 namespace kora {
 

@@ -1,4 +1,4 @@
-#include "link/screen_fit_view.h"
+#include "widgets/screen_fit_view.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>

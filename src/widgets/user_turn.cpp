@@ -1,4 +1,4 @@
-#include "link/user_turn.h"
+#include "widgets/user_turn.h"
 
 #include <QApplication>
 #include <QMainWindow>

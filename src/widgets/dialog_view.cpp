@@ -1,4 +1,4 @@
-#include "app/dialog_view.h"
+#include "widgets/dialog_view.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

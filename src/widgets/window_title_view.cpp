@@ -1,4 +1,4 @@
-#include "link/window_title_view.h"
+#include "widgets/window_title_view.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "app/prompter_view.h"
+#include "widgets/prompter_view.h"
 
 #include <QApplication>
 #include <QFile>
@@ -7,8 +7,8 @@
 #include <QGridLayout>
 #include <QMessageBox>
 
-#include "link/user_turn.h"
-#include "link/window_title_view.h"
+#include "widgets/user_turn.h"
+#include "widgets/window_title_view.h"
 
 namespace kora {
 
