@@ -105,6 +105,62 @@ std::unique_ptr<CaptureReader> CaptureReader::Opened(void* handle, const std::st
   return reader;
 }
 
+std::unique_ptr<CaptureReader> CaptureReader::OpenLive(const std::string& interface,
+                                                       const std::string& filter,
+                                                       std::string& error, LiveError& kind) {
+  kind = LiveError::Other;
+  char message[PCAP_ERRBUF_SIZE] = "";
+  pcap_t* pcap = pcap_create(interface.c_str(), message);
+  if (!pcap) {
+    error = interface + ": " + message;
+    return nullptr;
+  }
+  const auto fail = [&](const std::string& text) {
+    error = interface + ": " + text;
+    pcap_close(pcap);
+    return nullptr;
+  };
+  pcap_set_snaplen(pcap, 262144);
+  // Each message is shown as it comes, and a burst finds room in the kernel.
+  pcap_set_immediate_mode(pcap, 1);
+  pcap_set_buffer_size(pcap, 64 << 20);
+  const int activated = pcap_activate(pcap);
+  if (activated == PCAP_ERROR_PERM_DENIED || activated == PCAP_ERROR_PROMISC_PERM_DENIED) {
+    kind = LiveError::Permission;
+    return fail(pcap_geterr(pcap));
+  }
+  if (activated < 0) return fail(pcap_geterr(pcap));
+  if (!filter.empty()) {
+    bpf_program program{};
+    if (pcap_compile(pcap, &program, filter.c_str(), 1, PCAP_NETMASK_UNKNOWN) != 0) {
+      return fail("the filter '" + filter + "': " + pcap_geterr(pcap));
+    }
+    const int set = pcap_setfilter(pcap, &program);
+    pcap_freecode(&program);
+    if (set != 0) return fail("the filter '" + filter + "': " + pcap_geterr(pcap));
+  }
+  if (pcap_setnonblock(pcap, 1, message) != 0) return fail(message);
+  std::unique_ptr<CaptureReader> reader = Opened(pcap, interface, error);
+  if (reader) {
+    reader->live_ = true;
+    kind = LiveError::None;
+  }
+  return reader;
+}
+
+int CaptureReader::selectableFd() const {
+  return pcap_get_selectable_fd(handle_->pcap);
+}
+
+bool CaptureReader::Stats(CaptureStats& stats) const {
+  pcap_stat counted{};
+  if (pcap_stats(handle_->pcap, &counted) != 0) return false;
+  stats.received = counted.ps_recv;
+  stats.dropped = counted.ps_drop;
+  stats.droppedByInterface = counted.ps_ifdrop;
+  return true;
+}
+
 CaptureReader::~CaptureReader() = default;
 
 CaptureReader::Status CaptureReader::Read(CapturedMessage& message) {
@@ -113,6 +169,7 @@ CaptureReader::Status CaptureReader::Read(CapturedMessage& message) {
     const u_char* data = nullptr;
     const int status = pcap_next_ex(handle_->pcap, &header, &data);
     if (status == PCAP_ERROR_BREAK) return Status::End;
+    if (status == 0 && live_) return Status::Idle;
     ++packet_;
     if (status != 1) {
       error_ = path_ + ": packet " + std::to_string(packet_) + ": " + pcap_geterr(handle_->pcap);
@@ -120,6 +177,9 @@ CaptureReader::Status CaptureReader::Read(CapturedMessage& message) {
     }
     message = CapturedMessage{};
     message.packet = packet_;
+    message.micros = static_cast<uint64_t>(header->ts.tv_sec) * 1000000 +
+                     static_cast<uint64_t>(header->ts.tv_usec);
+    if (sink_) sink_({linkType_, message.micros, header->len, {data, header->caplen}});
     if (Decode({data, header->caplen}, message)) return Status::Message;
   }
 }
@@ -244,7 +304,10 @@ bool CaptureReader::DecodeIp(std::span<const uint8_t> ip, CapturedMessage& messa
     message.tcp = true;
     message.sourcePort = Be16(transport, 0);
     message.destinationPort = Be16(transport, 2);
+    message.sequence = static_cast<uint32_t>(Be16(transport, 4)) << 16 | Be16(transport, 6);
+    message.tcpFlags = transport[13];
     message.payload = transport.subspan(headerLength);
+    if (keepControl_ && (message.tcpFlags & (kTcpSyn | kTcpFin | kTcpRst))) return true;
   } else {
     return false;
   }

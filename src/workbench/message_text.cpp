@@ -36,4 +36,24 @@ std::optional<std::vector<uint8_t>> ParseMessageText(std::string_view text,
   return bytes;
 }
 
+std::optional<std::string> ReadableText(std::span<const uint8_t> bytes) {
+  size_t printable = 0;
+  for (uint8_t b : bytes) {
+    if (b >= 0x80) return std::nullopt;
+    if (b >= 0x20 && b < 0x7F) ++printable;
+  }
+  if (bytes.empty() || printable * 2 < bytes.size()) return std::nullopt;
+  std::string text;
+  std::string item;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == ' ' && i > 0 && i + 1 < bytes.size()) {
+      text += ' ';
+      continue;
+    }
+    if (!BytesToAsciiText(&bytes[i], 1, item)) return std::nullopt;
+    text += item;
+  }
+  return text;
+}
+
 }  // namespace kora

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,5 +17,9 @@ enum class MessageNotation { Hex, Ascii };
 [[nodiscard]] std::optional<std::vector<uint8_t>> ParseMessageText(std::string_view text,
                                                                    MessageNotation notation,
                                                                    std::string& error);
+
+// The bytes in the frame editor's ASCII notation when they read as text:
+// seven-bit, and most of them printable. A blank inside stays a blank.
+std::optional<std::string> ReadableText(std::span<const uint8_t> bytes);
 
 }  // namespace kora

@@ -1,0 +1,94 @@
+#include "workbench/capture_pipeline.h"
+
+#include <algorithm>
+
+namespace kora {
+
+namespace {
+
+constexpr size_t kBatches = 4;
+constexpr size_t kBatchMessages = 8192;
+constexpr size_t kBatchBytes = 1 << 20;
+
+}  // namespace
+
+CapturePipeline::CapturePipeline(std::unique_ptr<CaptureReader> reader)
+    : reader_(std::move(reader)) {
+  for (size_t i = 0; i < kBatches; ++i) {
+    auto batch = std::make_unique<Batch>();
+    batch->messages.reserve(kBatchMessages);
+    batch->bytes.reserve(kBatchBytes);
+    free_.push_back(std::move(batch));
+  }
+  thread_ = std::thread([this] { Read(); });
+}
+
+CapturePipeline::~CapturePipeline() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void CapturePipeline::Read() {
+  CapturedMessage message;
+  bool more = true;
+  while (more) {
+    std::unique_ptr<Batch> batch;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || !free_.empty(); });
+      if (stop_) return;
+      batch = std::move(free_.front());
+      free_.pop_front();
+    }
+    batch->messages.clear();
+    batch->bytes.clear();
+    batch->oversize.clear();
+    while (batch->messages.size() < kBatchMessages && batch->bytes.size() < kBatchBytes) {
+      const CaptureReader::Status status = reader_->Read(message);
+      if (status != CaptureReader::Status::Message) {
+        if (status == CaptureReader::Status::Error) error_ = reader_->error();
+        cut_ = reader_->cutPackets();
+        fragments_ = reader_->fragments();
+        more = false;
+        break;
+      }
+      const std::span<const uint8_t> payload = message.payload;
+      if (payload.size() <= batch->bytes.capacity() - batch->bytes.size()) {
+        const size_t at = batch->bytes.size();
+        batch->bytes.insert(batch->bytes.end(), payload.begin(), payload.end());
+        message.payload = std::span<const uint8_t>(batch->bytes.data() + at, payload.size());
+      } else {
+        batch->oversize.emplace_back(payload.begin(), payload.end());
+        message.payload = batch->oversize.back();
+      }
+      batch->messages.push_back(message);
+    }
+    batch->last = !more;
+    {
+      std::lock_guard lock(mutex_);
+      full_.push_back(std::move(batch));
+    }
+    changed_.notify_all();
+  }
+}
+
+std::span<const CapturedMessage> CapturePipeline::Next() {
+  std::unique_lock lock(mutex_);
+  if (current_) {
+    free_.push_back(std::move(current_));
+    changed_.notify_all();
+  }
+  if (ended_) return {};
+  changed_.wait(lock, [&] { return !full_.empty(); });
+  current_ = std::move(full_.front());
+  full_.pop_front();
+  ended_ = current_->last;
+  if (current_->messages.empty()) return {};
+  return current_->messages;
+}
+
+}  // namespace kora
