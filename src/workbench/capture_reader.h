@@ -80,6 +80,7 @@ class CaptureReader {
   // Called with every record read, whether it carries a message or not.
   void OnRecord(std::function<void(const CapturedRecord&)> sink) { sink_ = std::move(sink); }
   int selectableFd() const;
+  int linkType() const { return linkType_; }
   bool Stats(CaptureStats& stats) const;
   // One line naming the file and the packet.
   const std::string& error() const { return error_; }
