@@ -188,6 +188,7 @@ int RunWatch(const WatchOptions& o) {
   StreamNotes notes("kora watch");
   bool allOne = true;
   CaptureMessages messages(
+      matcher,
       [&](std::span<const uint8_t> bytes, const CapturedMessage& packet) {
         if (count && summary.messages() >= count) return;
         matcher.Match(bytes, &packet, result);
@@ -238,12 +239,17 @@ int RunWatch(const WatchOptions& o) {
     };
     if (duration) until(end);
     if (every) until(nextSummary);
+    // A TCP message of variable length ends when its stream pauses.
+    if (messages.Holding()) until(now + std::chrono::microseconds(CaptureMessages::kPauseMicros));
     pollfd fds[2] = {{reader->selectableFd(), POLLIN, 0}, {stopping.fd(), POLLIN, 0}};
     if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
       error = std::string("poll: ") + std::strerror(errno);
       break;
     }
     if (fds[1].revents) stop = true;
+    messages.Pause(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count()));
   }
   // What came before the signal is still read.
   if (stop) {

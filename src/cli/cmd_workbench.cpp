@@ -257,6 +257,7 @@ int RunMatch(const MatchOptions& o) {
       if (!reader) break;
       reader->KeepTcpControl(true);
       CaptureMessages messages(
+          matcher,
           [&](std::span<const uint8_t> bytes, const CapturedMessage& packet) {
             matcher.Match(bytes, &packet, result);
             summary.Add(bytes, result, &packet);
@@ -303,6 +304,7 @@ int RunMatch(const MatchOptions& o) {
     if (!reader) break;
     reader->KeepTcpControl(true);
     CaptureMessages messages(
+        matcher,
         [&](std::span<const uint8_t> bytes, const CapturedMessage& packet) {
           matcher.Match(bytes, &packet, result);
           allOne &= printer.Message(bytes, result, {kind, &packet});

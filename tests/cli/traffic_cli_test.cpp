@@ -190,14 +190,18 @@ TEST_F(TrafficCli, GroupPortsComeFromTheOptionOrTheSideFile) {
   EXPECT_NE(bad.err.find("no group 'X'"), std::string::npos) << bad.err;
 }
 
-TEST_F(TrafficCli, TcpStreamsAreMatchedInOrderWithoutRetransmissions) {
+TEST_F(TrafficCli, TcpStreamsAreCutIntoMessagesInOrderWithoutRetransmissions) {
   test::CapturePacket syn;
   syn.tcp = true;
   syn.sequence = 999;
   syn.tcpFlags = 0x02;
   std::vector<test::CapturePacket> packets{syn};
-  for (auto [sequence, text] :
-       {std::pair<uint32_t, const char*>{1004, "\x02Q34"}, {1000, "\x02Q12"}, {1000, "\x02Q12"}}) {
+  // The stream is three requests: the second and the start of the third in
+  // one segment, which comes early, then the first twice, then the rest.
+  for (auto [sequence, text] : {std::pair<uint32_t, std::string>{1004, "\x02Q34\x02"},
+                                {1000, "\x02Q12"},
+                                {1000, "\x02Q12"},
+                                {1009, "Q56"}}) {
     test::CapturePacket packet;
     packet.tcp = true;
     packet.sequence = sequence;
@@ -208,9 +212,9 @@ TEST_F(TrafficCli, TcpStreamsAreMatchedInOrderWithoutRetransmissions) {
   const test::RunResult run = Kora({"match", "plant.kor", "--pcap", "tcp.pcap", "--json"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const QJsonArray messages = Json(run.out)["messages"].toArray();
-  ASSERT_EQ(messages.size(), 2) << run.out;
-  EXPECT_EQ(messages[0].toObject()["text"].toString(), "[STX]Q12");
-  EXPECT_EQ(messages[1].toObject()["text"].toString(), "[STX]Q34");
+  QStringList texts;
+  for (const QJsonValue& message : messages) texts << message.toObject()["text"].toString();
+  EXPECT_EQ(texts, QStringList({"[STX]Q12", "[STX]Q34", "[STX]Q56"})) << run.out;
 }
 
 // --- kora watch on loopback
