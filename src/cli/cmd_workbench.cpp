@@ -191,6 +191,7 @@ struct DissectorOptions {
   std::string project;
   std::string output;
   std::vector<std::string> port;
+  TrafficOptions traffic;
   bool install = false;
 };
 
@@ -357,7 +358,8 @@ int RunDissector(const DissectorOptions& options) {
   }
   StderrPrompter prompter;
   const Project project = LoadProjectPath(options.project, std::nullopt, prompter);
-  const std::string lua = DissectorLua(project, FileNameOf(options.project), ports);
+  const std::string lua = DissectorLua(project, FileNameOf(options.project), ports,
+                                       GroupPortsFor(options.traffic, options.project, project));
   if (options.install) {
     const std::string folder = PluginFolder();
     MakeFolders(folder);
@@ -413,6 +415,7 @@ const CommandRegistration kDissector{
                 "The file to write (default, or -: stdout).");
        AddRepeated(app, "--port", o->port, "udp:N|tcp:N",
                    "Also decodes this port as kora, without Decode As; may be repeated.");
+       AddGroupPorts(app, o->traffic);
        AddFlag(app, "--install", o->install,
                "Puts it in the personal Wireshark plugin folder as kora.lua.");
        return [o] { return RunDissector(*o); };

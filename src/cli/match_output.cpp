@@ -40,13 +40,17 @@ CLI::Option* AddRepeated(CLI::App& app, const std::string& name, std::vector<std
 }
 
 void DeclareTrafficOptions(CLI::App& app, TrafficOptions& options) {
+  AddGroupPorts(app, options);
+  AddValue(app, "--answer-within", options.answerWithin, "MS",
+           "How long after a request its immediate response may come (default: the project's "
+           "Rx waiting time-out, in seconds; 0 there: until the next request).");
+}
+
+void AddGroupPorts(CLI::App& app, TrafficOptions& options) {
   AddRepeated(app, "--group-port", options.groupPort, "GROUP=udp:N|tcp:N[,ADDRESS]",
               "The traffic a group's frames are for: a message to or from the port (and the "
               "partner at ADDRESS) is tried against that group's frames only; may be repeated. "
               "Without it, those of the side file PROJECT.ports, as the editor keeps them.");
-  AddValue(app, "--answer-within", options.answerWithin, "MS",
-           "How long after a request its immediate response may come (default: the project's "
-           "Rx waiting time-out, in seconds; 0 there: until the next request).");
 }
 
 std::vector<GroupPort> GroupPortsFor(const TrafficOptions& options, const std::string& projectPath,

@@ -28,6 +28,8 @@ struct TrafficOptions {
   std::string answerWithin;
 };
 void DeclareTrafficOptions(CLI::App& app, TrafficOptions& options);
+// --group-port alone.
+void AddGroupPorts(CLI::App& app, TrafficOptions& options);
 // The ports given, or else those of the side file beside the project.
 std::vector<GroupPort> GroupPortsFor(const TrafficOptions& options, const std::string& projectPath,
                                      const Project& project);

@@ -1,5 +1,6 @@
 #include "workbench/dissector_lua.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "workbench/frame_matcher.h"
@@ -33,6 +34,28 @@ std::string CommentText(const std::string& text) {
 
 // The matcher of frame_matcher.cpp in Lua: the same rules, the same closest
 // frame and the same words for a miss.
+// The frames a packet is tried against: those of the group its port is
+// given to, else all.
+const char* const kGroupPorts = R"lua(
+local group_frames = {}
+for _, f in ipairs(frames) do
+  group_frames[f.group] = group_frames[f.group] or {}
+  table.insert(group_frames[f.group], f)
+end
+
+local function frames_for(pinfo)
+  local tcp = pinfo.port_type == 2
+  for _, p in ipairs(group_ports) do
+    if p.tcp == tcp and
+        ((pinfo.dst_port == p.port and (p.peer == nil or tostring(pinfo.src) == p.peer)) or
+         (pinfo.src_port == p.port and (p.peer == nil or tostring(pinfo.dst) == p.peer))) then
+      return group_frames[p.group] or {}
+    end
+  end
+  return frames
+end
+)lua";
+
 const char* const kBody = R"lua(
 local kora = Proto("kora", "Kora frames")
 
@@ -114,7 +137,7 @@ function kora.dissector(tvb, pinfo, tree)
   local root = tree:add(kora, tvb(0, n))
   local names = {}
   local best, best_progress, best_spans, best_why = nil, -2, -1, nil
-  for _, f in ipairs(frames) do
+  for _, f in ipairs(frames_for(pinfo)) do
     local spans, progress, matched, why = match(f, s)
     if spans then
       names[#names + 1] = f.group .. " / " .. f.frame
@@ -193,7 +216,8 @@ bool ParseDissectorPort(const std::string& text, DissectorPort& port) {
 }
 
 std::string DissectorLua(const Project& project, const std::string& title,
-                         const std::vector<DissectorPort>& ports) {
+                         const std::vector<DissectorPort>& ports,
+                         const std::vector<GroupPort>& groupPorts) {
   std::string out;
   out += "-- Wireshark dissector for the frames of " + CommentText(title) +
          ", written by kora dissector.\n";
@@ -223,9 +247,28 @@ std::string DissectorLua(const Project& project, const std::string& title,
     }
     out += " } },\n";
   }
+  out += "}\n\nlocal group_ports = {\n";
+  for (const GroupPort& port : groupPorts) {
+    out += std::string("  { tcp = ") + (port.tcp ? "true" : "false") +
+           ", port = " + std::to_string(port.port) + ", group = " + LuaString(port.group);
+    if (port.peerVersion) out += ", peer = " + LuaString(port.peerText);
+    out += " },\n";
+  }
   out += "}\n";
+  out += kGroupPorts;
   out += kBody;
-  for (const DissectorPort& port : ports) {
+  std::vector<DissectorPort> registered = ports;
+  for (const GroupPort& port : groupPorts) {
+    DissectorPort same;
+    same.transport = port.tcp ? DissectorPort::Transport::Tcp : DissectorPort::Transport::Udp;
+    same.port = port.port;
+    const bool known =
+        std::any_of(registered.begin(), registered.end(), [&](const DissectorPort& p) {
+          return p.transport == same.transport && p.port == same.port;
+        });
+    if (!known) registered.push_back(same);
+  }
+  for (const DissectorPort& port : registered) {
     out += std::string("DissectorTable.get(\"") +
            (port.transport == DissectorPort::Transport::Udp ? "udp" : "tcp") + ".port\"):add(" +
            std::to_string(port.port) + ", kora)\n";
