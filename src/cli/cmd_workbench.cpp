@@ -264,10 +264,20 @@ int RunMatch(const MatchOptions& o) {
             summary.Add(bytes, result, &packet);
           },
           notes.sink());
-      // Reading runs on a thread of its own, beside the matching.
-      CapturePipeline pipeline(std::move(reader));
+      // Reading and matching run on threads of their own, beside the summing up.
+      CapturePipeline pipeline(std::move(reader),
+                               [&matcher](const CapturedMessage& message, MatchResult& matched) {
+                                 matcher.Match(message.payload, &message, matched);
+                               });
       for (auto batch = pipeline.Next(); !batch.empty(); batch = pipeline.Next()) {
-        for (const CapturedMessage& message : batch) messages.Feed(message);
+        for (size_t m = 0; m < batch.size(); ++m) {
+          const CapturedMessage& message = batch[m];
+          if (message.tcp) {
+            messages.Feed(message);
+          } else if (!message.payload.empty()) {
+            summary.Add(message.payload, pipeline.result(m), &message);
+          }
+        }
       }
       messages.Finish();
       error = pipeline.error();

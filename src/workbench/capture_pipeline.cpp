@@ -6,14 +6,14 @@ namespace kora {
 
 namespace {
 
-constexpr size_t kBatches = 4;
-constexpr size_t kBatchMessages = 8192;
-constexpr size_t kBatchBytes = 1 << 20;
+constexpr size_t kBatches = 8;
+constexpr size_t kBatchMessages = 1024;
+constexpr size_t kBatchBytes = 256 << 10;
 
 }  // namespace
 
-CapturePipeline::CapturePipeline(std::unique_ptr<CaptureReader> reader)
-    : reader_(std::move(reader)) {
+CapturePipeline::CapturePipeline(std::unique_ptr<CaptureReader> reader, Match match)
+    : reader_(std::move(reader)), match_(std::move(match)) {
   for (size_t i = 0; i < kBatches; ++i) {
     auto batch = std::make_unique<Batch>();
     batch->messages.reserve(kBatchMessages);
@@ -21,6 +21,7 @@ CapturePipeline::CapturePipeline(std::unique_ptr<CaptureReader> reader)
     free_.push_back(std::move(batch));
   }
   thread_ = std::thread([this] { Read(); });
+  matching_ = std::thread([this] { MatchBatches(); });
 }
 
 CapturePipeline::~CapturePipeline() {
@@ -30,6 +31,32 @@ CapturePipeline::~CapturePipeline() {
   }
   changed_.notify_all();
   thread_.join();
+  matching_.join();
+}
+
+void CapturePipeline::MatchBatches() {
+  bool more = true;
+  while (more) {
+    std::unique_ptr<Batch> batch;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || !full_.empty(); });
+      if (stop_) return;
+      batch = std::move(full_.front());
+      full_.pop_front();
+    }
+    if (batch->results.size() < batch->messages.size())
+      batch->results.resize(batch->messages.size());
+    for (size_t i = 0; i < batch->messages.size(); ++i) {
+      if (!batch->messages[i].tcp) match_(batch->messages[i], batch->results[i]);
+    }
+    more = !batch->last;
+    {
+      std::lock_guard lock(mutex_);
+      matched_.push_back(std::move(batch));
+    }
+    changed_.notify_all();
+  }
 }
 
 void CapturePipeline::Read() {
@@ -83,9 +110,9 @@ std::span<const CapturedMessage> CapturePipeline::Next() {
     changed_.notify_all();
   }
   if (ended_) return {};
-  changed_.wait(lock, [&] { return !full_.empty(); });
-  current_ = std::move(full_.front());
-  full_.pop_front();
+  changed_.wait(lock, [&] { return !matched_.empty(); });
+  current_ = std::move(matched_.front());
+  matched_.pop_front();
   ended_ = current_->last;
   if (current_->messages.empty()) return {};
   return current_->messages;

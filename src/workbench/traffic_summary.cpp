@@ -173,6 +173,8 @@ PairNote TrafficSummary::Add(std::span<const uint8_t> bytes, const MatchResult& 
   lastMicros_ = now;
   lastNumber_ = messages_;
   lastPacket_ = packet->packet;
+  // Most traffic is neither a request nor on a way a request waits on.
+  if (request < 0 && pending_.empty()) return note;
   Expire(now);
 
   const End from{packet->ipVersion, packet->source, packet->sourcePort};
