@@ -187,6 +187,10 @@ class MatchPrinter {
       Segments(out, miss.segments);
       out += "], \"text\": "sv;
       AppendJsonString(out, MissText(miss));
+      if (const std::string outline = FrameMissText(*miss.frame, message); !outline.empty()) {
+        out += ", \"frameText\": "sv;
+        AppendJsonString(out, outline);
+      }
       out += "}"sv;
     }
     out += extra;
@@ -304,7 +308,7 @@ class MatchPrinter {
     if (std::optional<std::string> text = ReadableText(message.first(shown))) {
       out += "  text: " + *text + (shown < message.size() ? "...\n" : "\n");
     }
-    for (const std::string& line : ResultLines(result)) out += "  " + line + "\n";
+    for (const std::string& line : ResultLines(result, message)) out += "  " + line + "\n";
   }
 
   bool json_;

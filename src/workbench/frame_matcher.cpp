@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/segment_codec.h"
+
 namespace kora {
 
 namespace {
@@ -214,7 +216,49 @@ std::string FrameTitle(const FramePattern& frame) {
   return frame.groupName + " / " + frame.frameName + " (" + DirectionName(frame.direction) + ")";
 }
 
-std::vector<std::string> ResultLines(const MatchResult& result) {
+namespace {
+
+// In the ASCII notation when the bytes are seven-bit, else in HEX.
+std::string Shown(std::span<const uint8_t> bytes) {
+  std::string text;
+  if (BytesToAsciiText(bytes.data(), static_cast<int>(bytes.size()), text)) return text;
+  return BytesToHexText(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace
+
+std::string FrameMissText(const FramePattern& frame, std::span<const uint8_t> message) {
+  if (frame.unreachable || frame.segments.empty()) return {};
+  std::string text;
+  const auto bytes = [](size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
+  const size_t size = message.size();
+  if (!frame.variable && size != frame.fixedLength) {
+    text = bytes(size > frame.fixedLength ? size - frame.fixedLength : frame.fixedLength - size) +
+           (size > frame.fixedLength ? " longer" : " shorter") +
+           " than the frame: " + std::to_string(size) + " against " +
+           std::to_string(frame.fixedLength);
+  } else if (frame.variable && size <= frame.fixedLength) {
+    text = bytes(frame.fixedLength + 1 - size) +
+           " shorter than the frame's least: " + std::to_string(size) + " against " +
+           std::to_string(frame.fixedLength + 1);
+  }
+  const SegmentPattern& last = frame.segments.back();
+  if (last.type == SegmentType::Const && !last.data.empty()) {
+    const size_t n = std::min(size, last.data.size());
+    // How much of the frame's end the message does end with.
+    size_t same = 0;
+    while (same < n && message[size - 1 - same] == last.data[last.data.size() - 1 - same]) ++same;
+    if (same < last.data.size()) {
+      const std::span<const uint8_t> end = message.last(same > 0 ? same : n);
+      if (!text.empty()) text += "; ";
+      text += (n ? "ends with " + Shown(end) : std::string("is empty")) + ", the frame expects " +
+              Shown(last.data);
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> ResultLines(const MatchResult& result, std::span<const uint8_t> message) {
   std::vector<std::string> lines;
   for (const FrameMatch& match : result.matches) {
     lines.push_back(FrameTitle(*match.frame));
@@ -237,8 +281,16 @@ std::vector<std::string> ResultLines(const MatchResult& result) {
   }
   if (result.matches.empty()) {
     if (result.closest) {
-      lines.push_back("no frame matches; closest: " + FrameTitle(*result.closest->frame) + ": " +
-                      MissText(*result.closest));
+      const std::string outline =
+          message.empty() ? std::string() : FrameMissText(*result.closest->frame, message);
+      if (outline.empty()) {
+        lines.push_back("no frame matches; closest: " + FrameTitle(*result.closest->frame) + ": " +
+                        MissText(*result.closest));
+      } else {
+        lines.push_back("no frame matches; closest: " + FrameTitle(*result.closest->frame) + ": " +
+                        outline);
+        lines.push_back("  " + MissText(*result.closest));
+      }
     } else {
       lines.push_back("no frame matches; the project has no frame to try");
     }

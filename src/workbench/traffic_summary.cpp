@@ -150,7 +150,8 @@ PairNote TrafficSummary::Add(std::span<const uint8_t> bytes, const MatchResult& 
       MessageExample made = example();
       if (result.closest) {
         made.closest = FrameTitle(*result.closest->frame);
-        made.reason = MissText(*result.closest);
+        made.reason = FrameMissText(*result.closest->frame, bytes);
+        made.reason += (made.reason.empty() ? "" : "; ") + MissText(*result.closest);
       }
       unmatchedExamples_.push_back(std::move(made));
     }
