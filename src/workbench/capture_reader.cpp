@@ -120,9 +120,11 @@ std::unique_ptr<CaptureReader> CaptureReader::OpenLive(const std::string& interf
     pcap_close(pcap);
     return nullptr;
   };
-  pcap_set_snaplen(pcap, 262144);
-  // Each message is shown as it comes, and a burst finds room in the kernel.
-  pcap_set_immediate_mode(pcap, 1);
+  // The largest IP packet. Packets are packed into the kernel's buffer and
+  // handed over within 10 ms: a burst finds room there, and each message is
+  // still shown as it comes.
+  pcap_set_snaplen(pcap, 65535);
+  pcap_set_timeout(pcap, 10);
   pcap_set_buffer_size(pcap, 64 << 20);
   const int activated = pcap_activate(pcap);
   if (activated == PCAP_ERROR_PERM_DENIED || activated == PCAP_ERROR_PROMISC_PERM_DENIED) {
