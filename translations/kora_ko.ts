@@ -1363,12 +1363,12 @@
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="322"/>
+        <location filename="../src/app/main_window.cpp" line="326"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="326"/>
+        <location filename="../src/app/main_window.cpp" line="330"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -2195,17 +2195,62 @@
         <translation>캡처 열기(&amp;C)...</translation>
     </message>
     <message>
-        <location filename="../resources/test_frames.ui" line="46"/>
+        <location filename="../resources/test_frames.ui" line="48"/>
+        <source>&amp;Interface</source>
+        <translation>인터페이스(&amp;I)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="59"/>
+        <source>Capture filter, such as udp port 5000</source>
+        <translation>캡처 필터 (예: udp port 5000)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="64"/>
+        <source>&amp;Listen</source>
+        <translation>수신 대기(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="74"/>
+        <source>Group &amp;ports</source>
+        <translation>그룹 포트(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="80"/>
+        <source>GROUP=udp:5000, GROUP=tcp:502,10.0.0.7; kept beside the project</source>
+        <translation>GROUP=udp:5000, GROUP=tcp:502,10.0.0.7; 프로젝트 옆에 저장됩니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="89"/>
         <source>Messages</source>
         <translation>메시지</translation>
     </message>
     <message>
-        <location filename="../resources/test_frames.ui" line="54"/>
+        <location filename="../resources/test_frames.ui" line="94"/>
+        <source>All messages</source>
+        <translation>모든 메시지</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="95"/>
+        <source>Misses only</source>
+        <translation>맞지 않은 메시지만</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="109"/>
+        <source>Summary</source>
+        <translation>요약</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="110"/>
+        <source>Count</source>
+        <translation>개수</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="116"/>
         <source>Frames (double-click opens one)</source>
         <translation>프레임 (두 번 클릭하면 엽니다)</translation>
     </message>
     <message>
-        <location filename="../resources/test_frames.ui" line="62"/>
+        <location filename="../resources/test_frames.ui" line="124"/>
         <source>Bytes, coloured by segment</source>
         <translation>세그먼트별 색으로 표시한 바이트</translation>
     </message>
@@ -2450,42 +2495,42 @@
 <context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="263"/>
+        <location filename="../src/app/main_window.cpp" line="267"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="264"/>
+        <location filename="../src/app/main_window.cpp" line="268"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="265"/>
+        <location filename="../src/app/main_window.cpp" line="269"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="266"/>
+        <location filename="../src/app/main_window.cpp" line="270"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="296"/>
+        <location filename="../src/app/main_window.cpp" line="300"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="304"/>
+        <location filename="../src/app/main_window.cpp" line="308"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="310"/>
+        <location filename="../src/app/main_window.cpp" line="314"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="426"/>
+        <location filename="../src/app/main_window.cpp" line="430"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>
@@ -2493,47 +2538,139 @@
 <context>
     <name>kora::TestFramesDialog</name>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="82"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="108"/>
         <source>The message is %1.</source>
         <translation>메시지가 올바르지 않습니다: %1.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="106"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="178"/>
         <source>packet %1, %2 %3 -&gt; %4</source>
         <translation>패킷 %1, %2 %3 -&gt; %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="120"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="169"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="208"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="288"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="127"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="74"/>
+        <source>All groups</source>
+        <translation>모든 그룹</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="124"/>
+        <source>The project has no file yet to keep its group ports beside.</source>
+        <translation>프로젝트에 아직 파일이 없어 그룹 포트를 저장할 수 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="155"/>
+        <source>Group ports: &apos;%1&apos; %2</source>
+        <translation>그룹 포트: &apos;%1&apos; %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="162"/>
+        <source>Group ports: the project has no group &apos;%1&apos;.</source>
+        <translation>그룹 포트: 프로젝트에 &apos;%1&apos; 그룹이 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="203"/>
+        <source>Capturing on %1 needs root or the capability CAP_NET_RAW, for example: sudo setcap cap_net_raw,cap_net_admin=eip $(command -v kora-editor)</source>
+        <translation>%1에서 캡처하려면 root 권한이나 CAP_NET_RAW 권한이 필요합니다. 예: sudo setcap cap_net_raw,cap_net_admin=eip $(command -v kora-editor)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="223"/>
+        <source>&amp;Stop</source>
+        <translation>중지(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="224"/>
+        <source>Capturing on %1.</source>
+        <translation>%1에서 캡처 중입니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="240"/>
+        <source>The first %1 messages; kora watch takes them all.</source>
+        <translation>처음 %1개의 메시지입니다. kora watch는 모두 받습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="255"/>
+        <source>&amp;Listen</source>
+        <translation>수신 대기(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="295"/>
         <source>The first %1 messages of the capture; kora match --pcap takes them all.</source>
         <translation>캡처의 처음 %1개 메시지입니다. 전체는 kora match --pcap으로 확인하십시오.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="130"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="298"/>
         <source>The capture holds no UDP or TCP message.</source>
         <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="148"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="325"/>
         <source>no frame</source>
         <translation>일치 프레임 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="150"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="327"/>
         <source>%1 frames</source>
         <translation>프레임 %1개</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="151"/>
-        <source>%1  %2 (%3 bytes)  %4: %5</source>
-        <translation>%1  %2 (%3바이트)  %4: %5</translation>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="329"/>
+        <source>%1  %2  |  %3, %4 bytes: %5</source>
+        <translation>%1  %2  |  %3, %4바이트: %5</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="158"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="359"/>
+        <source>Messages per frame</source>
+        <translation>프레임별 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="373"/>
+        <source>Requests and their immediate responses</source>
+        <translation>요청과 즉시 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="378"/>
+        <source>; answer time min %1, median %2, p99 %3, max %4</source>
+        <translation>; 응답 시간 최소 %1, 중앙값 %2, p99 %3, 최대 %4</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="384"/>
+        <source>%1 / %2 -&gt; %3 answered; %4 unanswered, %5 wrong answers%6</source>
+        <translation>%1 / %2 -&gt; %3 응답됨; 응답 없음 %4, 잘못된 응답 %5%6</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="392"/>
+        <source>Misses</source>
+        <translation>맞지 않은 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="393"/>
+        <source>Taken by no frame</source>
+        <translation>어느 프레임에도 맞지 않음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="395"/>
+        <source>  message %1: %2: %3</source>
+        <translation>  메시지 %1: %2: %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="400"/>
+        <source>Taken by several frames</source>
+        <translation>여러 프레임에 맞음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="402"/>
+        <source>Longest silence, after message %1</source>
+        <translation>가장 긴 무통신 구간, 메시지 %1 다음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="339"/>
         <source>%1 of %2 messages fit exactly one frame.</source>
         <translation>메시지 %2개 중 %1개가 정확히 한 프레임에 일치합니다.</translation>
     </message>
