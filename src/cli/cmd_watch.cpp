@@ -99,7 +99,7 @@ std::string TimeText(uint64_t micros) {
 std::string Extra(bool json, const CapturedMessage& packet, const PairNote& note) {
   std::string out;
   if (json) {
-    out += ", \"time\": \"" + TimeText(packet.micros) + "\"";
+    out += ", \"time\": \"" + TimeText(MicrosOf(packet)) + "\"";
     if (note.kind == PairNote::Kind::Request) out += ", \"request\": true";
     if (note.kind == PairNote::Kind::Answer || note.kind == PairNote::Kind::WrongAnswer) {
       out += ", \"answerTo\": {\"message\": ";
@@ -113,7 +113,7 @@ std::string Extra(bool json, const CapturedMessage& packet, const PairNote& note
     }
     return out;
   }
-  out += "  at " + TimeText(packet.micros) + "\n";
+  out += "  at " + TimeText(MicrosOf(packet)) + "\n";
   if (note.kind == PairNote::Kind::Answer) {
     out += "  the answer to message " + std::to_string(note.requestNumber) + ", after " +
            DurationText(note.answerMicros) + "\n";

@@ -1,6 +1,7 @@
 // kora match, check and dissector: which frames captured messages fit, a
 // lint of the project, and a Wireshark dissector for its frames.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -60,13 +61,15 @@ void DeclareMatch(CLI::App& app, MatchOptions& o) {
               "A message in the frame editor's ASCII notation, such as A[CR][LF].");
   AddRepeated(app, "--file", o.file, "F", "A file of raw bytes: one message.");
   AddRepeated(app, "--pcap", o.pcap, "F",
-              "A capture (pcap or pcapng): each UDP datagram's payload is one message, and each "
-              "TCP connection's bytes, put in order, are cut into messages.");
+              "A capture (pcap or pcapng; a file, a pipe, or - for stdin): each UDP datagram's "
+              "payload is one message, and each TCP connection's bytes, put in order, are cut "
+              "into messages.");
   AddValue(app, "--group", o.group, "NAME", "Only the frames of this group.");
   AddChoice(app, "--direction", o.direction, {"send", "receive"},
             "Only Send or only Receive frames.");
   AddFlag(app, "--json", o.json,
-          "Prints {\"messages\": [{\"matches\": [...]}]}, one entry per message, instead of text.");
+          "Prints {\"version\": 1, \"messages\": [{\"matches\": [...]}]}, one message a line, "
+          "instead of text.");
   AddFlag(app, "--summary", o.summary,
           "Prints what the messages add up to instead of a block per message: the count per "
           "frame, the requests and their answers, what no frame took and the longest silence.");
@@ -110,10 +113,17 @@ std::vector<uint8_t> MessageOf(const MessageSource& source) {
       break;
     }
     case MessageSource::Kind::File: {
-      if (FileOutcome read = ReadRegularFile(source.value, kMessageFileLimit, bytes); !read) {
+      // One byte more than the limit tells a file that is too large.
+      if (FileOutcome read = ReadRegularFile(source.value, kMessageFileLimit + 1, bytes); !read) {
         throw UsageError("--file " + source.value + ": " + read.error);
       }
       if (bytes.empty()) throw UsageError("--file " + source.value + ": the file is empty");
+      if (bytes.size() > kMessageFileLimit) {
+        throw UsageError("--file " + source.value + ": larger than " +
+                         std::to_string(kMessageFileLimit) +
+                         " bytes (16 MiB), the most read as "
+                         "one message");
+      }
       break;
     }
     case MessageSource::Kind::Pcap:
@@ -122,17 +132,32 @@ std::vector<uint8_t> MessageOf(const MessageSource& source) {
   return bytes;
 }
 
-bool RegularFile(const std::string& path, std::string& error) {
+// A capture is read in order from its start, so a pipe serves as well as a
+// file; "-" is the standard input.
+bool CaptureSource(const std::string& path, std::string& error) {
+  if (path == "-") return true;
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
     error = path + ": cannot be read";
     return false;
   }
-  if (!S_ISREG(status.st_mode)) {
-    error = path + ": not a regular file";
+  if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
+    error = path + ": not a regular file or a pipe";
     return false;
   }
   return true;
+}
+
+std::unique_ptr<CaptureReader> OpenCapture(const std::string& path, std::string& error) {
+  if (path != "-") return CaptureReader::Open(path, error);
+  const int fd = ::dup(STDIN_FILENO);
+  std::FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+  if (!stream) {
+    if (fd >= 0) ::close(fd);
+    error = std::string("the standard input: before packet 1: ") + std::strerror(errno);
+    return nullptr;
+  }
+  return CaptureReader::Open(stream, "the standard input", error);
 }
 
 // --- check
@@ -224,10 +249,14 @@ int RunMatch(const MatchOptions& o) {
   // Every message that is given whole is read before anything is printed.
   std::vector<std::vector<uint8_t>> given;
   for (const MessageSource& source : options.sources) given.push_back(MessageOf(source));
+  bool stdinTaken = options.project == "-";
   for (const MessageSource& source : options.sources) {
     std::string error;
-    if (source.kind == MessageSource::Kind::Pcap && !RegularFile(source.value, error)) {
-      throw UsageError("--pcap " + error);
+    if (source.kind != MessageSource::Kind::Pcap) continue;
+    if (!CaptureSource(source.value, error)) throw UsageError("--pcap " + error);
+    if (source.value == "-") {
+      if (stdinTaken) throw UsageError("--pcap -: the standard input is read only once");
+      stdinTaken = true;
     }
   }
   StderrPrompter prompter;
@@ -240,8 +269,15 @@ int RunMatch(const MatchOptions& o) {
   const RoutedMatcher matcher(project, filter, GroupPortsFor(o.traffic, options.project, project));
   Output output;
   std::string error;
+  uint64_t packets = 0;
   uint64_t cut = 0;
   uint64_t fragments = 0;
+  // Captures that gave no message: "every message fit one frame" would say nothing.
+  std::vector<std::string> empty;
+  const auto noMessage = [&](const MessageSource& source, const CaptureReader& reader) {
+    empty.push_back((source.value == "-" ? std::string("the standard input") : source.value) +
+                    ": " + reader.NoMessageText());
+  };
   static const char* const kKinds[] = {"hex", "text", "file", "pcap"};
   MatchResult result;
   StreamNotes notes("kora match");
@@ -254,9 +290,10 @@ int RunMatch(const MatchOptions& o) {
         summary.Add(given[i], result, nullptr);
         continue;
       }
-      std::unique_ptr<CaptureReader> reader = CaptureReader::Open(source.value, error);
+      std::unique_ptr<CaptureReader> reader = OpenCapture(source.value, error);
       if (!reader) break;
       reader->KeepTcpControl(true);
+      const uint64_t before = summary.messages();
       CaptureMessages messages(
           matcher,
           [&](std::span<const uint8_t> bytes, const CapturedMessage& packet) {
@@ -281,8 +318,11 @@ int RunMatch(const MatchOptions& o) {
       }
       messages.Finish();
       error = pipeline.error();
-      cut += pipeline.cutPackets();
-      fragments += pipeline.fragments();
+      const CaptureReader& read = pipeline.reader();
+      if (error.empty() && summary.messages() == before) noMessage(source, read);
+      packets += read.packets();
+      cut += read.cutPackets();
+      fragments += read.fragments();
     }
     summary.Finish();
     if (options.json) {
@@ -293,12 +333,13 @@ int RunMatch(const MatchOptions& o) {
     }
     output.Finish();
     notes.Finish();
-    ReportLeftOut("kora match", cut, fragments);
+    ReportLeftOut("kora match", cut, fragments, empty);
     if (!error.empty()) {
       std::fprintf(stderr, "kora match: %s\n", error.c_str());
       return kExitUsage;
     }
-    return summary.unmatched() == 0 && summary.ambiguous() == 0 ? kExitOk : kExitFailed;
+    return summary.unmatched() == 0 && summary.ambiguous() == 0 && empty.empty() ? kExitOk
+                                                                                 : kExitFailed;
   }
   MatchPrinter printer(options.json, output, project.groupCount());
   printer.Begin();
@@ -311,12 +352,14 @@ int RunMatch(const MatchOptions& o) {
       allOne &= printer.Message(given[i], result, {kind});
       continue;
     }
-    std::unique_ptr<CaptureReader> reader = CaptureReader::Open(source.value, error);
+    std::unique_ptr<CaptureReader> reader = OpenCapture(source.value, error);
     if (!reader) break;
     reader->KeepTcpControl(true);
+    uint64_t messagesRead = 0;
     CaptureMessages messages(
         matcher,
         [&](std::span<const uint8_t> bytes, const CapturedMessage& packet) {
+          ++messagesRead;
           matcher.Match(bytes, &packet, result);
           allOne &= printer.Message(bytes, result, {kind, &packet});
         },
@@ -328,18 +371,20 @@ int RunMatch(const MatchOptions& o) {
     }
     messages.Finish();
     if (status == CaptureReader::Status::Error) error = reader->error();
+    if (status == CaptureReader::Status::End && messagesRead == 0) noMessage(source, *reader);
+    packets += reader->packets();
     cut += reader->cutPackets();
     fragments += reader->fragments();
   }
-  printer.End(cut, fragments, error);
+  printer.End(packets, cut, fragments, error);
   output.Finish();
   notes.Finish();
-  ReportLeftOut("kora match", cut, fragments);
+  ReportLeftOut("kora match", cut, fragments, empty);
   if (!error.empty()) {
     std::fprintf(stderr, "kora match: %s\n", error.c_str());
     return kExitUsage;
   }
-  return allOne ? kExitOk : kExitFailed;
+  return allOne && empty.empty() ? kExitOk : kExitFailed;
 }
 
 int RunCheck(const CheckOptions& options) {
@@ -399,7 +444,7 @@ const CommandRegistration kMatch{
      },
      false,
      "For match: 0 every message matched exactly one frame, 1 a message matched none or "
-     "several."}};
+     "several, or a capture gave no message."}};
 
 const CommandRegistration kCheck{
     {"check",

@@ -99,7 +99,8 @@ void StreamNotes::Finish() const {
   }
 }
 
-void ReportLeftOut(const char* command, uint64_t cut, uint64_t fragments) {
+void ReportLeftOut(const char* command, uint64_t cut, uint64_t fragments,
+                   const std::vector<std::string>& empty) {
   if (cut) {
     std::fprintf(stderr, "%s: %llu packets were cut short by the capture and left out\n", command,
                  static_cast<unsigned long long>(cut));
@@ -107,6 +108,9 @@ void ReportLeftOut(const char* command, uint64_t cut, uint64_t fragments) {
   if (fragments) {
     std::fprintf(stderr, "%s: %llu IP fragments were left out, not reassembled\n", command,
                  static_cast<unsigned long long>(fragments));
+  }
+  for (const std::string& line : empty) {
+    std::fprintf(stderr, "%s: no message in the capture %s\n", command, line.c_str());
   }
 }
 

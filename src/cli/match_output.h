@@ -48,8 +48,10 @@ class StreamNotes {
   std::string command_;
   uint64_t count_ = 0;
 };
-// The packets a capture held that were left out, on stderr.
-void ReportLeftOut(const char* command, uint64_t cut, uint64_t fragments);
+// The packets a capture held that were left out, and the captures that gave
+// no message, on stderr.
+void ReportLeftOut(const char* command, uint64_t cut, uint64_t fragments,
+                   const std::vector<std::string>& empty = {});
 
 // Bytes of a message shown in a text block.
 constexpr size_t kShownBytes = 64;
@@ -98,7 +100,7 @@ class MatchPrinter {
         matchJson_(static_cast<size_t>(groups) * kFrameSlots) {}
 
   void Begin() {
-    if (json_ && !lines_) out_.buffer += "{\"messages\": ["sv;
+    if (json_ && !lines_) out_.buffer += "{\"version\": 1, \"messages\": ["sv;
   }
 
   // Prints one message's result; true when it matched exactly one frame.
@@ -116,9 +118,10 @@ class MatchPrinter {
     return result.matches.size() == 1;
   }
 
-  void End(uint64_t cut, uint64_t fragments, const std::string& error) {
+  void End(uint64_t packets, uint64_t cut, uint64_t fragments, const std::string& error) {
     if (!json_ || lines_) return;
-    out_.buffer += "]"sv;
+    out_.buffer += count_ ? "\n]"sv : "]"sv;
+    if (packets) out_.buffer += ", \"packets\": ", JsonNumber(out_.buffer, packets);
     if (cut) out_.buffer += ", \"cutPackets\": ", JsonNumber(out_.buffer, cut);
     if (fragments) out_.buffer += ", \"fragments\": ", JsonNumber(out_.buffer, fragments);
     if (!error.empty()) out_.buffer += ", \"error\": ", AppendJsonString(out_.buffer, error);

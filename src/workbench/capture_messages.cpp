@@ -43,7 +43,7 @@ void CaptureMessages::Emit(Stream& stream, std::vector<StreamPiece>& pieces) {
   // messages that no frame takes: the summary tells them with the reason.
   for (const StreamPiece& piece : pieces) {
     CapturedMessage packet = stream.last;
-    packet.micros = static_cast<uint64_t>(piece.lastTime);
+    packet.timeNanos = piece.lastTime;
     sink_(piece.bytes, packet);
   }
   pieces.clear();
@@ -68,14 +68,13 @@ void CaptureMessages::Event(const StreamEvent& event) {
         }
       }
       if (stream.cutter.holdsComplete() &&
-          event.segment.micros > stream.last.micros + kPauseMicros) {
+          MicrosOf(event.segment) > MicrosOf(stream.last) + kPauseMicros) {
         stream.cutter.Pause(pieces_);
         Emit(stream, pieces_);
       }
       stream.last = event.segment;
       stream.last.payload = {};
-      stream.cutter.Feed(event.segment.payload, static_cast<int64_t>(event.segment.micros),
-                         pieces_);
+      stream.cutter.Feed(event.segment.payload, event.segment.timeNanos, pieces_);
       Emit(stream, pieces_);
       break;
     }
@@ -107,7 +106,7 @@ void CaptureMessages::Event(const StreamEvent& event) {
 
 void CaptureMessages::Pause(uint64_t nowMicros) {
   for (auto& [id, stream] : streams_) {
-    if (stream->cutter.holdsComplete() && nowMicros >= stream->last.micros + kPauseMicros) {
+    if (stream->cutter.holdsComplete() && nowMicros >= MicrosOf(stream->last) + kPauseMicros) {
       stream->cutter.Pause(pieces_);
       Emit(*stream, pieces_);
     }

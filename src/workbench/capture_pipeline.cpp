@@ -78,8 +78,6 @@ void CapturePipeline::Read() {
       const CaptureReader::Status status = reader_->Read(message);
       if (status != CaptureReader::Status::Message) {
         if (status == CaptureReader::Status::Error) error_ = reader_->error();
-        cut_ = reader_->cutPackets();
-        fragments_ = reader_->fragments();
         more = false;
         break;
       }

@@ -34,10 +34,9 @@ class CapturePipeline {
   std::span<const CapturedMessage> Next();
   // The result of each UDP message of the batch Next gave, by its index.
   const MatchResult& result(size_t index) const { return current_->results[index]; }
-  // After the end: the reader's error, if any, and its counts.
+  // After the end: the reader's error, if any, and the reader for its counts.
   const std::string& error() const { return error_; }
-  uint64_t cutPackets() const { return cut_; }
-  uint64_t fragments() const { return fragments_; }
+  const CaptureReader& reader() const { return *reader_; }
 
  private:
   struct Batch {
@@ -60,8 +59,6 @@ class CapturePipeline {
   bool stop_ = false;
   bool ended_ = false;
   std::string error_;
-  uint64_t cut_ = 0;
-  uint64_t fragments_ = 0;
   Match match_;
   std::thread thread_;
   std::thread matching_;

@@ -84,8 +84,9 @@ bool PcapngWriter::Open(const std::string& path, int linkType, const std::string
 bool PcapngWriter::Write(const CapturedRecord& record) {
   std::string body;
   Put32(body, 0);  // interface
-  Put32(body, static_cast<uint32_t>(record.micros >> 32));
-  Put32(body, static_cast<uint32_t>(record.micros));
+  const uint64_t micros = record.timeNanos > 0 ? static_cast<uint64_t>(record.timeNanos) / 1000 : 0;
+  Put32(body, static_cast<uint32_t>(micros >> 32));
+  Put32(body, static_cast<uint32_t>(micros));
   Put32(body, static_cast<uint32_t>(record.bytes.size()));
   Put32(body, record.wireLength);
   body.append(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());

@@ -166,7 +166,7 @@ PairNote TrafficSummary::Add(std::span<const uint8_t> bytes, const MatchResult& 
   }
   if (!packet) return note;
 
-  const uint64_t now = packet->micros;
+  const uint64_t now = MicrosOf(*packet);
   if (timed_ && now >= lastMicros_ && now - lastMicros_ > silence_.micros) {
     silence_ = {now - lastMicros_, lastNumber_, lastPacket_};
   }

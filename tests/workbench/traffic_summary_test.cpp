@@ -51,7 +51,7 @@ struct Traffic {
     packet.destination = {10, 0, 0, static_cast<uint8_t>(to)};
     packet.sourcePort = port ? port : static_cast<uint16_t>(1000 + from);
     packet.destinationPort = static_cast<uint16_t>(1000 + to);
-    packet.micros = kStart + micros;
+    packet.timeNanos = static_cast<int64_t>((kStart + micros) * 1000);
     const std::vector<uint8_t> bytes(text.begin(), text.end());
     matcher.Match(bytes, result);
     return summary.Add(bytes, result, &packet);
