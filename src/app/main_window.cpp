@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,9 +16,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/about_dialog.h"
 #include "app/basic_parameters_dialog.h"
@@ -27,6 +30,7 @@
 #include "app/file_menu_commands.h"
 #include "app/group_commands.h"
 #include "app/main_form_view.h"
+#include "app/manual.h"
 #include "app/online_menu_commands.h"
 #include "app/print_menu_commands.h"
 #include "app/settings.h"
@@ -34,12 +38,14 @@
 #include "image/file_commands.h"
 #include "link/exchange.h"
 #include "link/online_dialogs.h"
+#include "link/screen_fit_view.h"
 #include "link/transfer_dialog.h"
 #include "model/frame_info.h"
 #include "model/i18n.h"
 #include "model/project_texts.h"
 #include "print/print_view.h"
 #include "remote/remote_setting_dialog.h"
+#include "workbench/project_check.h"
 
 namespace kora {
 
@@ -106,7 +112,9 @@ const std::vector<MenuPopup>& Menu() {
       {QT_TRANSLATE_NOOP("MainWindow", "&Option"),
        {{kPort, QT_TRANSLATE_NOOP("MainWindow", "&Port...")}}},
       {QT_TRANSLATE_NOOP("MainWindow", "&Help"),
-       {{kAbout, QT_TRANSLATE_NOOP("MainWindow", "&About Kora Editor...")}}},
+       {{kManual, QT_TRANSLATE_NOOP("MainWindow", "&Manual"), "F1"},
+        {0, nullptr},
+        {kAbout, QT_TRANSLATE_NOOP("MainWindow", "&About Kora Editor...")}}},
   };
   return kMenu;
 }
@@ -190,10 +198,17 @@ WindowCommands DefaultWindowCommands() {
   c.remoteSetting = [](QWidget* owner, Workspace& w, Prompter& p) {
     RunRemoteSetting(owner, w.cpu, p, w.line);
   };
-  c.print = [](QWidget* owner, const Workspace& w) { return PrintJob(owner, w.project); };
-  c.preview = [](QWidget* owner, const Workspace& w) { ShowPreview(owner, w.project); };
+  c.openPage = [](const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  };
+  c.print = [](QWidget* owner, const Workspace& w) {
+    return PrintJob(owner, w.project, FindingTexts(w.project));
+  };
+  c.preview = [](QWidget* owner, const Workspace& w) {
+    ShowPreview(owner, w.project, FindingTexts(w.project));
+  };
   c.printPreview = [](QWidget* owner, const Workspace& w, const std::function<void()>& exportPdf) {
-    ShowPrintPreview(owner, w.project, exportPdf);
+    ShowPrintPreview(owner, w.project, exportPdf, FindingTexts(w.project));
   };
   return c;
 }
@@ -214,13 +229,22 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   ui.setupUi(central);
   ApplyDialogUnits(central);
   growth_ = new MainFormGrowth(central, ui);
-  setCentralWidget(central);
+  // On a screen too small for the legacy layout the form scrolls, so that the
+  // status bar stays in sight.
+  QScrollArea* formArea = ScrollForm(*central);
+  setCentralWidget(formArea);
   setWindowIcon(EditorIcon());
   BuildMenu();
   setAcceptDrops(true);
   imageSizeLabel_ = new QLabel(this);
   imageSizeLabel_->setObjectName(QStringLiteral("imageSizeLabel"));
   statusBar()->addPermanentWidget(imageSizeLabel_);
+  // A message takes the whole bar, so that the counter cuts none of it, and
+  // its tooltip holds it whole where the window is narrower still.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+    imageSizeLabel_->setVisible(message.isEmpty());
+    statusBar()->setToolTip(message);
+  });
   workspace_.line.AddObserver(this);
 
   connect(ui.groupList, &QComboBox::currentIndexChanged, this,
@@ -268,6 +292,7 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
          tr("&Undo %1"));
   follow(command::kRedo, &QUndoStack::canRedoChanged, &QUndoStack::redoTextChanged, tr("&Redo"),
          tr("&Redo %1"));
+  FitLeastSize(*this, *formArea);
 }
 
 MainWindow::~MainWindow() {
@@ -369,6 +394,7 @@ void MainWindow::ShowOpened() {
   // The steps of the project before belong to it: undone here they would
   // bring its contents back under the new file's name.
   history_.clear();
+  TakeTransferChoices(workspace_);
   RefreshViews();
   RefreshLinkLabel();
   NoteRecentFile();
@@ -417,6 +443,7 @@ void MainWindow::StartUp(const std::string& file) {
                       (!file.empty() && OpenProjectFile(workspace_.project, workspace_.selection,
                                                         workspace_.images, prompter_, file));
   if (opened) {
+    TakeTransferChoices(workspace_);
     RefreshViews();
     RefreshLinkLabel();
     NoteRecentFile();
@@ -519,6 +546,7 @@ void MainWindow::BuildCommandTable() {
                   Changes::OnDoubleClick};
   t[kDeleteKey] = {[this](Notify) { DeleteFocusedFrame(); }, Changes::Yes};
   t[kAbout] = {[this](Notify) { ShowAbout(this); }};
+  t[kManual] = {[this](Notify) { OpenManual(); }};
   fileCommands_->AddTo(t);
   printCommands_->AddTo(t);
   editCommands_->AddTo(t);
@@ -640,6 +668,21 @@ void MainWindow::RefreshFrameLists() {
   if (group != nullptr && workspace_.selection.activeList != FrameList::None) {
     workspace_.selection.selectedSlot =
         SlotOf(group, workspace_.selection.activeList, workspace_.selection.selectedRow);
+  }
+}
+
+void MainWindow::OpenManual() {
+  const std::optional<std::string> page =
+      ManualPage(QCoreApplication::applicationDirPath().toStdString(), CurrentLanguage());
+  if (!page) {
+    prompter_.Show({MessageIcon::Error, kProgramTitle,
+                    Translate("MainWindow", "The manual is not installed (kora-editor/manual)."),
+                    false, "/usr/share/doc/kora-editor/manual/"});
+    return;
+  }
+  if (!commands_.openPage(*page)) {
+    prompter_.Show({MessageIcon::Error, kProgramTitle,
+                    Translate("MainWindow", "No browser opened the manual."), false, *page});
   }
 }
 

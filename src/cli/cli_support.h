@@ -20,6 +20,11 @@ constexpr int kExitUsage = 2;   // usage or input error
 // diff(1)'s trouble, since 1 means different there.
 constexpr int kExitTrouble = 2;
 
+// diff's and verify's help for --by-slot.
+constexpr const char* kBySlotHelp =
+    "Meets frames by slot alone, as a frame inserted before others reads as each later slot "
+    "changed (default: by name, a slot change told as a move).";
+
 // A usage or input error: main prints "kora: <what>" and exits with 2.
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;

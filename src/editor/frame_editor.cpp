@@ -366,6 +366,20 @@ int DataLimit(bool ascii) {
   return ascii ? kAsciiDataLimit : kHexDataLimit;
 }
 
+std::array<bool, kSegmentsPerFrame> TypeBoxesOpen(
+    const std::array<SegmentForm, kSegmentsPerFrame>& segments) {
+  std::array<bool, kSegmentsPerFrame> open;
+  open.fill(true);
+  bool afterVariable = false;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const SegmentForm& segment = segments[i];
+    if (afterVariable && segment.type == 0) open[i] = false;
+    const bool sized = segment.type == 2 || segment.type == 3;  // ARRAY, SKIP
+    if (sized && ParseLength(segment.length) == kVariableSize) afterVariable = true;
+  }
+  return open;
+}
+
 SegmentLayout LayoutOfSegment(const SegmentForm& segment) {
   SegmentLayout layout;
   layout.dataLimit = DataLimit(segment.ascii);

@@ -1,10 +1,13 @@
 #include "editor/frame_editor_dialog.h"
 
+#include <QCompleter>
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QValidator>
 #include <algorithm>
 #include <utility>
 
+#include "link/screen_fit_view.h"
 #include "ui_frame_editor.h"
 
 namespace kora {
@@ -99,6 +102,8 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
       selection_(selection),
       prompter_(prompter) {
   ui_->setupUi(this);
+  // The segments scroll where the screen is too small for all eight.
+  QScrollArea* segmentsArea = ScrollLayout(*ui_->mainLayout, *ui_->segmentsLayout);
   direction_ = DirectionOf(selection.operation);
 
   ui_->directionCombo->addItem(QCoreApplication::translate("FrameInfo", "Send"));
@@ -115,6 +120,8 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   responseBox_->setInsertPolicy(QComboBox::NoInsert);
   delete ui_->headerLayout->replaceWidget(ui_->immediateResponseEdit, responseBox_);
   responseBox_->setLineEdit(ui_->immediateResponseEdit);
+  // Names differ by case: what is typed is not completed to a name in another case.
+  responseBox_->completer()->setCaseSensitivity(Qt::CaseSensitive);
   if (const Group* group = project.group(selection.selectedGroup)) {
     for (const auto& frame : group->frames) {
       if (frame && frame->direction == FrameDirection::Send && frame->immediateResponseSending) {
@@ -170,8 +177,9 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   for (size_t i = 0; i < kSegmentsPerFrame; ++i) {
     lengths_[i]->setPlaceholderText(QString::fromUtf8("1\u20132048 or FFFF"));
     lengths_[i]->setToolTip(
-        tr("The length in bytes: 1 to 2048, or FFFF for a length that is "
-           "not fixed"));
+        tr("The length in bytes: 1 to 2048, or FFFF for a length that is not fixed. A segment "
+           "of length FFFF must be the last used one: the segments after it stay NONE."));
+    lengths_[i]->setWhatsThis(lengths_[i]->toolTip());
   }
 
   Load(LoadFrameForm(project, selection));
@@ -181,12 +189,17 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
     ApplySegmentLayout(n);
     ApplyDataHint(n);
   }
+  ApplyTypeLocks();
 
   connect(ui_->immediateResponseSendingCheck, &QCheckBox::toggled, this,
           [this] { ApplyAreaRule(); });
   for (int n = 1; n <= kSegmentsPerFrame; ++n) {
     const size_t i = static_cast<size_t>(n - 1);
-    connect(types_[i], &QComboBox::currentIndexChanged, this, [this, n] { ApplySegmentLayout(n); });
+    connect(types_[i], &QComboBox::currentIndexChanged, this, [this, n] {
+      ApplySegmentLayout(n);
+      ApplyTypeLocks();
+    });
+    connect(lengths_[i], &QLineEdit::textChanged, this, [this] { ApplyTypeLocks(); });
     connect(ascii_[i], &QCheckBox::toggled, this, [this, n](bool ascii) {
       ApplyDataLimit(n);
       ConvertData(n, ascii);
@@ -196,6 +209,8 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   connect(ui_->okButton, &QPushButton::clicked, this, &FrameEditorDialog::accept);
   connect(ui_->cancelButton, &QPushButton::clicked, this, &FrameEditorDialog::reject);
   ui_->nameEdit->setFocus();
+  FitLeastSize(*this, *segmentsArea);
+  FitOpeningSize(*this);
 }
 
 FrameEditorDialog::~FrameEditorDialog() = default;
@@ -281,6 +296,20 @@ void FrameEditorDialog::ApplySegmentLayout(int n) {
   sizeLabels_[i]->setVisible(layout.lengthShown);
   if (layout.dataShown) SetLimit(data_[i], layout.dataLimit);
   if (layout.lengthShown) SetLimit(lengths_[i], kLengthFieldLimit);
+}
+
+void FrameEditorDialog::ApplyTypeLocks() {
+  std::array<SegmentForm, kSegmentsPerFrame> segments;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    segments[i].type = types_[i]->currentIndex();
+    segments[i].length = lengths_[i]->text().toStdString();
+  }
+  const std::array<bool, kSegmentsPerFrame> open = TypeBoxesOpen(segments);
+  for (size_t i = 0; i < open.size(); ++i) {
+    types_[i]->setEnabled(open[i]);
+    types_[i]->setToolTip(open[i] ? QString()
+                                  : tr("No segment may follow a segment of length FFFF."));
+  }
 }
 
 void FrameEditorDialog::ApplyDataLimit(int n) {

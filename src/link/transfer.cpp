@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QtGlobal>
 
 #include "image/byte_order.h"
@@ -76,6 +77,19 @@ int RatePercent(uint32_t done, uint32_t total) {
   return static_cast<int>(std::trunc(static_cast<double>(done) / total * 100.0));
 }
 
+std::string FramesFingerprint(const Project& project) {
+  Project copy = project;
+  HeldImages images;
+  if (!BuildImages(copy, ImageTarget::File, FrameArea::Primary, images).ok() || !images.frameImage)
+    return {};
+  const Block& block = *images.frameImage;
+  return QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(block.data()),
+                                                 static_cast<qsizetype>(block.size())),
+                                  QCryptographicHash::Sha1)
+      .toHex()
+      .toStdString();
+}
+
 DataKind FrameKindOf(FrameArea area) {
   return area == FrameArea::Alternate ? DataKind::AlternateFrameData : DataKind::FrameData;
 }
@@ -143,6 +157,18 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
   return true;
 }
 
+namespace {
+
+// A frame area as a difference names it: "primary", "alternate", or "code 7".
+std::string FrameAreaWord(uint16_t code) {
+  return code == static_cast<uint16_t>(FrameArea::Primary) ? Translate("Differences", "primary")
+         : code == static_cast<uint16_t>(FrameArea::Alternate)
+             ? Translate("Differences", "alternate")
+             : Fill(Translate("Differences", "code %1"), {std::to_string(code)});
+}
+
+}  // namespace
+
 std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView module,
                                                 LinkType layout) {
   std::vector<std::string> lines;
@@ -151,17 +177,15 @@ std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView mo
   const auto field = [&](size_t offset, const char* where, auto word) {
     const uint16_t a = Get16(expected.data() + offset, bigEndian);
     const uint16_t b = Get16(module.data() + offset, bigEndian);
-    if (a != b) lines.push_back(std::string(where) + ": " + word(a) + " -> " + word(b));
+    if (a != b) {
+      lines.push_back(Fill(Translate("Differences", "%1: %2 -> %3"),
+                           {Translate("Differences", where), word(a), word(b)}));
+    }
   };
   const auto number = [](uint16_t value) { return std::to_string(value); };
-  const auto area = [](uint16_t value) {
-    return value == static_cast<uint16_t>(FrameArea::Primary)     ? std::string("primary")
-           : value == static_cast<uint16_t>(FrameArea::Alternate) ? std::string("alternate")
-                                                                  : "code " + std::to_string(value);
-  };
-  field(kFrameAreaOffset, "frameArea", area);
-  field(kLengthOffset, "frame data length", number);
-  field(kChecksumOffset, "frame data checksum", number);
+  field(kFrameAreaOffset, QT_TRANSLATE_NOOP("Differences", "frameArea"), FrameAreaWord);
+  field(kLengthOffset, QT_TRANSLATE_NOOP("Differences", "frame data length"), number);
+  field(kChecksumOffset, QT_TRANSLATE_NOOP("Differences", "frame data checksum"), number);
   return lines;
 }
 
@@ -296,6 +320,8 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
   CompareResult result;
   const bool basic = chosen.option != TransferOption::Frames;
   const bool frames = chosen.option != TransferOption::Basic;
+  const std::string project = Translate("Differences", "the project");
+  const std::string moduleName = Translate("Differences", "the module");
   // The module's blocks load into a project of their own; an empty one is what
   // the frame loader takes.
   Project module;
@@ -323,8 +349,8 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
                      FrameKindOf(job.frameArea), other, check ? &*check : nullptr);
     if (received.differs) {
       job.project.linkType = module.linkType;
-      result.differences = ProjectDifferences(job.project, module, "the project", "the module",
-                                              {false, basic, false});
+      result.differences = ProjectDifferences(job.project, module, project, moduleName,
+                                              {false, basic, false, chosen.bySlot});
       result.differences.insert(result.differences.end(), check->differences.begin(),
                                 check->differences.end());
       result.ok = true;
@@ -335,19 +361,16 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
   }
   // Switching to the module's layout was the user's choice.
   job.project.linkType = module.linkType;
-  result.differences =
-      ProjectDifferences(job.project, module, "the project", "the module", {false, basic, frames});
+  result.differences = ProjectDifferences(job.project, module, project, moduleName,
+                                          {false, basic, frames, chosen.bySlot});
   // Frames built for the other area sit at the other load address: the module
   // does not hold the project, however alike the frames read.
-  const auto areaName = [](uint16_t code) {
-    return code == static_cast<uint16_t>(FrameArea::Primary)     ? std::string("primary")
-           : code == static_cast<uint16_t>(FrameArea::Alternate) ? std::string("alternate")
-                                                                 : "code " + std::to_string(code);
-  };
   if (moduleArea && *moduleArea != static_cast<uint16_t>(job.frameArea)) {
-    result.differences.insert(result.differences.begin(),
-                              "frameArea: " + areaName(static_cast<uint16_t>(job.frameArea)) +
-                                  " -> " + areaName(*moduleArea));
+    result.differences.insert(
+        result.differences.begin(),
+        Fill(Translate("Differences", "%1: %2 -> %3"),
+             {Translate("Differences", "frameArea"),
+              FrameAreaWord(static_cast<uint16_t>(job.frameArea)), FrameAreaWord(*moduleArea)}));
   }
   result.ok = true;
   return result;
@@ -360,8 +383,10 @@ CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen
   job.imageTarget = ImageTarget::Module;
   if (!Report(prompter, BuildImages(job.project, ImageTarget::Module, job.frameArea, job.images)))
     return result;
+  const std::string framesWritten = job.writeTarget.framesWritten;
   job.writeTarget = chosen;
   job.writeTarget.portType = kRs232PortType;
+  job.writeTarget.framesWritten = framesWritten;
   const TransferOption option = chosen.option;
   const char* question = option == TransferOption::Basic
                              ? QT_TRANSLATE_NOOP("Link", "Write basic parameters?")
@@ -397,14 +422,22 @@ CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen
                                          acknowledged, WriteBlockCount(length));
       return false;
     }
-    if (!verify || !last) ShowInfo(prompter, doneTitle, kCompletedText);
+    // One "Completed." for the whole write, rather than a box between the
+    // blocks that holds the frames back until it is answered.
+    if (!verify && last) ShowInfo(prompter, doneTitle, kCompletedText);
     return true;
   };
   if (basic && !send(job.images.paraImage.value(), DataKind::BasicParameters, basicTitle, !frames))
     return result;
-  if (frames && (watcher.StopRequested() || !send(job.images.frameImage.value(),
-                                                  FrameKindOf(job.frameArea), framesTitle, true)))
+  // A cancel while the last block of the basic parameters was acknowledged.
+  if (frames && watcher.StopRequested()) {
+    result.leftBehind = Translate(
+        "Transfer", "Write cancelled after the basic parameters; the frames were not written.");
     return result;
+  }
+  if (frames && !send(job.images.frameImage.value(), FrameKindOf(job.frameArea), framesTitle, true))
+    return result;
+  if (frames) job.writeTarget.framesWritten = FramesFingerprint(job.project);
   if (!verify) {
     result.ok = true;
     return result;
@@ -412,6 +445,10 @@ CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen
   result = CompareWithModule(job, chosen, prompter, watcher);
   if (result.ok && result.differences.empty())
     ShowInfo(prompter, frames ? framesTitle : basicTitle, kVerifiedText);
+  // A cancel while the last block was acknowledged lands in the verify: the
+  // module took every block, and that is said.
+  if (!result.ok && watcher.StopRequested())
+    result.leftBehind = Translate("Transfer", "Written in full; the verify was cancelled.");
   return result;
 }
 

@@ -11,6 +11,11 @@ namespace kora {
 
 namespace {
 
+Language& Effective() {
+  static Language language = Language::English;
+  return language;
+}
+
 std::vector<std::unique_ptr<QTranslator>>& Installed() {
   static std::vector<std::unique_ptr<QTranslator>> translators;
   return translators;
@@ -63,11 +68,16 @@ Language InstallTranslators(Language language) {
   for (const auto& translator : Installed()) QCoreApplication::removeTranslator(translator.get());
   Installed().clear();
   const Language effective = language == Language::System ? SessionLanguage() : language;
+  Effective() = effective;
   if (effective == Language::Korean) {
     Install(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     Install(QStringLiteral("kora_ko"), QStringLiteral(":/i18n"));
   }
   return effective;
+}
+
+Language CurrentLanguage() {
+  return Effective();
 }
 
 std::string LanguageKey(Language language) {

@@ -26,6 +26,8 @@ std::string Fill(std::string_view text, std::initializer_list<std::string_view> 
 // of those installed before. System follows the session (LANGUAGE, LANG).
 // Gives the language now in effect, English or Korean.
 Language InstallTranslators(Language language);
+// The language that the last InstallTranslators put in effect; English before.
+Language CurrentLanguage();
 
 // The language as kept in the settings file ("System", "English", "Korean"),
 // and back; an unknown text reads as nothing.

@@ -120,7 +120,8 @@ struct MatchResult {
   std::optional<FrameMiss> closest;  // only when nothing matches
 };
 
-// One line on why the frame does not take the message.
+// One line on why the frame does not take the message. These texts, the title
+// and the result lines are in the words of the installed translators.
 std::string MissText(const FrameMiss& miss);
 // The same at the frame's level, where it says more than the byte: "1 byte
 // longer than the frame: 20 against 19", "ends with [LF], the frame expects
@@ -134,10 +135,12 @@ std::string FrameTitle(const FramePattern& frame);
 // level first when the message is given, then at the byte.
 std::vector<std::string> ResultLines(const MatchResult& result,
                                      std::span<const uint8_t> message = {});
-// "Send" or "Receive".
+// "Send" or "Receive", as kora's JSON and the dissector name them.
 const char* DirectionName(FrameDirection direction);
-// The note that every result of a group with "ASCII Conversion" carries.
+// The note that every result of a group with "ASCII Conversion" carries, as
+// kora's JSON gives it, and as the user reads it.
 extern const char* const kAsciiConversionNote;
+std::string AsciiConversionNote();
 
 struct MatchFilter {
   std::optional<std::string> group;  // only the group of this name

@@ -1,5 +1,6 @@
 #include "workbench/message_text.h"
 
+#include "model/i18n.h"
 #include "model/segment_codec.h"
 
 namespace kora {
@@ -67,18 +68,19 @@ std::optional<std::vector<uint8_t>> ParseMessageText(std::string_view text,
     if (const size_t open = text.find('['); open != std::string_view::npos) {
       const ControlName item = ParseControlName(text.substr(open));
       if (item.byte >= 0) {
-        error = std::string(text.substr(open, static_cast<size_t>(item.length))) +
-                " is the ASCII notation, not HEX";
+        error = Fill(Translate("MessageText", "%1 is the ASCII notation, not HEX"),
+                     {text.substr(open, static_cast<size_t>(item.length))});
         return std::nullopt;
       }
     }
     const std::string digits = HexDumpDigits(text);
     if (digits.empty()) {
-      error = "no HEX pairs";
+      error = Translate("MessageText", "no HEX pairs");
       return std::nullopt;
     }
     if (HexTextToBytes(digits, bytes) <= 0) {
-      error = digits.size() % 2 ? "an odd number of HEX digits" : "not HEX pairs";
+      error = digits.size() % 2 ? Translate("MessageText", "an odd number of HEX digits")
+                                : Translate("MessageText", "not HEX pairs");
       return std::nullopt;
     }
     return bytes;
@@ -87,11 +89,11 @@ std::optional<std::vector<uint8_t>> ParseMessageText(std::string_view text,
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
   const int count = AsciiTextToBytes(text, bytes);
   if (count < 0) {
-    error = "not the ASCII notation (such as A[CR][LF])";
+    error = Translate("MessageText", "not the ASCII notation (such as A[CR][LF])");
     return std::nullopt;
   }
   if (count == 0) {
-    error = "no bytes";
+    error = Translate("MessageText", "no bytes");
     return std::nullopt;
   }
   return bytes;

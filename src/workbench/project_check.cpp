@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/i18n.h"
 #include "model/segment_codec.h"
 #include "workbench/frame_matcher.h"
 
@@ -98,25 +99,27 @@ std::optional<std::vector<uint8_t>> CommonMessage(const FramePattern& a, const F
 std::string WitnessText(const std::vector<uint8_t>& message) {
   if (message.size() <= kWitnessShown)
     return BytesToHexText(message.data(), static_cast<int>(message.size()));
-  return BytesToHexText(message.data(), static_cast<int>(kWitnessShown)) + "... (" +
-         std::to_string(message.size()) + " bytes)";
+  return Fill(Translate("ProjectCheck", "%1... (%2 bytes)"),
+              {BytesToHexText(message.data(), static_cast<int>(kWitnessShown)),
+               std::to_string(message.size())});
 }
 
 std::string Bytes(uint64_t first, std::optional<uint64_t> last) {
-  if (!last) return "from %MB" + std::to_string(first) + " on";
-  if (*last == first) return "%MB" + std::to_string(first) + " (1 byte)";
-  return "%MB" + std::to_string(first) + "..%MB" + std::to_string(*last) + " (" +
-         std::to_string(*last - first + 1) + " bytes)";
+  if (!last) return Fill(Translate("ProjectCheck", "from %MB%1 on"), {std::to_string(first)});
+  if (*last == first)
+    return Fill(Translate("ProjectCheck", "%MB%1 (1 byte)"), {std::to_string(first)});
+  return Fill(Translate("ProjectCheck", "%MB%1..%MB%2 (%3 bytes)"),
+              {std::to_string(first), std::to_string(*last), std::to_string(*last - first + 1)});
 }
 
 std::string AreaText(const FramePattern& pattern, const AreaSpan& area) {
   // A variable ARRAY takes one byte at least.
   const size_t least = area.arrayBytes + (area.variable ? 1 : 0);
-  return Quoted(pattern.groupName) + "/" + Quoted(pattern.frameName) + " (" + area.text + ", " +
-         std::to_string(least) +
-         (area.variable ? " or more ARRAY bytes)"
-          : least == 1  ? " ARRAY byte)"
-                        : " ARRAY bytes)");
+  return Fill(
+      area.variable ? Translate("ProjectCheck", "%1/%2 (%3, %4 or more ARRAY bytes)")
+      : least == 1  ? Translate("ProjectCheck", "%1/%2 (%3, %4 ARRAY byte)")
+                    : Translate("ProjectCheck", "%1/%2 (%3, %4 ARRAY bytes)"),
+      {Quoted(pattern.groupName), Quoted(pattern.frameName), area.text, std::to_string(least)});
 }
 
 struct Destination {
@@ -147,9 +150,10 @@ void CheckOverlaps(const std::vector<FramePattern>& patterns, std::vector<Findin
       if (first < std::min(a.sureEnd, b.sureEnd)) {
         finding.kind = FindingKind::Overlap;
         finding.lastByte = std::min(a.sureEnd, b.sureEnd) - 1;
-        finding.text = "Receive frames " + AreaText(*a.frame, a.area) + " and " +
-                       AreaText(*b.frame, b.area) + " write to the same bytes " +
-                       Bytes(first, finding.lastByte);
+        finding.text =
+            Fill(Translate("ProjectCheck", "Receive frames %1 and %2 write to the same bytes %3"),
+                 {AreaText(*a.frame, a.area), AreaText(*b.frame, b.area),
+                  Bytes(first, finding.lastByte)});
       } else {
         // A variable length runs on without end; a fixed one ends where it is sure to.
         const std::optional<uint64_t> aEnd =
@@ -166,9 +170,11 @@ void CheckOverlaps(const std::vector<FramePattern>& patterns, std::vector<Findin
         if (end && first >= *end) continue;
         finding.kind = FindingKind::MayOverlap;
         if (end) finding.lastByte = *end - 1;
-        finding.text = "Receive frames " + AreaText(*a.frame, a.area) + " and " +
-                       AreaText(*b.frame, b.area) + " may overlap " +
-                       Bytes(first, finding.lastByte) + ", by a variable length";
+        finding.text =
+            Fill(Translate("ProjectCheck",
+                           "Receive frames %1 and %2 may overlap %3, by a variable length"),
+                 {AreaText(*a.frame, a.area), AreaText(*b.frame, b.area),
+                  Bytes(first, finding.lastByte)});
       }
       findings.push_back(std::move(finding));
     }
@@ -187,8 +193,11 @@ void CheckResponses(const Group& group, int index, std::vector<Finding>& finding
     if (frame->direction == FrameDirection::Send && frame->immediateResponseSending != 0 &&
         !IsImmediateResponseTarget(&group, frameName)) {
       Finding finding = NewFinding(FindingKind::UnusedResponse, name(slot));
-      finding.text = "group " + Quoted(groupName) + ": Send frame " + Quoted(frameName) +
-                     " is for immediate response sending, but no Receive frame names it";
+      finding.text =
+          Fill(Translate("ProjectCheck",
+                         "group %1: Send frame %2 is for immediate response sending, but no "
+                         "Receive frame names it"),
+               {Quoted(groupName), Quoted(frameName)});
       findings.push_back(std::move(finding));
     }
     if (frame->direction != FrameDirection::Receive) continue;
@@ -197,15 +206,19 @@ void CheckResponses(const Group& group, int index, std::vector<Finding>& finding
     const Frame* target = FindFrameByName(&group, response);
     if (!target) {
       Finding finding = NewFinding(FindingKind::MissingResponse, name(slot));
-      finding.text = "group " + Quoted(groupName) + ": Receive frame " + Quoted(frameName) +
-                     " names the immediate response " + Quoted(response) + ", which does not exist";
+      finding.text = Fill(
+          Translate("ProjectCheck",
+                    "group %1: Receive frame %2 names the immediate response %3, which does not "
+                    "exist"),
+          {Quoted(groupName), Quoted(frameName), Quoted(response)});
       findings.push_back(std::move(finding));
     } else if (target->direction != FrameDirection::Send || target->immediateResponseSending == 0) {
       Finding finding = NewFinding(FindingKind::NotAResponse, name(slot));
-      finding.text = "group " + Quoted(groupName) + ": Receive frame " + Quoted(frameName) +
-                     " names " + Quoted(response) +
-                     " as its immediate response, which is not a Send frame for immediate "
-                     "response sending";
+      finding.text =
+          Fill(Translate("ProjectCheck",
+                         "group %1: Receive frame %2 names %3 as its immediate response, "
+                         "which is not a Send frame for immediate response sending"),
+               {Quoted(groupName), Quoted(frameName), Quoted(response)});
       findings.push_back(std::move(finding));
     }
   }
@@ -222,9 +235,11 @@ std::vector<Finding> CheckProject(const Project& project) {
       if (pattern.group != g) continue;
       if (pattern.unreachable && !pattern.segments.empty()) {
         Finding finding = NewFinding(FindingKind::NeverMatches, NameOf(pattern));
-        finding.text = "group " + Quoted(pattern.groupName) + ": frame " +
-                       Quoted(pattern.frameName) +
-                       " has segments after a variable length, so it takes no message";
+        finding.text = Fill(
+            Translate("ProjectCheck",
+                      "group %1: frame %2 has segments after a variable length, so it takes no "
+                      "message"),
+            {Quoted(pattern.groupName), Quoted(pattern.frameName)});
         findings.push_back(std::move(finding));
       }
       if (pattern.direction == FrameDirection::Receive) receive.push_back(&pattern);
@@ -235,9 +250,11 @@ std::vector<Finding> CheckProject(const Project& project) {
         if (!message) continue;
         Finding finding = NewFinding(FindingKind::Ambiguous, NameOf(*receive[i]));
         finding.other = NameOf(*receive[j]);
-        finding.text = "group " + Quoted(receive[i]->groupName) + ": Receive frames " +
-                       Quoted(receive[i]->frameName) + " and " + Quoted(receive[j]->frameName) +
-                       " both take the message " + WitnessText(*message);
+        finding.text =
+            Fill(Translate("ProjectCheck",
+                           "group %1: Receive frames %2 and %3 both take the message %4"),
+                 {Quoted(receive[i]->groupName), Quoted(receive[i]->frameName),
+                  Quoted(receive[j]->frameName), WitnessText(*message)});
         finding.message = std::move(*message);
         findings.push_back(std::move(finding));
       }
@@ -246,6 +263,12 @@ std::vector<Finding> CheckProject(const Project& project) {
   }
   CheckOverlaps(patterns, findings);
   return findings;
+}
+
+std::vector<std::string> FindingTexts(const Project& project) {
+  std::vector<std::string> texts;
+  for (Finding& finding : CheckProject(project)) texts.push_back(std::move(finding.text));
+  return texts;
 }
 
 }  // namespace kora

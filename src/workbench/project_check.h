@@ -44,5 +44,7 @@ struct Finding {
 
 // Every finding, in group and slot order; empty for a clean project.
 std::vector<Finding> CheckProject(const Project& project);
+// The text of each finding, as the report ends with them.
+std::vector<std::string> FindingTexts(const Project& project);
 
 }  // namespace kora

@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "link/screen_fit_view.h"
 #include "workbench/capture_reader.h"
 #include "workbench/message_text.h"
 
@@ -54,7 +55,8 @@ QString BytesHtml(const std::vector<uint8_t>& bytes, const SegmentSpans& spans,
       html += Hex(bytes[i]);
     }
   }
-  if (bytes.size() > segmentOf.size()) html += QString(" ... (%1 bytes)").arg(bytes.size());
+  if (bytes.size() > segmentOf.size())
+    html += TestFramesDialog::tr(" ... (%1 bytes)").arg(bytes.size());
   return html + "</p>";
 }
 
@@ -96,6 +98,7 @@ TestFramesDialog::TestFramesDialog(QWidget* owner, const Project& project, Promp
   connect(ui.resultList, &QListWidget::currentRowChanged, this, &TestFramesDialog::ShowResult);
   connect(ui.resultList, &QListWidget::itemActivated, this, &TestFramesDialog::Activate);
   ui.messageEdit->setFocus();
+  FitOpeningSize(*this);
 }
 
 void TestFramesDialog::TestTyped() {
@@ -111,7 +114,7 @@ void TestFramesDialog::TestTyped() {
     return;
   }
   messages_.clear();
-  messages_.push_back({"typed", *bytes, {}, std::nullopt});
+  messages_.push_back({tr("typed").toStdString(), *bytes, {}, std::nullopt});
   Rematch();
 }
 

@@ -378,12 +378,12 @@ TEST(LinkCliVerify, SameOneDifferenceOtherLayoutAndALineFault) {
     arguments.push_back(file);
     return test::RunKora(arguments);
   };
-  // A verified write: the last "Completed." becomes the verdict.
+  // A verified write: its one "Completed." becomes the verdict.
   const auto written = run("write", "1", kora, {"--verify"});
   ASSERT_EQ(written.exitCode, 0) << written.err;
   // Status lines go to stderr, the results alone to stdout.
   EXPECT_EQ(written.out, "");
-  EXPECT_NE(written.err.find("Transfer Basic Parameters: Completed.\n"), std::string::npos);
+  EXPECT_EQ(written.err.find("Transfer Basic Parameters: Completed.\n"), std::string::npos);
   EXPECT_NE(written.err.find("Transfer Frame Data: Completed. Verified.\n"), std::string::npos)
       << written.err;
   ASSERT_EQ(run("write", "2", korax).exitCode, 0);
@@ -415,6 +415,29 @@ TEST(LinkCliVerify, SameOneDifferenceOtherLayoutAndALineFault) {
   EXPECT_EQ(
       test::RunKora({"verify", "--port", sim.Device(), "--slot", "1", "--what", "all"}).exitCode,
       2);
+
+  // A Receive frame inserted before the Send frame: by name one frame added
+  // and one moved; --by-slot tells the slot-by-slot view.
+  const auto plant = [](bool inserted) {
+    test::ProjectBuilder builder;
+    builder.group("G").receive("R1").constHex("02").array(4);
+    if (inserted) builder.receive("ERR").constHex("15");
+    builder.send("ACK").constHex("06");
+    return builder.build();
+  };
+  ASSERT_EQ(run("write", "3", WriteProject(dir, plant(false), "plant.kor")).exitCode, 0);
+  const std::string inserted = WriteProject(dir, plant(true), "inserted.kor");
+  const auto byName = run("verify", "3", inserted);
+  EXPECT_EQ(byName.exitCode, 1) << byName.err;
+  EXPECT_EQ(byName.out,
+            "group \"G\", frame 01 ERR: only in the project\n"
+            "group \"G\", frame ACK: moved from slot 02 to 01\n");
+  const auto bySlot = run("verify", "3", inserted, {"--by-slot"});
+  EXPECT_EQ(bySlot.exitCode, 1) << bySlot.err;
+  EXPECT_TRUE(bySlot.out.starts_with("group \"G\", frame 01 ERR: name: \"ERR\" -> \"ACK\"\n"))
+      << bySlot.out;
+  EXPECT_NE(bySlot.out.find("group \"G\", frame 02 ACK: only in the project\n"), std::string::npos)
+      << bySlot.out;
   EXPECT_EQ(sim.Stop(), 0);
 
   // The third read request, the first of the frame data, is answered with a

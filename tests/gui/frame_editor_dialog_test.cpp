@@ -155,6 +155,29 @@ TEST_F(FrameEditorDialogTest, SegmentControlsFollowTheType) {
   EXPECT_FALSE(Edit(LengthFieldId(2))->isVisible());
 }
 
+// While an ARRAY or SKIP of length FFFF stands, the unused type boxes after it
+// are locked; a used one stays open for OK to point at.
+TEST_F(FrameEditorDialogTest, TypeBoxesAfterAnFfffLengthAreLockedWhileItStands) {
+  Open(EditOperation::NewReceiveFrame, 0);
+  const auto open = [&] {
+    QString boxes;
+    for (int n = 1; n <= kSegmentsPerFrame; ++n)
+      boxes += Get<QComboBox>(TypeBoxId(n))->isEnabled() ? 'o' : '-';
+    return boxes;
+  };
+  PickType(2, 2);  // ARRAY
+  PickType(4, 1);  // CONST, used before the length is given
+  EXPECT_EQ(open(), "oooooooo");
+  Type(LengthFieldId(2), "ffff");
+  EXPECT_EQ(open(), "oo-o----");
+  EXPECT_NE(Edit(LengthFieldId(2))->toolTip().indexOf("last used"), -1);
+  Type(LengthFieldId(2), "16");
+  EXPECT_EQ(open(), "oooooooo");
+  Type(LengthFieldId(2), "FFFF");
+  PickType(2, 1);  // CONST: its hidden length no longer counts
+  EXPECT_EQ(open(), "oooooooo");
+}
+
 // Ticking or clearing ASCII rewrites data that is valid in its notation.
 TEST_F(FrameEditorDialogTest, TheAsciiBoxConvertsValidData) {
   struct Case {
@@ -215,6 +238,44 @@ TEST_F(FrameEditorDialogTest, ImmediateResponseOffersTheAnsweringSendFrames) {
             "Editing Error : Frame [QUIET] is not frame for immediate response sending!");
   box->setCurrentIndex(0);
   EXPECT_EQ(Edit(kImmediateResponseField)->text(), "S1");
+}
+
+// Enter in the immediate-response field does what OK does with the name as
+// typed: names differ by case, and the offered "S1" does not stand for "s1".
+TEST_F(FrameEditorDialogTest, EnterInTheImmediateResponseIsOk) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> shown;
+  } const cases[] = {
+      {"s1", {"Editing Error : Frame [s1] is not exist!"}},
+      {"S1", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> outcomes[2];
+    for (const bool enter : {false, true}) {
+      SetUp();
+      prompter_.shown.clear();
+      FrameEditorDialog& dialog = Open(EditOperation::EditReceiveFrame, 0);
+      auto* box = dialog.findChild<QComboBox*>("immediateResponseBox");
+      box->setFocus();
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box, c.typed);
+      if (enter) {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else {
+        ClickOk();
+      }
+      std::vector<std::string>& outcome = outcomes[enter];
+      for (const Message& m : prompter_.shown) outcome.push_back(m.text);
+      outcome.push_back(dialog.result() == QDialog::Accepted ? "accepted" : "open");
+      outcome.push_back(TextOf(workspace_.project.groups[0].frames[0]->immediateResponse));
+    }
+    EXPECT_EQ(outcomes[true], outcomes[false]) << c.typed;
+    std::vector<std::string> expected = c.shown;
+    expected.push_back(c.shown.empty() ? "accepted" : "open");
+    expected.push_back("S1");
+    EXPECT_EQ(outcomes[true], expected) << c.typed;
+  }
 }
 
 // Hovering a field tells what it takes.

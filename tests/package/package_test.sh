@@ -63,6 +63,7 @@ for path in usr/bin/kora usr/bin/kora-editor usr/bin/kora-sim \
   usr/share/bash-completion/completions/{kora,kora-editor,kora-sim} \
   usr/share/doc/kora-editor/copyright usr/share/doc/kora-editor/examples/plant.kor \
   usr/share/doc/kora-editor/README.md usr/share/doc/kora-editor/examples/plan.json \
+  usr/share/doc/kora-editor/manual/{en,ko}/index.html usr/share/doc/kora-editor/manual/manual.css \
   usr/share/lintian/overrides/kora-editor \
   usr/share/ansible/collections/ansible_collections/kora/fleet/{galaxy.yml,README.md,meta/runtime.yml} \
   usr/share/ansible/collections/ansible_collections/kora/fleet/plugins/{modules/config.py,modules/config_info.py,action/config.py,module_utils/kora.py,doc_fragments/line.py}; do
@@ -95,6 +96,11 @@ root=$tmp/root
 dpkg -x "$deb" "$root"
 bin=$root/usr/bin
 share=$root/usr/share
+# The manual lies where Help / Manual looks for it beside the program.
+for lang in en ko; do
+  grep -q "<html lang=\"$lang\">" "$share/doc/kora-editor/manual/$lang/index.html" ||
+    fail "the $lang manual is not an HTML page in its language"
+done
 grep -rq koraeditor "$share/metainfo" "$share/applications" && fail "the AppStream data names koraeditor"
 for program in kora kora-sim kora-editor; do
   got=$(QT_QPA_PLATFORM=offscreen "$bin/$program" --version 2>/dev/null)
