@@ -3,6 +3,11 @@
 // a finding double-clicked; and the Tools menu of the main window.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -239,6 +244,37 @@ TEST(TestFramesPorts, KeptBesideTheProject) {
   emit ports->editingFinished();
   EXPECT_EQ(Find<QLabel>(dialog, "summaryLabel")->text(),
             "Group ports: the project has no group 'C'.");
+}
+
+// Listen on lo: a message sent over loopback comes into the list and the
+// summary as it arrives; Stop ends the capture.
+TEST_F(TestFrames, ListenShowsTheMessagesAsTheyCome) {
+  if (::geteuid() != 0) GTEST_SKIP() << "capturing on lo needs root";
+  const int receiver = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(receiver, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(receiver, reinterpret_cast<sockaddr*>(&address), &length);
+  Find<QComboBox>(dialog_, "interfaceBox")->setCurrentText("lo");
+  Find<QLineEdit>(dialog_, "filterEdit")
+      ->setText(QString("udp dst port %1").arg(ntohs(address.sin_port)));
+  auto* listen = Find<QPushButton>(dialog_, "listenButton");
+  QTest::mouseClick(listen, Qt::LeftButton);
+  ASSERT_TRUE(listen->isChecked()) << Find<QLabel>(dialog_, "summaryLabel")->text().toStdString();
+  const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ::sendto(sender, "\x06\x00", 2, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  auto* list = Find<QListWidget>(dialog_, "messageList");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == 1; }, 10000));
+  EXPECT_TRUE(list->item(0)->text().startsWith("1  CONVEYOR / SPEED_ACK (Send)  |"))
+      << list->item(0)->text().toStdString();
+  QTest::mouseClick(listen, Qt::LeftButton);
+  EXPECT_FALSE(listen->isChecked());
+  EXPECT_EQ(Find<QLabel>(dialog_, "summaryLabel")->text(),
+            "1 of 1 messages fit exactly one frame.");
+  ::close(sender);
+  ::close(receiver);
 }
 
 TEST(CheckProjectDialog, ListsTheFindingsAndChoosesAFrame) {
