@@ -559,6 +559,89 @@
     </message>
 </context>
 <context>
+    <name>EmulateModuleDialog</name>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="9"/>
+        <source>Emulate Module</source>
+        <translation>모듈 에뮬레이션</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="16"/>
+        <source>&amp;Listen on</source>
+        <translation>수신 대기(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="22"/>
+        <source>UDP</source>
+        <translation>UDP</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="23"/>
+        <source>TCP</source>
+        <translation>TCP</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="28"/>
+        <source>&amp;Address</source>
+        <translation>주소(&amp;A)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="35"/>
+        <source>every address</source>
+        <translation>모든 주소</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="40"/>
+        <source>&amp;Port</source>
+        <translation>포트(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="48"/>
+        <source>0 takes a free port</source>
+        <translation>0이면 비어 있는 포트를 씁니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="53"/>
+        <source>&amp;Start</source>
+        <translation>시작(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="59"/>
+        <source>S&amp;top</source>
+        <translation>정지(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="73"/>
+        <source>Events (double-click opens the frame)</source>
+        <translation>이벤트 (두 번 클릭하면 프레임을 엽니다)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="82"/>
+        <source>Bytes, coloured by segment</source>
+        <translation>세그먼트별 색으로 표시한 바이트</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="94"/>
+        <source>Memory of the areas the project uses (the bytes can be edited)</source>
+        <translation>프로젝트가 쓰는 영역의 메모리 (바이트를 고칠 수 있습니다)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="100"/>
+        <source>Area</source>
+        <translation>영역</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="101"/>
+        <source>Bytes (HEX)</source>
+        <translation>바이트 (HEX)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="102"/>
+        <source>Frames</source>
+        <translation>프레임</translation>
+    </message>
+</context>
+<context>
     <name>FileCommands</name>
     <message>
         <location filename="../src/image/file_commands.cpp" line="73"/>
@@ -1696,52 +1779,57 @@
         <translation>프로젝트 점검(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="112"/>
-        <source>&amp;Option</source>
-        <translation>옵션(&amp;O)</translation>
-    </message>
-    <message>
-        <location filename="../src/app/main_window.cpp" line="113"/>
-        <source>&amp;Port...</source>
-        <translation>포트(&amp;P)...</translation>
-    </message>
-    <message>
-        <location filename="../src/app/main_window.cpp" line="114"/>
-        <source>&amp;Help</source>
-        <translation>도움말(&amp;H)</translation>
-    </message>
-    <message>
-        <location filename="../src/app/main_window.cpp" line="117"/>
-        <source>&amp;About Kora Editor...</source>
-        <translation>Kora Editor 정보(&amp;A)...</translation>
-    </message>
-    <message>
-        <location filename="../src/app/main_window.cpp" line="679"/>
-        <source>The manual is not installed (kora-editor/manual).</source>
-        <translation>설명서가 설치되어 있지 않습니다 (kora-editor/manual).</translation>
-    </message>
-    <message>
-        <location filename="../src/app/main_window.cpp" line="685"/>
-        <source>No browser opened the manual.</source>
-        <translation>설명서를 연 브라우저가 없습니다.</translation>
-    </message>
-    <message>
-        <location filename="../src/app/main_window.cpp" line="115"/>
+        <location filename="../src/app/main_window.cpp" line="116"/>
         <source>&amp;Manual</source>
         <translation>설명서(&amp;M)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="124"/>
+        <location filename="../src/app/main_window.cpp" line="680"/>
+        <source>The manual is not installed (kora-editor/manual).</source>
+        <translation>설명서가 설치되어 있지 않습니다 (kora-editor/manual).</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="686"/>
+        <source>No browser opened the manual.</source>
+        <translation>설명서를 연 브라우저가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="112"/>
+        <source>&amp;Emulate Module...</source>
+        <translation>모듈 에뮬레이션(&amp;E)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="113"/>
+        <source>&amp;Option</source>
+        <translation>옵션(&amp;O)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="114"/>
+        <source>&amp;Port...</source>
+        <translation>포트(&amp;P)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="115"/>
+        <source>&amp;Help</source>
+        <translation>도움말(&amp;H)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="118"/>
+        <source>&amp;About Kora Editor...</source>
+        <translation>Kora Editor 정보(&amp;A)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="125"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="351"/>
+        <location filename="../src/app/main_window.cpp" line="352"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="355"/>
+        <location filename="../src/app/main_window.cpp" line="356"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -2271,9 +2359,14 @@
         <translation>프레임 편집</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="13"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="14"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
+    </message>
+    <message>
+        <location filename="../src/app/tools_menu_commands.cpp" line="18"/>
+        <source>Emulate Module</source>
+        <translation>모듈 에뮬레이션</translation>
     </message>
 </context>
 <context>
@@ -2294,14 +2387,14 @@
         <translation>서브넷 마스크</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="29"/>
-        <source>%1 s</source>
-        <translation>%1초</translation>
-    </message>
-    <message>
         <location filename="../src/model/project_texts.cpp" line="35"/>
         <source>Gateway</source>
         <translation>게이트웨이</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="29"/>
+        <source>%1 s</source>
+        <translation>%1초</translation>
     </message>
     <message>
         <location filename="../src/model/project_texts.cpp" line="36"/>
@@ -2558,6 +2651,26 @@
 <context>
     <name>Report</name>
     <message>
+        <location filename="../src/print/project_report.cpp" line="58"/>
+        <source>PARA checksum : %1</source>
+        <translation>PARA 체크섬 : %1</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="60"/>
+        <source>FRAME checksum : %1 (primary frame area)</source>
+        <translation>FRAME 체크섬 : %1 (주 프레임 영역)</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="62"/>
+        <source>FRAME checksum : none, the frames exceed the module</source>
+        <translation>FRAME 체크섬 : 없음, 프레임이 모듈 용량을 넘습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="74"/>
+        <source>%1  (HEX %2)</source>
+        <translation>%1  (HEX %2)</translation>
+    </message>
+    <message>
         <location filename="../src/print/project_report.cpp" line="94"/>
         <source>Page %1 of %2</source>
         <translation>%2쪽 중 %1쪽</translation>
@@ -2618,29 +2731,9 @@
         <translation>프로젝트 점검 : %1건</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="58"/>
-        <source>PARA checksum : %1</source>
-        <translation>PARA 체크섬 : %1</translation>
-    </message>
-    <message>
-        <location filename="../src/print/project_report.cpp" line="60"/>
-        <source>FRAME checksum : %1 (primary frame area)</source>
-        <translation>FRAME 체크섬 : %1 (주 프레임 영역)</translation>
-    </message>
-    <message>
-        <location filename="../src/print/project_report.cpp" line="62"/>
-        <source>FRAME checksum : none, the frames exceed the module</source>
-        <translation>FRAME 체크섬 : 없음, 프레임이 모듈 용량을 넘습니다</translation>
-    </message>
-    <message>
         <location filename="../src/print/project_report.cpp" line="145"/>
         <source>No frames</source>
         <translation>프레임 없음</translation>
-    </message>
-    <message>
-        <location filename="../src/print/project_report.cpp" line="74"/>
-        <source>%1  (HEX %2)</source>
-        <translation>%1  (HEX %2)</translation>
     </message>
     <message>
         <location filename="../src/print/project_report.cpp" line="98"/>
@@ -2972,11 +3065,6 @@
         <translation>모듈이 다른 네트워크로 나갈 때 거치는 라우터: %1. 없으면 0.0.0.0</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters_dialog.cpp" line="95"/>
-        <source>An integer from %1 to %2</source>
-        <translation>%1부터 %2까지의 정수</translation>
-    </message>
-    <message>
         <location filename="../src/app/basic_parameters_dialog.cpp" line="49"/>
         <source>The module&apos;s network port and its speed; the list is that of the link type</source>
         <translation>모듈의 네트워크 포트와 그 속도. 목록은 링크 종류에 따라 다릅니다</translation>
@@ -3016,6 +3104,11 @@
         <source>The connection number of the module: a number from %1 to %2 that names its connection, not a count of connections</source>
         <translation>모듈의 연결 번호: 연결을 가리키는 %1~%2의 번호이며, 연결의 개수가 아닙니다</translation>
     </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="95"/>
+        <source>An integer from %1 to %2</source>
+        <translation>%1부터 %2까지의 정수</translation>
+    </message>
 </context>
 <context>
     <name>kora::CheckProjectDialog</name>
@@ -3049,6 +3142,30 @@
         <location filename="../src/app/edit_group_dialog.cpp" line="19"/>
         <source>Asks the module for ASCII conversion of this group&apos;s frames; the mark travels with the group to the module. Test Frames and kora match take the messages as they were received, without converting them.</source>
         <translation>이 그룹 프레임의 ASCII 변환을 모듈에 요청합니다. 이 표시는 그룹과 함께 모듈로 갑니다. 프레임 시험과 kora match는 메시지를 변환하지 않고 받은 그대로 비교합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::EmulateModuleDialog</name>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="53"/>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="111"/>
+        <source>Stopped.</source>
+        <translation>정지했습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="93"/>
+        <source>Not started: %1</source>
+        <translation>시작하지 못했습니다: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="123"/>
+        <source>Listening on %1 %2:%3</source>
+        <translation>%1 %2:%3 에서 수신 대기 중</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="206"/>
+        <source>The bytes were not stored: %1</source>
+        <translation>바이트를 저장하지 못했습니다: %1</translation>
     </message>
 </context>
 <context>
@@ -3102,42 +3219,42 @@
 <context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="291"/>
+        <location filename="../src/app/main_window.cpp" line="292"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="292"/>
+        <location filename="../src/app/main_window.cpp" line="293"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="293"/>
+        <location filename="../src/app/main_window.cpp" line="294"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="294"/>
+        <location filename="../src/app/main_window.cpp" line="295"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="325"/>
+        <location filename="../src/app/main_window.cpp" line="326"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="333"/>
+        <location filename="../src/app/main_window.cpp" line="334"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="339"/>
+        <location filename="../src/app/main_window.cpp" line="340"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="457"/>
+        <location filename="../src/app/main_window.cpp" line="458"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>
@@ -3145,149 +3262,149 @@
 <context>
     <name>kora::TestFramesDialog</name>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="59"/>
-        <source> ... (%1 bytes)</source>
-        <translation> ... (%1바이트)</translation>
-    </message>
-    <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="111"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="71"/>
         <source>The message is %1.</source>
         <translation>메시지가 올바르지 않습니다: %1.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="117"/>
-        <source>typed</source>
-        <translation>입력</translation>
+        <location filename="../src/workbench/segment_html.cpp" line="46"/>
+        <source> ... (%1 bytes)</source>
+        <translation> ... (%1바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="181"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="141"/>
         <source>packet %1, %2 %3 -&gt; %4</source>
         <translation>패킷 %1, %2 %3 -&gt; %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="172"/>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="211"/>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="291"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="132"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="171"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="251"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="76"/>
-        <source>All groups</source>
-        <translation>모든 그룹</translation>
-    </message>
-    <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="127"/>
-        <source>The project has no file yet to keep its group ports beside.</source>
-        <translation>프로젝트에 아직 파일이 없어 그룹 포트를 저장할 수 없습니다.</translation>
-    </message>
-    <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="158"/>
-        <source>Group ports: &apos;%1&apos; %2</source>
-        <translation>그룹 포트: &apos;%1&apos; %2</translation>
-    </message>
-    <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="165"/>
-        <source>Group ports: the project has no group &apos;%1&apos;.</source>
-        <translation>그룹 포트: 프로젝트에 &apos;%1&apos; 그룹이 없습니다.</translation>
-    </message>
-    <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="206"/>
-        <source>Capturing on %1 needs root or the capability CAP_NET_RAW, for example: sudo setcap cap_net_raw,cap_net_admin=eip $(command -v kora-editor)</source>
-        <translation>%1에서 캡처하려면 root 권한이나 CAP_NET_RAW 권한이 필요합니다. 예: sudo setcap cap_net_raw,cap_net_admin=eip $(command -v kora-editor)</translation>
-    </message>
-    <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="226"/>
-        <source>&amp;Stop</source>
-        <translation>중지(&amp;S)</translation>
-    </message>
-    <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="227"/>
-        <source>Capturing on %1.</source>
-        <translation>%1에서 캡처 중입니다.</translation>
-    </message>
-    <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="243"/>
-        <source>The first %1 messages; kora watch takes them all.</source>
-        <translation>처음 %1개의 메시지입니다. kora watch는 모두 받습니다.</translation>
-    </message>
-    <message>
         <location filename="../src/workbench/test_frames_dialog.cpp" line="258"/>
-        <source>&amp;Listen</source>
-        <translation>수신 대기(&amp;L)</translation>
-    </message>
-    <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="298"/>
         <source>The first %1 messages of the capture; kora match --pcap takes them all.</source>
         <translation>캡처의 처음 %1개 메시지입니다. 전체는 kora match --pcap으로 확인하십시오.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="301"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="77"/>
+        <source>typed</source>
+        <translation>입력</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="36"/>
+        <source>All groups</source>
+        <translation>모든 그룹</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="87"/>
+        <source>The project has no file yet to keep its group ports beside.</source>
+        <translation>프로젝트에 아직 파일이 없어 그룹 포트를 저장할 수 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="118"/>
+        <source>Group ports: &apos;%1&apos; %2</source>
+        <translation>그룹 포트: &apos;%1&apos; %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="125"/>
+        <source>Group ports: the project has no group &apos;%1&apos;.</source>
+        <translation>그룹 포트: 프로젝트에 &apos;%1&apos; 그룹이 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="166"/>
+        <source>Capturing on %1 needs root or the capability CAP_NET_RAW, for example: sudo setcap cap_net_raw,cap_net_admin=eip $(command -v kora-editor)</source>
+        <translation>%1에서 캡처하려면 root 권한이나 CAP_NET_RAW 권한이 필요합니다. 예: sudo setcap cap_net_raw,cap_net_admin=eip $(command -v kora-editor)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="186"/>
+        <source>&amp;Stop</source>
+        <translation>중지(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="187"/>
+        <source>Capturing on %1.</source>
+        <translation>%1에서 캡처 중입니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="203"/>
+        <source>The first %1 messages; kora watch takes them all.</source>
+        <translation>처음 %1개의 메시지입니다. kora watch는 모두 받습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="218"/>
+        <source>&amp;Listen</source>
+        <translation>수신 대기(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="261"/>
         <source>The capture holds no UDP or TCP message.</source>
         <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="328"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="288"/>
         <source>no frame</source>
         <translation>일치 프레임 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="330"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="290"/>
         <source>%1 frames</source>
         <translation>프레임 %1개</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="332"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="292"/>
         <source>%1  %2  |  %3, %4 bytes: %5</source>
         <translation>%1  %2  |  %3, %4바이트: %5</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="362"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="322"/>
         <source>Messages per frame</source>
         <translation>프레임별 메시지</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="376"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="336"/>
         <source>Requests and their immediate responses</source>
         <translation>요청과 즉시 응답</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="381"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="341"/>
         <source>; answer time min %1, median %2, p99 %3, max %4</source>
         <translation>; 응답 시간 최소 %1, 중앙값 %2, p99 %3, 최대 %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="387"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="347"/>
         <source>%1 / %2 -&gt; %3 answered; %4 unanswered, %5 wrong answers%6</source>
         <translation>%1 / %2 -&gt; %3 응답됨; 응답 없음 %4, 잘못된 응답 %5%6</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="395"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="355"/>
         <source>Misses</source>
         <translation>맞지 않은 메시지</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="396"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="356"/>
         <source>Taken by no frame</source>
         <translation>어느 프레임에도 맞지 않음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="398"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="358"/>
         <source>  message %1: %2: %3</source>
         <translation>  메시지 %1: %2: %3</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="403"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="363"/>
         <source>Taken by several frames</source>
         <translation>여러 프레임에 맞음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="405"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="365"/>
         <source>Longest silence, after message %1</source>
         <translation>가장 긴 무통신 구간, 메시지 %1 다음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="342"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="302"/>
         <source>%1 of %2 messages fit exactly one frame.</source>
         <translation>메시지 %2개 중 %1개가 정확히 한 프레임에 일치합니다.</translation>
     </message>

@@ -97,6 +97,11 @@ int InterruptedExit();
 // them in its settings file (the default devices when it has none).
 std::string ResolvePortDevice(const std::string& port);
 
+// The value of a numeric option, digits within least..most; UsageError
+// "OPTION: 'TEXT' is not a number LEAST..MOST" otherwise.
+unsigned NumberOption(const std::string& text, const std::string& option, unsigned least,
+                      unsigned most);
+
 // Writes text to stdout (path empty or "-"), or to the file; throws
 // WriteError when the file cannot be written.
 void WriteOutput(const std::string& path, const std::string& text);

@@ -46,6 +46,7 @@
 #include "project_builder.h"
 #include "remote/remote_exchange.h"
 #include "remote/remote_setting_dialog.h"
+#include "workbench/emulate_module_dialog.h"
 #include "ui_printing.h"
 #include "workbench/check_project_dialog.h"
 #include "workbench/frame_matcher.h"
@@ -383,6 +384,11 @@ const DialogCase kDialogs[] = {
      [](Fixture& f) {
        return std::make_unique<RemoteSettingDialog>(
            nullptr, f.cpu, f.prompter, [] { return std::unique_ptr<Port>(); }, f.clock);
+     }},
+    {"EmulateModule",
+     [](Fixture& f) {
+       return std::make_unique<EmulateModuleDialog>(nullptr, f.project, f.prompter,
+                                                    [](int, int) {});
      }},
     {"Printing",
      [](Fixture&) {
