@@ -6,9 +6,9 @@ namespace kora {
 
 namespace {
 
-constexpr size_t kBatches = 8;
-constexpr size_t kBatchMessages = 1024;
-constexpr size_t kBatchBytes = 256 << 10;
+constexpr size_t kBatches = 6;
+constexpr size_t kBatchMessages = 16384;
+constexpr size_t kBatchBytes = 2 << 20;
 
 }  // namespace
 
