@@ -211,7 +211,7 @@
         <translation>그룹에 빈 자리가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/clipboard_fragment.cpp" line="201"/>
+        <location filename="../src/app/clipboard_fragment.cpp" line="190"/>
         <source>Frames paste into one group at a time.</source>
         <translation>프레임은 한 번에 한 그룹에만 붙여 넣을 수 있습니다.</translation>
     </message>
@@ -290,7 +290,7 @@
     <message>
         <location filename="../src/image/project_diff.cpp" line="75"/>
         <location filename="../src/link/transfer.cpp" line="181"/>
-        <location filename="../src/link/transfer.cpp" line="371"/>
+        <location filename="../src/link/transfer.cpp" line="386"/>
         <source>%1: %2 -&gt; %3</source>
         <translation>%1: %2 -&gt; %3</translation>
     </message>
@@ -472,7 +472,7 @@
     </message>
     <message>
         <location filename="../src/link/transfer.cpp" line="186"/>
-        <location filename="../src/link/transfer.cpp" line="372"/>
+        <location filename="../src/link/transfer.cpp" line="387"/>
         <source>frameArea</source>
         <translation>프레임 영역</translation>
     </message>
@@ -644,12 +644,12 @@
 <context>
     <name>FileCommands</name>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="73"/>
+        <location filename="../src/image/file_commands.cpp" line="99"/>
         <source>%1: %2 bytes, too short for a project file</source>
         <translation>%1: %2바이트로, 프로젝트 파일로는 너무 짧습니다</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="77"/>
+        <location filename="../src/image/file_commands.cpp" line="103"/>
         <source>%1: not a project file; it does not begin with a block name</source>
         <translation>%1: 프로젝트 파일이 아닙니다. 블록 이름으로 시작하지 않습니다</translation>
     </message>
@@ -672,12 +672,28 @@
         <translation>[%1] 파일을 저장할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="64"/>
+        <location filename="../src/image/file_commands.cpp" line="70"/>
+        <source>Group [%1]: %2 frames are named [%3]</source>
+        <translation>그룹 [%1]: 프레임 %2개의 이름이 [%3]입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="73"/>
+        <source>%1 groups are named [%2]</source>
+        <translation>그룹 %1개의 이름이 [%2]입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="75"/>
+        <location filename="../src/image/file_commands.cpp" line="90"/>
         <source>Open File</source>
         <translation>파일 열기</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="65"/>
+        <location filename="../src/image/file_commands.cpp" line="76"/>
+        <source>[%1] gives a name more than once. The frame editor finds the first frame of a name; the module answers an immediate response with the last.</source>
+        <translation>[%1]에 같은 이름이 두 번 이상 있습니다. 프레임 편집기는 그 이름의 첫 프레임을 찾고, 모듈은 즉시 응답에 마지막 프레임을 보냅니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="91"/>
         <source>[%1] Can&apos;t Open File!</source>
         <translation>[%1] 파일을 열 수 없습니다!</translation>
     </message>
@@ -685,97 +701,97 @@
 <context>
     <name>FrameEditor</name>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="124"/>
+        <location filename="../src/editor/frame_editor.cpp" line="116"/>
         <source>Editing Error : Sending area is invalid!</source>
         <translation>편집 오류 : 송신 영역이 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="125"/>
+        <location filename="../src/editor/frame_editor.cpp" line="117"/>
         <source>Editing Error : Receiving area is invalid!</source>
         <translation>편집 오류 : 수신 영역이 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="142"/>
+        <location filename="../src/editor/frame_editor.cpp" line="134"/>
         <source>Editing Error : Data of Segment%1 is invalid!</source>
         <translation>편집 오류 : 세그먼트%1의 데이터가 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="151"/>
+        <location filename="../src/editor/frame_editor.cpp" line="143"/>
         <source>Editing Error : Length of Segment%1 is invalid!</source>
         <translation>편집 오류 : 세그먼트%1의 길이가 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="173"/>
+        <location filename="../src/editor/frame_editor.cpp" line="165"/>
         <source>Editing Error : Can&apos;t add segment after the ARRAY/SKIP that size is FFFF!</source>
         <translation>편집 오류 : 크기가 FFFF인 ARRAY/SKIP 뒤에는 세그먼트를 추가할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="183"/>
+        <location filename="../src/editor/frame_editor.cpp" line="175"/>
         <source>Editing Error : Frame data maxium size is %1.</source>
         <translation>편집 오류 : 프레임 데이터의 최대 크기는 %1입니다.</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="195"/>
+        <location filename="../src/editor/frame_editor.cpp" line="187"/>
         <source>Editing Error : There is no segment!</source>
         <translation>편집 오류 : 세그먼트가 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="204"/>
+        <location filename="../src/editor/frame_editor.cpp" line="196"/>
         <source>Editing Error : SKIP is invalid!</source>
         <translation>편집 오류 : SKIP은 사용할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="210"/>
+        <location filename="../src/editor/frame_editor.cpp" line="202"/>
         <source>Editing Error : You should select CONST!</source>
         <translation>편집 오류 : CONST를 선택해야 합니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="219"/>
+        <location filename="../src/editor/frame_editor.cpp" line="211"/>
         <source>Editing Error : Length shoul not be FFFF!</source>
         <translation>편집 오류 : 길이는 FFFF일 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="224"/>
+        <location filename="../src/editor/frame_editor.cpp" line="216"/>
         <source>Editing Error : You should select ARRAY!</source>
         <translation>편집 오류 : ARRAY를 선택해야 합니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="242"/>
+        <location filename="../src/editor/frame_editor.cpp" line="234"/>
         <source>Editing Error : Frame [%1] is not exist!</source>
         <translation>편집 오류 : 프레임 [%1]이(가) 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="247"/>
+        <location filename="../src/editor/frame_editor.cpp" line="239"/>
         <source>Editing Error : Frame [%1] is receivig frame!</source>
         <translation>편집 오류 : 프레임 [%1]은(는) 수신 프레임입니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="252"/>
+        <location filename="../src/editor/frame_editor.cpp" line="244"/>
         <source>Editing Error : Frame [%1] is not frame for immediate response sending!</source>
         <translation>편집 오류 : 프레임 [%1]은(는) 즉시 응답 송신 프레임이 아닙니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="361"/>
+        <location filename="../src/editor/frame_editor.cpp" line="353"/>
         <source>Sendig Area</source>
         <translation>송신 영역</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="362"/>
+        <location filename="../src/editor/frame_editor.cpp" line="354"/>
         <source>Receiving Area</source>
         <translation>수신 영역</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="441"/>
+        <location filename="../src/editor/frame_editor.cpp" line="433"/>
         <source>Change immediate response [%1] into [%2]?</source>
         <translation>즉시 응답 [%1]을(를) [%2](으)로 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="446"/>
+        <location filename="../src/editor/frame_editor.cpp" line="438"/>
         <source>Delete all immediate response [%1]?</source>
         <translation>즉시 응답 [%1]을(를) 모두 삭제하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="452"/>
+        <location filename="../src/editor/frame_editor.cpp" line="444"/>
         <source>This frame is for immediate response!</source>
         <translation>이 프레임은 즉시 응답용입니다!</translation>
     </message>
@@ -1056,6 +1072,99 @@
     </message>
 </context>
 <context>
+    <name>FrameInference</name>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="295"/>
+        <source>%1 constant bytes taken into ARRAY segments: a frame holds 8 segments</source>
+        <translation>상수 %1바이트를 ARRAY 세그먼트에 포함함: 프레임은 세그먼트를 8개까지 가짐</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="330"/>
+        <source>constant runs longer than 32 bytes split into CONST segments</source>
+        <translation>32바이트보다 긴 상수를 CONST 세그먼트로 나눔</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="426"/>
+        <source>its Send frame of %1 or more bytes was left out: %2</source>
+        <translation>%1바이트 이상의 Send 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="428"/>
+        <source>its Receive frame of %1 or more bytes was left out: %2</source>
+        <translation>%1바이트 이상의 Receive 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="430"/>
+        <source>its Send frame of %1 bytes was left out: %2</source>
+        <translation>%1바이트의 Send 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="432"/>
+        <source>its Receive frame of %1 bytes was left out: %2</source>
+        <translation>%1바이트의 Receive 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="438"/>
+        <source>no room left in the project</source>
+        <translation>프로젝트에 남은 자리가 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="464"/>
+        <source>only one message of its form, fewer than the %1 that tell a constant from chance</source>
+        <translation>같은 형태의 메시지가 하나뿐이며, 상수를 우연과 구별하는 데 필요한 %1개보다 적음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="467"/>
+        <source>only %2 messages of its form, fewer than the %1 that tell a constant from chance</source>
+        <translation>같은 형태의 메시지가 %2개뿐이며, 상수를 우연과 구별하는 데 필요한 %1개보다 적음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="491"/>
+        <source>no constant byte that it shares with others</source>
+        <translation>다른 메시지와 공유하는 상수 바이트가 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="504"/>
+        <source>longer than the %1 bytes a frame holds</source>
+        <translation>프레임이 담을 수 있는 %1바이트보다 김</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="708"/>
+        <source>answers at once, but is not marked &quot;Immediate Res. Sending&quot;: %1</source>
+        <translation>즉시 응답하지만 &quot;Immediate Res. Sending&quot;으로 표시되지 않음: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="710"/>
+        <source>is answered at once, but names no answer: %1</source>
+        <translation>즉시 응답을 받지만 응답 프레임을 지정하지 않음: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="807"/>
+        <source>no bytes</source>
+        <translation>바이트 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="809"/>
+        <source>taken by more than one proposed frame</source>
+        <translation>제안된 프레임 둘 이상이 받음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="818"/>
+        <source>no proposed frame takes it</source>
+        <translation>받는 제안 프레임이 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="945"/>
+        <source>between two ends of the module</source>
+        <translation>모듈의 두 끝점 사이의 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="946"/>
+        <source>not to or from the module</source>
+        <translation>모듈과 주고받은 메시지가 아님</translation>
+    </message>
+</context>
+<context>
     <name>FrameInfo</name>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="109"/>
@@ -1258,24 +1367,67 @@
     </message>
 </context>
 <context>
+    <name>FramesFromCaptureDialog</name>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="9"/>
+        <source>Frames from Capture</source>
+        <translation>캡처에서 프레임 만들기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="16"/>
+        <source>&amp;Capture:</source>
+        <translation>캡처(&amp;C):</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="27"/>
+        <source>&amp;Open Capture...</source>
+        <translation>캡처 열기(&amp;O)...</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="32"/>
+        <source>&amp;Module:</source>
+        <translation>모듈(&amp;M):</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="43"/>
+        <source>&amp;Propose Frames</source>
+        <translation>프레임 제안(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="51"/>
+        <source>Frame</source>
+        <translation>프레임</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="52"/>
+        <source>Messages</source>
+        <translation>메시지</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="53"/>
+        <source>Notes</source>
+        <translation>비고</translation>
+    </message>
+</context>
+<context>
     <name>Groups</name>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="49"/>
+        <location filename="../src/app/group_commands.cpp" line="30"/>
         <source>Editing Error : Can&apos;t add group!</source>
         <translation>편집 오류 : 그룹을 추가할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="99"/>
+        <location filename="../src/app/group_commands.cpp" line="80"/>
         <source>Delete selected group[%1]?</source>
         <translation>선택한 그룹[%1]을(를) 삭제하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="110"/>
+        <location filename="../src/app/group_commands.cpp" line="91"/>
         <source>There is no selected frame.</source>
         <translation>선택한 프레임이 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="119"/>
+        <location filename="../src/app/group_commands.cpp" line="100"/>
         <source>Delete selected frame[%1]?</source>
         <translation>선택한 프레임[%1]을(를) 삭제하시겠습니까?</translation>
     </message>
@@ -1522,62 +1674,62 @@
         <translation>타임아웃 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="392"/>
+        <location filename="../src/link/transfer.cpp" line="407"/>
         <source>Write basic parameters?</source>
         <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="394"/>
+        <location filename="../src/link/transfer.cpp" line="409"/>
         <source>Write frame data?</source>
         <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="395"/>
+        <location filename="../src/link/transfer.cpp" line="410"/>
         <source>Write basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="405"/>
+        <location filename="../src/link/transfer.cpp" line="420"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="412"/>
+        <location filename="../src/link/transfer.cpp" line="427"/>
         <source>Transfer Basic Parameters</source>
         <translation>기본 파라미터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="413"/>
+        <location filename="../src/link/transfer.cpp" line="428"/>
         <source>Transfer Frame Data</source>
         <translation>프레임 데이터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="461"/>
+        <location filename="../src/link/transfer.cpp" line="476"/>
         <source>Read basic parameters?</source>
         <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="463"/>
+        <location filename="../src/link/transfer.cpp" line="478"/>
         <source>Read frame data?</source>
         <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="464"/>
+        <location filename="../src/link/transfer.cpp" line="479"/>
         <source>Read basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="465"/>
+        <location filename="../src/link/transfer.cpp" line="480"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="475"/>
+        <location filename="../src/link/transfer.cpp" line="490"/>
         <source>Receive Basic Parameters</source>
         <translation>기본 파라미터 수신</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="484"/>
+        <location filename="../src/link/transfer.cpp" line="499"/>
         <source>Receive Frame Data</source>
         <translation>프레임 데이터 수신</translation>
     </message>
@@ -1779,17 +1931,22 @@
         <translation>프로젝트 점검(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="116"/>
+        <location filename="../src/app/main_window.cpp" line="114"/>
+        <source>&amp;Frames from Capture...</source>
+        <translation>캡처에서 프레임 만들기(&amp;F)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="118"/>
         <source>&amp;Manual</source>
         <translation>설명서(&amp;M)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="680"/>
+        <location filename="../src/app/main_window.cpp" line="682"/>
         <source>The manual is not installed (kora-editor/manual).</source>
         <translation>설명서가 설치되어 있지 않습니다 (kora-editor/manual).</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="686"/>
+        <location filename="../src/app/main_window.cpp" line="688"/>
         <source>No browser opened the manual.</source>
         <translation>설명서를 연 브라우저가 없습니다.</translation>
     </message>
@@ -1799,37 +1956,37 @@
         <translation>모듈 에뮬레이션(&amp;E)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="113"/>
+        <location filename="../src/app/main_window.cpp" line="115"/>
         <source>&amp;Option</source>
         <translation>옵션(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="114"/>
+        <location filename="../src/app/main_window.cpp" line="116"/>
         <source>&amp;Port...</source>
         <translation>포트(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="115"/>
+        <location filename="../src/app/main_window.cpp" line="117"/>
         <source>&amp;Help</source>
         <translation>도움말(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="118"/>
+        <location filename="../src/app/main_window.cpp" line="120"/>
         <source>&amp;About Kora Editor...</source>
         <translation>Kora Editor 정보(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="125"/>
+        <location filename="../src/app/main_window.cpp" line="127"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="352"/>
+        <location filename="../src/app/main_window.cpp" line="354"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="356"/>
+        <location filename="../src/app/main_window.cpp" line="358"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -2216,72 +2373,92 @@
 <context>
     <name>ProjectCheck</name>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="102"/>
+        <location filename="../src/workbench/project_check.cpp" line="106"/>
         <source>%1... (%2 bytes)</source>
         <translation>%1... (%2바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="108"/>
+        <location filename="../src/workbench/project_check.cpp" line="112"/>
         <source>from %MB%1 on</source>
         <translation>%MB%1부터 끝까지</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="110"/>
+        <location filename="../src/workbench/project_check.cpp" line="114"/>
         <source>%MB%1 (1 byte)</source>
         <translation>%MB%1 (1바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="111"/>
+        <location filename="../src/workbench/project_check.cpp" line="115"/>
         <source>%MB%1..%MB%2 (%3 bytes)</source>
         <translation>%MB%1..%MB%2 (%3바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="119"/>
+        <location filename="../src/workbench/project_check.cpp" line="123"/>
         <source>%1/%2 (%3, %4 or more ARRAY bytes)</source>
         <translation>%1/%2 (%3, ARRAY %4바이트 이상)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="120"/>
+        <location filename="../src/workbench/project_check.cpp" line="124"/>
         <source>%1/%2 (%3, %4 ARRAY byte)</source>
         <translation>%1/%2 (%3, ARRAY %4바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="121"/>
+        <location filename="../src/workbench/project_check.cpp" line="125"/>
         <source>%1/%2 (%3, %4 ARRAY bytes)</source>
         <translation>%1/%2 (%3, ARRAY %4바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="154"/>
+        <location filename="../src/workbench/project_check.cpp" line="158"/>
         <source>Receive frames %1 and %2 write to the same bytes %3</source>
         <translation>수신 프레임 %1와(과) %2가 같은 바이트 %3에 씁니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="174"/>
+        <location filename="../src/workbench/project_check.cpp" line="178"/>
         <source>Receive frames %1 and %2 may overlap %3, by a variable length</source>
         <translation>수신 프레임 %1와(과) %2가 가변 길이 때문에 %3에서 겹칠 수 있습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="197"/>
+        <location filename="../src/workbench/project_check.cpp" line="206"/>
+        <source>the group name %1 is given %2 times: groups %3 in table order</source>
+        <translation>그룹 이름 %1이(가) %2번 쓰였습니다: 테이블 순서로 그룹 %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="212"/>
+        <source>group %1: the frame name %2 is given %3 times: slots %4</source>
+        <translation>그룹 %1: 프레임 이름 %2이(가) %3번 쓰였습니다: 슬롯 %4</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="216"/>
+        <source>group %1: the frame name %2 is given %3 times: slots %4; an immediate response %2 is the frame in slot %5, the last, as the module takes it</source>
+        <translation>그룹 %1: 프레임 이름 %2이(가) %3번 쓰였습니다: 슬롯 %4. 즉시 응답 %2은(는) 모듈이 쓰는 대로 마지막인 슬롯 %5의 프레임입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="240"/>
+        <source>group %1: Send frame %2 is for immediate response sending, but a later frame of its name answers in its place</source>
+        <translation>그룹 %1: 송신 프레임 %2은(는) 즉시 응답 송신용이지만, 같은 이름의 뒤 프레임이 대신 응답합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="243"/>
         <source>group %1: Send frame %2 is for immediate response sending, but no Receive frame names it</source>
         <translation>그룹 %1: 송신 프레임 %2는 즉시 응답 송신용이지만 이를 지정한 수신 프레임이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="210"/>
+        <location filename="../src/workbench/project_check.cpp" line="256"/>
         <source>group %1: Receive frame %2 names the immediate response %3, which does not exist</source>
         <translation>그룹 %1: 수신 프레임 %2가 즉시 응답으로 %3을(를) 지정했지만 그런 프레임이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="218"/>
+        <location filename="../src/workbench/project_check.cpp" line="264"/>
         <source>group %1: Receive frame %2 names %3 as its immediate response, which is not a Send frame for immediate response sending</source>
         <translation>그룹 %1: 수신 프레임 %2가 즉시 응답으로 %3을(를) 지정했지만 이는 즉시 응답 송신용 송신 프레임이 아닙니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="239"/>
+        <location filename="../src/workbench/project_check.cpp" line="289"/>
         <source>group %1: frame %2 has segments after a variable length, so it takes no message</source>
         <translation>그룹 %1: 프레임 %2는 가변 길이 뒤에 세그먼트가 있어 어떤 메시지도 받지 않습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/project_check.cpp" line="254"/>
+        <location filename="../src/workbench/project_check.cpp" line="304"/>
         <source>group %1: Receive frames %2 and %3 both take the message %4</source>
         <translation>그룹 %1: 수신 프레임 %2와(과) %3이 둘 다 메시지 %4를 받습니다</translation>
     </message>
@@ -2359,14 +2536,19 @@
         <translation>프레임 편집</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="14"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="15"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="18"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="19"/>
         <source>Emulate Module</source>
         <translation>모듈 에뮬레이션</translation>
+    </message>
+    <message>
+        <location filename="../src/app/tools_menu_commands.cpp" line="22"/>
+        <source>Frames from Capture</source>
+        <translation>캡처에서 프레임 만들기</translation>
     </message>
 </context>
 <context>
@@ -2910,27 +3092,27 @@
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="399"/>
+        <location filename="../src/link/transfer.cpp" line="414"/>
         <source>Slot %1.</source>
         <translation>슬롯 %1.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="401"/>
+        <location filename="../src/link/transfer.cpp" line="416"/>
         <source>Slot %1, alternate area.</source>
         <translation>슬롯 %1, 보조 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="402"/>
+        <location filename="../src/link/transfer.cpp" line="417"/>
         <source>Slot %1, primary area.</source>
         <translation>슬롯 %1, 주 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="434"/>
+        <location filename="../src/link/transfer.cpp" line="449"/>
         <source>Write cancelled after the basic parameters; the frames were not written.</source>
         <translation>기본 파라미터를 쓴 뒤 쓰기가 취소되었습니다. 프레임은 쓰지 않았습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="451"/>
+        <location filename="../src/link/transfer.cpp" line="466"/>
         <source>Written in full; the verify was cancelled.</source>
         <translation>모두 썼습니다. 검증은 취소되었습니다.</translation>
     </message>
@@ -3217,44 +3399,123 @@
     </message>
 </context>
 <context>
+    <name>kora::FramesFromCaptureDialog</name>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="24"/>
+        <source>&amp;Add to Project</source>
+        <translation>프로젝트에 추가(&amp;A)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="25"/>
+        <source>Proposed frames</source>
+        <translation>제안된 프레임</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="26"/>
+        <source>Sample message</source>
+        <translation>예시 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="27"/>
+        <source>The module&apos;s IP address, and :PORT to take one port only</source>
+        <translation>모듈의 IP 주소. 포트 하나만 받으려면 :PORT를 붙임</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="48"/>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="80"/>
+        <source>Frames from Capture</source>
+        <translation>캡처에서 프레임 만들기</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="67"/>
+        <source>The capture holds no UDP or TCP message.</source>
+        <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="71"/>
+        <source>Which end is the module? Choose it and press Propose Frames.</source>
+        <translation>어느 끝점이 모듈입니까? 선택한 뒤 프레임 제안을 누르십시오.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="84"/>
+        <source>The module&apos;s end must be an IPv4 address, with :PORT or without.</source>
+        <translation>모듈의 끝점은 IPv4 주소여야 합니다(:PORT는 있어도 되고 없어도 됨).</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="95"/>
+        <source>No message of the capture goes to or from %1.</source>
+        <translation>캡처에 %1과(와) 주고받은 메시지가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="112"/>
+        <source>%1 ARRAY bytes</source>
+        <translation>ARRAY %1바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="112"/>
+        <source>, and more</source>
+        <translation> 이상</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="114"/>
+        <source>answered by %1</source>
+        <translation>%1(으)로 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="120"/>
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="120"/>
+        <source>Receive</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="131"/>
+        <source>%1 frames in %2 groups from %3 messages; %4 messages not placed.</source>
+        <translation>메시지 %3개에서 그룹 %2개, 프레임 %1개; 배치되지 않은 메시지 %4개.</translation>
+    </message>
+</context>
+<context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="292"/>
+        <location filename="../src/app/main_window.cpp" line="294"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="293"/>
+        <location filename="../src/app/main_window.cpp" line="295"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="294"/>
+        <location filename="../src/app/main_window.cpp" line="296"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="295"/>
+        <location filename="../src/app/main_window.cpp" line="297"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="326"/>
+        <location filename="../src/app/main_window.cpp" line="328"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="334"/>
+        <location filename="../src/app/main_window.cpp" line="336"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="340"/>
+        <location filename="../src/app/main_window.cpp" line="342"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="458"/>
+        <location filename="../src/app/main_window.cpp" line="460"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>

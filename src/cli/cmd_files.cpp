@@ -64,7 +64,7 @@ std::string Quoted(const std::string& text) {
 
 std::string InfoText(const Project& project) {
   std::string out;
-  const auto line = [&](const std::string& text) { out += text + "\n"; };
+  const auto line = [&](const std::string& text) { out += EscapedText(text) + "\n"; };
   const auto value = [&](const char* label, const std::string& text) {
     char padded[40];
     std::snprintf(padded, sizeof padded, "  %-31s: ", label);

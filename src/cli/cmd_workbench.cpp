@@ -202,6 +202,14 @@ std::string FindingsJson(const std::vector<Finding>& findings) {
         JsonNumber(out, *finding.lastByte);
       }
     }
+    if (finding.kind == FindingKind::NameTwice) {
+      out += finding.frame.slot < 0 ? ", \"groups\": [" : ", \"slots\": [";
+      for (size_t i = 0; i < finding.places.size(); ++i) {
+        if (i) out += ", ";
+        JsonNumber(out, static_cast<uint64_t>(finding.places[i]));
+      }
+      out += "]";
+    }
     out += ", \"text\": ";
     AppendJsonString(out, finding.text);
     out += "}";
@@ -395,7 +403,7 @@ int RunCheck(const CheckOptions& options) {
     WriteOutput("", FindingsJson(findings));
   } else {
     std::string out;
-    for (const Finding& finding : findings) out += finding.text + "\n";
+    for (const Finding& finding : findings) out += EscapedText(finding.text) + "\n";
     if (findings.empty()) out = options.project + ": nothing found\n";
     WriteOutput("", out);
   }

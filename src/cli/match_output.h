@@ -311,7 +311,9 @@ class MatchPrinter {
     if (std::optional<std::string> text = ReadableText(message.first(shown))) {
       out += "  text: " + *text + (shown < message.size() ? "...\n" : "\n");
     }
-    for (const std::string& line : ResultLines(result, message)) out += "  " + line + "\n";
+    for (const std::string& line : ResultLines(result, message)) {
+      out += "  " + EscapedText(line) + "\n";
+    }
   }
 
   bool json_;

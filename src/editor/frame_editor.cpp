@@ -45,14 +45,6 @@ const Frame* StoredFrame(const Project& project, const Selection& selection) {
   return frame ? &*frame : nullptr;
 }
 
-// Stored texts may carry any byte (from a file or a module); each byte is
-// shown as its Latin-1 character.
-std::string Latin1ToUtf8(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
-      .toUtf8()
-      .toStdString();
-}
-
 // Leaves a field alone when its text is unchanged, so the bytes after its
 // terminator stay as they were loaded.
 void WriteText(FixedText& field, const std::string& text) {

@@ -336,17 +336,32 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
     if (BuildImages(copy, ImageTarget::Module, job.frameArea, built).ok() && built.frameImage)
       check = FirstAnswerCheck{BlockView(*built.frameImage), {}};
   }
+  // A module of the other layout, refused after its message, does not hold
+  // the project: that is a difference, not a compare that failed.
+  const auto otherLayout = [&](const ReceiveResult& received) {
+    if (other != OtherLayout::Refuse || !received.layout ||
+        *received.layout == job.project.linkType)
+      return false;
+    module.linkType = *received.layout;
+    result.differences =
+        ProjectDifferences(job.project, module, "the project", "the module", {true, false, false});
+    job.project.linkType = module.linkType;
+    result.ok = true;
+    return true;
+  };
   if (watcher.StopRequested()) return result;
-  if (basic && !ReceiveImage(job.cpu, prompter, watcher, module, selection, chosen.slot,
-                             DataKind::BasicParameters, other)
-                    .ok)
-    return result;
+  if (basic) {
+    const ReceiveResult received = ReceiveImage(job.cpu, prompter, watcher, module, selection,
+                                                chosen.slot, DataKind::BasicParameters, other);
+    if (otherLayout(received) || !received.ok) return result;
+  }
   std::optional<uint16_t> moduleArea;
   if (frames) {
     if (watcher.StopRequested()) return result;
     const ReceiveResult received =
         ReceiveImage(job.cpu, prompter, watcher, module, selection, chosen.slot,
                      FrameKindOf(job.frameArea), other, check ? &*check : nullptr);
+    if (otherLayout(received)) return result;
     if (received.differs) {
       job.project.linkType = module.linkType;
       result.differences = ProjectDifferences(job.project, module, project, moduleName,

@@ -46,6 +46,12 @@ std::string Translate(const char* context, const char* text, const char* disambi
   return QCoreApplication::translate(context, text, disambiguation, n).toStdString();
 }
 
+std::string Latin1ToUtf8(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
+      .toUtf8()
+      .toStdString();
+}
+
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> arguments) {
   std::string result;
   result.reserve(text.size());

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,6 +57,10 @@ std::string TextOf(const FixedText& field);
 // Copies at most 16 characters and zero-fills the rest.
 void SetText(FixedText& field, std::string_view text);
 [[nodiscard]] bool TextEquals(const FixedText& field, std::string_view text);
+// A stored text as a line of text output shows it: every byte outside
+// printable ASCII but the tab escaped (\n, \r, else \x1B), so that a name
+// from a file can neither break a line nor drive the terminal.
+std::string EscapedText(std::string_view text);
 
 using Address = std::array<uint8_t, 4>;
 
@@ -146,6 +151,20 @@ int CountFrames(const Group* group, FrameDirection direction);
 int SlotOf(const Group* group, FrameList list, int row);
 [[nodiscard]] Frame* FindFrameByName(Group* group, std::string_view name);
 [[nodiscard]] const Frame* FindFrameByName(const Group* group, std::string_view name);
+// A group name that more than one group bears, or a frame name that more
+// than one frame of a group bears: the editor never gives one, a file may.
+struct NameGivenTwice {
+  int group = 0;            // the first group of the name, or the frames' group
+  bool frames = false;      // a frame name within the group, else a group name
+  std::vector<int> places;  // the group indices, or the slots, that bear it
+  std::string name;
+};
+// In group order; in each group its own name first, then its frames' in slot order.
+std::vector<NameGivenTwice> NamesGivenTwice(const Project& project);
+
+// The frame an immediate response of this name reaches in the module: the
+// image resolves the name to the last frame that bears it, in slot order.
+[[nodiscard]] const Frame* ImmediateResponseFrame(const Group* group, std::string_view name);
 [[nodiscard]] bool IsImmediateResponseTarget(const Group* group, std::string_view name);
 void RenameImmediateResponse(Group* group, std::string_view oldName, std::string_view newName);
 void ClearImmediateResponse(Group* group, std::string_view name);
@@ -153,6 +172,13 @@ uint16_t FrameDataSize(const Frame* frame);
 // Releases the group and closes the gap; keeps selectedGroup within the table.
 void RemoveGroup(Project& project, Selection& selection, int index);
 void RemoveAllGroups(Project& project, Selection& selection);
+// Inserts the name before the first entry that it sorts before (case-sensitive
+// byte order) and returns its position.
+int InsertNameInOrder(std::vector<std::string>& names, const std::string& name);
+// Puts the group into its name-ordered place and returns that place.
+int InsertGroupInOrder(Project& project, Group group);
+// The name itself when free, else NAME_2, NAME_3, ... cut to 16 characters.
+std::string FreeName(const std::string& name, const std::function<bool(const std::string&)>& taken);
 // Releases the frame in the slot and moves the frames after it down by one.
 void RemoveFrame(Group* group, int slot);
 // Places a new zero-filled frame for NewReceiveFrame, NewSendFrame or

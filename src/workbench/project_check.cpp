@@ -24,6 +24,8 @@ const char* FindingKindName(FindingKind kind) {
       return "not-a-response";
     case FindingKind::NeverMatches:
       return "never-matches";
+    case FindingKind::NameTwice:
+      return "name-twice";
   }
   return "";
 }
@@ -68,7 +70,7 @@ std::vector<int> Positions(const FramePattern& pattern) {
 // A message both frames take, when there is one. A frame's messages are its
 // fixed part, then with a variable length one byte or more of anything; so
 // two frames share a message exactly when their lengths allow a common one
-// and no position asks for two different bytes.
+// of at least one byte and no position asks for two different bytes.
 std::optional<std::vector<uint8_t>> CommonMessage(const FramePattern& a, const FramePattern& b) {
   if (a.unreachable || b.unreachable) return std::nullopt;
   const std::vector<int> pa = Positions(a);
@@ -85,6 +87,8 @@ std::optional<std::vector<uint8_t>> CommonMessage(const FramePattern& a, const F
     if (fixed.size() <= open.size()) return std::nullopt;
     length = fixed.size();
   }
+  // No capture holds an empty message.
+  if (length == 0) return std::nullopt;
   std::vector<uint8_t> message(length, 0x00);
   for (size_t i = 0; i < length; ++i) {
     const int x = i < pa.size() ? pa[i] : kAnyByte;
@@ -181,6 +185,44 @@ void CheckOverlaps(const std::vector<FramePattern>& patterns, std::vector<Findin
   }
 }
 
+// "0, 3, 5".
+std::string PlacesText(const std::vector<int>& places) {
+  std::string text;
+  for (const int place : places) text += (text.empty() ? "" : ", ") + std::to_string(place);
+  return text;
+}
+
+// The editor finds a frame by name at its first slot, the module image at
+// its last, so an immediate response to such a name may not be the frame
+// that the editor shows.
+Finding NameFinding(const Project& project, NameGivenTwice&& twice) {
+  const Group& group = project.groups[static_cast<size_t>(twice.group)];
+  const std::string groupName = TextOf(group.name);
+  Finding finding =
+      NewFinding(FindingKind::NameTwice, {twice.group, twice.frames ? twice.places.front() : -1,
+                                          groupName, twice.frames ? twice.name : ""});
+  const std::string times = std::to_string(twice.places.size());
+  if (!twice.frames) {
+    finding.text = Fill(Translate("ProjectCheck",
+                                  "the group name %1 is given %2 times: groups %3 in table "
+                                  "order"),
+                        {Quoted(twice.name), times, PlacesText(twice.places)});
+  } else if (!IsImmediateResponseTarget(&group, twice.name)) {
+    finding.text =
+        Fill(Translate("ProjectCheck", "group %1: the frame name %2 is given %3 times: slots %4"),
+             {Quoted(groupName), Quoted(twice.name), times, PlacesText(twice.places)});
+  } else {
+    finding.text = Fill(
+        Translate("ProjectCheck",
+                  "group %1: the frame name %2 is given %3 times: slots %4; an immediate response "
+                  "%2 is the frame in slot %5, the last, as the module takes it"),
+        {Quoted(groupName), Quoted(twice.name), times, PlacesText(twice.places),
+         std::to_string(twice.places.back())});
+  }
+  finding.places = std::move(twice.places);
+  return finding;
+}
+
 void CheckResponses(const Group& group, int index, std::vector<Finding>& findings) {
   const std::string groupName = TextOf(group.name);
   const auto name = [&](int slot) {
@@ -190,20 +232,24 @@ void CheckResponses(const Group& group, int index, std::vector<Finding>& finding
     const std::optional<Frame>& frame = group.frames[static_cast<size_t>(slot)];
     if (!frame) continue;
     const std::string frameName = TextOf(frame->name);
+    const bool named = IsImmediateResponseTarget(&group, frameName);
     if (frame->direction == FrameDirection::Send && frame->immediateResponseSending != 0 &&
-        !IsImmediateResponseTarget(&group, frameName)) {
+        (!named || ImmediateResponseFrame(&group, frameName) != &*frame)) {
       Finding finding = NewFinding(FindingKind::UnusedResponse, name(slot));
-      finding.text =
-          Fill(Translate("ProjectCheck",
-                         "group %1: Send frame %2 is for immediate response sending, but no "
-                         "Receive frame names it"),
-               {Quoted(groupName), Quoted(frameName)});
+      finding.text = Fill(
+          named ? Translate("ProjectCheck",
+                            "group %1: Send frame %2 is for immediate response sending, but a "
+                            "later frame of its name answers in its place")
+                : Translate("ProjectCheck",
+                            "group %1: Send frame %2 is for immediate response sending, but no "
+                            "Receive frame names it"),
+          {Quoted(groupName), Quoted(frameName)});
       findings.push_back(std::move(finding));
     }
     if (frame->direction != FrameDirection::Receive) continue;
     const std::string response = TextOf(frame->immediateResponse);
     if (response.empty()) continue;
-    const Frame* target = FindFrameByName(&group, response);
+    const Frame* target = ImmediateResponseFrame(&group, response);
     if (!target) {
       Finding finding = NewFinding(FindingKind::MissingResponse, name(slot));
       finding.text = Fill(
@@ -229,7 +275,11 @@ void CheckResponses(const Group& group, int index, std::vector<Finding>& finding
 std::vector<Finding> CheckProject(const Project& project) {
   const std::vector<FramePattern> patterns = CompilePatterns(project);
   std::vector<Finding> findings;
+  std::vector<NameGivenTwice> names = NamesGivenTwice(project);
+  auto name = names.begin();
   for (int g = 0; g < project.groupCount(); ++g) {
+    for (; name != names.end() && name->group == g; ++name)
+      findings.push_back(NameFinding(project, std::move(*name)));
     std::vector<const FramePattern*> receive;
     for (const FramePattern& pattern : patterns) {
       if (pattern.group != g) continue;

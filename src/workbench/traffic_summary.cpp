@@ -266,7 +266,7 @@ std::string SummaryText(const TrafficSummary& summary) {
   }
   size_t width = 5;
   for (const auto& frame : summary.frames()) {
-    width = std::max(width, frame.group.size() + 3 + frame.frame.size());
+    width = std::max(width, EscapedText(frame.group + " / " + frame.frame).size());
   }
   out += "\n";
   char line[160];
@@ -275,14 +275,14 @@ std::string SummaryText(const TrafficSummary& summary) {
   out += line;
   for (const auto& frame : summary.frames()) {
     std::snprintf(line, sizeof line, "%-*s  %-9s  %llu\n", static_cast<int>(width),
-                  (frame.group + " / " + frame.frame).c_str(), DirectionName(frame.direction),
-                  static_cast<unsigned long long>(frame.count));
+                  EscapedText(frame.group + " / " + frame.frame).c_str(),
+                  DirectionName(frame.direction), static_cast<unsigned long long>(frame.count));
     out += line;
   }
   if (!summary.pairs().empty()) out += "\nrequests and their immediate responses\n";
   for (const PairCounts& pair : summary.pairs()) {
     const auto& request = summary.frames()[static_cast<size_t>(pair.frame)];
-    out += request.group + " / " + request.frame + " -> " + pair.responseName;
+    out += EscapedText(request.group + " / " + request.frame + " -> " + pair.responseName);
     if (pair.response < 0) out += " (no Send frame of that name)";
     out += ": " + std::to_string(pair.answered) + " answered, " + std::to_string(pair.unanswered) +
            " unanswered, " + Plural(pair.wrongAnswers, "wrong answer", "wrong answers");
@@ -302,7 +302,7 @@ std::string SummaryText(const TrafficSummary& summary) {
       out += "  " + ExampleLine(example) + "\n";
       out += example.closest.empty()
                  ? std::string("    the project has no frame to try\n")
-                 : "    closest: " + example.closest + ": " + example.reason + "\n";
+                 : "    closest: " + EscapedText(example.closest + ": " + example.reason) + "\n";
     }
   }
   if (summary.ambiguous()) {
@@ -313,7 +313,7 @@ std::string SummaryText(const TrafficSummary& summary) {
       std::string frames;
       for (const std::string& title : example.frames)
         frames += (frames.empty() ? "" : ", ") + title;
-      out += "    " + frames + "\n";
+      out += "    " + EscapedText(frames) + "\n";
     }
   }
   return out;

@@ -110,6 +110,37 @@ TEST_F(KoraCli, ImportWritesWhatTheEditorSavesAndExportGivesTheJsonBack) {
   }
 }
 
+// A file that names a group twice and a frame twice in a group comes back
+// through its JSON byte for byte, read from a pipe; each name warned of once.
+TEST_F(KoraCli, NamesGivenTwiceComeBackThroughTheirJson) {
+  const Block saved = SavedBytes(ProjectBuilder()
+                                     .group("G1")
+                                     .receive("R")
+                                     .immediateResponse("S")
+                                     .constHex("01")
+                                     .send("S", true)
+                                     .constHex("06")
+                                     .send("S", true)
+                                     .constHex("15")
+                                     .group("G1")
+                                     .build());
+  Write("twice.kor", saved);
+  const KoraRun exported = Kora({"export", "twice.kor", "-o", "twice.json"});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(exported.err, "");
+  const std::string json = Path("twice.json").toStdString();
+  const KoraRun imported =
+      test::RunKora({"import", "-", "-o", "back.kor"}, {dir_.path().toStdString(), 0, "", json});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(Hex(Read("back.kor")), test::ToHex(saved));
+  EXPECT_EQ(imported.err,
+            "kora: warning: -: groups[0].frames[2].name: \"S\" is also the name of "
+            "groups[0].frames[1].name\n"
+            "kora: warning: -: groups[1].name: \"G1\" is also the name of groups[0].name\n");
+  const KoraRun image = Kora({"image", "twice.json", "--para", "para.bin", "--frame", "frame.bin"});
+  EXPECT_EQ(image.exitCode, 0) << image.err;
+}
+
 TEST_F(KoraCli, ExportLinkForcesTheLayout) {
   // A KORAX file whose PARA block carries the KORA name: the name is outside
   // the checksum, so only the layout read decides.

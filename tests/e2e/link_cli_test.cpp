@@ -407,10 +407,17 @@ TEST(LinkCliVerify, SameOneDifferenceOtherLayoutAndALineFault) {
   EXPECT_TRUE(line.ends_with(" S1: immediateResponseSending: 0 -> 1\n")) << differ.out;
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << differ.out;
 
+  // A module of the other layout does not hold the project: different, with its message.
   const auto other = run("verify", "2", kora);
-  EXPECT_EQ(other.exitCode, 2);  // not compared
+  EXPECT_EQ(other.exitCode, 1);
+  EXPECT_EQ(other.out, "linkType: KORA -> KORAX\n");
   EXPECT_EQ(other.err.substr(other.err.find('\n') + 1),
             "Kora Editor: The module holds a KORAX configuration; the editor is set to KORA.\n");
+  const auto otherJson = run("verify", "2", kora, {"--json"});
+  EXPECT_EQ(otherJson.exitCode, 1);
+  EXPECT_NE(otherJson.out.find(R"("moduleLinkType":"KORAX")"), std::string::npos)
+      << otherJson.out;
+  EXPECT_NE(otherJson.out.find(R"("same":false)"), std::string::npos) << otherJson.out;
 
   EXPECT_EQ(
       test::RunKora({"verify", "--port", sim.Device(), "--slot", "1", "--what", "all"}).exitCode,

@@ -470,15 +470,5 @@ TEST_F(FrameEditorDialogTest, RunFrameEditorOpensNothingForAnEmptySlot) {
   EXPECT_TRUE(prompter_.shown.empty());
 }
 
-// Saves a picture of the dialog when KORA_SCREENSHOT names a file.
-TEST_F(FrameEditorDialogTest, Screenshot) {
-  const QString path = qEnvironmentVariable("KORA_SCREENSHOT");
-  if (path.isEmpty()) GTEST_SKIP() << "KORA_SCREENSHOT not set";
-  FrameEditorDialog& dialog = Open(EditOperation::EditReceiveFrame, 0);
-  PickType(3, 3);
-  Type(LengthFieldId(3), "16");
-  EXPECT_TRUE(dialog.grab().save(path));
-}
-
 }  // namespace
 }  // namespace kora

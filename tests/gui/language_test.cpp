@@ -426,11 +426,13 @@ TEST_P(DialogFitTest, NoTextIsCut) {
 // Tab goes through a dialog's controls as they are read, by rows or by
 // columns: it never steps back to the left within a row (controls that
 // overlap in height), nor up and to the left at once.
-TEST_P(DialogFitTest, TabFollowsTheVisualOrder) {
-  const auto& [language, dialogCase] = GetParam();
-  if (language != Language::English) GTEST_SKIP() << "the order does not change with the language";
+// The order does not change with the language, so English alone is tried.
+class DialogTabTest : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(DialogTabTest, TabFollowsTheVisualOrder) {
+  InstallTranslators(Language::English);
   Fixture fixture;
-  std::unique_ptr<QDialog> dialog = dialogCase.open(fixture);
+  std::unique_ptr<QDialog> dialog = GetParam().open(fixture);
   dialog->show();
   if (dialog->layout()) dialog->layout()->activate();
   QApplication::processEvents();
@@ -450,6 +452,9 @@ TEST_P(DialogFitTest, TabFollowsTheVisualOrder) {
   }
   EXPECT_EQ(wrong.join(", ").toStdString(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogTabTest, ::testing::ValuesIn(kDialogs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What keeps the window from fitting the available screen with room for its
 // title bar: its least size, or the size it opens at.

@@ -13,8 +13,7 @@ for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing+=("$tool"
 completion=/usr/share/bash-completion/bash_completion
 [ -f "$completion" ] || missing+=(bash-completion)
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIPPED: the package test needs ${missing[*]} (scripts/install-deps installs them)"
-  exit 77
+  exec "$(dirname "$0")/../../scripts/missing-tool" "the package test needs ${missing[*]}"
 fi
 
 tmp=$(mktemp -d)
@@ -165,7 +164,7 @@ while IFS='|' read -r line expected; do
   [[ $line == *--port* ]] && got=$(tr ' ' '\n' <<<"$got" | grep -v -e '^/dev/' -e '^$' | tr '\n' ' ')
   [ "$got" = "$expected" ] || fail "completing '$line' gives '$got', not '$expected'"
 done <<'CASES'
-kora |--help --version check deploy diff dissector emulate export help image import info match partner read remote report verify watch write 
+kora |--help --version check deploy diff dissector emulate export help image import info learn match partner read remote report verify watch write 
 kora re|read remote report 
 kora write --|--area --cpu --help --json --lock-timeout --port --quiet --slot --trace --verify --what 
 kora write --what=fr|frames 
