@@ -1169,14 +1169,14 @@
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="109"/>
         <location filename="../src/model/frame_info.cpp" line="121"/>
-        <location filename="../src/workbench/frame_matcher.cpp" line="239"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="240"/>
         <source>Send</source>
         <translation>송신</translation>
     </message>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="110"/>
         <location filename="../src/model/frame_info.cpp" line="123"/>
-        <location filename="../src/workbench/frame_matcher.cpp" line="238"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="239"/>
         <source>Receive</source>
         <translation>수신</translation>
     </message>
@@ -1246,97 +1246,122 @@
 <context>
     <name>FrameMatcher</name>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="19"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="20"/>
         <source>ASCII Conversion is set in this group: the data was taken as received</source>
         <translation>이 그룹은 ASCII 변환이 설정되어 있습니다: 데이터는 받은 그대로 비교했습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="185"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="186"/>
         <source>1 byte</source>
         <translation>1바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="186"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="187"/>
         <source>%1 bytes</source>
         <translation>%1바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="206"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="207"/>
         <source>segment %1 %2</source>
         <translation>세그먼트 %1 %2</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="209"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="210"/>
         <source>segment %1</source>
         <translation>세그먼트 %1</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="213"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="214"/>
         <source>%1: the byte at offset %2 is %3, the frame has %4</source>
         <translation>%1: 오프셋 %2의 바이트가 %3이지만 프레임은 %4입니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="218"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="219"/>
         <source>%1 needs %2 at offset %3, the message has %4 left</source>
         <translation>%1에는 오프셋 %3에서 %2가 필요하지만 메시지에는 %4 남아 있습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="220"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="221"/>
         <source>1 byte or more</source>
         <translation>1바이트 이상</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="222"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="223"/>
         <source>none</source>
         <translation>0바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="224"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="225"/>
         <source>%1 left over at offset %2 after %3</source>
         <translation>%3 뒤 오프셋 %2에서 %1가 남습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="228"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="229"/>
         <source>the frame has no segment</source>
         <translation>프레임에 세그먼트가 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="229"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="230"/>
         <source>segments follow a variable length, so the frame takes no message</source>
         <translation>가변 길이 뒤에 세그먼트가 있어 이 프레임은 어떤 메시지도 받지 않습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="236"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="237"/>
         <source>%1 / %2 (%3)</source>
         <translation>%1 / %2 (%3)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="253"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="265"/>
+        <source>%1 longer than the frame: %2 against %3</source>
+        <translation>프레임보다 %1 깁니다: %2 대 %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="266"/>
+        <source>%1 shorter than the frame: %2 against %3</source>
+        <translation>프레임보다 %1 짧습니다: %2 대 %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="270"/>
+        <source>%1 shorter than the frame&apos;s least: %2 against %3</source>
+        <translation>프레임의 최소 길이보다 %1 짧습니다: %2 대 %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="284"/>
+        <source>ends with %1, the frame expects %2</source>
+        <translation>%1(으)로 끝나지만 프레임은 %2을(를) 기대합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="286"/>
+        <source>is empty, the frame expects %1</source>
+        <translation>비어 있지만 프레임은 %1을(를) 기대합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="299"/>
         <source>  segment %1  %2  offset %3  length %4</source>
         <translation>  세그먼트 %1  %2  오프셋 %3  길이 %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="259"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="305"/>
         <source>  area %1: %2 ARRAY byte</source>
         <translation>  영역 %1: ARRAY %2바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="260"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="306"/>
         <source>  area %1: %2 ARRAY bytes</source>
         <translation>  영역 %1: ARRAY %2바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="263"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="309"/>
         <source> from %MB%1</source>
         <translation>, %MB%1부터</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="272"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="320"/>
         <source>no frame matches; closest: %1: %2</source>
         <translation>맞는 프레임이 없습니다. 가장 가까운 프레임: %1: %2</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="276"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="327"/>
         <source>no frame matches; the project has no frame to try</source>
         <translation>맞는 프레임이 없습니다. 프로젝트에 비교할 프레임이 없습니다</translation>
     </message>
@@ -2063,27 +2088,32 @@
 <context>
     <name>MessageText</name>
     <message>
-        <location filename="../src/workbench/message_text.cpp" line="17"/>
+        <location filename="../src/workbench/message_text.cpp" line="71"/>
+        <source>%1 is the ASCII notation, not HEX</source>
+        <translation>%1은(는) HEX가 아니라 ASCII 표기입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/message_text.cpp" line="78"/>
         <source>no HEX pairs</source>
         <translation>HEX 쌍이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/message_text.cpp" line="21"/>
+        <location filename="../src/workbench/message_text.cpp" line="82"/>
         <source>an odd number of HEX digits</source>
         <translation>HEX 숫자의 개수가 홀수입니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/message_text.cpp" line="22"/>
+        <location filename="../src/workbench/message_text.cpp" line="83"/>
         <source>not HEX pairs</source>
         <translation>HEX 쌍이 아닙니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/message_text.cpp" line="31"/>
+        <location filename="../src/workbench/message_text.cpp" line="92"/>
         <source>not the ASCII notation (such as A[CR][LF])</source>
         <translation>ASCII 표기(예: A[CR][LF])가 아닙니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/message_text.cpp" line="35"/>
+        <location filename="../src/workbench/message_text.cpp" line="96"/>
         <source>no bytes</source>
         <translation>바이트가 없습니다</translation>
     </message>
@@ -2969,17 +2999,62 @@
         <translation>캡처 열기(&amp;C)...</translation>
     </message>
     <message>
-        <location filename="../resources/test_frames.ui" line="46"/>
+        <location filename="../resources/test_frames.ui" line="48"/>
+        <source>&amp;Interface</source>
+        <translation>인터페이스(&amp;I)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="59"/>
+        <source>Capture filter, such as udp port 5000</source>
+        <translation>캡처 필터 (예: udp port 5000)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="64"/>
+        <source>&amp;Listen</source>
+        <translation>수신 대기(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="74"/>
+        <source>Group &amp;ports</source>
+        <translation>그룹 포트(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="80"/>
+        <source>GROUP=udp:5000, GROUP=tcp:502,10.0.0.7; kept beside the project</source>
+        <translation>GROUP=udp:5000, GROUP=tcp:502,10.0.0.7; 프로젝트 옆에 저장됩니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="89"/>
         <source>Messages</source>
         <translation>메시지</translation>
     </message>
     <message>
-        <location filename="../resources/test_frames.ui" line="54"/>
+        <location filename="../resources/test_frames.ui" line="94"/>
+        <source>All messages</source>
+        <translation>모든 메시지</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="95"/>
+        <source>Misses only</source>
+        <translation>맞지 않은 메시지만</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="109"/>
+        <source>Summary</source>
+        <translation>요약</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="110"/>
+        <source>Count</source>
+        <translation>개수</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="116"/>
         <source>Frames (double-click opens one)</source>
         <translation>프레임 (두 번 클릭하면 엽니다)</translation>
     </message>
     <message>
-        <location filename="../resources/test_frames.ui" line="62"/>
+        <location filename="../resources/test_frames.ui" line="124"/>
         <source>Bytes, coloured by segment</source>
         <translation>세그먼트별 색으로 표시한 바이트</translation>
     </message>
@@ -3448,7 +3523,7 @@
 <context>
     <name>kora::TestFramesDialog</name>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="44"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="71"/>
         <source>The message is %1.</source>
         <translation>메시지가 올바르지 않습니다: %1.</translation>
     </message>
@@ -3458,47 +3533,139 @@
         <translation> ... (%1바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="68"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="141"/>
         <source>packet %1, %2 %3 -&gt; %4</source>
         <translation>패킷 %1, %2 %3 -&gt; %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="82"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="132"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="171"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="251"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="89"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="258"/>
         <source>The first %1 messages of the capture; kora match --pcap takes them all.</source>
         <translation>캡처의 처음 %1개 메시지입니다. 전체는 kora match --pcap으로 확인하십시오.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="50"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="77"/>
         <source>typed</source>
         <translation>입력</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="92"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="36"/>
+        <source>All groups</source>
+        <translation>모든 그룹</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="87"/>
+        <source>The project has no file yet to keep its group ports beside.</source>
+        <translation>프로젝트에 아직 파일이 없어 그룹 포트를 저장할 수 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="118"/>
+        <source>Group ports: &apos;%1&apos; %2</source>
+        <translation>그룹 포트: &apos;%1&apos; %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="125"/>
+        <source>Group ports: the project has no group &apos;%1&apos;.</source>
+        <translation>그룹 포트: 프로젝트에 &apos;%1&apos; 그룹이 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="166"/>
+        <source>Capturing on %1 needs root or the capability CAP_NET_RAW, for example: sudo setcap cap_net_raw,cap_net_admin=eip $(command -v kora-editor)</source>
+        <translation>%1에서 캡처하려면 root 권한이나 CAP_NET_RAW 권한이 필요합니다. 예: sudo setcap cap_net_raw,cap_net_admin=eip $(command -v kora-editor)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="186"/>
+        <source>&amp;Stop</source>
+        <translation>중지(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="187"/>
+        <source>Capturing on %1.</source>
+        <translation>%1에서 캡처 중입니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="203"/>
+        <source>The first %1 messages; kora watch takes them all.</source>
+        <translation>처음 %1개의 메시지입니다. kora watch는 모두 받습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="218"/>
+        <source>&amp;Listen</source>
+        <translation>수신 대기(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="261"/>
         <source>The capture holds no UDP or TCP message.</source>
         <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="110"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="288"/>
         <source>no frame</source>
         <translation>일치 프레임 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="112"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="290"/>
         <source>%1 frames</source>
         <translation>프레임 %1개</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="113"/>
-        <source>%1  %2 (%3 bytes)  %4: %5</source>
-        <translation>%1  %2 (%3바이트)  %4: %5</translation>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="292"/>
+        <source>%1  %2  |  %3, %4 bytes: %5</source>
+        <translation>%1  %2  |  %3, %4바이트: %5</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="120"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="322"/>
+        <source>Messages per frame</source>
+        <translation>프레임별 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="336"/>
+        <source>Requests and their immediate responses</source>
+        <translation>요청과 즉시 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="341"/>
+        <source>; answer time min %1, median %2, p99 %3, max %4</source>
+        <translation>; 응답 시간 최소 %1, 중앙값 %2, p99 %3, 최대 %4</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="347"/>
+        <source>%1 / %2 -&gt; %3 answered; %4 unanswered, %5 wrong answers%6</source>
+        <translation>%1 / %2 -&gt; %3 응답됨; 응답 없음 %4, 잘못된 응답 %5%6</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="355"/>
+        <source>Misses</source>
+        <translation>맞지 않은 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="356"/>
+        <source>Taken by no frame</source>
+        <translation>어느 프레임에도 맞지 않음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="358"/>
+        <source>  message %1: %2: %3</source>
+        <translation>  메시지 %1: %2: %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="363"/>
+        <source>Taken by several frames</source>
+        <translation>여러 프레임에 맞음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="365"/>
+        <source>Longest silence, after message %1</source>
+        <translation>가장 긴 무통신 구간, 메시지 %1 다음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="302"/>
         <source>%1 of %2 messages fit exactly one frame.</source>
         <translation>메시지 %2개 중 %1개가 정확히 한 프레임에 일치합니다.</translation>
     </message>
