@@ -1,4 +1,4 @@
-#include "link/transfer_progress_dialog.h"
+#include "online/transfer_progress_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "link/select_cpu_dialog.h"
+#include "online/select_cpu_dialog.h"
 
 #include "ui_select_cpu.h"
 #include "widgets/user_turn.h"

@@ -1,14 +1,14 @@
-#include "link/online_dialogs.h"
+#include "online/online_dialogs.h"
 
-#include "link/com_port_dialog.h"
 #include "link/connection.h"
-#include "link/differences_dialog.h"
-#include "link/select_cpu_dialog.h"
 #include "link/serial_port.h"
-#include "link/transfer_dialog.h"
-#include "link/transfer_progress_dialog.h"
 #include "link/transfer_session.h"
 #include "model/i18n.h"
+#include "online/com_port_dialog.h"
+#include "online/differences_dialog.h"
+#include "online/select_cpu_dialog.h"
+#include "online/transfer_dialog.h"
+#include "online/transfer_progress_dialog.h"
 
 namespace kora {
 namespace {

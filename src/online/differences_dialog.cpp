@@ -1,4 +1,4 @@
-#include "link/differences_dialog.h"
+#include "online/differences_dialog.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "link/com_port_dialog.h"
+#include "online/com_port_dialog.h"
 
 #include <QCompleter>
 
