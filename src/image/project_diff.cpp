@@ -59,56 +59,69 @@ class Differences {
   Differences(std::string nameA, std::string nameB)
       : nameA_(std::move(nameA)), nameB_(std::move(nameB)) {}
 
-  void Value(const std::string& where, const std::string& a, const std::string& b) {
-    if (a != b) lines_.push_back(where + ": " + a + " -> " + b);
+  // A field of a part: "WHERE: WHAT: A -> B".
+  void Field(const std::string& where, const std::string& what, const std::string& a,
+             const std::string& b) {
+    if (a != b) found_.push_back(ValueDifference(where, what, where + ": " + what, a, b));
   }
-  void OnlyIn(const std::string& where, bool inA) {
-    lines_.push_back(where + ": only in " + (inA ? nameA_ : nameB_));
+  // A basic parameter: "parameters.WHAT: A -> B".
+  void Parameter(const std::string& what, const std::string& a, const std::string& b) {
+    if (a != b) found_.push_back(ValueDifference("parameters", what, "parameters." + what, a, b));
   }
-  const std::vector<std::string>& lines() const { return lines_; }
+  // A field of the whole project: "WHAT: A -> B".
+  void Top(const std::string& what, const std::string& a, const std::string& b) {
+    if (a != b) found_.push_back(ValueDifference("", what, what, a, b));
+  }
+  void OnlyIn(const std::string& where, const std::string& kind, bool inA) {
+    Difference difference{where, kind, std::nullopt, std::nullopt,
+                          where + ": only in " + (inA ? nameA_ : nameB_)};
+    (inA ? difference.a : difference.b) = where;
+    found_.push_back(std::move(difference));
+  }
+  std::vector<Difference>& found() { return found_; }
 
  private:
   std::string nameA_;
   std::string nameB_;
-  std::vector<std::string> lines_;
+  std::vector<Difference> found_;
 };
 
 void DiffParameters(const Project& a, const Project& b, Differences& diff) {
   const BasicParameters& p = a.parameters;
   const BasicParameters& q = b.parameters;
   const auto number = [&](const char* name, uint16_t x, uint16_t y) {
-    diff.Value(std::string("parameters.") + name, std::to_string(x), std::to_string(y));
+    diff.Parameter(name, std::to_string(x), std::to_string(y));
   };
-  diff.Value("parameters.ipAddress", DottedQuadText(p.ipAddress), DottedQuadText(q.ipAddress));
+  diff.Parameter("ipAddress", DottedQuadText(p.ipAddress), DottedQuadText(q.ipAddress));
   number("hsStationNo", p.hsStationNo, q.hsStationNo);
-  diff.Value("parameters.subnetMask", DottedQuadText(p.subnetMask), DottedQuadText(q.subnetMask));
+  diff.Parameter("subnetMask", DottedQuadText(p.subnetMask), DottedQuadText(q.subnetMask));
   number("ttl", p.ttl, q.ttl);
   number("retryLimit", p.retryLimit, q.retryLimit);
   number("connectionWaitTimeout", p.connectionWaitTimeout, q.connectionWaitTimeout);
   number("disconnectionWaitTimeout", p.disconnectionWaitTimeout, q.disconnectionWaitTimeout);
   number("rxWaitTimeout", p.rxWaitTimeout, q.rxWaitTimeout);
   number("connectionNo", p.connectionNo, q.connectionNo);
-  diff.Value("parameters.media", MediaText(a.linkType, p.media), MediaText(b.linkType, q.media));
-  diff.Value("parameters.gateway", DottedQuadText(p.gateway), DottedQuadText(q.gateway));
+  diff.Parameter("media", MediaText(a.linkType, p.media), MediaText(b.linkType, q.media));
+  diff.Parameter("gateway", DottedQuadText(p.gateway), DottedQuadText(q.gateway));
 }
 
 void DiffSegment(const std::string& where, const Segment& s, const Segment& t, Differences& diff) {
-  diff.Value(where + ": type", TypeName(s.type), TypeName(t.type));
-  diff.Value(where + ": format", FormatName(s.format), FormatName(t.format));
+  diff.Field(where, "type", TypeName(s.type), TypeName(t.type));
+  diff.Field(where, "format", FormatName(s.format), FormatName(t.format));
   const auto size = [](const Segment& segment) {
     return segment.size == kVariableSize ? std::string("FFFF") : std::to_string(segment.size);
   };
-  diff.Value(where + ": size", size(s), size(t));
-  if (s.data != t.data) diff.Value(where + ": data", DataHex(s), DataHex(t));
+  diff.Field(where, "size", size(s), size(t));
+  if (s.data != t.data) diff.Field(where, "data", DataHex(s), DataHex(t));
 }
 
 void DiffFrame(const std::string& where, const Frame& f, const Frame& g, Differences& diff) {
-  diff.Value(where + ": name", FieldText(f.name), FieldText(g.name));
-  diff.Value(where + ": direction", DirectionName(f.direction), DirectionName(g.direction));
-  diff.Value(where + ": immediateResponseSending", std::to_string(f.immediateResponseSending),
+  diff.Field(where, "name", FieldText(f.name), FieldText(g.name));
+  diff.Field(where, "direction", DirectionName(f.direction), DirectionName(g.direction));
+  diff.Field(where, "immediateResponseSending", std::to_string(f.immediateResponseSending),
              std::to_string(g.immediateResponseSending));
-  diff.Value(where + ": area", FieldText(f.area), FieldText(g.area));
-  diff.Value(where + ": immediateResponse", FieldText(f.immediateResponse),
+  diff.Field(where, "area", FieldText(f.area), FieldText(g.area));
+  diff.Field(where, "immediateResponse", FieldText(f.immediateResponse),
              FieldText(g.immediateResponse));
   for (int k = 0; k < kSegmentsPerFrame; ++k) {
     const Segment& s = f.segments[static_cast<size_t>(k)];
@@ -117,7 +130,7 @@ void DiffFrame(const std::string& where, const Frame& f, const Frame& g, Differe
     const bool inA = s.type != SegmentType::None;
     const bool inB = t.type != SegmentType::None;
     if (inA != inB) {
-      diff.OnlyIn(at, inA);
+      diff.OnlyIn(at, "segment", inA);
     } else if (inA) {
       DiffSegment(at, s, t, diff);
     }
@@ -130,14 +143,14 @@ void DiffGroup(const std::string& where, const Group& a, const Group& b, LinkTyp
     return value == kAsciiConversionSet ? std::string("set")
                                         : "none (" + std::to_string(value) + ")";
   };
-  diff.Value(where + ": name", FieldText(a.name), FieldText(b.name));
+  diff.Field(where, "name", FieldText(a.name), FieldText(b.name));
   if (a.asciiConversion != b.asciiConversion) {
-    diff.Value(where + ": asciiConversion", conversion(a.asciiConversion),
+    diff.Field(where, "asciiConversion", conversion(a.asciiConversion),
                conversion(b.asciiConversion));
   }
   // Only the KORAX layout carries the reserved word.
   if (linkType == LinkType::Korax) {
-    diff.Value(where + ": reserved", std::to_string(a.reserved), std::to_string(b.reserved));
+    diff.Field(where, "reserved", std::to_string(a.reserved), std::to_string(b.reserved));
   }
   for (int j = 0; j < kFrameSlots; ++j) {
     const auto& f = a.frames[static_cast<size_t>(j)];
@@ -145,7 +158,7 @@ void DiffGroup(const std::string& where, const Group& a, const Group& b, LinkTyp
     if (!f && !g) continue;
     const std::string at = where + ", " + FrameLabel(f ? *f : *g, j);
     if (!f || !g) {
-      diff.OnlyIn(at, f.has_value());
+      diff.OnlyIn(at, "frame", f.has_value());
     } else {
       DiffFrame(at, *f, *g, diff);
     }
@@ -169,7 +182,7 @@ void DiffGroups(const Project& a, const Project& b, Differences& diff) {
       if (!matched[i] && TextOf(b.groups[i].name) == TextOf(group.name)) found = i;
     }
     if (found == b.groups.size()) {
-      diff.OnlyIn(where, true);
+      diff.OnlyIn(where, "group", true);
       continue;
     }
     matched[found] = true;
@@ -184,26 +197,39 @@ void DiffGroups(const Project& a, const Project& b, Differences& diff) {
       }
       return names;
     };
-    diff.Value("group order", order(a), order(b));
+    diff.Top("group order", order(a), order(b));
   }
   for (size_t i = 0; i < b.groups.size(); ++i) {
-    if (!matched[i]) diff.OnlyIn("group " + Quoted(TextOf(b.groups[i].name)), false);
+    if (!matched[i]) diff.OnlyIn("group " + Quoted(TextOf(b.groups[i].name)), "group", false);
   }
 }
 
 }  // namespace
 
-std::vector<std::string> ProjectDifferences(const Project& a, const Project& b,
-                                            const std::string& nameA, const std::string& nameB,
-                                            DiffParts parts) {
+Difference ValueDifference(std::string where, std::string what, std::string key, std::string a,
+                           std::string b) {
+  std::string text = std::move(key) + ": " + a + " -> " + b;
+  return {std::move(where), std::move(what), std::move(a), std::move(b), std::move(text)};
+}
+
+std::vector<std::string> DifferenceLines(const std::vector<Difference>& differences) {
+  std::vector<std::string> lines;
+  lines.reserve(differences.size());
+  for (const Difference& difference : differences) lines.push_back(difference.text);
+  return lines;
+}
+
+std::vector<Difference> ProjectDifferences(const Project& a, const Project& b,
+                                           const std::string& nameA, const std::string& nameB,
+                                           DiffParts parts) {
   Differences diff(nameA, nameB);
   if (parts.linkType) {
-    diff.Value("linkType", a.linkType == LinkType::Korax ? "KORAX" : "KORA",
-               b.linkType == LinkType::Korax ? "KORAX" : "KORA");
+    diff.Top("linkType", a.linkType == LinkType::Korax ? "KORAX" : "KORA",
+             b.linkType == LinkType::Korax ? "KORAX" : "KORA");
   }
   if (parts.parameters) DiffParameters(a, b, diff);
   if (parts.groups) DiffGroups(a, b, diff);
-  return diff.lines();
+  return std::move(diff.found());
 }
 
 }  // namespace kora

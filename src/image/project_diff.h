@@ -3,6 +3,7 @@
 // the editor's compare with the module all word them so.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,29 @@ struct DiffParts {
   bool groups = true;
 };
 
-// Each line reads "WHERE: A -> B" or "WHERE: only in NAME"; none when the
-// compared parts are the same.
-std::vector<std::string> ProjectDifferences(const Project& a, const Project& b,
-                                            const std::string& nameA, const std::string& nameB,
-                                            DiffParts parts = {});
+// One difference, as data for a program and as the line a person reads.
+struct Difference {
+  std::string where;  // the part: "parameters", "group \"G\", frame 01 \"F\"", empty for the
+                      // whole project
+  std::string what;   // the field ("ttl", "name"), or the kind of a part held on one side only
+                      // ("group", "frame", "segment")
+  // Each side's value; a part held on one side only has its label on that
+  // side and nothing on the other.
+  std::optional<std::string> a;
+  std::optional<std::string> b;
+  std::string text;  // "WHERE: A -> B" or "WHERE: only in NAME"
+};
+
+// A value that differs; where and what are joined into the line's key by
+// the caller's choice ("parameters.ttl", "group \"G\": name").
+Difference ValueDifference(std::string where, std::string what, std::string key, std::string a,
+                           std::string b);
+
+std::vector<std::string> DifferenceLines(const std::vector<Difference>& differences);
+
+// None when the compared parts are the same.
+std::vector<Difference> ProjectDifferences(const Project& a, const Project& b,
+                                           const std::string& nameA, const std::string& nameB,
+                                           DiffParts parts = {});
 
 }  // namespace kora

@@ -143,15 +143,15 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
   return true;
 }
 
-std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView module,
-                                                LinkType layout) {
-  std::vector<std::string> lines;
+std::vector<Difference> FrameHeaderDifferences(BlockView expected, BlockView module,
+                                               LinkType layout) {
+  std::vector<Difference> lines;
   if (expected.size() < kBlockHeaderSize || module.size() < kBlockHeaderSize) return lines;
   const bool bigEndian = layout == LinkType::Korax;
   const auto field = [&](size_t offset, const char* where, auto word) {
     const uint16_t a = Get16(expected.data() + offset, bigEndian);
     const uint16_t b = Get16(module.data() + offset, bigEndian);
-    if (a != b) lines.push_back(std::string(where) + ": " + word(a) + " -> " + word(b));
+    if (a != b) lines.push_back(ValueDifference("", where, where, word(a), word(b)));
   };
   const auto number = [](uint16_t value) { return std::to_string(value); };
   const auto area = [](uint16_t value) {
@@ -345,9 +345,10 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
                                                                  : "code " + std::to_string(code);
   };
   if (moduleArea && *moduleArea != static_cast<uint16_t>(job.frameArea)) {
-    result.differences.insert(result.differences.begin(),
-                              "frameArea: " + areaName(static_cast<uint16_t>(job.frameArea)) +
-                                  " -> " + areaName(*moduleArea));
+    result.differences.insert(
+        result.differences.begin(),
+        ValueDifference("", "frameArea", "frameArea",
+                        areaName(static_cast<uint16_t>(job.frameArea)), areaName(*moduleArea)));
   }
   result.ok = true;
   return result;
