@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tests of the collection kora.fleet with the Ansible that Debian ships.
-#   collection_test.sh units|sanity|playbook COLLECTION_DIR [BIN_DIR]
+#   collection_test.sh units|sanity|playbook|check-mode COLLECTION_DIR [BIN_DIR]
 set -euo pipefail
 kind=$1
 collection=$(cd "$2" && pwd)
@@ -57,8 +57,12 @@ case $kind in
     # kora.fleet with ansible-playbook against kora-sim.
     exec "$python" "$(dirname "$0")/playbook_test.py" "$(cd "$collection/../../.." && pwd)" "$3"
     ;;
+  check-mode)
+    # Check mode against the real run over many kora-sim modules.
+    exec "$python" "$(dirname "$0")/check_mode_test.py" "$(cd "$collection/../../.." && pwd)" "$3"
+    ;;
   *)
-    echo "usage: $0 units|sanity|playbook COLLECTION_DIR [BIN_DIR]" >&2
+    echo "usage: $0 units|sanity|playbook|check-mode COLLECTION_DIR [BIN_DIR]" >&2
     exit 2
     ;;
 esac

@@ -29,13 +29,13 @@ def check(condition, what):
 class Sim(object):
     """kora-sim on a pseudo-terminal, started and stopped by its pid."""
 
-    def __init__(self, folder, name):
+    def __init__(self, folder, name, options=()):
         self.log = os.path.join(folder, name + '.log')
         # A link of its own: it goes with the simulator, so a stopped line
         # stays dead (a pseudo-terminal's number is soon another's).
         self.link = os.path.join(folder, name)
         self.process = subprocess.Popen([os.path.join(BIN, 'kora-sim'), '--log', self.log,
-                                         '--link', self.link],
+                                         '--link', self.link] + list(options),
                                         stdout=subprocess.PIPE, universal_newlines=True)
         # The first line is the device; it comes once the simulator is ready.
         self.device = self.process.stdout.readline().strip()
@@ -230,10 +230,10 @@ def run(folder, sims):
     return 0
 
 
-def keep_play(folder, name, options):
+def keep_play(folder, name, options, hosts_pattern='plant'):
     path = os.path.join(folder, name)
     with open(path, 'w') as out:
-        out.write('''- hosts: plant
+        out.write('''- hosts: %(hosts)s
   gather_facts: false
   tasks:
     - kora.fleet.config:
@@ -249,7 +249,7 @@ def keep_play(folder, name, options):
         dest: "%(results)s/{{ inventory_hostname }}.json"
       check_mode: false
       delegate_to: localhost
-''' % {'kora': KORA, 'results': os.path.join(folder, 'results'),
+''' % {'kora': KORA, 'results': os.path.join(folder, 'results'), 'hosts': hosts_pattern,
        'options': '\n'.join('        ' + line for line in options)})
     return path
 
