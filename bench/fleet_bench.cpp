@@ -56,10 +56,36 @@ void Print(const char* what, const Run& run) {
   std::fflush(stdout);
 }
 
+// --fleet: the same over 64 lines through ansible-playbook, for a project a
+// little above 4 KiB, so that the line's time does not hide Ansible's.
+int Fleet(const std::string& dir) {
+  kora::Project intended = kora::test::LargerThan4KiB();
+  kora::Project other = intended;
+  for (auto& frame : other.groups[0].frames) {
+    if (!frame) continue;
+    frame->segments[0].data[0] ^= 0x01;
+    break;
+  }
+  const std::string a = dir + "/intended.kor";
+  const std::string b = dir + "/other.kor";
+  if (!Write(a, intended) || !Write(b, other)) {
+    std::fprintf(stderr, "fleet_bench: cannot write the projects\n");
+    return 1;
+  }
+  const std::string script = std::string(KORA_SOURCE_DIR) + "/bench/fleet_playbook.py";
+  const std::string collections = std::string(KORA_SOURCE_DIR) + "/ansible";
+  const std::string bin = kora::test::BinDir();
+  ::execlp("python3", "python3", script.c_str(), bin.c_str(), collections.c_str(), a.c_str(),
+           b.c_str(), static_cast<char*>(nullptr));
+  std::perror("fleet_bench: python3");
+  return 1;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const std::string dir = kora::test::TempDir();
+  if (argc > 1 && std::string(argv[1]) == "--fleet") return Fleet(dir);
   kora::Project intended = kora::test::LargestProject(kora::LinkType::Kora);
   kora::Project other = intended;
   // One byte of one frame: the same length, another checksum.

@@ -51,6 +51,10 @@ case $kind in
         { echo "FAIL: ansible-doc kora.fleet.$module"; exit 1; }
       grep -q "kora.fleet.$module" "$tmp/doc.txt" || { echo "FAIL: ansible-doc kora.fleet.$module"; exit 1; }
     done
+    ANSIBLE_COLLECTIONS_PATH=$tmp ansible-doc -t module kora.fleet.config >"$tmp/doc.txt"
+    for option in backup backup_options dir_path filename state src; do
+      grep -q -- "$option" "$tmp/doc.txt" || { echo "FAIL: ansible-doc shows no $option"; exit 1; }
+    done
     echo "sanity: ${offline[*]}; ansible-doc of both modules"
     ;;
   playbook)

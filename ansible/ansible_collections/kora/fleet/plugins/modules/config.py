@@ -97,9 +97,11 @@ options:
         C(rfc2217://HOST:PORT) or C(tcp://HOST:PORT).
       - Required with I(state=present).
     type: str
+    required: false
   slot:
     description: The PLC slot of the communication module, 0 to 7. Required with I(state=present).
     type: int
+    required: false
 extends_documentation_fragment:
   - kora.fleet.line
 notes:
