@@ -51,6 +51,20 @@ bool Write(const std::string& path, kora::Project project) {
   return bytes && kora::WriteFileAtomically(path, *bytes, error);
 }
 
+// The intended project at a, and at b the same with one byte of one frame
+// changed: the same length, another checksum.
+bool WriteBoth(const kora::Project& intended, const std::string& a, const std::string& b) {
+  kora::Project other = intended;
+  for (auto& frame : other.groups[0].frames) {
+    if (!frame) continue;
+    frame->segments[0].data[0] ^= 0x01;
+    break;
+  }
+  if (Write(a, intended) && Write(b, other)) return true;
+  std::fprintf(stderr, "fleet_bench: cannot write the projects\n");
+  return false;
+}
+
 void Print(const char* what, const Run& run) {
   std::printf("%-44s %7.2f s  (exit %d)\n", what, run.seconds, run.exitCode);
   std::fflush(stdout);
@@ -59,19 +73,9 @@ void Print(const char* what, const Run& run) {
 // --fleet: the same over 64 lines through ansible-playbook, for a project a
 // little above 4 KiB, so that the line's time does not hide Ansible's.
 int Fleet(const std::string& dir) {
-  kora::Project intended = kora::test::LargerThan4KiB();
-  kora::Project other = intended;
-  for (auto& frame : other.groups[0].frames) {
-    if (!frame) continue;
-    frame->segments[0].data[0] ^= 0x01;
-    break;
-  }
   const std::string a = dir + "/intended.kor";
   const std::string b = dir + "/other.kor";
-  if (!Write(a, intended) || !Write(b, other)) {
-    std::fprintf(stderr, "fleet_bench: cannot write the projects\n");
-    return 1;
-  }
+  if (!WriteBoth(kora::test::LargerThan4KiB(), a, b)) return 1;
   const std::string script = std::string(KORA_SOURCE_DIR) + "/bench/fleet_playbook.py";
   const std::string collections = std::string(KORA_SOURCE_DIR) + "/ansible";
   const std::string bin = kora::test::BinDir();
@@ -86,20 +90,9 @@ int Fleet(const std::string& dir) {
 int main(int argc, char** argv) {
   const std::string dir = kora::test::TempDir();
   if (argc > 1 && std::string(argv[1]) == "--fleet") return Fleet(dir);
-  kora::Project intended = kora::test::LargestProject(kora::LinkType::Kora);
-  kora::Project other = intended;
-  // One byte of one frame: the same length, another checksum.
-  for (auto& frame : other.groups[0].frames) {
-    if (!frame) continue;
-    frame->segments[0].data[0] ^= 0x01;
-    break;
-  }
   const std::string a = dir + "/intended.kor";
   const std::string b = dir + "/other.kor";
-  if (!Write(a, intended) || !Write(b, other)) {
-    std::fprintf(stderr, "fleet_bench: cannot write the projects\n");
-    return 1;
-  }
+  if (!WriteBoth(kora::test::LargestProject(kora::LinkType::Kora), a, b)) return 1;
   kora::test::SimProcess sim({"--baud", "38400"});
   const std::vector<std::string> line = {"--port", sim.Device(), "--slot", "0", "--what", "all"};
   const auto with = [&](std::vector<std::string> command, std::vector<std::string> tail) {

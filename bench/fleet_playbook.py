@@ -9,8 +9,8 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
-import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,7 +21,7 @@ BIN, COLLECTIONS, INTENDED, OTHER = [os.path.abspath(a) for a in sys.argv[1:5]]
 sys.argv[1:] = [COLLECTIONS, BIN]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests',
                                 'ansible'))
-import playbook_test as kit  # noqa: E402  (kora-sim and the play of the playbook test)
+import playbook_test as kit  # noqa: E402  (kora-sim and kora as the playbook test runs them)
 
 FLEET = 64
 DIFFERING = 8
@@ -76,9 +76,6 @@ class Fleet(object):
                            ANSIBLE_RETRY_FILES_ENABLED='False', ANSIBLE_FORKS=str(FLEET),
                            ANSIBLE_LOCAL_TEMP=os.path.join(self.folder, 'tmp'),
                            ANSIBLE_REMOTE_TEMP=os.path.join(self.folder, 'tmp'))
-        results = os.path.join(self.folder, 'results')
-        shutil.rmtree(results, ignore_errors=True)
-        os.mkdir(results)
         pids = [sim.process.pid for sim in self.sims]
         cpu = cpu_seconds(pids)
         started = time.monotonic()
@@ -86,14 +83,14 @@ class Fleet(object):
                               cwd=self.folder, env=environment, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, universal_newlines=True, check=False)
         wall = time.monotonic() - started
-        outcomes = []
-        for entry in sorted(os.listdir(results)):
-            with open(os.path.join(results, entry)) as result:
-                outcomes.append(json.load(result))
-        failed = [o.get('msg') for o in outcomes if o.get('failed')]
-        if failed or (outcomes and len(outcomes) != len(self.sims)):
-            print('  %d results, failed: %s' % (len(outcomes), failed[:3]))
-        changed = len([o for o in outcomes if o.get('changed')])
+        # The play has the one task, so that nothing but the fleet's task is
+        # timed; its outcome per host is in the recap.
+        recap = re.findall(r'^(\S+)\s+: ok=\d+\s+changed=(\d+).*?failed=(\d+)', done.stdout,
+                           re.MULTILINE)
+        failed = [host for host, _, count in recap if count != '0']
+        if failed:
+            print('  failed: %s\n%s' % (failed, done.stdout[-2000:]))
+        changed = len([host for host, count, _ in recap if count != '0'])
         return wall, cpu_seconds(pids) - cpu, done.returncode, changed, done.stdout
 
     def kora_alone(self, *arguments):
@@ -105,6 +102,22 @@ class Fleet(object):
                 for sim in self.sims]
         codes = [run.wait() for run in runs]
         return time.monotonic() - started, codes
+
+
+def play_file(folder, name, options):
+    path = os.path.join(folder, name)
+    with open(path, 'w') as out:
+        out.write('''- hosts: fleet
+  gather_facts: false
+  tasks:
+    - kora.fleet.config:
+        port: "{{ kora_port }}"
+        slot: "{{ kora_slot }}"
+        project: "projects/{{ inventory_hostname }}.kor"
+        kora: "%s"
+        lock_timeout: 600
+''' % kit.KORA + ''.join('        %s\n' % option for option in options))
+    return path
 
 
 def report(what, wall, cpu=None, extra=''):
@@ -121,12 +134,8 @@ def main():
         os.mkdir(os.path.join(folder, 'projects'))
         for n in range(FLEET):
             shutil.copy(INTENDED, os.path.join(folder, 'projects', 'm%02d.kor' % n))
-        keep = kit.keep_play(folder, 'keep.yml',
-                             ['project: "projects/{{ inventory_hostname }}.kor"'],
-                             hosts_pattern='fleet')
-        backup = kit.keep_play(folder, 'backup.yml', [
-            'project: "projects/{{ inventory_hostname }}.kor"', 'backup: true'],
-            hosts_pattern='fleet')
+        keep = play_file(folder, 'keep.yml', [])
+        backup = play_file(folder, 'backup.yml', ['backup: true'])
         noop = os.path.join(folder, 'noop.yml')
         with open(noop, 'w') as out:
             out.write('- hosts: fleet\n  gather_facts: false\n  tasks:\n'

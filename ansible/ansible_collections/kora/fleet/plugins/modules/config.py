@@ -19,7 +19,8 @@ description:
     read back and compared.
   - With I(backup), what the module holds is read and saved on the controller before anything
     is written; a backup given back as I(src) rolls the module back.
-  - With I(state=rendered) or I(state=parsed), no line is used at all.
+  - With I(state=rendered) or I(state=parsed), no line is used at all; I(port) and I(slot) are
+    required with I(state=present) alone.
   - Runs C(kora) of Kora Editor on the host that has the line (the inventory host itself,
     or the host named by C(delegate_to)); the project file is taken from the controller and
     copied there.
@@ -89,18 +90,10 @@ options:
           - The name of the backup file. Default C(HOST_config.YYYY-MM-DD@HH:MM:SS.kor).
             A name ending in C(.json) saves project JSON.
         type: str
+  # The line's options as kora.fleet.line gives them, but for I(state=present) alone.
   port:
-    description:
-      - The line to the PLC CPU, as C(kora) takes it.
-      - A serial device (C(/dev/ttyUSB0), a C(/dev/serial/by-id) name), C(COM1) to C(COM4)
-        as bound in the editor's settings, or a port of a serial device server,
-        C(rfc2217://HOST:PORT) or C(tcp://HOST:PORT).
-      - Required with I(state=present).
-    type: str
     required: false
   slot:
-    description: The PLC slot of the communication module, 0 to 7. Required with I(state=present).
-    type: int
     required: false
 extends_documentation_fragment:
   - kora.fleet.line
