@@ -181,10 +181,13 @@ def main():
         startup = start_one
         print('\nAnsible overhead per host (64-host trivial play beside a 1-host one): %.3f s'
               % per_host)
-        print('fleet check, equal:  %.2f s against %.2f s (one quick check + start-up): %.2f x'
-              % (check_equal[0], quick_one + startup, check_equal[0] / (quick_one + startup)))
-        print('fleet check, 8 differ: %.2f s against %.2f s: %.2f x'
-              % (check_some[0], quick_one + startup, check_some[0] / (quick_one + startup)))
+        # Ansible's start-up, of a 1-host play and of the 64-host one.
+        for label, start in (('1 host', startup), ('%d hosts' % FLEET, start_fleet)):
+            aim = quick_one + start
+            print('fleet check against one quick check + the start-up of %s (%.2f s): '
+                  'equal %.2f s, %.2f x; 8 differ %.2f s, %.2f x'
+                  % (label, aim, check_equal[0], check_equal[0] / aim, check_some[0],
+                     check_some[0] / aim))
         print('8 writes with backup: %.2f s against one write with backup %.2f s: %.2f x'
               % (write_some[0], write_one[0], write_some[0] / write_one[0]))
         print('kora alone, 64 lines against one: %.2f x' % (quick_fleet / quick_one))
