@@ -66,7 +66,7 @@ std::string Quoted(const std::string& text) {
 
 std::string InfoText(const Project& project) {
   std::string out;
-  const auto line = [&](const std::string& text) { out += text + "\n"; };
+  const auto line = [&](const std::string& text) { out += EscapedText(text) + "\n"; };
   const auto value = [&](const char* label, const std::string& text) {
     char padded[40];
     std::snprintf(padded, sizeof padded, "  %-31s: ", label);
@@ -112,6 +112,7 @@ struct FileOptions {
   std::string target = "module";
   std::string area = "primary";
   bool json = false;
+  bool bySlot = false;
 };
 
 std::string JsonLine(QJsonObject object) {
@@ -231,7 +232,8 @@ int RunDiff(const FileOptions& o) {
   StderrPrompter prompter;
   const Project a = LoadProjectPath(o.input, std::nullopt, prompter);
   const Project b = LoadProjectPath(o.other, std::nullopt, prompter);
-  const std::vector<Difference> found = ProjectDifferences(a, b, o.input, o.other);
+  const std::vector<Difference> found =
+      ProjectDifferences(a, b, o.input, o.other, {.bySlot = o.bySlot});
   const std::vector<std::string> lines = DifferenceLines(found);
   if (o.json) {
     WriteOutput("", JsonLine({{"same", lines.empty()},
@@ -317,6 +319,7 @@ const CommandRegistration kDiff{
            AddInput(app, o.input, "A", kProjectHelp);
            AddInput(app, o.other, "B", "The other project (- reads stdin).");
            AddFlag(app, "--json", o.json, "Prints the verdict and the differences as JSON.");
+           AddFlag(app, "--by-slot", o.bySlot, kBySlotHelp);
          },
          RunDiff)}};
 

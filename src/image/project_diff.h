@@ -16,25 +16,32 @@ struct DiffParts {
   bool linkType = true;
   bool parameters = true;
   bool groups = true;
+  // Frames meet by slot alone: a frame inserted before others reads as each
+  // later slot renamed. Otherwise frames meet by name and a slot change is a
+  // move.
+  bool bySlot = false;
 };
 
 // One difference, as data for a program and as the line a person reads.
 struct Difference {
   std::string where;  // the part: "parameters", "group \"G\", frame 01 \"F\"", empty for the
                       // whole project
-  std::string what;   // the field ("ttl", "name"), or the kind of a part held on one side only
-                      // ("group", "frame", "segment")
+  std::string what;   // the field ("ttl", "name"), the kind of a part held on one side only
+                      // ("group", "frame", "segment"), or "slot" for a frame that moved
   // Each side's value; a part held on one side only has its label on that
   // side and nothing on the other.
   std::optional<std::string> a;
   std::optional<std::string> b;
-  std::string text;  // "WHERE: A -> B" or "WHERE: only in NAME"
+  // "WHERE: A -> B", "WHERE: only in NAME" or "group "G", frame F: moved
+  // from slot 01 to 02", in the words of the installed translators (kora
+  // installs none); what is always kora's own word.
+  std::string text;
 };
 
 // A value that differs; where and what are joined into the line's key by
 // the caller's choice ("parameters.ttl", "group \"G\": name").
-Difference ValueDifference(std::string where, std::string what, std::string key, std::string a,
-                           std::string b);
+Difference ValueDifference(std::string where, std::string what, const std::string& key,
+                           std::string a, std::string b);
 
 std::vector<std::string> DifferenceLines(const std::vector<Difference>& differences);
 

@@ -157,8 +157,8 @@ verified:
 differences:
   description:
     - How the module differed from the project before anything was written, one object each.
-    - C(what) the field that differs, or C(group), C(frame) or C(segment) for a part that one
-      side alone holds; C(where) the part (C(parameters), a group, frame or segment);
+    - C(what) the field that differs, C(group), C(frame) or C(segment) for a part that one
+      side alone holds, or C(slot) for a frame that moved; C(where) the part (C(parameters), a group, frame or segment);
       C(before) the module's value and C(after) the project's, null on the side that lacks
       the part; C(text) the line as C(kora diff) words it.
   returned: success
