@@ -83,8 +83,7 @@ class Fleet(object):
                               cwd=self.folder, env=environment, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, universal_newlines=True, check=False)
         wall = time.monotonic() - started
-        # The play has the one task, so that nothing but the fleet's task is
-        # timed; its outcome per host is in the recap.
+        # Each host's outcome is in the recap.
         recap = re.findall(r'^(\S+)\s+: ok=\d+\s+changed=(\d+).*?failed=(\d+)', done.stdout,
                            re.MULTILINE)
         failed = [host for host, _, count in recap if count != '0']
@@ -104,22 +103,6 @@ class Fleet(object):
         return time.monotonic() - started, codes
 
 
-def play_file(folder, name, options):
-    path = os.path.join(folder, name)
-    with open(path, 'w') as out:
-        out.write('''- hosts: fleet
-  gather_facts: false
-  tasks:
-    - kora.fleet.config:
-        port: "{{ kora_port }}"
-        slot: "{{ kora_slot }}"
-        project: "projects/{{ inventory_hostname }}.kor"
-        kora: "%s"
-        lock_timeout: 600
-''' % kit.KORA + ''.join('        %s\n' % option for option in options))
-    return path
-
-
 def report(what, wall, cpu=None, extra=''):
     line = '%-58s %7.2f s' % (what, wall)
     if cpu is not None:
@@ -134,8 +117,11 @@ def main():
         os.mkdir(os.path.join(folder, 'projects'))
         for n in range(FLEET):
             shutil.copy(INTENDED, os.path.join(folder, 'projects', 'm%02d.kor' % n))
-        keep = play_file(folder, 'keep.yml', [])
-        backup = play_file(folder, 'backup.yml', ['backup: true'])
+        # The plays hold the fleet's task alone, so that nothing else is timed.
+        project = 'project: "projects/{{ inventory_hostname }}.kor"'
+        keep = kit.keep_play(folder, 'keep.yml', [project], 'fleet', record=False)
+        backup = kit.keep_play(folder, 'backup.yml', [project, 'backup: true'], 'fleet',
+                               record=False)
         noop = os.path.join(folder, 'noop.yml')
         with open(noop, 'w') as out:
             out.write('- hosts: fleet\n  gather_facts: false\n  tasks:\n'

@@ -230,27 +230,33 @@ def run(folder, sims):
     return 0
 
 
-def keep_play(folder, name, options, hosts_pattern='plant'):
+def keep_play(folder, name, options, hosts_pattern='plant', record=True):
+    """A play of kora.fleet.config with the options given; with record, each
+    host's result is saved in results/HOST.json."""
     path = os.path.join(folder, name)
-    with open(path, 'w') as out:
-        out.write('''- hosts: %(hosts)s
+    task = '''- hosts: %(hosts)s
   gather_facts: false
   tasks:
     - kora.fleet.config:
         port: "{{ kora_port }}"
         slot: "{{ kora_slot }}"
         kora: "%(kora)s"
-        lock_timeout: 120
+        lock_timeout: 600
 %(options)s
-      register: kept
+'''
+    if record:
+        task += '''      register: kept
       ignore_errors: true
     - ansible.builtin.copy:
         content: "{{ kept | to_json }}"
         dest: "%(results)s/{{ inventory_hostname }}.json"
       check_mode: false
       delegate_to: localhost
-''' % {'kora': KORA, 'results': os.path.join(folder, 'results'), 'hosts': hosts_pattern,
-       'options': '\n'.join('        ' + line for line in options)})
+'''
+    with open(path, 'w') as out:
+        out.write(task % {'kora': KORA, 'results': os.path.join(folder, 'results'),
+                          'hosts': hosts_pattern,
+                          'options': '\n'.join('        ' + line for line in options)})
     return path
 
 
