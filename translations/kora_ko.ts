@@ -211,7 +211,7 @@
         <translation>그룹에 빈 자리가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/clipboard_fragment.cpp" line="201"/>
+        <location filename="../src/app/clipboard_fragment.cpp" line="190"/>
         <source>Frames paste into one group at a time.</source>
         <translation>프레임은 한 번에 한 그룹에만 붙여 넣을 수 있습니다.</translation>
     </message>
@@ -1072,6 +1072,99 @@
     </message>
 </context>
 <context>
+    <name>FrameInference</name>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="295"/>
+        <source>%1 constant bytes taken into ARRAY segments: a frame holds 8 segments</source>
+        <translation>상수 %1바이트를 ARRAY 세그먼트에 포함함: 프레임은 세그먼트를 8개까지 가짐</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="330"/>
+        <source>constant runs longer than 32 bytes split into CONST segments</source>
+        <translation>32바이트보다 긴 상수를 CONST 세그먼트로 나눔</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="426"/>
+        <source>its Send frame of %1 or more bytes was left out: %2</source>
+        <translation>%1바이트 이상의 Send 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="428"/>
+        <source>its Receive frame of %1 or more bytes was left out: %2</source>
+        <translation>%1바이트 이상의 Receive 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="430"/>
+        <source>its Send frame of %1 bytes was left out: %2</source>
+        <translation>%1바이트의 Send 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="432"/>
+        <source>its Receive frame of %1 bytes was left out: %2</source>
+        <translation>%1바이트의 Receive 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="438"/>
+        <source>no room left in the project</source>
+        <translation>프로젝트에 남은 자리가 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="464"/>
+        <source>only one message of its form, fewer than the %1 that tell a constant from chance</source>
+        <translation>같은 형태의 메시지가 하나뿐이며, 상수를 우연과 구별하는 데 필요한 %1개보다 적음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="467"/>
+        <source>only %2 messages of its form, fewer than the %1 that tell a constant from chance</source>
+        <translation>같은 형태의 메시지가 %2개뿐이며, 상수를 우연과 구별하는 데 필요한 %1개보다 적음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="491"/>
+        <source>no constant byte that it shares with others</source>
+        <translation>다른 메시지와 공유하는 상수 바이트가 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="504"/>
+        <source>longer than the %1 bytes a frame holds</source>
+        <translation>프레임이 담을 수 있는 %1바이트보다 김</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="708"/>
+        <source>answers at once, but is not marked &quot;Immediate Res. Sending&quot;: %1</source>
+        <translation>즉시 응답하지만 &quot;Immediate Res. Sending&quot;으로 표시되지 않음: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="710"/>
+        <source>is answered at once, but names no answer: %1</source>
+        <translation>즉시 응답을 받지만 응답 프레임을 지정하지 않음: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="807"/>
+        <source>no bytes</source>
+        <translation>바이트 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="809"/>
+        <source>taken by more than one proposed frame</source>
+        <translation>제안된 프레임 둘 이상이 받음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="818"/>
+        <source>no proposed frame takes it</source>
+        <translation>받는 제안 프레임이 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="945"/>
+        <source>between two ends of the module</source>
+        <translation>모듈의 두 끝점 사이의 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="946"/>
+        <source>not to or from the module</source>
+        <translation>모듈과 주고받은 메시지가 아님</translation>
+    </message>
+</context>
+<context>
     <name>FrameInfo</name>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="109"/>
@@ -1249,24 +1342,67 @@
     </message>
 </context>
 <context>
+    <name>FramesFromCaptureDialog</name>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="9"/>
+        <source>Frames from Capture</source>
+        <translation>캡처에서 프레임 만들기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="16"/>
+        <source>&amp;Capture:</source>
+        <translation>캡처(&amp;C):</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="27"/>
+        <source>&amp;Open Capture...</source>
+        <translation>캡처 열기(&amp;O)...</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="32"/>
+        <source>&amp;Module:</source>
+        <translation>모듈(&amp;M):</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="43"/>
+        <source>&amp;Propose Frames</source>
+        <translation>프레임 제안(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="51"/>
+        <source>Frame</source>
+        <translation>프레임</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="52"/>
+        <source>Messages</source>
+        <translation>메시지</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="53"/>
+        <source>Notes</source>
+        <translation>비고</translation>
+    </message>
+</context>
+<context>
     <name>Groups</name>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="49"/>
+        <location filename="../src/app/group_commands.cpp" line="30"/>
         <source>Editing Error : Can&apos;t add group!</source>
         <translation>편집 오류 : 그룹을 추가할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="99"/>
+        <location filename="../src/app/group_commands.cpp" line="80"/>
         <source>Delete selected group[%1]?</source>
         <translation>선택한 그룹[%1]을(를) 삭제하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="110"/>
+        <location filename="../src/app/group_commands.cpp" line="91"/>
         <source>There is no selected frame.</source>
         <translation>선택한 프레임이 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="119"/>
+        <location filename="../src/app/group_commands.cpp" line="100"/>
         <source>Delete selected frame[%1]?</source>
         <translation>선택한 프레임[%1]을(를) 삭제하시겠습니까?</translation>
     </message>
@@ -1770,17 +1906,22 @@
         <translation>프로젝트 점검(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="116"/>
+        <location filename="../src/app/main_window.cpp" line="114"/>
+        <source>&amp;Frames from Capture...</source>
+        <translation>캡처에서 프레임 만들기(&amp;F)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="118"/>
         <source>&amp;Manual</source>
         <translation>설명서(&amp;M)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="680"/>
+        <location filename="../src/app/main_window.cpp" line="682"/>
         <source>The manual is not installed (kora-editor/manual).</source>
         <translation>설명서가 설치되어 있지 않습니다 (kora-editor/manual).</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="686"/>
+        <location filename="../src/app/main_window.cpp" line="688"/>
         <source>No browser opened the manual.</source>
         <translation>설명서를 연 브라우저가 없습니다.</translation>
     </message>
@@ -1790,37 +1931,37 @@
         <translation>모듈 에뮬레이션(&amp;E)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="113"/>
+        <location filename="../src/app/main_window.cpp" line="115"/>
         <source>&amp;Option</source>
         <translation>옵션(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="114"/>
+        <location filename="../src/app/main_window.cpp" line="116"/>
         <source>&amp;Port...</source>
         <translation>포트(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="115"/>
+        <location filename="../src/app/main_window.cpp" line="117"/>
         <source>&amp;Help</source>
         <translation>도움말(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="118"/>
+        <location filename="../src/app/main_window.cpp" line="120"/>
         <source>&amp;About Kora Editor...</source>
         <translation>Kora Editor 정보(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="125"/>
+        <location filename="../src/app/main_window.cpp" line="127"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="352"/>
+        <location filename="../src/app/main_window.cpp" line="354"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="356"/>
+        <location filename="../src/app/main_window.cpp" line="358"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -2365,14 +2506,19 @@
         <translation>프레임 편집</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="14"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="15"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="18"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="19"/>
         <source>Emulate Module</source>
         <translation>모듈 에뮬레이션</translation>
+    </message>
+    <message>
+        <location filename="../src/app/tools_menu_commands.cpp" line="22"/>
+        <source>Frames from Capture</source>
+        <translation>캡처에서 프레임 만들기</translation>
     </message>
 </context>
 <context>
@@ -3178,44 +3324,123 @@
     </message>
 </context>
 <context>
+    <name>kora::FramesFromCaptureDialog</name>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="24"/>
+        <source>&amp;Add to Project</source>
+        <translation>프로젝트에 추가(&amp;A)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="25"/>
+        <source>Proposed frames</source>
+        <translation>제안된 프레임</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="26"/>
+        <source>Sample message</source>
+        <translation>예시 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="27"/>
+        <source>The module&apos;s IP address, and :PORT to take one port only</source>
+        <translation>모듈의 IP 주소. 포트 하나만 받으려면 :PORT를 붙임</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="48"/>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="80"/>
+        <source>Frames from Capture</source>
+        <translation>캡처에서 프레임 만들기</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="67"/>
+        <source>The capture holds no UDP or TCP message.</source>
+        <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="71"/>
+        <source>Which end is the module? Choose it and press Propose Frames.</source>
+        <translation>어느 끝점이 모듈입니까? 선택한 뒤 프레임 제안을 누르십시오.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="84"/>
+        <source>The module&apos;s end must be an IPv4 address, with :PORT or without.</source>
+        <translation>모듈의 끝점은 IPv4 주소여야 합니다(:PORT는 있어도 되고 없어도 됨).</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="95"/>
+        <source>No message of the capture goes to or from %1.</source>
+        <translation>캡처에 %1과(와) 주고받은 메시지가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="112"/>
+        <source>%1 ARRAY bytes</source>
+        <translation>ARRAY %1바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="112"/>
+        <source>, and more</source>
+        <translation> 이상</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="114"/>
+        <source>answered by %1</source>
+        <translation>%1(으)로 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="120"/>
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="120"/>
+        <source>Receive</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="131"/>
+        <source>%1 frames in %2 groups from %3 messages; %4 messages not placed.</source>
+        <translation>메시지 %3개에서 그룹 %2개, 프레임 %1개; 배치되지 않은 메시지 %4개.</translation>
+    </message>
+</context>
+<context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="292"/>
+        <location filename="../src/app/main_window.cpp" line="294"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="293"/>
+        <location filename="../src/app/main_window.cpp" line="295"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="294"/>
+        <location filename="../src/app/main_window.cpp" line="296"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="295"/>
+        <location filename="../src/app/main_window.cpp" line="297"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="326"/>
+        <location filename="../src/app/main_window.cpp" line="328"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="334"/>
+        <location filename="../src/app/main_window.cpp" line="336"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="340"/>
+        <location filename="../src/app/main_window.cpp" line="342"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="458"/>
+        <location filename="../src/app/main_window.cpp" line="460"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>
@@ -3228,7 +3453,7 @@
         <translation>메시지가 올바르지 않습니다: %1.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/segment_html.cpp" line="45"/>
+        <location filename="../src/workbench/segment_html.cpp" line="46"/>
         <source> ... (%1 bytes)</source>
         <translation> ... (%1바이트)</translation>
     </message>

@@ -164,7 +164,7 @@ while IFS='|' read -r line expected; do
   [[ $line == *--port* ]] && got=$(tr ' ' '\n' <<<"$got" | grep -v -e '^/dev/' -e '^$' | tr '\n' ' ')
   [ "$got" = "$expected" ] || fail "completing '$line' gives '$got', not '$expected'"
 done <<'CASES'
-kora |--help --version check deploy diff dissector emulate export help image import info match partner read remote report verify write 
+kora |--help --version check deploy diff dissector emulate export help image import info learn match partner read remote report verify write 
 kora re|read remote report 
 kora write --|--area --cpu --help --json --lock-timeout --port --quiet --slot --trace --verify --what 
 kora write --what=fr|frames 

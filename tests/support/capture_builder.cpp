@@ -66,8 +66,8 @@ std::vector<uint8_t> Ip(const CapturePacket& packet) {
     out.push_back(64);
     out.push_back(protocol);
     Put16(out, 0);
-    const uint8_t addresses[8] = {192, 168, 0, 20, 192, 168, 0, 10};
-    out.insert(out.end(), addresses, addresses + 8);
+    out.insert(out.end(), packet.source.begin(), packet.source.end());
+    out.insert(out.end(), packet.destination.begin(), packet.destination.end());
     const uint16_t sum = Checksum(out.data(), 20);
     out[10] = static_cast<uint8_t>(sum >> 8);
     out[11] = static_cast<uint8_t>(sum);
