@@ -302,7 +302,7 @@ class Deployment {
     TransferTarget chosen = target.transfer;
     TransferTarget readTarget = target.transfer;
     TransferOutcome outcome = TransferOutcome::Failed;
-    std::vector<std::string> differences;  // what a verify found
+    std::vector<Difference> differences;  // what a verify found
     const CpuMode mode = target.cpu;
     if (ConnectCpu(cpu, prompter, [mode](CpuMode& m) {
           m = mode;
@@ -328,7 +328,7 @@ class Deployment {
         if (!differences.empty()) {
           // The module holds something else than was written.
           status.phase = Status::Phase::Failed;
-          status.message = "written, but the module differs: " + differences.front();
+          status.message = "written, but the module differs: " + differences.front().text;
           if (differences.size() > 1)
             status.message += " (and " + std::to_string(differences.size() - 1) + " more)";
           break;
