@@ -11,8 +11,8 @@
 #include "image/module_image.h"
 #include "link/connection.h"
 #include "link/exchange.h"
-#include "link/serial_port.h"
 #include "link/transfer.h"
+#include "port/serial_port.h"
 #include "sim_process.h"
 
 namespace {

@@ -28,12 +28,12 @@
 #include "image/project_json.h"
 #include "link/connection.h"
 #include "link/exchange.h"
-#include "link/network_port.h"
-#include "link/port_lock.h"
-#include "link/port_name.h"
-#include "link/serial_port.h"
 #include "link/transfer.h"
 #include "link/transfer_session.h"
+#include "port/network_port.h"
+#include "port/port_lock.h"
+#include "port/port_name.h"
+#include "port/serial_port.h"
 
 namespace kora::cli {
 namespace {

@@ -14,10 +14,10 @@
 #include "image/project_json.h"
 #include "link/connection.h"
 #include "link/exchange.h"
-#include "link/serial_port.h"
 #include "link/trace.h"
 #include "link/transfer.h"
 #include "link/transfer_session.h"
+#include "port/serial_port.h"
 
 namespace kora::cli {
 namespace {

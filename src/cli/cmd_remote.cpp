@@ -8,8 +8,8 @@
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "link/serial_port.h"
 #include "model/model.h"
+#include "port/serial_port.h"
 #include "remote/remote_exchange.h"
 
 namespace kora::cli {

@@ -4,9 +4,9 @@
 
 #include "link/exchange.h"
 #include "link/framing.h"
-#include "link/port_lock.h"
-#include "link/port_name.h"
 #include "model/i18n.h"
+#include "port/port_lock.h"
+#include "port/port_name.h"
 
 namespace kora {
 

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "link/framing.h"
-#include "link/network_port.h"
-#include "link/serial_port.h"
 #include "model/i18n.h"
+#include "port/network_port.h"
+#include "port/serial_port.h"
 
 namespace kora {
 

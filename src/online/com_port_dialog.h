@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "link/connection.h"
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 
 namespace Ui {
 class ComPortDialog;

@@ -1,7 +1,6 @@
 #include "online/online_dialogs.h"
 
 #include "link/connection.h"
-#include "link/serial_port.h"
 #include "link/transfer_session.h"
 #include "model/i18n.h"
 #include "online/com_port_dialog.h"
@@ -9,6 +8,7 @@
 #include "online/select_cpu_dialog.h"
 #include "online/transfer_dialog.h"
 #include "online/transfer_progress_dialog.h"
+#include "port/serial_port.h"
 
 namespace kora {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "image/byte_order.h"
 #include "link/exchange.h"
-#include "link/network_port.h"
-#include "link/port_name.h"
 #include "model/i18n.h"
 #include "model/number_text.h"
+#include "port/network_port.h"
+#include "port/port_name.h"
 
 namespace kora {
 

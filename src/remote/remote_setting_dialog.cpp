@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "link/serial_port.h"
 #include "link/transfer_session.h"
 #include "model/model.h"
+#include "port/serial_port.h"
 #include "ui_remote_setting.h"
 
 namespace kora {

@@ -18,11 +18,11 @@
 #include <QTimer>
 
 #include "image/file_io.h"
-#include "missing_tool.h"
 #include "image/project_file.h"
 #include "link/connection.h"
-#include "link/serial_port.h"
 #include "link/transfer.h"
+#include "missing_tool.h"
+#include "port/serial_port.h"
 #include "project_builder.h"
 #include "project_files.h"
 #include "remote/remote_exchange.h"

@@ -6,8 +6,8 @@
 
 #include "link/connection.h"
 #include "link/exchange.h"
-#include "link/serial_port.h"
 #include "link/transfer.h"
+#include "port/serial_port.h"
 #include "project_builder.h"
 #include "sim_process.h"
 

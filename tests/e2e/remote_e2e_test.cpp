@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 #include "remote/remote_exchange.h"
 #include "sim_process.h"
 

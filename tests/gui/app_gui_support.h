@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "link/port.h"
 #include "model/prompter.h"
+#include "port/port.h"
 
 namespace kora::test {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "link/cpu_connection.h"
-#include "link/port_proxy.h"
 #include "link/scripted_port.h"
 #include "model/prompter.h"
+#include "port/port_proxy.h"
 
 namespace kora::test {
 

@@ -1,4 +1,4 @@
-#include "link/port_lock.h"
+#include "port/port_lock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "link/connection.h"
-#include "link/port_name.h"
+#include "port/port_name.h"
 #include "run_program.h"
 
 namespace kora {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "link/clock.h"
-#include "link/port.h"
+#include "port/port.h"
 
 namespace kora {
 

@@ -1,4 +1,4 @@
-#include "link/port_lock.h"
+#include "port/port_lock.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,9 +19,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "link/event_wait.h"
-#include "link/port_name.h"
 #include "model/i18n.h"
+#include "port/event_wait.h"
+#include "port/port_name.h"
 
 namespace kora {
 namespace {

@@ -16,7 +16,7 @@
 #include <chrono>
 #include <string>
 
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 
 namespace kora {
 

@@ -1,4 +1,4 @@
-#include "link/network_port.h"
+#include "port/network_port.h"
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -7,8 +7,8 @@
 #include <bitset>
 #include <vector>
 
-#include "link/event_wait.h"
 #include "model/i18n.h"
+#include "port/event_wait.h"
 
 namespace kora {
 namespace {

@@ -3,7 +3,7 @@
 // the line can still be looked at after a disconnect.
 #pragma once
 
-#include "link/port.h"
+#include "port/port.h"
 
 namespace kora {
 

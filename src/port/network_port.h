@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 
 namespace kora {
 

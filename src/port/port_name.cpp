@@ -1,4 +1,4 @@
-#include "link/port_name.h"
+#include "port/port_name.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "link/network_port.h"
+#include "port/network_port.h"
 
 namespace kora {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "link/port.h"
+#include "port/port.h"
 
 namespace kora {
 

@@ -1,10 +1,10 @@
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 
-#include "link/event_wait.h"
-#include "link/network_port.h"
-#include "link/port_lock.h"
-#include "link/port_proxy.h"
 #include "model/i18n.h"
+#include "port/event_wait.h"
+#include "port/network_port.h"
+#include "port/port_lock.h"
+#include "port/port_proxy.h"
 
 #include <QDir>
 #include <QSerialPort>
