@@ -13,7 +13,9 @@
 #ifndef _WIN32
 #include <grp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -54,7 +56,9 @@ class SerialPort : public Port {
  public:
   explicit SerialPort(WaitMode mode) : mode_(mode) {}
   ~SerialPort() override {
-    if (port_.isOpen()) port_.close();
+    if (!port_.isOpen()) return;
+    SetExclusive(false);
+    port_.close();
   }
 
   bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
@@ -82,6 +86,7 @@ class SerialPort : public Port {
       settingsRefused_ = true;
       return false;
     }
+    SetExclusive(true);
     return true;
   }
 
@@ -139,6 +144,7 @@ class SerialPort : public Port {
   bool Close() override {
     if (!port_.isOpen()) return true;
     port_.setDataTerminalReady(false);
+    SetExclusive(false);
     port_.close();
     return !port_.isOpen();
   }
@@ -147,6 +153,20 @@ class SerialPort : public Port {
   bool Gone() override { return CloseIfGone(true); }
 
  private:
+  // While the line is open, no other program opens the device (the system
+  // lets root through): one that knows nothing of the lock, or reaches the
+  // device under a name of its own, gets "busy". Let go before the close,
+  // since a device that stays open elsewhere (a pseudo-terminal's far side)
+  // keeps the setting.
+  void SetExclusive(bool exclusive) {
+#if !defined(_WIN32) && defined(TIOCEXCL)
+    if (const int fd = static_cast<int>(port_.handle()); fd >= 0)
+      ::ioctl(fd, exclusive ? TIOCEXCL : TIOCNXCL);
+#else
+    (void)exclusive;
+#endif
+  }
+
   // A device that went away (an unplugged adapter, a simulator that ended, the
   // far end of a pseudo-terminal closed) ends every wait at once with an error;
   // closing it ends the exchange instead of polling a dead line until the time
