@@ -112,6 +112,27 @@ struct flock WholeFile(short type) {
   return range;
 }
 
+// Makes the lock file, open to every user from its first moment: a file
+// made under the umask and opened up after could refuse another user
+// between the two. It is made unnamed and then linked in (EEXIST when
+// another user made it first); without O_TMPFILE, made under its name.
+int CreateLockFile(const std::string& path, int flags) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) ::fchmod(fd, 0666);
+    return fd;
+  }
+  ::fchmod(fd, 0666);  // whatever the umask
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+  const int code = errno;
+  ::close(fd);
+  errno = code;
+  return -1;
+}
+
 // Opens the lock file, creating it for every user of the machine. In a
 // sticky shared directory a file of another user cannot be opened with
 // O_CREAT (protected_regular), so an existing file is opened without it.
@@ -122,12 +143,8 @@ int OpenLockFile(const std::string& path, int flags) {
   flags |= O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   int fd = ::open(path.c_str(), flags);
   if (fd < 0 && errno == ENOENT && (flags & O_ACCMODE) != O_RDONLY) {
-    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) {
-      ::fchmod(fd, 0666);  // whatever the umask: the next user may be another
-    } else if (errno == EEXIST) {
-      fd = ::open(path.c_str(), flags);
-    }
+    fd = CreateLockFile(path, flags);
+    if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), flags);
   }
   if (fd < 0) return -1;
   struct stat info {};
