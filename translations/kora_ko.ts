@@ -1363,12 +1363,12 @@
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="322"/>
+        <location filename="../src/app/main_window.cpp" line="326"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="326"/>
+        <location filename="../src/app/main_window.cpp" line="330"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -1614,65 +1614,121 @@
         <translation>%1: 서버가 회선을 %3 대신 %2 baud로 설정했습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="28"/>
+        <location filename="../src/link/serial_port.cpp" line="30"/>
         <source>no such device</source>
         <translation>장치가 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="31"/>
+        <location filename="../src/link/serial_port.cpp" line="33"/>
         <source>permission denied</source>
         <translation>권한이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="37"/>
+        <location filename="../src/link/serial_port.cpp" line="39"/>
         <source> (the user must belong to the group &apos;%1&apos; that owns the device, usually dialout; log in again after joining it)</source>
         <translation> (사용자는 장치를 소유한 그룹 &apos;%1&apos;(보통 dialout)에 속해야 합니다. 그룹에 가입한 뒤 다시 로그인하십시오)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="42"/>
+        <location filename="../src/link/serial_port.cpp" line="44"/>
         <source> (the device may be in use by another program)</source>
         <translation> (다른 프로그램이 장치를 사용 중일 수 있습니다)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="79"/>
+        <location filename="../src/link/serial_port.cpp" line="83"/>
         <source>%1: the line speed %2 cannot be set (%3)</source>
         <translation>%1: 통신 속도 %2을(를) 설정할 수 없습니다 (%3)</translation>
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="108"/>
+        <location filename="../src/link/port_lock.cpp" line="310"/>
         <source>%1: the line is in use by %2</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="116"/>
-        <location filename="../src/link/port_lock.cpp" line="120"/>
+        <location filename="../src/link/port_lock.cpp" line="160"/>
+        <source>a folder</source>
+        <translation>폴더</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="161"/>
+        <source>a symbolic link</source>
+        <translation>심볼릭 링크</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="162"/>
+        <source>a FIFO</source>
+        <translation>FIFO</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="163"/>
+        <source>a socket</source>
+        <translation>소켓</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="164"/>
+        <source>a device</source>
+        <translation>장치</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="174"/>
+        <source>%1: the line&apos;s lock file %2 is not a regular file but %3 of the user %4; it must be removed before the line can be used</source>
+        <translation>%1: 회선의 잠금 파일 %2은(는) 일반 파일이 아니라 사용자 %4의 %3입니다. 회선을 사용하려면 먼저 지워야 합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="179"/>
+        <source>%1: the line&apos;s lock file %2 cannot be opened (%3)</source>
+        <translation>%1: 회선의 잠금 파일 %2을(를) 열 수 없습니다 (%3)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="204"/>
+        <location filename="../src/link/port_lock.cpp" line="208"/>
         <source>another program</source>
         <translation>다른 프로그램</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="125"/>
+        <location filename="../src/link/port_lock.cpp" line="213"/>
         <source>process %1</source>
         <translation>프로세스 %1</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="126"/>
+        <location filename="../src/link/port_lock.cpp" line="214"/>
         <source>process %1 (%2)</source>
         <translation>프로세스 %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="270"/>
+        <location filename="../src/link/port_lock.cpp" line="361"/>
+        <source>it is not a folder</source>
+        <translation>폴더가 아닙니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="363"/>
+        <source>this user cannot make files in it (%1)</source>
+        <translation>이 사용자는 그 안에 파일을 만들 수 없습니다 (%1)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="365"/>
+        <source>the lock folder %1 (KORA_LOCK_DIR) cannot be used: %2</source>
+        <translation>잠금 폴더 %1 (KORA_LOCK_DIR)을(를) 사용할 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="407"/>
         <source>%1: the line cannot be locked (%2)</source>
         <translation>%1: 회선을 잠글 수 없습니다 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="278"/>
+        <location filename="../src/link/port_lock.cpp" line="414"/>
         <source>%1: the line is in use by %2; waiting for it was cancelled</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. 기다리기가 취소되었습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="282"/>
+        <location filename="../src/link/port_lock.cpp" line="417"/>
         <source>%1: the line is in use by %2; gave up after waiting %3 for it</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. %3 동안 기다린 뒤 포기했습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/lock_wait_dialog.cpp" line="12"/>
+        <source>Waiting until it is free…</source>
+        <translation>회선이 비기를 기다리는 중…</translation>
     </message>
 </context>
 <context>
@@ -2450,42 +2506,42 @@
 <context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="263"/>
+        <location filename="../src/app/main_window.cpp" line="267"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="264"/>
+        <location filename="../src/app/main_window.cpp" line="268"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="265"/>
+        <location filename="../src/app/main_window.cpp" line="269"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="266"/>
+        <location filename="../src/app/main_window.cpp" line="270"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="296"/>
+        <location filename="../src/app/main_window.cpp" line="300"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="304"/>
+        <location filename="../src/app/main_window.cpp" line="308"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="310"/>
+        <location filename="../src/app/main_window.cpp" line="314"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="426"/>
+        <location filename="../src/app/main_window.cpp" line="430"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>
