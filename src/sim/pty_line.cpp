@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -137,16 +139,20 @@ int PtyLine::Run(LineReader& reader) {
         // The slave's queue is full (nobody reads): what did not fit is lost, as on a line.
       }
     }
-    int timeoutMs = -1;
+    // Asleep until the next character is due (to the nanosecond: a slot at
+    // 38400 baud is 260 us) or a request or a stop comes.
+    timespec wait{};
+    const timespec* timeout = nullptr;
     if (!outgoing.empty()) {
-      const auto wait =
-          std::chrono::duration_cast<std::chrono::milliseconds>(outgoing.front().at - Clock::now());
-      timeoutMs = wait.count() < 0 ? 0 : static_cast<int>(wait.count()) + 1;
-      // Sub-millisecond slots: send them in the next turn without blocking.
-      if (outgoing.front().at - Clock::now() < std::chrono::milliseconds(1)) timeoutMs = 0;
+      const auto left = std::max(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(outgoing.front().at - Clock::now()),
+          std::chrono::nanoseconds(0));
+      wait.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+      wait.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+      timeout = &wait;
     }
     pollfd fds[2] = {{master_, POLLIN, 0}, {stopFd, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, timeoutMs);
+    const int ready = ::ppoll(fds, 2, timeout, nullptr);
     if (ready < 0) {
       if (errno == EINTR) continue;
       std::fprintf(stderr, "kora-sim: %s\n", Errno("poll").c_str());
