@@ -1,6 +1,8 @@
 // Messages per second of kora match over a capture of a million messages, for
 // a project of 20 groups of 16 frames, beside a bare libpcap read loop over
-// the same file and the matcher alone over the payloads in memory.
+// the same file and the matcher alone over the payloads in memory; and the
+// generated Wireshark dissector in tshark over the first 100,000 of them,
+// beside tshark alone.
 #include <benchmark/benchmark.h>
 #include <pcap/pcap.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr int kMessages = 1000000;
+constexpr int kTsharkMessages = 100000;
 
 // Every frame of every group, Receive and Send alike, starts with bytes of
 // its own, then an ARRAY; a quarter of them of variable length.
@@ -44,6 +47,8 @@ struct Files {
   std::string dir;
   std::string project;
   std::string capture;
+  std::string tsharkCapture;
+  std::string dissector;
   std::vector<std::vector<uint8_t>> payloads;
 };
 
@@ -79,8 +84,16 @@ const Files& Generated() {
       made.payloads.push_back(message);
       packets.push_back({std::move(message), false, false, 40000, 5000});
     }
-    if (!kora::test::WriteCapture(made.capture, packets)) {
+    made.tsharkCapture = made.dir + "/first.pcap";
+    made.dissector = made.dir + "/kora.lua";
+    if (!kora::test::WriteCapture(made.capture, packets) ||
+        !kora::test::WriteCapture(made.tsharkCapture,
+                                  {packets.begin(), packets.begin() + kTsharkMessages})) {
       std::fprintf(stderr, "match_bench: cannot write the capture\n");
+      std::exit(1);
+    }
+    if (kora::test::RunKora({"dissector", made.project, "-o", made.dissector}).exitCode != 0) {
+      std::fprintf(stderr, "match_bench: cannot write the dissector\n");
       std::exit(1);
     }
     return made;
@@ -143,6 +156,42 @@ void BM_MatcherInMemory(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
+// tshark decoding UDP only, and with the project's dissector on the port.
+void Tshark(benchmark::State& state, bool dissector) {
+  const Files& files = Generated();
+  const std::string tshark = kora::test::FindProgram("tshark");
+  if (tshark.empty()) {
+    state.SkipWithError("tshark is not installed");
+    return;
+  }
+  std::vector<std::string> command = {tshark, "-n", "-r", files.tsharkCapture, "-T", "fields"};
+  if (dissector) {
+    command.insert(command.end(), {"-X", "lua_script:" + files.dissector, "-d",
+                                   "udp.port==5000,kora", "-e", "kora.frame"});
+  } else {
+    command.insert(command.end(), {"-e", "udp.length"});
+  }
+  kora::test::RunOptions options;
+  options.outPath = "/dev/null";
+  for (auto _ : state) {
+    const kora::test::RunResult run = kora::test::Run(command, options);
+    if (run.exitCode != 0) {
+      state.SkipWithError(("tshark failed: " + run.err).c_str());
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kTsharkMessages);
+}
+
+void BM_TsharkAlone(benchmark::State& state) {
+  Tshark(state, false);
+}
+void BM_TsharkWithDissector(benchmark::State& state) {
+  Tshark(state, true);
+}
+
+BENCHMARK(BM_TsharkAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_TsharkWithDissector)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibpcapReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KoraMatchPcapJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MatcherInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,5 @@
 // Arbitrary bytes as a capture file, read as kora match reads one: through
-// libpcap, then the link, IP and UDP or TCP headers, and into the matcher.
+// the capture reader, then the link, IP and UDP or TCP headers, and into the matcher.
 #include <cstdio>
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // Writes captures for pcap_fuzz into a directory: pcap files of each link
-// type read, UDP and TCP over IPv4 and IPv6, and a pcapng file.
+// type read, UDP and TCP over IPv4 and IPv6, and pcapng files.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -12,46 +12,11 @@ namespace {
 using kora::test::CaptureLink;
 using kora::test::CapturePacket;
 
-void PutLe16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// A section header, one Ethernet interface and an enhanced packet block per record.
-std::vector<uint8_t> Pcapng(const std::vector<std::vector<uint8_t>>& records) {
-  std::vector<uint8_t> out;
-  PutLe32(out, 0x0A0D0D0A);
-  PutLe32(out, 28);
-  PutLe32(out, 0x1A2B3C4D);
-  PutLe16(out, 1);
-  PutLe16(out, 0);
-  PutLe32(out, 0xFFFFFFFF);
-  PutLe32(out, 0xFFFFFFFF);
-  PutLe32(out, 28);
-  PutLe32(out, 1);
-  PutLe32(out, 20);
-  PutLe16(out, 1);
-  PutLe16(out, 0);
-  PutLe32(out, 262144);
-  PutLe32(out, 20);
-  for (const std::vector<uint8_t>& record : records) {
-    const uint32_t padded = static_cast<uint32_t>((record.size() + 3) / 4 * 4);
-    PutLe32(out, 6);
-    PutLe32(out, 32 + padded);
-    PutLe32(out, 0);
-    PutLe32(out, 0);
-    PutLe32(out, 0);
-    PutLe32(out, static_cast<uint32_t>(record.size()));
-    PutLe32(out, static_cast<uint32_t>(record.size()));
-    out.insert(out.end(), record.begin(), record.end());
-    out.resize(out.size() + padded - record.size(), 0);
-    PutLe32(out, 32 + padded);
-  }
-  return out;
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, bool& ok) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  ok = ok && static_cast<bool>(out);
 }
 
 }  // namespace
@@ -72,15 +37,24 @@ int main(int argc, char** argv) {
   ok = ok && kora::test::WriteCapture(dir + "/ethernet.pcap", packets, CaptureLink::Ethernet);
   ok = ok && kora::test::WriteCapture(dir + "/cooked.pcap", packets, CaptureLink::Cooked);
   ok = ok && kora::test::WriteCapture(dir + "/raw.pcap", packets, CaptureLink::RawIp);
-  std::vector<std::vector<uint8_t>> records;
-  for (const CapturePacket& packet : packets) {
-    records.push_back(kora::test::PacketBytes(packet, CaptureLink::Ethernet));
+  // pcapng: one Ethernet interface, then interfaces of three link types in
+  // both byte orders, with simple packet blocks and a name block between.
+  using kora::test::PcapngRecord;
+  std::vector<PcapngRecord> ethernet, mixed;
+  const CaptureLink links[] = {CaptureLink::Ethernet, CaptureLink::Cooked, CaptureLink::RawIp};
+  for (size_t i = 0; i < packets.size(); ++i) {
+    ethernet.push_back({0, kora::test::PacketBytes(packets[i], CaptureLink::Ethernet), i});
+    mixed.push_back({static_cast<uint32_t>(i % 3),
+                     kora::test::PacketBytes(packets[i], links[i % 3]), 1000 * i});
   }
-  const std::vector<uint8_t> pcapng = Pcapng(records);
-  std::ofstream out(dir + "/ethernet.pcapng", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(pcapng.data()),
-            static_cast<std::streamsize>(pcapng.size()));
-  ok = ok && static_cast<bool>(out);
+  mixed.push_back({0, {}, 0, PcapngRecord::Kind::NameResolution});
+  mixed.push_back({0, kora::test::PacketBytes(packets[0], CaptureLink::Ethernet), 0,
+                   PcapngRecord::Kind::Simple});
+  WriteBytes(dir + "/ethernet.pcapng", kora::test::PcapngFileBytes({{}}, ethernet), ok);
+  const std::vector<kora::test::PcapngInterface> interfaces = {
+      {1, 6, 0}, {113, 9, 0}, {101, 0x8A, 5}};
+  WriteBytes(dir + "/mixed.pcapng", kora::test::PcapngFileBytes(interfaces, mixed), ok);
+  WriteBytes(dir + "/mixed-big.pcapng", kora::test::PcapngFileBytes(interfaces, mixed, true), ok);
   if (!ok) {
     std::fprintf(stderr, "pcap_fuzz_seeds: cannot write into %s\n", argv[1]);
     return 1;

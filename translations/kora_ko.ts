@@ -235,27 +235,27 @@
         <translation>장치(&amp;D):</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="57"/>
+        <location filename="../resources/com_port.ui" line="60"/>
         <source>&amp;Single</source>
         <translation>단일(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="64"/>
+        <location filename="../resources/com_port.ui" line="67"/>
         <source>&amp;Redundancy</source>
         <translation>이중화(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="76"/>
+        <location filename="../resources/com_port.ui" line="79"/>
         <source>&amp;OK</source>
         <translation>확인(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="86"/>
+        <location filename="../resources/com_port.ui" line="89"/>
         <source>&amp;Cancel</source>
         <translation>취소(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="93"/>
+        <location filename="../resources/com_port.ui" line="96"/>
         <source>&amp;Test</source>
         <translation>시험(&amp;T)</translation>
     </message>
@@ -265,7 +265,7 @@
         <translation>장치</translation>
     </message>
     <message>
-        <location filename="../resources/com_port.ui" line="51"/>
+        <location filename="../resources/com_port.ui" line="54"/>
         <source>PLC</source>
         <translation>PLC</translation>
     </message>
@@ -748,13 +748,13 @@
 <context>
     <name>FrameInfo</name>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="104"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="109"/>
         <location filename="../src/model/frame_info.cpp" line="119"/>
         <source>Send</source>
         <translation>송신</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="105"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="110"/>
         <location filename="../src/model/frame_info.cpp" line="121"/>
         <source>Receive</source>
         <translation>수신</translation>
@@ -955,57 +955,57 @@
         <translation>시스템 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="227"/>
+        <location filename="../src/link/exchange.cpp" line="240"/>
         <source>&apos;Y(y)&apos;: no response!!</source>
         <translation>&apos;Y(y)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="228"/>
+        <location filename="../src/link/exchange.cpp" line="241"/>
         <source>&apos;Z(z)&apos;: no response!!</source>
         <translation>&apos;Z(z)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="232"/>
+        <location filename="../src/link/exchange.cpp" line="245"/>
         <source>BCC isn&apos;t coincident!!</source>
         <translation>BCC가 일치하지 않습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="236"/>
+        <location filename="../src/link/exchange.cpp" line="249"/>
         <source>EOT : No response!!</source>
         <translation>EOT : 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="246"/>
+        <location filename="../src/link/exchange.cpp" line="259"/>
         <source>Response Error</source>
         <translation>응답 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="247"/>
+        <location filename="../src/link/exchange.cpp" line="260"/>
         <source>Unknown Response !!</source>
         <translation>알 수 없는 응답입니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="252"/>
+        <location filename="../src/link/exchange.cpp" line="265"/>
         <source>Error Message 0x01 occured </source>
         <translation>오류 메시지 0x01이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="255"/>
+        <location filename="../src/link/exchange.cpp" line="268"/>
         <source>Error Message 0x02 occured </source>
         <translation>오류 메시지 0x02가 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="258"/>
+        <location filename="../src/link/exchange.cpp" line="271"/>
         <source>Error Message 0x03 occured </source>
         <translation>오류 메시지 0x03이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="262"/>
+        <location filename="../src/link/exchange.cpp" line="275"/>
         <source>NAK occured !!</source>
         <translation>NAK가 발생했습니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="263"/>
+        <location filename="../src/link/exchange.cpp" line="276"/>
         <source>EOT : No response !!</source>
         <translation>EOT : 응답이 없습니다 !!</translation>
     </message>
@@ -1031,112 +1031,112 @@
         <translation>모듈이 프로젝트와 다릅니다 (프로젝트 -&gt; 모듈):</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="16"/>
+        <location filename="../src/link/transfer.cpp" line="17"/>
         <source>Completed.</source>
         <translation>완료되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="18"/>
+        <location filename="../src/link/transfer.cpp" line="19"/>
         <source>A transfer is running. Cancel it and close?</source>
         <translation>전송 중입니다. 전송을 취소하고 닫으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="19"/>
+        <location filename="../src/link/transfer.cpp" line="20"/>
         <source>Waiting for the PLC…</source>
         <translation>PLC를 기다리는 중…</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="20"/>
+        <location filename="../src/link/transfer.cpp" line="21"/>
         <source>Completed. Verified.</source>
         <translation>완료되었습니다. 검증되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="22"/>
+        <location filename="../src/link/transfer.cpp" line="23"/>
         <source>The module holds the same configuration.</source>
         <translation>모듈의 설정이 프로젝트와 같습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="26"/>
+        <location filename="../src/link/transfer.cpp" line="27"/>
         <source>Unknown Response</source>
         <translation>알 수 없는 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="27"/>
+        <location filename="../src/link/transfer.cpp" line="28"/>
         <source>BCC is incorrect. </source>
         <translation>BCC가 올바르지 않습니다. </translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="51"/>
+        <location filename="../src/link/transfer.cpp" line="52"/>
         <source>Switch the link type to %1?</source>
         <translation>링크 형식을 %1(으)로 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="70"/>
+        <location filename="../src/link/transfer.cpp" line="71"/>
         <source>The module holds a %1 configuration; the editor is set to %2.</source>
         <translation>모듈에는 %1 설정이 있고, 편집기는 %2(으)로 설정되어 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="87"/>
+        <location filename="../src/link/transfer.cpp" line="101"/>
         <source>Time Out Error</source>
         <translation>타임아웃 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="367"/>
+        <location filename="../src/link/transfer.cpp" line="383"/>
         <source>Write basic parameters?</source>
         <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="369"/>
+        <location filename="../src/link/transfer.cpp" line="385"/>
         <source>Write frame data?</source>
         <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="370"/>
+        <location filename="../src/link/transfer.cpp" line="386"/>
         <source>Write basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="380"/>
+        <location filename="../src/link/transfer.cpp" line="396"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="387"/>
+        <location filename="../src/link/transfer.cpp" line="403"/>
         <source>Transfer Basic Parameters</source>
         <translation>기본 파라미터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="388"/>
+        <location filename="../src/link/transfer.cpp" line="404"/>
         <source>Transfer Frame Data</source>
         <translation>프레임 데이터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="424"/>
+        <location filename="../src/link/transfer.cpp" line="452"/>
         <source>Read basic parameters?</source>
         <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="426"/>
+        <location filename="../src/link/transfer.cpp" line="454"/>
         <source>Read frame data?</source>
         <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="427"/>
+        <location filename="../src/link/transfer.cpp" line="455"/>
         <source>Read basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="428"/>
+        <location filename="../src/link/transfer.cpp" line="456"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="438"/>
+        <location filename="../src/link/transfer.cpp" line="466"/>
         <source>Receive Basic Parameters</source>
         <translation>기본 파라미터 수신</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="447"/>
+        <location filename="../src/link/transfer.cpp" line="475"/>
         <source>Receive Frame Data</source>
         <translation>프레임 데이터 수신</translation>
     </message>
@@ -1173,202 +1173,202 @@
         <translation>프레임을 옮길 그룹:</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="62"/>
+        <location filename="../src/app/main_window.cpp" line="64"/>
         <source>&amp;File</source>
         <translation>파일(&amp;F)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="63"/>
+        <location filename="../src/app/main_window.cpp" line="65"/>
         <source>&amp;New</source>
         <translation>새로 만들기(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="64"/>
+        <location filename="../src/app/main_window.cpp" line="66"/>
         <source>&amp;Open...</source>
         <translation>열기(&amp;O)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="66"/>
+        <location filename="../src/app/main_window.cpp" line="68"/>
         <source>&amp;Save</source>
         <translation>저장(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="67"/>
+        <location filename="../src/app/main_window.cpp" line="69"/>
         <source>Save &amp;As...</source>
         <translation>다른 이름으로 저장(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="70"/>
+        <location filename="../src/app/main_window.cpp" line="72"/>
         <source>&amp;Print...</source>
         <translation>인쇄(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="71"/>
+        <location filename="../src/app/main_window.cpp" line="73"/>
         <source>Print Pre&amp;view...</source>
         <translation>인쇄 미리 보기(&amp;V)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="72"/>
+        <location filename="../src/app/main_window.cpp" line="74"/>
         <source>&amp;Export PDF...</source>
         <translation>PDF로 내보내기(&amp;E)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="74"/>
+        <location filename="../src/app/main_window.cpp" line="76"/>
         <source>Select &amp;TYPE</source>
         <translation>형식 선택(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="76"/>
+        <location filename="../src/app/main_window.cpp" line="78"/>
         <source>E&amp;xit</source>
         <translation>끝내기(&amp;X)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="77"/>
+        <location filename="../src/app/main_window.cpp" line="79"/>
         <source>&amp;Edit</source>
         <translation>편집(&amp;E)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="79"/>
+        <location filename="../src/app/main_window.cpp" line="81"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="80"/>
+        <location filename="../src/app/main_window.cpp" line="82"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="82"/>
+        <location filename="../src/app/main_window.cpp" line="84"/>
         <source>Cu&amp;t</source>
         <translation>잘라내기(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="83"/>
+        <location filename="../src/app/main_window.cpp" line="85"/>
         <source>&amp;Copy</source>
         <translation>복사(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="84"/>
+        <location filename="../src/app/main_window.cpp" line="86"/>
         <source>&amp;Paste</source>
         <translation>붙여넣기(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="85"/>
+        <location filename="../src/app/main_window.cpp" line="87"/>
         <source>&amp;Duplicate</source>
         <translation>복제(&amp;D)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="86"/>
+        <location filename="../src/app/main_window.cpp" line="88"/>
         <source>&amp;Move Frame to Group...</source>
         <translation>프레임을 그룹으로 이동(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="87"/>
+        <location filename="../src/app/main_window.cpp" line="89"/>
         <source>Move &amp;Up</source>
         <translation>위로 이동(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="88"/>
+        <location filename="../src/app/main_window.cpp" line="90"/>
         <source>Move Do&amp;wn</source>
         <translation>아래로 이동(&amp;W)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="90"/>
+        <location filename="../src/app/main_window.cpp" line="92"/>
         <source>&amp;Find...</source>
         <translation>찾기(&amp;F)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="91"/>
+        <location filename="../src/app/main_window.cpp" line="93"/>
         <source>Find &amp;Next</source>
         <translation>다음 찾기(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="94"/>
+        <location filename="../src/app/main_window.cpp" line="96"/>
         <source>&amp;Basic Parameters...</source>
         <translation>기본 파라미터(&amp;B)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="95"/>
+        <location filename="../src/app/main_window.cpp" line="97"/>
         <source>O&amp;nline</source>
         <translation>온라인(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="96"/>
+        <location filename="../src/app/main_window.cpp" line="98"/>
         <source>&amp;Connect</source>
         <translation>접속(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="97"/>
+        <location filename="../src/app/main_window.cpp" line="99"/>
         <source>&amp;Disconnect</source>
         <translation>접속 해제(&amp;D)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="98"/>
+        <location filename="../src/app/main_window.cpp" line="100"/>
         <source>&amp;Read...</source>
         <translation>모듈에서 읽기(&amp;R)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="99"/>
+        <location filename="../src/app/main_window.cpp" line="101"/>
         <source>&amp;Write...</source>
         <translation>모듈에 쓰기(&amp;W)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="100"/>
+        <location filename="../src/app/main_window.cpp" line="102"/>
         <source>Co&amp;mpare with Module...</source>
         <translation>모듈과 비교(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="102"/>
+        <location filename="../src/app/main_window.cpp" line="104"/>
         <source>&amp;Setting Remote</source>
         <translation>리모트 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="103"/>
+        <location filename="../src/app/main_window.cpp" line="105"/>
         <source>&amp;Tools</source>
         <translation>도구(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="104"/>
+        <location filename="../src/app/main_window.cpp" line="106"/>
         <source>&amp;Test Frames...</source>
         <translation>프레임 시험(&amp;T)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="105"/>
+        <location filename="../src/app/main_window.cpp" line="107"/>
         <source>&amp;Check Project</source>
         <translation>프로젝트 점검(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="106"/>
+        <location filename="../src/app/main_window.cpp" line="108"/>
         <source>&amp;Option</source>
         <translation>옵션(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="107"/>
+        <location filename="../src/app/main_window.cpp" line="109"/>
         <source>&amp;Port...</source>
         <translation>포트(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="108"/>
+        <location filename="../src/app/main_window.cpp" line="110"/>
         <source>&amp;Help</source>
         <translation>도움말(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="109"/>
+        <location filename="../src/app/main_window.cpp" line="111"/>
         <source>&amp;About Kora Editor...</source>
         <translation>Kora Editor 정보(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="116"/>
+        <location filename="../src/app/main_window.cpp" line="118"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="326"/>
+        <location filename="../src/app/main_window.cpp" line="338"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="330"/>
+        <location filename="../src/app/main_window.cpp" line="342"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -1551,7 +1551,7 @@
 <context>
     <name>OnlineMenu</name>
     <message>
-        <location filename="../src/app/online_menu_commands.cpp" line="68"/>
+        <location filename="../src/app/online_menu_commands.cpp" line="71"/>
         <source>Nothing was read; the project was not changed.</source>
         <translation>읽은 것이 없습니다. 프로젝트는 바뀌지 않았습니다.</translation>
     </message>
@@ -1614,27 +1614,27 @@
         <translation>%1: 서버가 회선을 %3 대신 %2 baud로 설정했습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="30"/>
+        <location filename="../src/link/serial_port.cpp" line="43"/>
         <source>no such device</source>
         <translation>장치가 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="33"/>
+        <location filename="../src/link/serial_port.cpp" line="46"/>
         <source>permission denied</source>
         <translation>권한이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="39"/>
+        <location filename="../src/link/serial_port.cpp" line="52"/>
         <source> (the user must belong to the group &apos;%1&apos; that owns the device, usually dialout; log in again after joining it)</source>
         <translation> (사용자는 장치를 소유한 그룹 &apos;%1&apos;(보통 dialout)에 속해야 합니다. 그룹에 가입한 뒤 다시 로그인하십시오)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="44"/>
+        <location filename="../src/link/serial_port.cpp" line="57"/>
         <source> (the device may be in use by another program)</source>
         <translation> (다른 프로그램이 장치를 사용 중일 수 있습니다)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="83"/>
+        <location filename="../src/link/serial_port.cpp" line="97"/>
         <source>%1: the line speed %2 cannot be set (%3)</source>
         <translation>%1: 통신 속도 %2을(를) 설정할 수 없습니다 (%3)</translation>
     </message>
@@ -1742,17 +1742,17 @@
 <context>
     <name>PrintPreview</name>
     <message>
-        <location filename="../src/print/print_view.cpp" line="153"/>
+        <location filename="../src/print/print_view.cpp" line="155"/>
         <source>Print Preview</source>
         <translation>인쇄 미리 보기</translation>
     </message>
     <message>
-        <location filename="../src/print/print_view.cpp" line="158"/>
+        <location filename="../src/print/print_view.cpp" line="160"/>
         <source>&amp;Export PDF...</source>
         <translation>PDF로 내보내기(&amp;E)...</translation>
     </message>
     <message>
-        <location filename="../src/print/print_view.cpp" line="160"/>
+        <location filename="../src/print/print_view.cpp" line="162"/>
         <source>Export the report as PDF</source>
         <translation>보고서를 PDF로 내보내기</translation>
     </message>
@@ -1808,7 +1808,7 @@
         <translation>아래로 이동</translation>
     </message>
     <message>
-        <location filename="../src/app/online_menu_commands.cpp" line="17"/>
+        <location filename="../src/app/online_menu_commands.cpp" line="18"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
@@ -2269,49 +2269,59 @@
 <context>
     <name>Transfer</name>
     <message>
-        <location filename="../src/link/transfer.cpp" line="60"/>
+        <location filename="../src/link/transfer.cpp" line="61"/>
         <source>The module holds no valid basic parameters: %1</source>
         <translation>모듈에 유효한 기본 파라미터가 없습니다: %1</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="61"/>
+        <location filename="../src/link/transfer.cpp" line="62"/>
         <source>The module holds no valid frame configuration: %1</source>
         <translation>모듈에 유효한 프레임 구성이 없습니다: %1</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="96"/>
+        <location filename="../src/link/transfer.cpp" line="110"/>
         <source>Write cancelled after %1 of %2 blocks; the module&apos;s frame area may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기가 취소되었습니다. 모듈의 프레임 영역이 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="99"/>
+        <location filename="../src/link/transfer.cpp" line="113"/>
         <source>Write cancelled after %1 of %2 blocks; the module&apos;s basic parameters may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기가 취소되었습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="102"/>
+        <location filename="../src/link/transfer.cpp" line="116"/>
         <source>Write failed after %1 of %2 blocks; the module&apos;s frame area may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 프레임 영역이 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="105"/>
+        <location filename="../src/link/transfer.cpp" line="119"/>
         <source>Write failed after %1 of %2 blocks; the module&apos;s basic parameters may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="374"/>
+        <location filename="../src/link/transfer.cpp" line="390"/>
         <source>Slot %1.</source>
         <translation>슬롯 %1.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="376"/>
+        <location filename="../src/link/transfer.cpp" line="392"/>
         <source>Slot %1, alternate area.</source>
         <translation>슬롯 %1, 보조 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="377"/>
+        <location filename="../src/link/transfer.cpp" line="393"/>
         <source>Slot %1, primary area.</source>
         <translation>슬롯 %1, 주 영역.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="425"/>
+        <source>Write cancelled after the basic parameters; the frames were not written.</source>
+        <translation>기본 파라미터를 쓴 뒤 쓰기가 취소되었습니다. 프레임은 쓰지 않았습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="442"/>
+        <source>Written in full; the verify was cancelled.</source>
+        <translation>모두 썼습니다. 검증은 취소되었습니다.</translation>
     </message>
 </context>
 <context>
@@ -2455,7 +2465,7 @@
 <context>
     <name>kora::ComPortDialog</name>
     <message>
-        <location filename="../src/link/com_port_dialog.cpp" line="26"/>
+        <location filename="../src/link/com_port_dialog.cpp" line="32"/>
         <source>A serial device such as /dev/ttyUSB0, or a port of a serial device server: rfc2217://HOST:PORT, or tcp://HOST:PORT with the line set on the server</source>
         <translation>/dev/ttyUSB0 같은 시리얼 장치, 또는 시리얼 디바이스 서버의 포트: rfc2217://HOST:PORT, 또는 서버에서 회선을 설정한 tcp://HOST:PORT</translation>
     </message>
@@ -2463,42 +2473,42 @@
 <context>
     <name>kora::FrameEditorDialog</name>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="160"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="167"/>
         <source>up to 16 characters</source>
         <translation>16자 이내</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="162"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="169"/>
         <source>The frame&apos;s name: up to 16 characters, not used by another frame of the group</source>
         <translation>프레임 이름: 16자 이내, 그룹의 다른 프레임과 겹치지 않게</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="165"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="172"/>
         <source>The device area of the PLC, e.g. %MB0 or %MW100</source>
         <translation>PLC의 디바이스 영역, 예: %MB0 또는 %MW100</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="166"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="173"/>
         <source>Send frame</source>
         <translation>송신 프레임</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="168"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="175"/>
         <source>The Send frame of this group, marked for immediate response sending, that the module sends at once in answer; empty for none</source>
         <translation>모듈이 응답으로 즉시 보내는 이 그룹의 송신 프레임(즉시 응답 송신으로 지정된 것). 없으면 비워 둡니다</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="173"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="180"/>
         <source>The length in bytes: 1 to 2048, or FFFF for a length that is not fixed</source>
         <translation>바이트 단위 길이: 1부터 2048까지, 길이가 정해지지 않았으면 FFFF</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="304"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="313"/>
         <source>Text, with [CR] [LF] [STX] and the other control names in brackets, e.g. [STX]A1[CR]</source>
         <translation>텍스트. [CR] [LF] [STX] 등 제어 문자 이름은 대괄호로, 예: [STX]A1[CR]</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="308"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="317"/>
         <source>HEX pairs without blanks, e.g. 024131</source>
         <translation>공백 없는 HEX 쌍, 예: 024131</translation>
     </message>
@@ -2506,42 +2516,42 @@
 <context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="267"/>
+        <location filename="../src/app/main_window.cpp" line="278"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="268"/>
+        <location filename="../src/app/main_window.cpp" line="279"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="269"/>
+        <location filename="../src/app/main_window.cpp" line="280"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="270"/>
+        <location filename="../src/app/main_window.cpp" line="281"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="300"/>
+        <location filename="../src/app/main_window.cpp" line="312"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="308"/>
+        <location filename="../src/app/main_window.cpp" line="320"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="314"/>
+        <location filename="../src/app/main_window.cpp" line="326"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="430"/>
+        <location filename="../src/app/main_window.cpp" line="444"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>
@@ -2549,47 +2559,47 @@
 <context>
     <name>kora::TestFramesDialog</name>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="82"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="84"/>
         <source>The message is %1.</source>
         <translation>메시지가 올바르지 않습니다: %1.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="106"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="108"/>
         <source>packet %1, %2 %3 -&gt; %4</source>
         <translation>패킷 %1, %2 %3 -&gt; %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="120"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="122"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="127"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="129"/>
         <source>The first %1 messages of the capture; kora match --pcap takes them all.</source>
         <translation>캡처의 처음 %1개 메시지입니다. 전체는 kora match --pcap으로 확인하십시오.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="130"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="132"/>
         <source>The capture holds no UDP or TCP message.</source>
         <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="148"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="150"/>
         <source>no frame</source>
         <translation>일치 프레임 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="150"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="152"/>
         <source>%1 frames</source>
         <translation>프레임 %1개</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="151"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="153"/>
         <source>%1  %2 (%3 bytes)  %4: %5</source>
         <translation>%1  %2 (%3바이트)  %4: %5</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="158"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="160"/>
         <source>%1 of %2 messages fit exactly one frame.</source>
         <translation>메시지 %2개 중 %1개가 정확히 한 프레임에 일치합니다.</translation>
     </message>
@@ -2597,24 +2607,44 @@
 <context>
     <name>kora::TransferDialog</name>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="26"/>
+        <location filename="../src/link/transfer_dialog.cpp" line="27"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="27"/>
+        <location filename="../src/link/transfer_dialog.cpp" line="28"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="28"/>
+        <location filename="../src/link/transfer_dialog.cpp" line="29"/>
         <source>Compare</source>
         <translation>비교</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="33"/>
+        <location filename="../src/link/transfer_dialog.cpp" line="34"/>
         <source>SLOT %1</source>
         <translation>슬롯 %1</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="127"/>
+        <source>Writes the frames only.</source>
+        <translation>프레임만 씁니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="128"/>
+        <source>Writes the basic parameters and the frames.</source>
+        <translation>기본 파라미터와 프레임을 씁니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="129"/>
+        <source>Writes the basic parameters only: the frames, changed since they were last written, are not written.</source>
+        <translation>기본 파라미터만 씁니다. 마지막으로 쓴 뒤 바뀐 프레임은 쓰지 않습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer_dialog.cpp" line="131"/>
+        <source>Writes the basic parameters only.</source>
+        <translation>기본 파라미터만 씁니다.</translation>
     </message>
 </context>
 <context>

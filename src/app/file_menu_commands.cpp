@@ -2,6 +2,7 @@
 
 #include "app/about_dialog.h"
 #include "app/main_window.h"
+#include "app/settings.h"
 #include "image/file_commands.h"
 
 namespace kora {
@@ -33,6 +34,7 @@ void FileMenuCommands::Open() {
 void FileMenuCommands::Save(bool as) {
   Workspace& w = window_.workspace_;
   if (!SaveProject(w.project, w.images, window_.prompter_, as)) return;
+  KeepTransferChoices(w);
   window_.history_.setClean();
   window_.RefreshTitle();
   window_.NoteRecentFile();

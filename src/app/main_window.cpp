@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -34,6 +35,7 @@
 #include "image/file_commands.h"
 #include "link/exchange.h"
 #include "link/online_dialogs.h"
+#include "link/screen_fit_view.h"
 #include "link/transfer_dialog.h"
 #include "model/frame_info.h"
 #include "model/i18n.h"
@@ -214,13 +216,22 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   ui.setupUi(central);
   ApplyDialogUnits(central);
   growth_ = new MainFormGrowth(central, ui);
-  setCentralWidget(central);
+  // On a screen too small for the legacy layout the form scrolls, so that the
+  // status bar stays in sight.
+  QScrollArea* formArea = ScrollForm(*central);
+  setCentralWidget(formArea);
   setWindowIcon(EditorIcon());
   BuildMenu();
   setAcceptDrops(true);
   imageSizeLabel_ = new QLabel(this);
   imageSizeLabel_->setObjectName(QStringLiteral("imageSizeLabel"));
   statusBar()->addPermanentWidget(imageSizeLabel_);
+  // A message takes the whole bar, so that the counter cuts none of it, and
+  // its tooltip holds it whole where the window is narrower still.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+    imageSizeLabel_->setVisible(message.isEmpty());
+    statusBar()->setToolTip(message);
+  });
   workspace_.line.AddObserver(this);
 
   connect(ui.groupList, &QComboBox::currentIndexChanged, this,
@@ -268,6 +279,7 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
          tr("&Undo %1"));
   follow(command::kRedo, &QUndoStack::canRedoChanged, &QUndoStack::redoTextChanged, tr("&Redo"),
          tr("&Redo %1"));
+  FitLeastSize(*this, *formArea);
 }
 
 MainWindow::~MainWindow() {
@@ -369,6 +381,7 @@ void MainWindow::ShowOpened() {
   // The steps of the project before belong to it: undone here they would
   // bring its contents back under the new file's name.
   history_.clear();
+  TakeTransferChoices(workspace_);
   RefreshViews();
   RefreshLinkLabel();
   NoteRecentFile();
@@ -417,6 +430,7 @@ void MainWindow::StartUp(const std::string& file) {
                       (!file.empty() && OpenProjectFile(workspace_.project, workspace_.selection,
                                                         workspace_.images, prompter_, file));
   if (opened) {
+    TakeTransferChoices(workspace_);
     RefreshViews();
     RefreshLinkLabel();
     NoteRecentFile();

@@ -4,6 +4,7 @@
 #include <QStatusBar>
 
 #include "app/main_window.h"
+#include "app/settings.h"
 #include "image/file_commands.h"
 
 namespace kora {
@@ -58,6 +59,8 @@ void OnlineMenuCommands::Read() {
   Selection selection;
   const TransferOutcome outcome =
       window_.commands_.read(&window_, w, fresh, selection, window_.prompter_);
+  // Kept with the project read from, before a read takes its place.
+  KeepTransferChoices(w);
   if (outcome == TransferOutcome::Done) {
     project = std::move(fresh);
     w.selection = selection;
@@ -74,6 +77,7 @@ void OnlineMenuCommands::Read() {
 
 void OnlineMenuCommands::Compare() {
   window_.commands_.compare(&window_, window_.workspace_, window_.prompter_);
+  KeepTransferChoices(window_.workspace_);
   window_.RefreshLinkLabel();
   window_.RefreshOnlineState();
   CloseIfAsked();
@@ -85,6 +89,7 @@ void OnlineMenuCommands::Write(bool alternate) {
   // default again afterwards.
   if (alternate) w.frameArea = FrameArea::Alternate;
   window_.commands_.write(&window_, w, window_.prompter_);
+  KeepTransferChoices(w);
   if (alternate) w.frameArea = FrameArea::Primary;
   window_.RefreshOnlineState();
   CloseIfAsked();

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "image/file_commands.h"
+#include "link/transfer_choices.h"
 
 namespace kora {
 
@@ -19,6 +20,22 @@ bool LoadSettings(const std::string& path, Workspace& workspace, Prompter& promp
     return false;
   }
   return true;
+}
+
+void TakeTransferChoices(Workspace& workspace) {
+  const std::optional<TransferChoices> kept = ReadTransferChoices(workspace.project.filePath);
+  if (!kept) return;
+  workspace.writeTarget = kept->write;
+  workspace.readTarget = kept->read;
+  workspace.compareTarget = kept->compare;
+}
+
+void KeepTransferChoices(const Workspace& workspace) {
+  if (workspace.project.filePath.empty()) return;
+  // A convenience: a folder that takes no file costs nothing but the memory.
+  (void)WriteTransferChoices(
+      workspace.project.filePath,
+      {workspace.writeTarget, workspace.readTarget, workspace.compareTarget});
 }
 
 bool SaveSettings(const std::string& path, const Workspace& workspace) {

@@ -15,6 +15,12 @@ namespace kora {
 // opened is forgotten, and so is the last one when reopenLast is false.
 bool LoadSettings(const std::string& path, Workspace& workspace, Prompter& prompter,
                   bool reopenLast = true);
+// The Write, Read and Compare choices that the open project keeps beside it
+// take the place of those of the run; a project with none leaves them.
+void TakeTransferChoices(Workspace& workspace);
+// Keeps the choices beside the open project; a project without a file keeps
+// them for the run only, and so does one in a folder that cannot be written.
+void KeepTransferChoices(const Workspace& workspace);
 // Writes the current file and COM port.
 bool SaveSettings(const std::string& path, const Workspace& workspace);
 

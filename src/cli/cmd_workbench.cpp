@@ -1,6 +1,7 @@
 // kora match, check and dissector: which frames captured messages fit, a
 // lint of the project, and a Wireshark dissector for its frames.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -109,13 +110,14 @@ void DeclareMatch(CLI::App& app, MatchOptions& o) {
               "A message in the frame editor's ASCII notation, such as A[CR][LF].");
   AddRepeated(app, "--file", o.file, "F", "A file of raw bytes: one message.");
   AddRepeated(app, "--pcap", o.pcap, "F",
-              "A capture (pcap or pcapng): each UDP datagram's or TCP segment's payload is one "
-              "message.");
+              "A capture (pcap or pcapng; a file, a pipe, or - for stdin): each UDP datagram's "
+              "or TCP segment's payload is one message.");
   AddValue(app, "--group", o.group, "NAME", "Only the frames of this group.");
   AddChoice(app, "--direction", o.direction, {"send", "receive"},
             "Only Send or only Receive frames.");
   AddFlag(app, "--json", o.json,
-          "Prints {\"messages\": [{\"matches\": [...]}]}, one entry per message, instead of text.");
+          "Prints {\"version\": 1, \"messages\": [{\"matches\": [...]}]}, one message a line, "
+          "instead of text.");
 }
 
 // The message options in the order they were typed.
@@ -155,10 +157,17 @@ std::vector<uint8_t> MessageOf(const MessageSource& source) {
       break;
     }
     case MessageSource::Kind::File: {
-      if (FileOutcome read = ReadRegularFile(source.value, kMessageFileLimit, bytes); !read) {
+      // One byte more than the limit tells a file that is too large.
+      if (FileOutcome read = ReadRegularFile(source.value, kMessageFileLimit + 1, bytes); !read) {
         throw UsageError("--file " + source.value + ": " + read.error);
       }
       if (bytes.empty()) throw UsageError("--file " + source.value + ": the file is empty");
+      if (bytes.size() > kMessageFileLimit) {
+        throw UsageError("--file " + source.value + ": larger than " +
+                         std::to_string(kMessageFileLimit) +
+                         " bytes (16 MiB), the most read as "
+                         "one message");
+      }
       break;
     }
     case MessageSource::Kind::Pcap:
@@ -182,7 +191,7 @@ class MatchPrinter {
         matchJson_(patterns.size()) {}
 
   void Begin() {
-    if (json_) out_.buffer += "{\"messages\": ["sv;
+    if (json_) out_.buffer += "{\"version\": 1, \"messages\": ["sv;
   }
 
   // Prints one message's result; true when it matched exactly one frame.
@@ -197,9 +206,10 @@ class MatchPrinter {
     return result.matches.size() == 1;
   }
 
-  void End(uint64_t cut, uint64_t fragments, const std::string& error) {
+  void End(uint64_t packets, uint64_t cut, uint64_t fragments, const std::string& error) {
     if (!json_) return;
-    out_.buffer += "]"sv;
+    out_.buffer += count_ ? "\n]"sv : "]"sv;
+    if (packets) out_.buffer += ", \"packets\": ", JsonNumber(out_.buffer, packets);
     if (cut) out_.buffer += ", \"cutPackets\": ", JsonNumber(out_.buffer, cut);
     if (fragments) out_.buffer += ", \"fragments\": ", JsonNumber(out_.buffer, fragments);
     if (!error.empty()) out_.buffer += ", \"error\": ", AppendJsonString(out_.buffer, error);
@@ -368,17 +378,32 @@ class MatchPrinter {
   Endpoint to_;
 };
 
-bool RegularFile(const std::string& path, std::string& error) {
+// A capture is read in order from its start, so a pipe serves as well as a
+// file; "-" is the standard input.
+bool CaptureSource(const std::string& path, std::string& error) {
+  if (path == "-") return true;
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
     error = path + ": cannot be read";
     return false;
   }
-  if (!S_ISREG(status.st_mode)) {
-    error = path + ": not a regular file";
+  if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
+    error = path + ": not a regular file or a pipe";
     return false;
   }
   return true;
+}
+
+std::unique_ptr<CaptureReader> OpenCapture(const std::string& path, std::string& error) {
+  if (path != "-") return CaptureReader::Open(path, error);
+  const int fd = ::dup(STDIN_FILENO);
+  std::FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+  if (!stream) {
+    if (fd >= 0) ::close(fd);
+    error = std::string("the standard input: before packet 1: ") + std::strerror(errno);
+    return nullptr;
+  }
+  return CaptureReader::Open(stream, "the standard input", error);
 }
 
 // --- check
@@ -469,10 +494,14 @@ int RunMatch(const MatchOptions& o) {
   // Every message that is given whole is read before anything is printed.
   std::vector<std::vector<uint8_t>> given;
   for (const MessageSource& source : options.sources) given.push_back(MessageOf(source));
+  bool stdinTaken = options.project == "-";
   for (const MessageSource& source : options.sources) {
     std::string error;
-    if (source.kind == MessageSource::Kind::Pcap && !RegularFile(source.value, error)) {
-      throw UsageError("--pcap " + error);
+    if (source.kind != MessageSource::Kind::Pcap) continue;
+    if (!CaptureSource(source.value, error)) throw UsageError("--pcap " + error);
+    if (source.value == "-") {
+      if (stdinTaken) throw UsageError("--pcap -: the standard input is read only once");
+      stdinTaken = true;
     }
   }
   StderrPrompter prompter;
@@ -488,8 +517,11 @@ int RunMatch(const MatchOptions& o) {
   printer.Begin();
   bool allOne = true;
   std::string error;
+  uint64_t packets = 0;
   uint64_t cut = 0;
   uint64_t fragments = 0;
+  // Captures that gave no message: "every message fit one frame" would say nothing.
+  std::vector<std::string> empty;
   static const char* const kKinds[] = {"hex", "text", "file", "pcap"};
   MatchResult result;
   for (size_t i = 0; i < options.sources.size() && error.empty(); ++i) {
@@ -500,19 +532,26 @@ int RunMatch(const MatchOptions& o) {
       allOne &= printer.Message(given[i], result, {kind});
       continue;
     }
-    std::unique_ptr<CaptureReader> reader = CaptureReader::Open(source.value, error);
+    std::unique_ptr<CaptureReader> reader = OpenCapture(source.value, error);
     if (!reader) break;
     CapturedMessage message;
     CaptureReader::Status status;
+    uint64_t messages = 0;
     while ((status = reader->Read(message)) == CaptureReader::Status::Message) {
+      ++messages;
       matcher.Match(message.payload, result);
       allOne &= printer.Message(message.payload, result, {kind, &message});
     }
     if (status == CaptureReader::Status::Error) error = reader->error();
+    if (status == CaptureReader::Status::End && messages == 0) {
+      empty.push_back((source.value == "-" ? std::string("the standard input") : source.value) +
+                      ": " + reader->NoMessageText());
+    }
+    packets += reader->packets();
     cut += reader->cutPackets();
     fragments += reader->fragments();
   }
-  printer.End(cut, fragments, error);
+  printer.End(packets, cut, fragments, error);
   output.Finish();
   if (cut) {
     std::fprintf(stderr, "kora match: %llu packets were cut short by the capture and left out\n",
@@ -522,11 +561,14 @@ int RunMatch(const MatchOptions& o) {
     std::fprintf(stderr, "kora match: %llu IP fragments were left out, not reassembled\n",
                  static_cast<unsigned long long>(fragments));
   }
+  for (const std::string& line : empty) {
+    std::fprintf(stderr, "kora match: no message in the capture %s\n", line.c_str());
+  }
   if (!error.empty()) {
     std::fprintf(stderr, "kora match: %s\n", error.c_str());
     return kExitUsage;
   }
-  return allOne ? kExitOk : kExitFailed;
+  return allOne && empty.empty() ? kExitOk : kExitFailed;
 }
 
 int RunCheck(const CheckOptions& options) {
@@ -585,7 +627,7 @@ const CommandRegistration kMatch{
      },
      false,
      "For match: 0 every message matched exactly one frame, 1 a message matched none or "
-     "several."}};
+     "several, or a capture gave no message."}};
 
 const CommandRegistration kCheck{
     {"check",

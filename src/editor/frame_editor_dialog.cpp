@@ -1,10 +1,13 @@
 #include "editor/frame_editor_dialog.h"
 
+#include <QCompleter>
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QValidator>
 #include <algorithm>
 #include <utility>
 
+#include "link/screen_fit_view.h"
 #include "ui_frame_editor.h"
 
 namespace kora {
@@ -99,6 +102,8 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
       selection_(selection),
       prompter_(prompter) {
   ui_->setupUi(this);
+  // The segments scroll where the screen is too small for all eight.
+  QScrollArea* segmentsArea = ScrollLayout(*ui_->mainLayout, *ui_->segmentsLayout);
   direction_ = DirectionOf(selection.operation);
 
   ui_->directionCombo->addItem(QCoreApplication::translate("FrameInfo", "Send"));
@@ -115,6 +120,8 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   responseBox_->setInsertPolicy(QComboBox::NoInsert);
   delete ui_->headerLayout->replaceWidget(ui_->immediateResponseEdit, responseBox_);
   responseBox_->setLineEdit(ui_->immediateResponseEdit);
+  // Names differ by case: what is typed is not completed to a name in another case.
+  responseBox_->completer()->setCaseSensitivity(Qt::CaseSensitive);
   if (const Group* group = project.group(selection.selectedGroup)) {
     for (const auto& frame : group->frames) {
       if (frame && frame->direction == FrameDirection::Send && frame->immediateResponseSending) {
@@ -196,6 +203,8 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   connect(ui_->okButton, &QPushButton::clicked, this, &FrameEditorDialog::accept);
   connect(ui_->cancelButton, &QPushButton::clicked, this, &FrameEditorDialog::reject);
   ui_->nameEdit->setFocus();
+  FitLeastSize(*this, *segmentsArea);
+  FitOpeningSize(*this);
 }
 
 FrameEditorDialog::~FrameEditorDialog() = default;

@@ -1,5 +1,7 @@
 #include "link/com_port_dialog.h"
 
+#include <QCompleter>
+
 #include "ui_com_port.h"
 
 namespace kora {
@@ -22,6 +24,10 @@ ComPortDialog::ComPortDialog(QWidget* owner, const CpuConnection& cpu,
         device.about.empty() ? path : path + "  (" + QString::fromStdString(device.about) + ")",
         path);
   }
+  // Enter takes the field as typed (the list gains no entry without a path),
+  // and device names differ by case: neither Enter nor the completion puts an
+  // offered name in place of one typed in another case.
+  ui_->deviceList->completer()->setCaseSensitivity(Qt::CaseSensitive);
   ui_->deviceList->setToolTip(
       tr("A serial device such as /dev/ttyUSB0, or a port of a serial device server: "
          "rfc2217://HOST:PORT, or tcp://HOST:PORT with the line set on the server"));

@@ -62,6 +62,9 @@ struct TransferTarget {
   bool quick = false;
   // The frame area that a Read or a Compare reads.
   FrameArea area = FrameArea::Primary;
+  // A Write's: the frames as the last write of them sent them (FramesFingerprint);
+  // empty when none is known.
+  std::string framesWritten = {};
 };
 
 }  // namespace kora

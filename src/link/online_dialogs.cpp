@@ -62,12 +62,18 @@ void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob&
                     Prompter& prompter) {
   TransferDialog dialog(owner, TransferAction::Write, job.writeTarget, session, prompter);
   dialog.OfferFrameArea(job.frameArea);
+  dialog.OfferScope([&job] {
+    const std::string& written = job.writeTarget.framesWritten;
+    return !written.empty() && written != FramesFingerprint(job.project);
+  });
   TransferProgressDialog progress(&dialog, session);
   // The messages of the transfer were shown on the way.
   dialog.onAction = [&](const TransferTarget& target) {
     TransferJob areaJob = job;
     areaJob.frameArea = dialog.Area();
-    ShowFound(&dialog, session.Write(areaJob, target, prompter), true, prompter);
+    const LineOutcome outcome = session.Write(areaJob, target, prompter);
+    dialog.ShowLeftBehind(outcome.leftBehind);
+    ShowFound(&dialog, outcome, true, prompter);
   };
   dialog.exec();
   job.imageTarget = ImageTarget::File;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QtGlobal>
 
 #include "image/byte_order.h"
@@ -74,6 +75,19 @@ std::string OtherLayoutText(LinkType module, LinkType editor) {
 int RatePercent(uint32_t done, uint32_t total) {
   if (total == 0) return done == 0 ? 0 : 100;
   return static_cast<int>(std::trunc(static_cast<double>(done) / total * 100.0));
+}
+
+std::string FramesFingerprint(const Project& project) {
+  Project copy = project;
+  HeldImages images;
+  if (!BuildImages(copy, ImageTarget::File, FrameArea::Primary, images).ok() || !images.frameImage)
+    return {};
+  const Block& block = *images.frameImage;
+  return QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(block.data()),
+                                                 static_cast<qsizetype>(block.size())),
+                                  QCryptographicHash::Sha1)
+      .toHex()
+      .toStdString();
 }
 
 DataKind FrameKindOf(FrameArea area) {
@@ -360,8 +374,10 @@ CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen
   job.imageTarget = ImageTarget::Module;
   if (!Report(prompter, BuildImages(job.project, ImageTarget::Module, job.frameArea, job.images)))
     return result;
+  const std::string framesWritten = job.writeTarget.framesWritten;
   job.writeTarget = chosen;
   job.writeTarget.portType = kRs232PortType;
+  job.writeTarget.framesWritten = framesWritten;
   const TransferOption option = chosen.option;
   const char* question = option == TransferOption::Basic
                              ? QT_TRANSLATE_NOOP("Link", "Write basic parameters?")
@@ -397,14 +413,22 @@ CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen
                                          acknowledged, WriteBlockCount(length));
       return false;
     }
-    if (!verify || !last) ShowInfo(prompter, doneTitle, kCompletedText);
+    // One "Completed." for the whole write, rather than a box between the
+    // blocks that holds the frames back until it is answered.
+    if (!verify && last) ShowInfo(prompter, doneTitle, kCompletedText);
     return true;
   };
   if (basic && !send(job.images.paraImage.value(), DataKind::BasicParameters, basicTitle, !frames))
     return result;
-  if (frames && (watcher.StopRequested() || !send(job.images.frameImage.value(),
-                                                  FrameKindOf(job.frameArea), framesTitle, true)))
+  // A cancel while the last block of the basic parameters was acknowledged.
+  if (frames && watcher.StopRequested()) {
+    result.leftBehind = Translate(
+        "Transfer", "Write cancelled after the basic parameters; the frames were not written.");
     return result;
+  }
+  if (frames && !send(job.images.frameImage.value(), FrameKindOf(job.frameArea), framesTitle, true))
+    return result;
+  if (frames) job.writeTarget.framesWritten = FramesFingerprint(job.project);
   if (!verify) {
     result.ok = true;
     return result;
@@ -412,6 +436,10 @@ CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen
   result = CompareWithModule(job, chosen, prompter, watcher);
   if (result.ok && result.differences.empty())
     ShowInfo(prompter, frames ? framesTitle : basicTitle, kVerifiedText);
+  // A cancel while the last block was acknowledged lands in the verify: the
+  // module took every block, and that is said.
+  if (!result.ok && watcher.StopRequested())
+    result.leftBehind = Translate("Transfer", "Written in full; the verify was cancelled.");
   return result;
 }
 

@@ -111,6 +111,10 @@ struct TransferJob {
   TransferTarget& readTarget;
 };
 
+// What tells one set of frames from another: a digest of the project's FRAME
+// block as a file holds it; empty when the block cannot be built.
+std::string FramesFingerprint(const Project& project);
+
 // The data kind of frame data for an area.
 DataKind FrameKindOf(FrameArea area);
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 
 #include "model/i18n.h"
 #include "model/prompter.h"
@@ -47,6 +48,17 @@ TransferDialog::TransferDialog(QWidget* owner, TransferAction action,
       break;
   }
   ui_->areaGroup->hide();
+  // Two lines under the choices, wrapped so that no language is cut.
+  const auto addLine = [this](const char* name, int row) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(true);
+    label->hide();
+    ui_->layout->addWidget(label, row, 0, 1, 3);
+    return label;
+  };
+  scopeLabel_ = addLine("scopeLabel", 5);
+  resultLabel_ = addLine("resultLabel", 6);
   ui_->slotList->setFocus();
   connect(ui_->actionButton, &QPushButton::clicked, this, &TransferDialog::Act);
   connect(ui_->cancelButton, &QPushButton::clicked, this, &TransferDialog::reject);
@@ -63,7 +75,9 @@ void TransferDialog::Act() {
     QApplication::beep();
     return;
   }
+  ShowLeftBehind({});
   if (onAction) onAction(Target());
+  if (sayScope_) sayScope_();
   if (closeWhenDone_ || session_.CloseRequested()) QDialog::reject();
 }
 
@@ -105,6 +119,26 @@ void TransferDialog::OfferFrameArea(FrameArea initial) {
   const auto follow = [this] { ui_->areaGroup->setEnabled(!ui_->optionBasic->isChecked()); };
   connect(ui_->optionBasic, &QRadioButton::toggled, this, follow);
   follow();
+}
+
+void TransferDialog::OfferScope(std::function<bool()> framesChanged) {
+  sayScope_ = [this, framesChanged = std::move(framesChanged)] {
+    scopeLabel_->setText(
+        ui_->optionFrames->isChecked() ? tr("Writes the frames only.")
+        : ui_->optionAll->isChecked()  ? tr("Writes the basic parameters and the frames.")
+        : framesChanged()              ? tr("Writes the basic parameters only: the frames, changed "
+                                                         "since they were last written, are not written.")
+                                       : tr("Writes the basic parameters only."));
+  };
+  for (QRadioButton* option : {ui_->optionBasic, ui_->optionFrames, ui_->optionAll})
+    connect(option, &QRadioButton::toggled, this, [this] { sayScope_(); });
+  sayScope_();
+  scopeLabel_->show();
+}
+
+void TransferDialog::ShowLeftBehind(const std::string& text) {
+  resultLabel_->setText(QString::fromStdString(text));
+  resultLabel_->setVisible(!text.empty());
 }
 
 FrameArea TransferDialog::Area() const {

@@ -16,6 +16,8 @@ namespace Ui {
 class TransferDialog;
 }
 
+class QLabel;
+
 namespace kora {
 
 class Prompter;
@@ -33,6 +35,12 @@ class TransferDialog : public QDialog, public LineObserver {
   // Write only: which frame area of the module the frames go to.
   void OfferFrameArea(FrameArea initial);
   FrameArea Area() const;
+  // Write only: says in words what the chosen option writes, and that the
+  // frames stay unwritten when they changed since they were last written.
+  // It is asked again after each press.
+  void OfferScope(std::function<bool()> framesChanged);
+  // What a write that ended part way left in the module, in full; empty: nothing.
+  void ShowLeftBehind(const std::string& text);
   // Called at each press of the action button with what the dialog shows.
   std::function<void(const TransferTarget&)> onAction;
 
@@ -48,6 +56,9 @@ class TransferDialog : public QDialog, public LineObserver {
   std::unique_ptr<Ui::TransferDialog> ui_;
   TransferSession& session_;
   Prompter& prompter_;
+  QLabel* scopeLabel_ = nullptr;
+  QLabel* resultLabel_ = nullptr;
+  std::function<void()> sayScope_;
   // Set when the close box was answered with Yes during a transfer.
   bool closeWhenDone_ = false;
 };

@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QToolBar>
 
+#include "link/screen_fit_view.h"
 #include "model/model.h"
 #include "print/project_report.h"
 #include "ui_preview.h"
@@ -114,6 +115,7 @@ PreviewDialog::PreviewDialog(QWidget* owner, const Project& project)
           [this](QPrinter* printer) { PaintReport(*printer, lines_); });
   ui_->pagesLayout->addWidget(pages_);
   pages_->fitToWidth();
+  FitOpeningSize(*this);
 }
 
 PreviewDialog::~PreviewDialog() = default;

@@ -31,10 +31,92 @@ std::string CommentText(const std::string& text) {
   return out;
 }
 
-// The matcher of frame_matcher.cpp in Lua: the same rules, the same closest
-// frame and the same words for a miss.
+// The matcher of frame_matcher.cpp in Lua: the same rules, the same index on
+// the leading CONST bytes, the same closest frame and the same words for a
+// miss. Wireshark allows one protocol of a name, so one kora protocol serves
+// every kora dissector loaded: the one loaded last decodes, and every packet
+// says that another project's frames were loaded too.
 const char* const kBody = R"lua(
-local kora = Proto("kora", "Kora frames")
+local function bytes(n)
+  if n == 1 then return "1 byte" end
+  return n .. " bytes"
+end
+
+local function index(list)
+  local root = { frames = {}, children = {} }
+  for i, f in ipairs(list) do
+    f.fixed, f.variable = 0, false
+    for _, seg in ipairs(f.segments) do
+      if seg.len == nil then f.variable = true end
+      if not f.variable then
+        -- A segment before any variable length always falls in the same place.
+        seg.offset = f.fixed
+        seg.label = string.format("Segment %d: %s, offset %d, %s", seg.n, seg.t, f.fixed,
+          bytes(seg.len))
+        f.fixed = f.fixed + seg.len
+      end
+    end
+    if not f.variable then
+      f.spans = {}
+      for i, seg in ipairs(f.segments) do
+        f.spans[i] = { seg = seg, offset = seg.offset, len = seg.len }
+      end
+    end
+    if not f.unreachable then
+      local node = root
+      for _, seg in ipairs(f.segments) do
+        if seg.data == nil then break end
+        for k = 1, #seg.data do
+          local b = seg.data:byte(k)
+          local next = node.children[b]
+          if next == nil then
+            next = { frames = {}, children = {} }
+            node.children[b] = next
+          end
+          node = next
+        end
+      end
+      node.frames[#node.frames + 1] = i
+    end
+  end
+  return root
+end
+
+local function register(proto)
+  DissectorTable.get("udp.port"):add_for_decode_as(proto)
+  DissectorTable.get("tcp.port"):add_for_decode_as(proto)
+  for _, port in ipairs(ports) do
+    DissectorTable.get(port[1] .. ".port"):add(port[2], proto)
+  end
+end
+
+-- Each script has globals of its own; what the Lua state shares is package.loaded.
+local loaded = package.loaded["kora.dissector"]
+if loaded ~= nil then
+  loaded.take(project, frames, index(frames))
+  register(loaded.proto)
+  return
+end
+
+local ok, kora = pcall(Proto, "kora", "Kora frames")
+if not ok then
+  report_failure("kora dissector for " .. project .. ": another kora dissector, written by an " ..
+    "older kora, is loaded, and this one is not used; remove one of them")
+  return
+end
+
+local state = { project = project, frames = frames, index = index(frames), others = {},
+  proto = kora }
+
+function state.take(other, list, root)
+  state.others[#state.others + 1] = state.project
+  state.project, state.frames, state.index = other, list, root
+  report_failure("kora dissectors for " .. table.concat(state.others, ", ") .. " and " ..
+    other .. " are loaded; packets are decoded with the frames of " .. other ..
+    ", loaded last; remove the others (kora dissector --install puts one in " ..
+    "~/.local/lib/wireshark/plugins)")
+end
+package.loaded["kora.dissector"] = state
 
 local pf_group = ProtoField.string("kora.group", "Group")
 local pf_frame = ProtoField.string("kora.frame", "Frame")
@@ -47,63 +129,107 @@ local pf_length = ProtoField.uint32("kora.segment.length", "Length")
 local pf_area = ProtoField.string("kora.area", "Area")
 local pf_note = ProtoField.string("kora.note", "Note")
 local pf_closest = ProtoField.string("kora.closest", "Closest frame")
+local pf_project = ProtoField.string("kora.project", "Project")
 kora.fields = { pf_group, pf_frame, pf_direction, pf_segment, pf_number, pf_type, pf_offset,
-  pf_length, pf_area, pf_note, pf_closest }
+  pf_length, pf_area, pf_note, pf_closest, pf_project }
 
 local ex_nomatch = ProtoExpert.new("kora.nomatch", "No frame matches",
   expert.group.PROTOCOL, expert.severity.WARN)
-kora.experts = { ex_nomatch }
+local ex_projects = ProtoExpert.new("kora.projects", "Kora dissectors of several projects",
+  expert.group.PROTOCOL, expert.severity.ERROR)
+kora.experts = { ex_nomatch, ex_projects }
 
-local function bytes(n)
-  if n == 1 then return "1 byte" end
-  return n .. " bytes"
-end
-
--- spans, or nil with how far the frame got, how many segments it matched and why not.
-local function match(f, s)
+-- spans, or nil with how far the frame got and how many segments it matched;
+-- with explain, why not as well. A frame of fixed length splits every message
+-- it takes alike, so its spans are made once.
+local function match(f, s, explain)
   local n = #s
   if f.unreachable then
     return nil, -1, 0, f.why
   end
-  local spans = {}
+  local spans = f.spans
+  if spans == nil then spans = {} end
+  local matched = 0
   local offset = 0
   for _, seg in ipairs(f.segments) do
     local left = n - offset
     local len = seg.len
-    local name = "segment " .. seg.n .. " " .. seg.t
     if len == nil then
       if left == 0 then
-        return nil, n, #spans, string.format(
-          "%s needs 1 byte or more at offset %d, the message has none left", name, offset)
+        if not explain then return nil, n, matched end
+        return nil, n, matched, string.format(
+          "segment %d %s needs 1 byte or more at offset %d, the message has none left",
+          seg.n, seg.t, offset)
       end
       len = left
     end
     if seg.data ~= nil then
       local upto = math.min(len, left)
-      for i = 1, upto do
-        local want = seg.data:byte(i)
-        local got = s:byte(offset + i)
-        if want ~= got then
-          return nil, offset + i - 1, #spans, string.format(
-            "%s: the byte at offset %d is %02X, the frame has %02X", name, offset + i - 1, got, want)
-        end
+      if upto > 0 and s:sub(offset + 1, offset + upto) ~= seg.data:sub(1, upto) then
+        local i = 1
+        while seg.data:byte(i) == s:byte(offset + i) do i = i + 1 end
+        if not explain then return nil, offset + i - 1, matched end
+        return nil, offset + i - 1, matched, string.format(
+          "segment %d %s: the byte at offset %d is %02X, the frame has %02X", seg.n, seg.t,
+          offset + i - 1, s:byte(offset + i), seg.data:byte(i))
       end
     end
     if left < len then
+      if not explain then return nil, n, matched end
       local has = "none"
       if left > 0 then has = bytes(left) end
-      return nil, n, #spans, string.format("%s needs %s at offset %d, the message has %s left",
-        name, bytes(len), offset, has)
+      return nil, n, matched, string.format("segment %d %s needs %s at offset %d, the message has %s left",
+        seg.n, seg.t, bytes(len), offset, has)
     end
-    spans[#spans + 1] = { n = seg.n, t = seg.t, offset = offset, len = len }
+    matched = matched + 1
+    if f.spans == nil then spans[matched] = { seg = seg, offset = offset, len = len } end
     offset = offset + len
   end
   if offset ~= n then
+    if not explain then return nil, offset, matched end
     local last = f.segments[#f.segments]
-    return nil, offset, #spans, string.format("%s left over at offset %d after segment %d %s",
+    return nil, offset, matched, string.format("%s left over at offset %d after segment %d %s",
       bytes(n - offset), offset, last.n, last.t)
   end
   return spans
+end
+
+-- The frames whose leading CONST bytes the message carries and whose length it has.
+local function matches(s)
+  local n = #s
+  local list = state.frames
+  local found = {}
+  local node, depth = state.index, 0
+  while true do
+    for _, i in ipairs(node.frames) do
+      local f = list[i]
+      if (f.variable and n > f.fixed) or (not f.variable and n == f.fixed) then
+        local spans = match(f, s, false)
+        if spans then found[#found + 1] = { i = i, spans = spans } end
+      end
+    end
+    if depth == n then break end
+    node = node.children[s:byte(depth + 1)]
+    if node == nil then break end
+    depth = depth + 1
+  end
+  table.sort(found, function(a, b) return a.i < b.i end)
+  return found
+end
+
+-- Only when nothing matched: every frame is tried, the one that got furthest
+-- is the closest, and only its reason is put in words.
+local function closest(s)
+  local best, best_progress, best_spans = nil, -2, -1
+  for _, f in ipairs(state.frames) do
+    local _, progress, matched = match(f, s, false)
+    if progress > best_progress or (progress == best_progress and matched > best_spans) then
+      best, best_progress, best_spans = f, progress, matched
+    end
+  end
+  if best == nil then return nil end
+  local _, _, _, why = match(best, s, true)
+  return best, why
 end
 
 function kora.dissector(tvb, pinfo, tree)
@@ -112,49 +238,52 @@ function kora.dissector(tvb, pinfo, tree)
   local s = tvb:raw(0, n)
   pinfo.cols.protocol = "KORA"
   local root = tree:add(kora, tvb(0, n))
+  if #state.others > 0 then
+    root:add(pf_project, state.project)
+    root:add_proto_expert_info(ex_projects, string.format(
+      "Kora dissectors of several projects are loaded (%s and %s): decoded with the frames of %s",
+      table.concat(state.others, ", "), state.project, state.project))
+  end
   local names = {}
-  local best, best_progress, best_spans, best_why = nil, -2, -1, nil
-  for _, f in ipairs(frames) do
-    local spans, progress, matched, why = match(f, s)
-    if spans then
-      names[#names + 1] = f.group .. " / " .. f.frame
-      root:add(pf_group, f.group)
-      root:add(pf_frame, f.frame)
-      root:add(pf_direction, f.direction)
-      local arraybytes = 0
-      for _, span in ipairs(spans) do
-        -- A CONST of no byte, which only a damaged file holds, has no bytes to show.
-        local item
-        if span.len > 0 then
-          item = root:add(pf_segment, tvb(span.offset, span.len))
-        else
-          item = root:add(pf_note, "")
-        end
-        item:set_text(string.format("Segment %d: %s, offset %d, %s", span.n, span.t,
-          span.offset, bytes(span.len)))
-        item:add(pf_number, span.n)
-        item:add(pf_type, span.t)
-        item:add(pf_offset, span.offset)
-        item:add(pf_length, span.len)
-        if span.t == "ARRAY" then arraybytes = arraybytes + span.len end
+  for _, found in ipairs(matches(s)) do
+    local f = state.frames[found.i]
+    names[#names + 1] = f.group .. " / " .. f.frame
+    root:add(pf_group, f.group)
+    root:add(pf_frame, f.frame)
+    root:add(pf_direction, f.direction)
+    local arraybytes = 0
+    for _, span in ipairs(found.spans) do
+      -- A CONST of no byte, which only a damaged file holds, has no bytes to show.
+      local seg = span.seg
+      local item
+      if span.len > 0 then
+        item = root:add(pf_segment, tvb(span.offset, span.len))
+      else
+        item = root:add(pf_note, "")
       end
-      if f.direction == "Receive" and f.area ~= "" then
-        root:add(pf_area, string.format("%s, %s of ARRAY data", f.area, bytes(arraybytes)))
-      end
-      if f.ascii then
-        root:add(pf_note, "ASCII Conversion is set in this group: the data was taken as received")
-      end
-    elseif progress > best_progress or (progress == best_progress and matched > best_spans) then
-      best, best_progress, best_spans, best_why = f, progress, matched, why
+      item:set_text(seg.label or string.format("Segment %d: %s, offset %d, %s", seg.n, seg.t,
+        span.offset, bytes(span.len)))
+      item:add(pf_number, seg.n)
+      item:add(pf_type, seg.t)
+      item:add(pf_offset, span.offset)
+      item:add(pf_length, span.len)
+      if seg.t == "ARRAY" then arraybytes = arraybytes + span.len end
+    end
+    if f.direction == "Receive" and f.area ~= "" then
+      root:add(pf_area, string.format("%s, %s of ARRAY data", f.area, bytes(arraybytes)))
+    end
+    if f.ascii then
+      root:add(pf_note, "ASCII Conversion is set in this group: the data was taken as received")
     end
   end
   if #names > 0 then
     pinfo.cols.info = table.concat(names, ", ")
   else
     local text = "No frame matches"
+    local best, why = closest(s)
     if best ~= nil then
       text = string.format("No frame matches; closest: group %s, frame %s: %s", best.group,
-        best.frame, best_why)
+        best.frame, why)
       root:add(pf_closest, best.group .. " / " .. best.frame)
     end
     root:add_proto_expert_info(ex_nomatch, text)
@@ -163,8 +292,7 @@ function kora.dissector(tvb, pinfo, tree)
   return n
 end
 
-DissectorTable.get("udp.port"):add_for_decode_as(kora)
-DissectorTable.get("tcp.port"):add_for_decode_as(kora)
+register(kora)
 )lua";
 
 }  // namespace
@@ -199,6 +327,7 @@ std::string DissectorLua(const Project& project, const std::string& title,
          ", written by kora dissector.\n";
   out += "-- tshark -X lua_script:THIS.lua -d udp.port==PORT,kora -r CAPTURE\n";
   out += "-- or put it in the personal Lua plugin folder (kora dissector --install).\n\n";
+  out += "local project = " + LuaString(title) + "\n";
   out += "local frames = {\n";
   for (const FramePattern& pattern : CompilePatterns(project)) {
     out += "  { group = " + LuaString(pattern.groupName) +
@@ -224,12 +353,14 @@ std::string DissectorLua(const Project& project, const std::string& title,
     out += " } },\n";
   }
   out += "}\n";
-  out += kBody;
+  out += "local ports = {";
   for (const DissectorPort& port : ports) {
-    out += std::string("DissectorTable.get(\"") +
-           (port.transport == DissectorPort::Transport::Udp ? "udp" : "tcp") + ".port\"):add(" +
-           std::to_string(port.port) + ", kora)\n";
+    out += std::string(" { \"") +
+           (port.transport == DissectorPort::Transport::Udp ? "udp" : "tcp") + "\", " +
+           std::to_string(port.port) + " },";
   }
+  out += " }\n";
+  out += kBody;
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 
+#include "link/screen_fit_view.h"
 #include "workbench/capture_reader.h"
 #include "workbench/message_text.h"
 
@@ -70,6 +71,7 @@ TestFramesDialog::TestFramesDialog(QWidget* owner, const Project& project, Promp
   connect(ui.resultList, &QListWidget::currentRowChanged, this, &TestFramesDialog::ShowResult);
   connect(ui.resultList, &QListWidget::itemActivated, this, &TestFramesDialog::Activate);
   ui.messageEdit->setFocus();
+  FitOpeningSize(*this);
 }
 
 void TestFramesDialog::TestTyped() {

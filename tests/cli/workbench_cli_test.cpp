@@ -121,8 +121,12 @@ TEST_F(WorkbenchCli, JsonGivesEveryMessageInTheOrderGiven) {
   const QJsonDocument document =
       QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
   ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
+  EXPECT_EQ(document.object()["version"].toInt(), 1);
+  EXPECT_EQ(document.object()["packets"].toInt(), 2);
   const QJsonArray messages = document.object()["messages"].toArray();
   ASSERT_EQ(messages.size(), 4);
+  // One message a line, between the line that opens the list and the one that closes it.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 6) << run.out;
   const auto match = [&](int message) { return messages[message]["matches"][0].toObject(); };
   EXPECT_EQ(match(0)["frame"].toString(), "S1");
   EXPECT_EQ(match(0)["direction"].toString(), "Send");
@@ -193,6 +197,88 @@ INSTANTIATE_TEST_SUITE_P(
                       "packet 2"},
         BadCaptureRow{"NotACapture", {'h', 'e', 'l', 'l', 'o', '\n'}, "before packet 1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A capture that gives no message makes "every message fit one frame" say
+// nothing: it exits 1 and says why none came.
+struct EmptyCaptureRow {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  const char* why;
+};
+
+class EmptyCapture : public WorkbenchCli, public ::testing::WithParamInterface<EmptyCaptureRow> {};
+
+TEST_P(EmptyCapture, ExitsOneSayingWhyNoneCame) {
+  const EmptyCaptureRow& row = GetParam();
+  Write("none.pcap", row.bytes);
+  for (const bool json : {false, true}) {
+    std::vector<std::string> arguments = {"match", "plant.kor", "--pcap", "none.pcap"};
+    if (json) arguments.push_back("--json");
+    const test::RunResult run = Kora(arguments);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::string said =
+        std::string("kora match: no message in the capture none.pcap: ") + row.why + "\n";
+    EXPECT_TRUE(run.err.ends_with(said)) << run.err;
+  }
+}
+
+std::vector<uint8_t> Llc() {
+  // An 802.3 frame: a length where Ethernet II has its type, then LLC.
+  std::vector<uint8_t> frame = {2, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 2, 0, 3, 0x42, 0x42, 0x03};
+  frame.resize(60);
+  return frame;
+}
+
+std::vector<uint8_t> CutAtSnapLength() {
+  std::vector<uint8_t> record =
+      test::PacketBytes({Hex("0241 01020304 03"), false}, test::CaptureLink::Ethernet);
+  record.resize(record.size() - 3);
+  return record;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmptyCapture,
+    ::testing::Values(
+        EmptyCaptureRow{"HeaderOnly", test::PcapFileBytes({}), "0 packets read"},
+        EmptyCaptureRow{
+            "NoPayloads",
+            test::PcapFileBytes({test::PacketBytes({{}, false}, test::CaptureLink::Ethernet),
+                                 test::PacketBytes({{}, true}, test::CaptureLink::Ethernet)}),
+            "2 packets read: 2 with no data"},
+        EmptyCaptureRow{"AllCut", test::PcapFileBytes({CutAtSnapLength()}, 1, 40),
+                        "1 packet read: 1 cut short by the capture"},
+        EmptyCaptureRow{"Llc", test::PcapFileBytes({Llc(), Llc(), Llc()}),
+                        "3 packets read: 3 not UDP or TCP over IP"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkbenchCli, CaptureFromStandardInput) {
+  const std::string capture = dir_ + "/in.pcap";
+  ASSERT_TRUE(test::WriteCapture(capture, {{Hex("06"), false}, {Hex("4F4B0D0A"), true}}));
+  test::RunOptions options;
+  options.workingDir = dir_;
+  options.inPath = capture;
+  const test::RunResult run = test::RunKora({"match", "plant.kor", "--pcap", "-"}, options);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("message 2 (packet 2, TCP"), std::string::npos) << run.out;
+  const test::RunResult twice = test::RunKora({"match", "-", "--pcap", "-"}, options);
+  EXPECT_EQ(twice.exitCode, 2);
+  EXPECT_NE(twice.err.find("--pcap -: the standard input is read only once"), std::string::npos)
+      << twice.err;
+}
+
+// A message file above 16 MiB is refused, never cut to the limit and matched.
+TEST_F(WorkbenchCli, MessageFileAboveTheLimitIsRefused) {
+  std::vector<uint8_t> bytes(16 * 1024 * 1024 + 1, 0x06);
+  Write("large.bin", bytes);
+  const test::RunResult run = Kora({"match", "plant.kor", "--file", "large.bin"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("--file large.bin: larger than 16777216 bytes"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out, "");
+  bytes.pop_back();
+  Write("large.bin", bytes);
+  EXPECT_EQ(Kora({"match", "plant.kor", "--file", "large.bin"}).exitCode, 1);
+}
 
 TEST_F(WorkbenchCli, CaptureThatIsNoFile) {
   const test::RunResult run = Kora({"match", "plant.kor", "--pcap", "."});

@@ -378,12 +378,12 @@ TEST(LinkCliVerify, SameOneDifferenceOtherLayoutAndALineFault) {
     arguments.push_back(file);
     return test::RunKora(arguments);
   };
-  // A verified write: the last "Completed." becomes the verdict.
+  // A verified write: its one "Completed." becomes the verdict.
   const auto written = run("write", "1", kora, {"--verify"});
   ASSERT_EQ(written.exitCode, 0) << written.err;
   // Status lines go to stderr, the results alone to stdout.
   EXPECT_EQ(written.out, "");
-  EXPECT_NE(written.err.find("Transfer Basic Parameters: Completed.\n"), std::string::npos);
+  EXPECT_EQ(written.err.find("Transfer Basic Parameters: Completed.\n"), std::string::npos);
   EXPECT_NE(written.err.find("Transfer Frame Data: Completed. Verified.\n"), std::string::npos)
       << written.err;
   ASSERT_EQ(run("write", "2", korax).exitCode, 0);

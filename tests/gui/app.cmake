@@ -42,3 +42,12 @@ foreach(_language english korean)
   set_tests_properties(accessibility_${_language} PROPERTIES LABELS gui SKIP_RETURN_CODE 77
     TIMEOUT 400)
 endforeach()
+
+# Every window on a 1600x1000 screen at scale 2: no least size nor opening size
+# beyond the screen.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/screen_1600x1000.json
+  "{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": 1600, \"height\": 1000, "
+  "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n")
+add_test(NAME language_test_small_screen COMMAND language_test --gtest_filter=*Fit*Screen*)
+set_tests_properties(language_test_small_screen PROPERTIES LABELS gui ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_BINARY_DIR}/screen_1600x1000.json;QT_SCALE_FACTOR=2;LANG=C;LC_ALL=;LANGUAGE=")

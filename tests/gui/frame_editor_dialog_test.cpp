@@ -217,6 +217,44 @@ TEST_F(FrameEditorDialogTest, ImmediateResponseOffersTheAnsweringSendFrames) {
   EXPECT_EQ(Edit(kImmediateResponseField)->text(), "S1");
 }
 
+// Enter in the immediate-response field does what OK does with the name as
+// typed: names differ by case, and the offered "S1" does not stand for "s1".
+TEST_F(FrameEditorDialogTest, EnterInTheImmediateResponseIsOk) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> shown;
+  } const cases[] = {
+      {"s1", {"Editing Error : Frame [s1] is not exist!"}},
+      {"S1", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> outcomes[2];
+    for (const bool enter : {false, true}) {
+      SetUp();
+      prompter_.shown.clear();
+      FrameEditorDialog& dialog = Open(EditOperation::EditReceiveFrame, 0);
+      auto* box = dialog.findChild<QComboBox*>("immediateResponseBox");
+      box->setFocus();
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box, c.typed);
+      if (enter) {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else {
+        ClickOk();
+      }
+      std::vector<std::string>& outcome = outcomes[enter];
+      for (const Message& m : prompter_.shown) outcome.push_back(m.text);
+      outcome.push_back(dialog.result() == QDialog::Accepted ? "accepted" : "open");
+      outcome.push_back(TextOf(workspace_.project.groups[0].frames[0]->immediateResponse));
+    }
+    EXPECT_EQ(outcomes[true], outcomes[false]) << c.typed;
+    std::vector<std::string> expected = c.shown;
+    expected.push_back(c.shown.empty() ? "accepted" : "open");
+    expected.push_back("S1");
+    EXPECT_EQ(outcomes[true], expected) << c.typed;
+  }
+}
+
 // Hovering a field tells what it takes.
 TEST_F(FrameEditorDialogTest, EveryFieldHasItsHint) {
   Open(EditOperation::EditReceiveFrame, 0);

@@ -13,9 +13,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -27,6 +30,7 @@
 #include "editor/frame_editor_dialog.h"
 #include "link/clock.h"
 #include "link/com_port_dialog.h"
+#include "link/differences_dialog.h"
 #include "link/select_cpu_dialog.h"
 #include "link/settings_file.h"
 #include "link/transfer_dialog.h"
@@ -41,6 +45,8 @@
 #include "remote/remote_exchange.h"
 #include "remote/remote_setting_dialog.h"
 #include "ui_printing.h"
+#include "workbench/check_project_dialog.h"
+#include "workbench/test_frames_dialog.h"
 
 namespace kora {
 namespace {
@@ -269,6 +275,11 @@ const DialogCase kDialogs[] = {
        return std::make_unique<TransferDialog>(nullptr, TransferAction::Read, TransferTarget{},
                                                f.session, f.prompter);
      }},
+    {"TransferCompare",
+     [](Fixture& f) {
+       return std::make_unique<TransferDialog>(nullptr, TransferAction::Compare, TransferTarget{},
+                                               f.session, f.prompter);
+     }},
     {"TransferProgress",
      [](Fixture& f) {
        auto dialog = std::make_unique<TransferProgressDialog>(nullptr, f.session);
@@ -287,6 +298,13 @@ const DialogCase kDialogs[] = {
        ui.setupUi(dialog.get());
        return dialog;
      }},
+    {"Preview", [](Fixture& f) { return std::make_unique<PreviewDialog>(nullptr, f.project); }},
+    {"TestFrames",
+     [](Fixture& f) {
+       return std::make_unique<TestFramesDialog>(nullptr, f.project, f.prompter, [](int, int) {});
+     }},
+    {"CheckProject",
+     [](Fixture& f) { return std::make_unique<CheckProjectDialog>(nullptr, f.project); }},
 };
 
 class DialogFitTest : public ::testing::TestWithParam<std::tuple<Language, DialogCase>> {
@@ -334,6 +352,33 @@ TEST_P(DialogFitTest, TabFollowsTheVisualOrder) {
   EXPECT_EQ(wrong.join(", ").toStdString(), "");
 }
 
+// What keeps the window from fitting the available screen with room for its
+// title bar: its least size, or the size it opens at.
+QString ScreenMisfit(QWidget& window) {
+  window.show();
+  if (window.layout()) window.layout()->activate();
+  QApplication::processEvents();
+  const QRect screen = window.screen()->availableGeometry();
+  const QSize least = window.windowHandle()->minimumSize();
+  QStringList misfits;
+  if (least.height() > screen.height() * 9 / 10 || least.width() > screen.width() * 9 / 10)
+    misfits << QStringLiteral("least size %1x%2").arg(least.width()).arg(least.height());
+  if (window.height() > screen.height() * 9 / 10 || window.width() > screen.width())
+    misfits << QStringLiteral("opens at %1x%2").arg(window.width()).arg(window.height());
+  if (misfits.isEmpty()) return {};
+  return misfits.join(", ") +
+         QStringLiteral(" on a screen of %1x%2").arg(screen.width()).arg(screen.height());
+}
+
+// Run with a small screen at scale 2 (see app.cmake).
+TEST_P(DialogFitTest, FitsTheScreen) {
+  const auto& [language, dialogCase] = GetParam();
+  InstallTranslators(language);
+  Fixture fixture;
+  std::unique_ptr<QDialog> dialog = dialogCase.open(fixture);
+  EXPECT_EQ(ScreenMisfit(*dialog).toStdString(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogFitTest,
                          ::testing::Combine(::testing::Values(Language::English, Language::Korean),
                                             ::testing::ValuesIn(kDialogs)),
@@ -341,6 +386,31 @@ INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogFitTest,
                            return LanguageKey(std::get<0>(info.param)) +
                                   std::get<1>(info.param).name;
                          });
+
+TEST_F(LanguageTest, TheMainWindowAndTheDialogsItRunsFitTheScreen) {
+  for (const Language language : {Language::English, Language::Korean}) {
+    InstallTranslators(language);
+    test::TestWindow t;
+    t.Load(test::ProjectBuilder().group("LINE1").receive("R").constHex("01").build());
+    EXPECT_EQ(ScreenMisfit(*t.window).toStdString(), "") << LanguageKey(language);
+    QString differences = "not shown";
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      differences = dialog ? ScreenMisfit(*dialog) : QStringLiteral("not shown");
+      if (dialog) qobject_cast<QDialog*>(dialog)->reject();
+    });
+    ShowDifferences(t.window.get(), "Compare with Module", "The module differs:", {"a: 1 -> 2"});
+    EXPECT_EQ(differences.toStdString(), "") << LanguageKey(language) << " differences";
+    QString printPreview = "not shown";
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      printPreview = dialog ? ScreenMisfit(*dialog) : QStringLiteral("not shown");
+      if (dialog) qobject_cast<QDialog*>(dialog)->reject();
+    });
+    ShowPrintPreview(t.window.get(), t.window->workspace().project, [] {});
+    EXPECT_EQ(printPreview.toStdString(), "") << LanguageKey(language) << " print preview";
+  }
+}
 
 TEST_F(LanguageTest, TheMainWindowCutsNoTextInKorean) {
   InstallTranslators(Language::Korean);

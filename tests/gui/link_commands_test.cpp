@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -18,8 +21,10 @@
 #include "image/module_image.h"
 #include "image/project_file.h"
 #include "link/online_dialogs.h"
+#include "link/transfer_choices.h"
 #include "link/transfer_dialog.h"
 #include "link/transfer_progress_dialog.h"
+#include "model/i18n.h"
 #include "project_builder.h"
 #include "sim/cpu_simulator.h"
 
@@ -52,8 +57,14 @@ struct Editor : test::LinkFixture {
       verifyShown = !verifyBox->isHidden();
       verifyChecked = verifyBox->isChecked();
       if (verify) verifyBox->setChecked(*verify);
+      scopeShown = dialog->findChild<QLabel*>("scopeLabel")->text().toStdString();
       dialog->findChild<QPushButton*>("actionButton")->click();
       imageTargetDuring = workspace.imageTarget;
+      auto* result = dialog->findChild<QLabel*>("resultLabel");
+      resultShown = result->isVisibleTo(dialog) ? result->text().toStdString() : "";
+      // Shown whole: the line wraps to as many lines as its text needs.
+      resultWhole =
+          result->wordWrap() && result->height() >= result->heightForWidth(result->width());
       dialog->findChild<QPushButton*>("cancelButton")->click();
     });
   }
@@ -70,6 +81,9 @@ struct Editor : test::LinkFixture {
   bool verifyShown = false;
   bool verifyChecked = false;   // as the dialog opened
   bool alternateShown = false;  // as the dialog opened
+  std::string scopeShown;       // what the Write dialog says it writes, as pressed
+  std::string resultShown;      // what it said a write left behind, after the press
+  bool resultWhole = false;
 };
 
 // The lines of the differences dialog once it opens, which it then closes.
@@ -125,8 +139,8 @@ TEST(WriteCommand, WritesAllThenReadGivesItBack) {
   RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
   EXPECT_EQ(editor.Texts(),
             (std::vector<std::string>{"Write: Write basic parameters and frame data?",
-                                      "Transfer Basic Parameters: Completed.",
-                                      "Transfer Frame Data: Completed."}));
+                                      "Transfer Frame Data: Completed."}))
+      << "one \"Completed.\" for the whole write";
   EXPECT_EQ(editor.peer.requests.front(), "\x02z102006D\x03");
   EXPECT_EQ(editor.imageTargetDuring, ImageTarget::Module);
   EXPECT_EQ(editor.workspace.imageTarget, ImageTarget::File);
@@ -147,6 +161,129 @@ TEST(WriteCommand, WritesAllThenReadGivesItBack) {
   EXPECT_TRUE(editor.workspace.project.modified);
   EXPECT_EQ(editor.workspace.readTarget.slot, 2);
   EXPECT_EQ(FileBytes(editor.workspace.project), FileBytes(Sample()));
+}
+
+// A cancel says in the Write dialog, whole and in the session's language, what
+// the module was left with, wherever it lands: within a block, between the
+// basic parameters and the frames, or after the last block, in the verify.
+TEST(WriteCommand, ACancelSaysWhatTheModuleWasLeftWith) {
+  struct Case {
+    const char* name;
+    int at;  // the write or read block at which Cancel is pressed
+    bool verify;
+    const char* english;
+  } const cases[] = {
+      {"in the basic parameters", 1, false,
+       "Write cancelled after 1 of 2 blocks; the module's basic parameters may be incomplete."},
+      {"after the basic parameters", 2, false,
+       "Write cancelled after the basic parameters; the frames were not written."},
+      {"in the frames", 10, false,
+       "Write cancelled after 8 of 18 blocks; the module's frame area may be incomplete."},
+      {"at the last frame block", 20, true, "Written in full; the verify was cancelled."},
+      {"in the verify", 21, true, "Written in full; the verify was cancelled."},
+  };
+  for (const Language language : {Language::English, Language::Korean}) {
+    InstallTranslators(language);
+    for (const Case& c : cases) {
+      Editor editor;
+      editor.workspace.project = ManyBlocks();
+      int blocks = 0;
+      editor.onRequest = [&](const std::string& request) {
+        if ((request.compare(1, 2, "z2") != 0 && request.compare(1, 2, "z4") != 0) ||
+            ++blocks != c.at)
+          return;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (auto* progress = qobject_cast<TransferProgressDialog*>(widget);
+              progress && progress->isVisible())
+            progress->findChild<QPushButton*>("cancelButton")->click();
+        }
+      };
+      struct : LineObserver {
+        void LeftBehind(const std::string& text) override { told = text; }
+        std::string told;
+      } statusBar;
+      editor.workspace.line.AddObserver(&statusBar);
+      editor.Press(0, "optionAll", c.verify);
+      RunWriteDialog(nullptr, editor.workspace.line, editor.workspace.Job(), editor.prompter);
+      editor.workspace.line.RemoveObserver(&statusBar);
+      const std::string row = LanguageKey(language) + " " + c.name;
+      EXPECT_EQ(editor.resultShown, statusBar.told) << row;
+      EXPECT_TRUE(editor.resultWhole) << row;
+      if (language == Language::English) {
+        EXPECT_EQ(editor.resultShown, c.english) << row;
+      } else {
+        EXPECT_EQ(QString::fromStdString(editor.resultShown).contains("Write"), false) << row;
+        EXPECT_FALSE(editor.resultShown.empty()) << row;
+      }
+      for (const std::string& text : editor.Texts())
+        EXPECT_EQ(text.find(Translate("Link", "Completed.")), std::string::npos) << row << text;
+    }
+  }
+  InstallTranslators(Language::English);
+}
+
+// Slot, option and verify are kept beside the project file, which does not
+// change, and come back with the project in the next run; the dialog says in
+// words what the option writes.
+TEST(WriteCommand, TheChoicesComeBackWithTheProject) {
+  Editor editor;
+  QTemporaryDir dir;
+  const std::string path = (dir.path() + "/PLANT.kor").toStdString();
+  {
+    Project project = Sample();
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const Block bytes = FileBytes(project);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  }
+  const auto fileBytes = [&] {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray before = fileBytes();
+  const std::string settings = (dir.path() + "/Kora32.ini").toStdString();
+  CpuConnection& cpu = editor.workspace.cpu;
+  {
+    MainWindow window(editor.prompter, settings);
+    window.workspace().cpu = std::move(cpu);
+    window.OpenFile(path);
+    window.RefreshOnlineState();
+    editor.Press(3, "optionAll", true);
+    window.Dispatch(command::kWrite);
+    EXPECT_EQ(editor.scopeShown, "Writes the basic parameters and the frames.");
+    EXPECT_EQ(editor.Texts().back(), "Transfer Frame Data: Completed. Verified.");
+    cpu = std::move(window.workspace().cpu);
+  }
+  EXPECT_EQ(fileBytes(), before) << "the project file is left as it was";
+  ASSERT_TRUE(ReadTransferChoices(path).has_value());
+
+  MainWindow window(editor.prompter, settings);
+  window.workspace().cpu = std::move(cpu);
+  window.RefreshOnlineState();
+  const TransferTarget fresh = window.workspace().writeTarget;
+  EXPECT_EQ(fresh.slot, 0);
+  window.OpenFile(path);
+  const TransferTarget& kept = window.workspace().writeTarget;
+  EXPECT_EQ(kept.slot, 3);
+  EXPECT_EQ(kept.option, TransferOption::All);
+  EXPECT_TRUE(kept.verify);
+
+  struct Case {
+    const char* name;
+    bool changeFrames;
+    const char* scope;
+  } const cases[] = {
+      {"frames as written", false, "Writes the basic parameters only."},
+      {"frames changed since", true,
+       "Writes the basic parameters only: the frames, changed since they were last written, "
+       "are not written."},
+  };
+  for (const Case& c : cases) {
+    if (c.changeFrames) window.workspace().project.groups[0].frames[0]->name[1] = 'X';
+    editor.Press(3, "optionBasic", false);
+    window.Dispatch(command::kWrite);
+    EXPECT_EQ(editor.scopeShown, c.scope) << c.name;
+  }
 }
 
 TEST(WriteCommand, FrameAreaIsChosenInTheDialogPrimaryFirst) {
@@ -212,7 +349,6 @@ TEST(CompareCommand, VerifiedWriteThenCompareFindsTheOneChangedFrame) {
   EXPECT_FALSE(editor.verifyChecked);
   EXPECT_EQ(editor.Texts(),
             (std::vector<std::string>{"Write: Write basic parameters and frame data?",
-                                      "Transfer Basic Parameters: Completed.",
                                       "Transfer Frame Data: Completed. Verified."}));
   // The choice is remembered for the next Write.
   editor.Press(2, "optionAll");
@@ -602,6 +738,11 @@ TEST(CloseDuringWrite, ClosingTheWriteDialogCancelsAndClosesOnlyIt) {
   EXPECT_TRUE(t.window.isVisible());
   EXPECT_TRUE(t.peer.IsOpen()) << "only the dialog closes";
   EXPECT_EQ(t.window.workspace().line.State(), LineState::Idle);
+  // What the write left takes the status bar whole, the frame counter aside.
+  EXPECT_EQ(t.window.StatusText(),
+            "Write cancelled after 1 of 18 blocks; the module's frame area may be incomplete.");
+  EXPECT_FALSE(t.window.findChild<QLabel*>("imageSizeLabel")->isVisible());
+  EXPECT_EQ(t.window.statusBar()->toolTip(), t.window.StatusText());
 }
 
 // The main window over the simulated CPU, whose slot 2 holds ManyBlocks().

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app_gui_support.h"
 #include "devices.h"
 #include "find_widget.h"
 #include "link/com_port_dialog.h"
@@ -145,6 +147,44 @@ TEST(ComPortDialog, KeepsWhatWasTypedForEachEntryAndTestsTheDevice) {
     EXPECT_EQ(prompter.shown.back(), c.shown) << c.device;
   }
   ::close(master);
+}
+
+// Enter in the device field does what OK does: the dialog takes what the field
+// shows, as typed.
+TEST(ComPortDialog, EnterTakesTheTypedDevice) {
+  struct Case {
+    const char* name;
+    const char* typed;  // typed key by key into the field
+    int chosen;         // an offered entry chosen instead, or -1
+    const char* device;
+  } const cases[] = {
+      {"a new device", "/tmp/ttyPLANT2", -1, "/tmp/ttyPLANT2"},
+      {"an offered device in other case", "/dev/ttyusb0", -1, "/dev/ttyusb0"},
+      {"an offered device", nullptr, 1, "/dev/ttyUSB0"},
+  };
+  for (const Case& c : cases) {
+    CpuConnection cpu;
+    cpu.devices[0] = "/dev/ttyS0";
+    RecordingPrompter prompter;
+    ComPortDialog dialog(nullptr, cpu, {{"/dev/ttyACM0", "Arduino"}, {"/dev/ttyUSB0", ""}},
+                         prompter);
+    dialog.show();
+    auto* devices = Find<QComboBox>(dialog, "deviceList");
+    ASSERT_TRUE(test::FocusOn(devices)) << c.name;
+    if (c.typed != nullptr) {
+      devices->lineEdit()->selectAll();
+      QTest::keyClicks(devices, c.typed);
+    } else {
+      devices->setCurrentIndex(c.chosen);
+      emit devices->activated(c.chosen);
+    }
+    QTest::keyClick(devices, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.name;
+    EXPECT_FALSE(dialog.isVisible()) << c.name;
+    ApplyPortChoice(cpu, dialog.Choice());
+    EXPECT_EQ(cpu.devices[0], c.device) << c.name;
+    EXPECT_EQ(cpu.portIndex, 0) << c.name;
+  }
 }
 
 TEST(TransferDialog, OpensWithTheRememberedTarget) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include "image/module_image.h"
 #include "link/exchange.h"
+#include "link/transfer_choices.h"
 #include "link_fixture.h"
 #include "project_builder.h"
 
@@ -558,6 +562,48 @@ TEST(ReceiveImage, AQuickCompareStopsAtAHeaderThatDiffers) {
         << c.name;
     EXPECT_EQ(f.project.groupCount(), 0) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace kora
+
+namespace kora {
+namespace {
+
+// The choices file beside a project: what a hand or an older editor left in
+// it is read with defaults for what is out of range, and a project without one
+// has none.
+TEST(TransferChoices, KeptBesideTheProjectAndReadBackWithDefaults) {
+  QTemporaryDir dir;
+  const std::string project = (dir.path() + "/PLANT.kor").toStdString();
+  EXPECT_FALSE(ReadTransferChoices(project).has_value());
+  EXPECT_FALSE(ReadTransferChoices("").has_value());
+
+  TransferChoices choices;
+  choices.write = {7, kRs232PortType, TransferOption::All, true, false, FrameArea::Primary, "ab12"};
+  choices.read.area = FrameArea::Alternate;
+  choices.compare.option = TransferOption::Frames;
+  ASSERT_TRUE(WriteTransferChoices(project, choices));
+  const std::optional<TransferChoices> back = ReadTransferChoices(project);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->write.slot, 7);
+  EXPECT_EQ(back->write.option, TransferOption::All);
+  EXPECT_TRUE(back->write.verify);
+  EXPECT_EQ(back->write.framesWritten, "ab12");
+  EXPECT_EQ(back->read.area, FrameArea::Alternate);
+  EXPECT_EQ(back->compare.option, TransferOption::Frames);
+
+  {
+    QSettings file(QString::fromStdString(TransferChoicesPath(project)), QSettings::IniFormat);
+    file.setValue("Write/Slot", 8);
+    file.setValue("Write/Option", 9);
+    file.setValue("Read/Area", "sideways");
+  }
+  const std::optional<TransferChoices> odd = ReadTransferChoices(project);
+  ASSERT_TRUE(odd.has_value());
+  EXPECT_EQ(odd->write.slot, 0);
+  EXPECT_EQ(odd->write.option, TransferOption::Basic);
+  EXPECT_EQ(odd->read.area, FrameArea::Primary);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <pcap/pcap.h>
 
+#include <utility>
+
 namespace kora::test {
 
 namespace {
@@ -141,6 +143,104 @@ std::vector<uint8_t> PcapFileBytes(const std::vector<std::vector<uint8_t>>& reco
     out.insert(out.end(), record.begin(), record.end());
   }
   return out;
+}
+
+namespace {
+
+class BlockWriter {
+ public:
+  explicit BlockWriter(bool big) : big_(big) {}
+  void U16(uint16_t v) {
+    if (big_) {
+      Put16(out_, v);
+    } else {
+      out_.push_back(static_cast<uint8_t>(v));
+      out_.push_back(static_cast<uint8_t>(v >> 8));
+    }
+  }
+  void U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      out_.push_back(static_cast<uint8_t>(v >> (big_ ? 24 - 8 * i : 8 * i)));
+    }
+  }
+  void Bytes(const std::vector<uint8_t>& bytes) {
+    out_.insert(out_.end(), bytes.begin(), bytes.end());
+    while (out_.size() % 4) out_.push_back(0);
+  }
+  // A whole block: its type, its length twice, the body between.
+  void Block(uint32_t type, const std::vector<uint8_t>& body, std::vector<uint8_t>& file) {
+    out_.clear();
+    U32(type);
+    U32(static_cast<uint32_t>(12 + body.size()));
+    out_.insert(out_.end(), body.begin(), body.end());
+    U32(static_cast<uint32_t>(12 + body.size()));
+    file.insert(file.end(), out_.begin(), out_.end());
+    out_.clear();
+  }
+  std::vector<uint8_t> Take() { return std::exchange(out_, {}); }
+
+ private:
+  bool big_;
+  std::vector<uint8_t> out_;
+};
+
+}  // namespace
+
+std::vector<uint8_t> PcapngFileBytes(const std::vector<PcapngInterface>& interfaces,
+                                     const std::vector<PcapngRecord>& records, bool bigEndian) {
+  std::vector<uint8_t> file;
+  BlockWriter w(bigEndian);
+  w.U32(0x1A2B3C4D);
+  w.U16(1);
+  w.U16(0);
+  w.U32(0xFFFFFFFF);  // section length not given
+  w.U32(0xFFFFFFFF);
+  w.Block(0x0A0D0D0A, w.Take(), file);
+  for (const PcapngInterface& interface : interfaces) {
+    w.U16(interface.linkType);
+    w.U16(0);
+    w.U32(262144);
+    w.U16(9);  // if_tsresol
+    w.U16(1);
+    w.Bytes({interface.timeResolution});
+    if (interface.timeOffsetSeconds) {
+      w.U16(14);  // if_tsoffset
+      w.U16(8);
+      const auto offset = static_cast<uint64_t>(interface.timeOffsetSeconds);
+      if (bigEndian) {
+        w.U32(static_cast<uint32_t>(offset >> 32));
+        w.U32(static_cast<uint32_t>(offset));
+      } else {
+        w.U32(static_cast<uint32_t>(offset));
+        w.U32(static_cast<uint32_t>(offset >> 32));
+      }
+    }
+    w.U32(0);  // opt_endofopt
+    w.Block(1, w.Take(), file);
+  }
+  for (const PcapngRecord& record : records) {
+    switch (record.kind) {
+      case PcapngRecord::Kind::Enhanced:
+        w.U32(record.interface);
+        w.U32(static_cast<uint32_t>(record.ticks >> 32));
+        w.U32(static_cast<uint32_t>(record.ticks));
+        w.U32(static_cast<uint32_t>(record.bytes.size()));
+        w.U32(static_cast<uint32_t>(record.bytes.size()));
+        w.Bytes(record.bytes);
+        w.Block(6, w.Take(), file);
+        break;
+      case PcapngRecord::Kind::Simple:
+        w.U32(static_cast<uint32_t>(record.bytes.size()));
+        w.Bytes(record.bytes);
+        w.Block(3, w.Take(), file);
+        break;
+      case PcapngRecord::Kind::NameResolution:
+        w.U32(0);  // nrb_record_end
+        w.Block(4, w.Take(), file);
+        break;
+    }
+  }
+  return file;
 }
 
 }  // namespace kora::test

@@ -30,4 +30,22 @@ bool WriteCapture(const std::string& path, const std::vector<CapturePacket>& pac
 std::vector<uint8_t> PcapFileBytes(const std::vector<std::vector<uint8_t>>& records,
                                    uint32_t linkType = 1, uint32_t snaplen = 65535);
 
+// A pcapng file written byte by byte, for what libpcap does not write: each
+// interface of its own link type and clock, simple packet blocks, blocks of
+// other kinds between them, and either byte order.
+struct PcapngInterface {
+  uint16_t linkType = 1;
+  uint8_t timeResolution = 6;  // if_tsresol: 10^-6 s unless said
+  int64_t timeOffsetSeconds = 0;
+};
+struct PcapngRecord {
+  uint32_t interface = 0;
+  std::vector<uint8_t> bytes;  // from the link header on
+  uint64_t ticks = 0;          // in the interface's resolution
+  enum class Kind { Enhanced, Simple, NameResolution } kind = Kind::Enhanced;
+};
+std::vector<uint8_t> PcapngFileBytes(const std::vector<PcapngInterface>& interfaces,
+                                     const std::vector<PcapngRecord>& records,
+                                     bool bigEndian = false);
+
 }  // namespace kora::test

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <tuple>
 
 #include "capture_builder.h"
 #include "project_builder.h"
@@ -180,6 +183,99 @@ TEST(CaptureReader, SnapshotLengthZeroStillReads) {
   EXPECT_EQ(read.error, "");
   ASSERT_EQ(read.payloads.size(), 1u);
   EXPECT_EQ(read.payloads[0], Hex("0102"));
+}
+
+// A pcapng file of interfaces with link types of their own: each packet is
+// read by its interface's, one of a link type not read is passed over and
+// counted, and the times follow each interface's clock. In either byte order.
+class PcapngTable : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PcapngTable, ReadsEachInterfaceByItsOwnLinkType) {
+  using Kind = test::PcapngRecord::Kind;
+  const std::vector<test::PcapngInterface> interfaces = {
+      {1, 6, 0}, {113, 9, 0}, {101, 6, 100}, {189, 6, 0}};  // Ethernet, cooked, raw IP, USB
+  const auto bytes = [](const char* hex, CaptureLink link) {
+    return test::PacketBytes({Hex(hex), false}, link);
+  };
+  const std::vector<test::PcapngRecord> records = {
+      {0, bytes("01", CaptureLink::Ethernet), 1500000},
+      {1, bytes("0202", CaptureLink::Cooked), 2000000001},
+      {3, {0x01, 0x02, 0x03}, 0},
+      {0, {}, 0, Kind::NameResolution},
+      {2, bytes("030303", CaptureLink::RawIp), 3000000},
+      {0, bytes("04", CaptureLink::Ethernet), 0, Kind::Simple}};
+  const std::string path = test::TempDir() + "/mixed.pcapng";
+  WriteBytes(path, test::PcapngFileBytes(interfaces, records, GetParam()));
+  std::string error;
+  std::unique_ptr<CaptureReader> reader = CaptureReader::Open(path, error);
+  ASSERT_TRUE(reader) << error;
+  CapturedMessage message;
+  std::vector<std::tuple<uint64_t, std::vector<uint8_t>, int64_t>> read;
+  CaptureReader::Status status;
+  while ((status = reader->Read(message)) == CaptureReader::Status::Message) {
+    read.emplace_back(message.packet,
+                      std::vector<uint8_t>(message.payload.begin(), message.payload.end()),
+                      message.timeNanos);
+  }
+  ASSERT_EQ(status, CaptureReader::Status::End) << reader->error();
+  using Row = std::tuple<uint64_t, std::vector<uint8_t>, int64_t>;
+  EXPECT_EQ(read, (std::vector<Row>{{1, Hex("01"), 1500000000},
+                                    {2, Hex("0202"), 2000000001},
+                                    {4, Hex("030303"), 103000000000},
+                                    {5, Hex("04"), 0}}));
+  EXPECT_EQ(reader->otherLinkPackets(), 1u);
+  EXPECT_EQ(reader->packets(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, PcapngTable, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return info.param ? "BigEndian" : "LittleEndian";
+                         });
+
+std::vector<uint8_t> GoodPcapng() {
+  return test::PcapngFileBytes(
+      {{}}, {{0, test::PacketBytes({Hex("01"), false}, CaptureLink::Ethernet), 0},
+             {0, test::PacketBytes({Hex("02"), false}, CaptureLink::Ethernet), 0}});
+}
+
+// The section header (28 bytes), the interface (32), the first packet block (32 + 44).
+constexpr size_t kPcapngSecondPacket = 28 + 32 + 76;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pcapng, BadFileTable,
+    ::testing::Values(BadRow{"SectionCut", Cut(GoodPcapng(), GoodPcapng().size() - 10),
+                             "before packet 1: "},
+                      BadRow{"LengthsDiffer",
+                             Patched(GoodPcapng(), kPcapngSecondPacket + 4, {0x50}), "packet 2: "},
+                      BadRow{"BlockCut", Cut(GoodPcapng(), 3), "packet 2: "},
+                      BadRow{"NoSuchInterface", Patched(GoodPcapng(), kPcapngSecondPacket + 8, {7}),
+                             "packet 2: "},
+                      BadRow{"TrailingBytes",
+                             [] {
+                               std::vector<uint8_t> bytes = GoodPcapng();
+                               bytes.insert(bytes.end(), {1, 0});
+                               return bytes;
+                             }(),
+                             "after packet 2: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A capture is read in order from its start: a pipe serves as a file does.
+TEST(CaptureReader, ReadsFromAPipe) {
+  const std::vector<uint8_t> bytes = GoodPcapng();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  // Small enough for the pipe's buffer, so that writing first cannot block.
+  ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fds[1]);
+  std::string error;
+  std::unique_ptr<CaptureReader> reader =
+      CaptureReader::Open(::fdopen(fds[0], "rb"), "pipe", error);
+  ASSERT_TRUE(reader) << error;
+  CapturedMessage message;
+  int messages = 0;
+  while (reader->Read(message) == CaptureReader::Status::Message) ++messages;
+  EXPECT_EQ(messages, 2);
+  EXPECT_EQ(reader->error(), "");
 }
 
 }  // namespace

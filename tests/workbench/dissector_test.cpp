@@ -155,5 +155,77 @@ TEST_F(Dissector, InstalledAndOnAPortOfItsOwn) {
   EXPECT_EQ(lines, (std::vector<std::string>{"CONVEYOR\tSPEED_ACK", "\t"}));
 }
 
+// Frames that share their leading bytes, and a message two of them take: the
+// dissector's index finds what the matcher finds, for hits and misses alike.
+TEST_F(Dissector, FindsWhatTheMatcherFindsAmongFramesSharingTheirStart) {
+  const Project project = ProjectBuilder()
+                              .group("G")
+                              .receive("A")
+                              .constHex("0241")
+                              .array(2)
+                              .receive("B")
+                              .constHex("0241")
+                              .skip(kVariableSize)
+                              .receive("C")
+                              .constHex("02")
+                              .constHex("42")
+                              .array(1)
+                              .receive("D")
+                              .array(1)
+                              .constHex("41")
+                              .array(2)
+                              .build();
+  const std::string path = test::WriteProject(dir_, project, "shared.kor");
+  const std::string lua = dir_ + "/shared.lua";
+  ASSERT_EQ(test::RunKora({"dissector", path, "-o", lua}).exitCode, 0);
+  const FrameMatcher matcher(project);
+  std::vector<CapturePacket> packets;
+  std::vector<std::string> expected;
+  for (const char* hex : {"02410102", "024101", "024201", "02420102", "FF410102", "0241", "03",
+                          "0242", "02410102FF"}) {
+    const MatchResult result = matcher.Match(Hex(hex));
+    packets.push_back({Hex(hex), false, false, 40000, 5000});
+    std::string frames;
+    for (const FrameMatch& match : result.matches) {
+      frames += (frames.empty() ? "" : ",") + match.frame->frameName;
+    }
+    std::string expert;
+    if (result.closest) {
+      const FramePattern& frame = *result.closest->frame;
+      expert = "No frame matches; closest: group " + frame.groupName + ", frame " +
+               frame.frameName + ": " + MissText(*result.closest);
+    }
+    expected.push_back(frames + "\t" + expert);
+  }
+  const std::string capture = dir_ + "/shared.pcap";
+  ASSERT_TRUE(test::WriteCapture(capture, packets));
+  const std::vector<std::string> lines =
+      Fields(capture, {"-X", "lua_script:" + lua, "-d", "udp.port==5000,kora"},
+             {"kora.frame", "_ws.expert.message"});
+  if (skipped_) GTEST_SKIP() << "SKIPPED: tshark runs no Lua as superuser here";
+  EXPECT_EQ(lines, expected);
+}
+
+// One project's dissector installed, another's given with -X: the one given
+// decodes, and every packet says that both are loaded, naming them.
+TEST_F(Dissector, AnotherProjectsDissectorLoadedIsSaidOnEveryPacket) {
+  ASSERT_EQ(test::RunKora({"dissector", project_, "--install"}).exitCode, 0);
+  const Project other = ProjectBuilder().group("LINE2").receive("HELLO").constHex("0600").build();
+  const std::string path = test::WriteProject(dir_, other, "line2.kor");
+  const std::string lua = dir_ + "/line2.lua";
+  ASSERT_EQ(test::RunKora({"dissector", path, "-o", lua}).exitCode, 0);
+  const std::string capture = dir_ + "/line2.pcap";
+  ASSERT_TRUE(test::WriteCapture(capture, {{Hex("0600"), false, false, 40000, 5000},
+                                           {Hex("0600"), false, false, 40000, 5000}}));
+  const std::vector<std::string> lines =
+      Fields(capture, {"-X", "lua_script:" + lua, "-d", "udp.port==5000,kora"},
+             {"kora.group", "kora.frame", "kora.project", "_ws.expert.message"});
+  if (skipped_) GTEST_SKIP() << "SKIPPED: tshark runs no Lua as superuser here";
+  const std::string said =
+      "Kora dissectors of several projects are loaded (plant.kor and line2.kor): decoded with "
+      "the frames of line2.kor";
+  EXPECT_EQ(lines, std::vector<std::string>(2, "LINE2\tHELLO\tline2.kor\t" + said));
+}
+
 }  // namespace
 }  // namespace kora
