@@ -248,10 +248,12 @@ Outcome TryLock(int fd, int& code) {
 // the file, so each one is a moment to try again.
 class LockWatch {
  public:
-  explicit LockWatch(int fd) : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    // The file as opened, not whatever the path names by now.
+  LockWatch(int fd, const std::string& path) : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    // The file as opened, not whatever the path names by now; without /proc,
+    // the path (a file put in its place is found by the try that follows).
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (watch_ >= 0 && ::inotify_add_watch(watch_, self.c_str(), IN_CLOSE) < 0) {
+    if (watch_ >= 0 && ::inotify_add_watch(watch_, self.c_str(), IN_CLOSE) < 0 &&
+        ::inotify_add_watch(watch_, path.c_str(), IN_CLOSE | IN_DONT_FOLLOW) < 0) {
       ::close(watch_);
       watch_ = -1;
     }
@@ -295,9 +297,9 @@ void WaitInEvents(const LockWatch& watch, int cancelledHere, Clock::time_point d
 }
 
 // The lock, or the moment the deadline passes or the wait is cancelled.
-Outcome WaitForLock(int fd, const std::string& device, WaitMode mode, Clock::time_point deadline,
-                    bool& cancelled, int& code) {
-  const LockWatch watch(fd);
+Outcome WaitForLock(int fd, const std::string& path, const std::string& device, WaitMode mode,
+                    Clock::time_point deadline, bool& cancelled, int& code) {
+  const LockWatch watch(fd, path);
   const int cancelledHere = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (!watch.Ready() || cancelledHere < 0) {
     code = errno;
@@ -402,7 +404,7 @@ bool PortLock::Acquire(const std::string& device, WaitMode mode, std::chrono::mi
     int code = 0;
     Outcome outcome = TryLock(fd, code);
     if (outcome == Outcome::Busy && !waitsCancelled && !cancelled && Clock::now() < deadline)
-      outcome = WaitForLock(fd, device, mode, deadline, cancelled, code);
+      outcome = WaitForLock(fd, path, device, mode, deadline, cancelled, code);
     if (outcome == Outcome::Failed) {
       error = Fill(Translate("Port", "%1: the line cannot be locked (%2)"), {device, Errno(code)});
       ::close(fd);
