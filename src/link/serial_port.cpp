@@ -196,11 +196,10 @@ class SerialPort : public Port {
         ::tcsetattr(fd, TCSANOW, &before);
       }
     }
-    const int left =
-        static_cast<int>(std::max<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 limit - std::chrono::steady_clock::now())
-                                                 .count(),
-                                             0));
+    const int left = static_cast<int>(std::max<long long>(
+        std::chrono::ceil<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now())
+            .count(),
+        0));
     return WaitForBytes(left);
 #else
     (void)count;
