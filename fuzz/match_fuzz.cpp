@@ -2,16 +2,21 @@
 // dissector generator. The index must find what trying every frame finds,
 // every match must account for each byte, and two Receive frames of a group
 // that take one message must be reported by the check, with a message that
-// both really take.
+// both really take. The same messages run together as one stream are cut
+// into pieces that cover it in order, each message piece a frame's, and the
+// emulator takes each message.
 #include "match_fuzz.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 
 #include "workbench/dissector_lua.h"
 #include "workbench/frame_matcher.h"
+#include "workbench/module_emulator.h"
 #include "workbench/project_check.h"
+#include "workbench/stream_cutter.h"
 
 namespace {
 
@@ -59,7 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)DissectorLua(project, "fuzz", {});
   std::vector<uint8_t> message;
+  std::vector<uint8_t> stream;
+  ModuleEmulator emulator(project);
+  ModuleEmulator::Reception reception;
   while (input.ReadMessage(message)) {
+    stream.insert(stream.end(), message.begin(), message.end());
+    emulator.Take(message, reception);
+    if (reception.answers && reception.answer != reception.events.back().bytes) {
+      Broken("the answer sent is not the one reported");
+    }
     const MatchResult result = matcher.Match(message);
     std::vector<const FramePattern*> expected;
     for (const FramePattern& pattern : patterns) {
@@ -88,5 +101,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  StreamCutter cutter(emulator.receivePatterns());
+  std::vector<StreamPiece> pieces;
+  // Fed in pieces of the sizes the stream's own bytes give.
+  for (size_t at = 0; at < stream.size();) {
+    const size_t length = std::min<size_t>(stream.size() - at, 1 + stream[at] % 7);
+    cutter.Feed(std::span(stream).subspan(at, length), static_cast<int64_t>(at), pieces);
+    at += length;
+  }
+  cutter.End(pieces);
+  uint64_t next = 0;
+  for (const StreamPiece& piece : pieces) {
+    if (piece.offset != next || piece.bytes.empty()) Broken("the pieces leave a gap or overlap");
+    if (!std::equal(piece.bytes.begin(), piece.bytes.end(),
+                    stream.begin() + static_cast<std::ptrdiff_t>(next))) {
+      Broken("a piece's bytes are not the stream's");
+    }
+    next += piece.bytes.size();
+    if (piece.kind != StreamPieceKind::Message) continue;
+    bool taken = false;
+    for (const FramePattern& pattern : emulator.receivePatterns()) {
+      taken = taken || MatchFrame(pattern, piece.bytes).has_value();
+    }
+    if (!taken) Broken("a message cut from the stream is no frame's");
+  }
+  if (next != stream.size()) Broken("the pieces do not cover the stream");
   return 0;
 }

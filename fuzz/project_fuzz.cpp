@@ -18,24 +18,8 @@ using namespace kora;
   std::abort();
 }
 
-// A group name given twice in the project, or a frame name twice in a group:
-// a file may hold that, project JSON refuses it.
-bool NamesTwice(const Project& project) {
-  for (size_t g = 0; g < project.groups.size(); ++g) {
-    const Group& group = project.groups[g];
-    for (size_t h = 0; h < g; ++h)
-      if (TextOf(project.groups[h].name) == TextOf(group.name)) return true;
-    for (size_t i = 0; i < group.frames.size(); ++i)
-      for (size_t j = 0; j < i; ++j)
-        if (group.frames[i] && group.frames[j] &&
-            TextOf(group.frames[i]->name) == TextOf(group.frames[j]->name))
-          return true;
-  }
-  return false;
-}
-
-// What loads must build again, and its JSON must import as the same file, or
-// be refused for a name given twice.
+// What loads must build again, and its JSON must import as the same file,
+// names given twice included.
 void CheckLoaded(Project& project) {
   RecordingPrompter prompter;
   std::optional<Block> file = ProjectFileBytes(project, prompter);
@@ -48,13 +32,7 @@ void CheckLoaded(Project& project) {
     }
     Project imported;
     std::string error;
-    const bool taken = ProjectFromJson(ProjectToJson(again), imported, error);
-    if (NamesTwice(again)) {
-      if (taken || error.find(" is also the name of ") == std::string::npos)
-        Broken("a name given twice is not refused");
-      return;
-    }
-    if (!taken) Broken(error.c_str());
+    if (!ProjectFromJson(ProjectToJson(again), imported, error)) Broken(error.c_str());
     const std::optional<Block> reimported = ProjectFileBytes(imported, prompter);
     if (!reimported || *reimported != *file) {
       Broken("export then import does not give the saved file back");

@@ -52,6 +52,15 @@ Project Sample(LinkType linkType) {
   return project;
 }
 
+// What a file may hold and the editor never makes: a group name given twice,
+// and a frame name twice in its group.
+Project NamesTwice(LinkType linkType) {
+  Project project = Sample(linkType);
+  project.groups[1].name = project.groups[0].name;
+  project.groups[0].frames[2] = project.groups[0].frames[1];
+  return project;
+}
+
 bool Save(const QDir& dir, const QString& name, fuzz::Entry entry, const QByteArray& bytes) {
   QFile file(dir.filePath(name));
   if (!file.open(QIODevice::WriteOnly)) return false;
@@ -79,8 +88,10 @@ int main(int argc, char** argv) {
     const QString suffix = korax ? "-korax" : "-kora";
     Project empty;
     empty.linkType = linkType;
-    const std::pair<const char*, Project> projects[] = {
-        {"empty", empty}, {"sample", Sample(linkType)}, {"full", fuzz::FullSizeProject(linkType)}};
+    const std::pair<const char*, Project> projects[] = {{"empty", empty},
+                                                        {"sample", Sample(linkType)},
+                                                        {"full", fuzz::FullSizeProject(linkType)},
+                                                        {"twice", NamesTwice(linkType)}};
     for (auto [stem, project] : projects) {
       const QString name = stem + suffix;
       const std::optional<Block> file = ProjectFileBytes(project, prompter);

@@ -55,12 +55,12 @@
     <message>
         <location filename="../src/app/basic_parameters.cpp" line="51"/>
         <source>Editing Error : Connection Waiting Time-Out must be an integer between %1 and %2.</source>
-        <translation>편집 오류 : 접속 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
+        <translation>편집 오류 : 연결 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
     </message>
     <message>
         <location filename="../src/app/basic_parameters.cpp" line="55"/>
         <source>Editing Error : Disconnection Waiting Time-Out must be an integer between %1 and %2.</source>
-        <translation>편집 오류 : 접속 해제 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
+        <translation>편집 오류 : 연결 해제 대기 타임아웃은 %1에서 %2 사이의 정수여야 합니다.</translation>
     </message>
     <message>
         <location filename="../src/app/basic_parameters.cpp" line="59"/>
@@ -75,7 +75,7 @@
     <message>
         <location filename="../src/app/basic_parameters.cpp" line="66"/>
         <source>Editing Error : Connection number must be an integer between %1 and %2.</source>
-        <translation>편집 오류 : 접속 수는 %1에서 %2 사이의 정수여야 합니다.</translation>
+        <translation>편집 오류 : 연결 번호는 %1에서 %2 사이의 정수여야 합니다.</translation>
     </message>
     <message>
         <location filename="../src/app/basic_parameters.cpp" line="157"/>
@@ -123,7 +123,7 @@
     <message>
         <location filename="../resources/basic_parameters.ui" line="160"/>
         <source>Connection No</source>
-        <translation>접속 수</translation>
+        <translation>연결 번호</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="186"/>
@@ -133,12 +133,12 @@
     <message>
         <location filename="../resources/basic_parameters.ui" line="212"/>
         <source>Connection Waiting Time-Out</source>
-        <translation>접속 대기 타임아웃</translation>
+        <translation>연결 대기 타임아웃</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="238"/>
         <source>Disconnection Waiting Time-Out</source>
-        <translation>접속 해제 대기 타임아웃</translation>
+        <translation>연결 해제 대기 타임아웃</translation>
     </message>
     <message>
         <location filename="../resources/basic_parameters.ui" line="264"/>
@@ -271,6 +271,233 @@
     </message>
 </context>
 <context>
+    <name>Differences</name>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="23"/>
+        <source>frame %1 %2</source>
+        <translation>프레임 %1 %2</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="28"/>
+        <source>(none)</source>
+        <translation>(없음)</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="72"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="75"/>
+        <location filename="../src/link/transfer.cpp" line="181"/>
+        <location filename="../src/link/transfer.cpp" line="386"/>
+        <source>%1: %2 -&gt; %3</source>
+        <translation>%1: %2 -&gt; %3</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="79"/>
+        <source>%1: only in %2</source>
+        <translation>%1: %2에만 있음</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="82"/>
+        <source>%1: moved from slot %2 to %3</source>
+        <translation>%1: 슬롯 %2에서 %3(으)로 옮겨짐</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="104"/>
+        <source>parameters.ipAddress</source>
+        <translation>기본 파라미터 IP 주소</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="106"/>
+        <source>parameters.hsStationNo</source>
+        <translation>기본 파라미터 고속 링크 국번</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="107"/>
+        <source>parameters.subnetMask</source>
+        <translation>기본 파라미터 서브넷 마스크</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="109"/>
+        <source>parameters.ttl</source>
+        <translation>기본 파라미터 TTL</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="110"/>
+        <source>parameters.retryLimit</source>
+        <translation>기본 파라미터 재시도 횟수</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="111"/>
+        <source>parameters.connectionWaitTimeout</source>
+        <translation>기본 파라미터 연결 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="113"/>
+        <source>parameters.disconnectionWaitTimeout</source>
+        <translation>기본 파라미터 연결 해제 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="115"/>
+        <source>parameters.rxWaitTimeout</source>
+        <translation>기본 파라미터 수신 대기 타임아웃</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="117"/>
+        <source>parameters.connectionNo</source>
+        <translation>기본 파라미터 연결 번호</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="119"/>
+        <source>parameters.media</source>
+        <translation>기본 파라미터 미디어</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="121"/>
+        <source>parameters.gateway</source>
+        <translation>기본 파라미터 게이트웨이</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="126"/>
+        <source>type</source>
+        <translation>타입</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="127"/>
+        <source>format</source>
+        <translation>형식</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="132"/>
+        <source>size</source>
+        <translation>크기</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="134"/>
+        <source>data</source>
+        <translation>데이터</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="139"/>
+        <location filename="../src/image/project_diff.cpp" line="206"/>
+        <source>name</source>
+        <translation>이름</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="140"/>
+        <source>direction</source>
+        <translation>방향</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="142"/>
+        <source>immediateResponseSending</source>
+        <translation>즉시 응답 송신</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="145"/>
+        <source>area</source>
+        <translation>영역</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="146"/>
+        <source>immediateResponse</source>
+        <translation>즉시 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="152"/>
+        <source>%1, segment %2</source>
+        <translation>%1, 세그먼트 %2</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="203"/>
+        <source>set</source>
+        <translation>설정</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="204"/>
+        <source>none (%1)</source>
+        <translation>없음 (%1)</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="208"/>
+        <source>asciiConversion</source>
+        <translation>ASCII 변환</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="213"/>
+        <source>reserved</source>
+        <translation>예약 워드</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="222"/>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="236"/>
+        <source>%1, frame %2</source>
+        <translation>%1, 프레임 %2</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="253"/>
+        <source>group %1</source>
+        <translation>그룹 %1</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="276"/>
+        <source>group order</source>
+        <translation>그룹 순서</translation>
+    </message>
+    <message>
+        <location filename="../src/image/project_diff.cpp" line="290"/>
+        <source>linkType</source>
+        <translation>링크 종류</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="164"/>
+        <source>primary</source>
+        <translation>주 영역</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="166"/>
+        <source>alternate</source>
+        <translation>보조 영역</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="167"/>
+        <source>code %1</source>
+        <translation>코드 %1</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="186"/>
+        <location filename="../src/link/transfer.cpp" line="387"/>
+        <source>frameArea</source>
+        <translation>프레임 영역</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="187"/>
+        <source>frame data length</source>
+        <translation>프레임 데이터 길이</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="188"/>
+        <source>frame data checksum</source>
+        <translation>프레임 데이터 체크섬</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="323"/>
+        <source>the project</source>
+        <translation>프로젝트</translation>
+    </message>
+    <message>
+        <location filename="../src/link/transfer.cpp" line="324"/>
+        <source>the module</source>
+        <translation>모듈</translation>
+    </message>
+</context>
+<context>
     <name>EditGroupDialog</name>
     <message>
         <location filename="../resources/edit_group.ui" line="15"/>
@@ -332,14 +559,97 @@
     </message>
 </context>
 <context>
+    <name>EmulateModuleDialog</name>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="9"/>
+        <source>Emulate Module</source>
+        <translation>모듈 에뮬레이션</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="16"/>
+        <source>&amp;Listen on</source>
+        <translation>수신 대기(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="22"/>
+        <source>UDP</source>
+        <translation>UDP</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="23"/>
+        <source>TCP</source>
+        <translation>TCP</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="28"/>
+        <source>&amp;Address</source>
+        <translation>주소(&amp;A)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="35"/>
+        <source>every address</source>
+        <translation>모든 주소</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="40"/>
+        <source>&amp;Port</source>
+        <translation>포트(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="48"/>
+        <source>0 takes a free port</source>
+        <translation>0이면 비어 있는 포트를 씁니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="53"/>
+        <source>&amp;Start</source>
+        <translation>시작(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="59"/>
+        <source>S&amp;top</source>
+        <translation>정지(&amp;T)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="73"/>
+        <source>Events (double-click opens the frame)</source>
+        <translation>이벤트 (두 번 클릭하면 프레임을 엽니다)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="82"/>
+        <source>Bytes, coloured by segment</source>
+        <translation>세그먼트별 색으로 표시한 바이트</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="94"/>
+        <source>Memory of the areas the project uses (the bytes can be edited)</source>
+        <translation>프로젝트가 쓰는 영역의 메모리 (바이트를 고칠 수 있습니다)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="100"/>
+        <source>Area</source>
+        <translation>영역</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="101"/>
+        <source>Bytes (HEX)</source>
+        <translation>바이트 (HEX)</translation>
+    </message>
+    <message>
+        <location filename="../resources/emulate_module.ui" line="102"/>
+        <source>Frames</source>
+        <translation>프레임</translation>
+    </message>
+</context>
+<context>
     <name>FileCommands</name>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="73"/>
+        <location filename="../src/image/file_commands.cpp" line="99"/>
         <source>%1: %2 bytes, too short for a project file</source>
         <translation>%1: %2바이트로, 프로젝트 파일로는 너무 짧습니다</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="77"/>
+        <location filename="../src/image/file_commands.cpp" line="103"/>
         <source>%1: not a project file; it does not begin with a block name</source>
         <translation>%1: 프로젝트 파일이 아닙니다. 블록 이름으로 시작하지 않습니다</translation>
     </message>
@@ -362,12 +672,28 @@
         <translation>[%1] 파일을 저장할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="64"/>
+        <location filename="../src/image/file_commands.cpp" line="70"/>
+        <source>Group [%1]: %2 frames are named [%3]</source>
+        <translation>그룹 [%1]: 프레임 %2개의 이름이 [%3]입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="73"/>
+        <source>%1 groups are named [%2]</source>
+        <translation>그룹 %1개의 이름이 [%2]입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="75"/>
+        <location filename="../src/image/file_commands.cpp" line="90"/>
         <source>Open File</source>
         <translation>파일 열기</translation>
     </message>
     <message>
-        <location filename="../src/image/file_commands.cpp" line="65"/>
+        <location filename="../src/image/file_commands.cpp" line="76"/>
+        <source>[%1] gives a name more than once. The frame editor finds the first frame of a name; the module answers an immediate response with the last.</source>
+        <translation>[%1]에 같은 이름이 두 번 이상 있습니다. 프레임 편집기는 그 이름의 첫 프레임을 찾고, 모듈은 즉시 응답에 마지막 프레임을 보냅니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/image/file_commands.cpp" line="91"/>
         <source>[%1] Can&apos;t Open File!</source>
         <translation>[%1] 파일을 열 수 없습니다!</translation>
     </message>
@@ -375,97 +701,97 @@
 <context>
     <name>FrameEditor</name>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="124"/>
+        <location filename="../src/editor/frame_editor.cpp" line="116"/>
         <source>Editing Error : Sending area is invalid!</source>
         <translation>편집 오류 : 송신 영역이 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="125"/>
+        <location filename="../src/editor/frame_editor.cpp" line="117"/>
         <source>Editing Error : Receiving area is invalid!</source>
         <translation>편집 오류 : 수신 영역이 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="142"/>
+        <location filename="../src/editor/frame_editor.cpp" line="134"/>
         <source>Editing Error : Data of Segment%1 is invalid!</source>
         <translation>편집 오류 : 세그먼트%1의 데이터가 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="151"/>
+        <location filename="../src/editor/frame_editor.cpp" line="143"/>
         <source>Editing Error : Length of Segment%1 is invalid!</source>
         <translation>편집 오류 : 세그먼트%1의 길이가 올바르지 않습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="173"/>
+        <location filename="../src/editor/frame_editor.cpp" line="165"/>
         <source>Editing Error : Can&apos;t add segment after the ARRAY/SKIP that size is FFFF!</source>
         <translation>편집 오류 : 크기가 FFFF인 ARRAY/SKIP 뒤에는 세그먼트를 추가할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="183"/>
+        <location filename="../src/editor/frame_editor.cpp" line="175"/>
         <source>Editing Error : Frame data maxium size is %1.</source>
         <translation>편집 오류 : 프레임 데이터의 최대 크기는 %1입니다.</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="195"/>
+        <location filename="../src/editor/frame_editor.cpp" line="187"/>
         <source>Editing Error : There is no segment!</source>
         <translation>편집 오류 : 세그먼트가 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="204"/>
+        <location filename="../src/editor/frame_editor.cpp" line="196"/>
         <source>Editing Error : SKIP is invalid!</source>
         <translation>편집 오류 : SKIP은 사용할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="210"/>
+        <location filename="../src/editor/frame_editor.cpp" line="202"/>
         <source>Editing Error : You should select CONST!</source>
         <translation>편집 오류 : CONST를 선택해야 합니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="219"/>
+        <location filename="../src/editor/frame_editor.cpp" line="211"/>
         <source>Editing Error : Length shoul not be FFFF!</source>
         <translation>편집 오류 : 길이는 FFFF일 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="224"/>
+        <location filename="../src/editor/frame_editor.cpp" line="216"/>
         <source>Editing Error : You should select ARRAY!</source>
         <translation>편집 오류 : ARRAY를 선택해야 합니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="242"/>
+        <location filename="../src/editor/frame_editor.cpp" line="234"/>
         <source>Editing Error : Frame [%1] is not exist!</source>
         <translation>편집 오류 : 프레임 [%1]이(가) 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="247"/>
+        <location filename="../src/editor/frame_editor.cpp" line="239"/>
         <source>Editing Error : Frame [%1] is receivig frame!</source>
         <translation>편집 오류 : 프레임 [%1]은(는) 수신 프레임입니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="252"/>
+        <location filename="../src/editor/frame_editor.cpp" line="244"/>
         <source>Editing Error : Frame [%1] is not frame for immediate response sending!</source>
         <translation>편집 오류 : 프레임 [%1]은(는) 즉시 응답 송신 프레임이 아닙니다!</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="361"/>
+        <location filename="../src/editor/frame_editor.cpp" line="353"/>
         <source>Sendig Area</source>
         <translation>송신 영역</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="362"/>
+        <location filename="../src/editor/frame_editor.cpp" line="354"/>
         <source>Receiving Area</source>
         <translation>수신 영역</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="427"/>
+        <location filename="../src/editor/frame_editor.cpp" line="433"/>
         <source>Change immediate response [%1] into [%2]?</source>
         <translation>즉시 응답 [%1]을(를) [%2](으)로 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="432"/>
+        <location filename="../src/editor/frame_editor.cpp" line="438"/>
         <source>Delete all immediate response [%1]?</source>
         <translation>즉시 응답 [%1]을(를) 모두 삭제하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor.cpp" line="438"/>
+        <location filename="../src/editor/frame_editor.cpp" line="444"/>
         <source>This frame is for immediate response!</source>
         <translation>이 프레임은 즉시 응답용입니다!</translation>
     </message>
@@ -749,71 +1075,177 @@
     <name>FrameInfo</name>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="109"/>
-        <location filename="../src/model/frame_info.cpp" line="119"/>
+        <location filename="../src/model/frame_info.cpp" line="121"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="239"/>
         <source>Send</source>
         <translation>송신</translation>
     </message>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="110"/>
-        <location filename="../src/model/frame_info.cpp" line="121"/>
+        <location filename="../src/model/frame_info.cpp" line="123"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="238"/>
         <source>Receive</source>
         <translation>수신</translation>
     </message>
     <message>
-        <location filename="../src/model/frame_info.cpp" line="51"/>
+        <location filename="../src/model/frame_info.cpp" line="53"/>
         <source>            -  Add  -</source>
         <translation>            -  추가  -</translation>
     </message>
     <message>
-        <location filename="../src/model/frame_info.cpp" line="111"/>
+        <location filename="../src/model/frame_info.cpp" line="113"/>
         <source>%1 byte</source>
         <translation>%1 바이트</translation>
     </message>
     <message>
-        <location filename="../src/model/frame_info.cpp" line="126"/>
+        <location filename="../src/model/frame_info.cpp" line="128"/>
         <source>, %1byte</source>
         <translation>, %1바이트</translation>
     </message>
     <message>
-        <location filename="../src/model/frame_info.cpp" line="130"/>
+        <location filename="../src/model/frame_info.cpp" line="132"/>
         <source>, Immediate Response Sending</source>
         <translation>, 즉시 응답 송신</translation>
     </message>
     <message>
-        <location filename="../src/model/frame_info.cpp" line="131"/>
+        <location filename="../src/model/frame_info.cpp" line="133"/>
         <source>, Sending Area:%1</source>
         <translation>, 송신 영역:%1</translation>
     </message>
     <message>
-        <location filename="../src/model/frame_info.cpp" line="136"/>
+        <location filename="../src/model/frame_info.cpp" line="138"/>
         <source> ,Immediate Response:%1</source>
         <translation> , 즉시 응답:%1</translation>
     </message>
     <message>
-        <location filename="../src/model/frame_info.cpp" line="138"/>
+        <location filename="../src/model/frame_info.cpp" line="140"/>
         <source>, Receiving Area:%1</source>
         <translation>, 수신 영역:%1</translation>
     </message>
     <message>
-        <location filename="../src/model/frame_info.cpp" line="145"/>
+        <location filename="../src/model/frame_info.cpp" line="147"/>
         <source>Frame Information[%1:%2]</source>
         <translation>프레임 정보[%1:%2]</translation>
     </message>
     <message>
-        <location filename="../src/model/frame_info.cpp" line="182"/>
-        <location filename="../src/model/frame_info.cpp" line="191"/>
+        <location filename="../src/model/frame_info.cpp" line="175"/>
+        <source>Frame Information</source>
+        <translation>프레임 정보</translation>
+    </message>
+    <message>
+        <location filename="../src/model/frame_info.cpp" line="190"/>
+        <location filename="../src/model/frame_info.cpp" line="198"/>
         <source>variable</source>
         <translation>가변</translation>
     </message>
     <message>
-        <location filename="../src/model/frame_info.cpp" line="192"/>
+        <location filename="../src/model/frame_info.cpp" line="199"/>
+        <location filename="../src/print/project_report.cpp" line="167"/>
         <source>%1 bytes</source>
         <translation>%1 바이트</translation>
     </message>
     <message>
-        <location filename="../src/model/frame_info.cpp" line="193"/>
+        <location filename="../src/model/frame_info.cpp" line="207"/>
         <source>Bytes: %1 = %2</source>
         <translation>바이트: %1 = %2</translation>
+    </message>
+</context>
+<context>
+    <name>FrameMatcher</name>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="19"/>
+        <source>ASCII Conversion is set in this group: the data was taken as received</source>
+        <translation>이 그룹은 ASCII 변환이 설정되어 있습니다: 데이터는 받은 그대로 비교했습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="185"/>
+        <source>1 byte</source>
+        <translation>1바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="186"/>
+        <source>%1 bytes</source>
+        <translation>%1바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="206"/>
+        <source>segment %1 %2</source>
+        <translation>세그먼트 %1 %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="209"/>
+        <source>segment %1</source>
+        <translation>세그먼트 %1</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="213"/>
+        <source>%1: the byte at offset %2 is %3, the frame has %4</source>
+        <translation>%1: 오프셋 %2의 바이트가 %3이지만 프레임은 %4입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="218"/>
+        <source>%1 needs %2 at offset %3, the message has %4 left</source>
+        <translation>%1에는 오프셋 %3에서 %2가 필요하지만 메시지에는 %4 남아 있습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="220"/>
+        <source>1 byte or more</source>
+        <translation>1바이트 이상</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="222"/>
+        <source>none</source>
+        <translation>0바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="224"/>
+        <source>%1 left over at offset %2 after %3</source>
+        <translation>%3 뒤 오프셋 %2에서 %1가 남습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="228"/>
+        <source>the frame has no segment</source>
+        <translation>프레임에 세그먼트가 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="229"/>
+        <source>segments follow a variable length, so the frame takes no message</source>
+        <translation>가변 길이 뒤에 세그먼트가 있어 이 프레임은 어떤 메시지도 받지 않습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="236"/>
+        <source>%1 / %2 (%3)</source>
+        <translation>%1 / %2 (%3)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="253"/>
+        <source>  segment %1  %2  offset %3  length %4</source>
+        <translation>  세그먼트 %1  %2  오프셋 %3  길이 %4</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="259"/>
+        <source>  area %1: %2 ARRAY byte</source>
+        <translation>  영역 %1: ARRAY %2바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="260"/>
+        <source>  area %1: %2 ARRAY bytes</source>
+        <translation>  영역 %1: ARRAY %2바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="263"/>
+        <source> from %MB%1</source>
+        <translation>, %MB%1부터</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="272"/>
+        <source>no frame matches; closest: %1: %2</source>
+        <translation>맞는 프레임이 없습니다. 가장 가까운 프레임: %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="276"/>
+        <source>no frame matches; the project has no frame to try</source>
+        <translation>맞는 프레임이 없습니다. 프로젝트에 비교할 프레임이 없습니다</translation>
     </message>
 </context>
 <context>
@@ -1081,62 +1513,62 @@
         <translation>타임아웃 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="383"/>
+        <location filename="../src/link/transfer.cpp" line="407"/>
         <source>Write basic parameters?</source>
         <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="385"/>
+        <location filename="../src/link/transfer.cpp" line="409"/>
         <source>Write frame data?</source>
         <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="386"/>
+        <location filename="../src/link/transfer.cpp" line="410"/>
         <source>Write basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="396"/>
+        <location filename="../src/link/transfer.cpp" line="420"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="403"/>
+        <location filename="../src/link/transfer.cpp" line="427"/>
         <source>Transfer Basic Parameters</source>
         <translation>기본 파라미터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="404"/>
+        <location filename="../src/link/transfer.cpp" line="428"/>
         <source>Transfer Frame Data</source>
         <translation>프레임 데이터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="452"/>
+        <location filename="../src/link/transfer.cpp" line="476"/>
         <source>Read basic parameters?</source>
         <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="454"/>
+        <location filename="../src/link/transfer.cpp" line="478"/>
         <source>Read frame data?</source>
         <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="455"/>
+        <location filename="../src/link/transfer.cpp" line="479"/>
         <source>Read basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="456"/>
+        <location filename="../src/link/transfer.cpp" line="480"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="466"/>
+        <location filename="../src/link/transfer.cpp" line="490"/>
         <source>Receive Basic Parameters</source>
         <translation>기본 파라미터 수신</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="475"/>
+        <location filename="../src/link/transfer.cpp" line="499"/>
         <source>Receive Frame Data</source>
         <translation>프레임 데이터 수신</translation>
     </message>
@@ -1173,212 +1605,232 @@
         <translation>프레임을 옮길 그룹:</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="64"/>
+        <location filename="../src/app/main_window.cpp" line="68"/>
         <source>&amp;File</source>
         <translation>파일(&amp;F)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="65"/>
+        <location filename="../src/app/main_window.cpp" line="69"/>
         <source>&amp;New</source>
         <translation>새로 만들기(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="66"/>
+        <location filename="../src/app/main_window.cpp" line="70"/>
         <source>&amp;Open...</source>
         <translation>열기(&amp;O)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="68"/>
+        <location filename="../src/app/main_window.cpp" line="72"/>
         <source>&amp;Save</source>
         <translation>저장(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="69"/>
+        <location filename="../src/app/main_window.cpp" line="73"/>
         <source>Save &amp;As...</source>
         <translation>다른 이름으로 저장(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="72"/>
+        <location filename="../src/app/main_window.cpp" line="76"/>
         <source>&amp;Print...</source>
         <translation>인쇄(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="73"/>
+        <location filename="../src/app/main_window.cpp" line="77"/>
         <source>Print Pre&amp;view...</source>
         <translation>인쇄 미리 보기(&amp;V)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="74"/>
+        <location filename="../src/app/main_window.cpp" line="78"/>
         <source>&amp;Export PDF...</source>
         <translation>PDF로 내보내기(&amp;E)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="76"/>
+        <location filename="../src/app/main_window.cpp" line="80"/>
         <source>Select &amp;TYPE</source>
         <translation>형식 선택(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="78"/>
+        <location filename="../src/app/main_window.cpp" line="82"/>
         <source>E&amp;xit</source>
         <translation>끝내기(&amp;X)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="79"/>
+        <location filename="../src/app/main_window.cpp" line="83"/>
         <source>&amp;Edit</source>
         <translation>편집(&amp;E)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="81"/>
+        <location filename="../src/app/main_window.cpp" line="85"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="82"/>
+        <location filename="../src/app/main_window.cpp" line="86"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="84"/>
+        <location filename="../src/app/main_window.cpp" line="88"/>
         <source>Cu&amp;t</source>
         <translation>잘라내기(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="85"/>
+        <location filename="../src/app/main_window.cpp" line="89"/>
         <source>&amp;Copy</source>
         <translation>복사(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="86"/>
+        <location filename="../src/app/main_window.cpp" line="90"/>
         <source>&amp;Paste</source>
         <translation>붙여넣기(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="87"/>
+        <location filename="../src/app/main_window.cpp" line="91"/>
         <source>&amp;Duplicate</source>
         <translation>복제(&amp;D)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="88"/>
+        <location filename="../src/app/main_window.cpp" line="92"/>
         <source>&amp;Move Frame to Group...</source>
         <translation>프레임을 그룹으로 이동(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="89"/>
+        <location filename="../src/app/main_window.cpp" line="93"/>
         <source>Move &amp;Up</source>
         <translation>위로 이동(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="90"/>
+        <location filename="../src/app/main_window.cpp" line="94"/>
         <source>Move Do&amp;wn</source>
         <translation>아래로 이동(&amp;W)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="92"/>
+        <location filename="../src/app/main_window.cpp" line="96"/>
         <source>&amp;Find...</source>
         <translation>찾기(&amp;F)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="93"/>
+        <location filename="../src/app/main_window.cpp" line="97"/>
         <source>Find &amp;Next</source>
         <translation>다음 찾기(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="96"/>
+        <location filename="../src/app/main_window.cpp" line="100"/>
         <source>&amp;Basic Parameters...</source>
         <translation>기본 파라미터(&amp;B)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="97"/>
+        <location filename="../src/app/main_window.cpp" line="101"/>
         <source>O&amp;nline</source>
         <translation>온라인(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="98"/>
+        <location filename="../src/app/main_window.cpp" line="102"/>
         <source>&amp;Connect</source>
         <translation>접속(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="99"/>
+        <location filename="../src/app/main_window.cpp" line="103"/>
         <source>&amp;Disconnect</source>
         <translation>접속 해제(&amp;D)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="100"/>
+        <location filename="../src/app/main_window.cpp" line="104"/>
         <source>&amp;Read...</source>
         <translation>모듈에서 읽기(&amp;R)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="101"/>
+        <location filename="../src/app/main_window.cpp" line="105"/>
         <source>&amp;Write...</source>
         <translation>모듈에 쓰기(&amp;W)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="102"/>
+        <location filename="../src/app/main_window.cpp" line="106"/>
         <source>Co&amp;mpare with Module...</source>
         <translation>모듈과 비교(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="104"/>
+        <location filename="../src/app/main_window.cpp" line="108"/>
         <source>&amp;Setting Remote</source>
         <translation>리모트 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="105"/>
+        <location filename="../src/app/main_window.cpp" line="109"/>
         <source>&amp;Tools</source>
         <translation>도구(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="106"/>
+        <location filename="../src/app/main_window.cpp" line="110"/>
         <source>&amp;Test Frames...</source>
         <translation>프레임 시험(&amp;T)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="107"/>
+        <location filename="../src/app/main_window.cpp" line="111"/>
         <source>&amp;Check Project</source>
         <translation>프로젝트 점검(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="108"/>
+        <location filename="../src/app/main_window.cpp" line="116"/>
+        <source>&amp;Manual</source>
+        <translation>설명서(&amp;M)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="680"/>
+        <source>The manual is not installed (kora-editor/manual).</source>
+        <translation>설명서가 설치되어 있지 않습니다 (kora-editor/manual).</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="686"/>
+        <source>No browser opened the manual.</source>
+        <translation>설명서를 연 브라우저가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="112"/>
+        <source>&amp;Emulate Module...</source>
+        <translation>모듈 에뮬레이션(&amp;E)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="113"/>
         <source>&amp;Option</source>
         <translation>옵션(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="109"/>
+        <location filename="../src/app/main_window.cpp" line="114"/>
         <source>&amp;Port...</source>
         <translation>포트(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="110"/>
+        <location filename="../src/app/main_window.cpp" line="115"/>
         <source>&amp;Help</source>
         <translation>도움말(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="111"/>
+        <location filename="../src/app/main_window.cpp" line="118"/>
         <source>&amp;About Kora Editor...</source>
         <translation>Kora Editor 정보(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="118"/>
+        <location filename="../src/app/main_window.cpp" line="125"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="338"/>
+        <location filename="../src/app/main_window.cpp" line="352"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="342"/>
+        <location filename="../src/app/main_window.cpp" line="356"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/print_menu_commands.cpp" line="33"/>
+        <location filename="../src/app/print_menu_commands.cpp" line="34"/>
         <source>Export PDF</source>
         <translation>PDF로 내보내기</translation>
     </message>
     <message>
-        <location filename="../src/app/print_menu_commands.cpp" line="34"/>
+        <location filename="../src/app/print_menu_commands.cpp" line="35"/>
         <source>[%1] %2</source>
         <translation>[%1] %2</translation>
     </message>
@@ -1465,6 +1917,34 @@
         <location filename="../resources/main_window.ui" line="219"/>
         <source>Segments</source>
         <translation>세그먼트</translation>
+    </message>
+</context>
+<context>
+    <name>MessageText</name>
+    <message>
+        <location filename="../src/workbench/message_text.cpp" line="17"/>
+        <source>no HEX pairs</source>
+        <translation>HEX 쌍이 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/message_text.cpp" line="21"/>
+        <source>an odd number of HEX digits</source>
+        <translation>HEX 숫자의 개수가 홀수입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/message_text.cpp" line="22"/>
+        <source>not HEX pairs</source>
+        <translation>HEX 쌍이 아닙니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/message_text.cpp" line="31"/>
+        <source>not the ASCII notation (such as A[CR][LF])</source>
+        <translation>ASCII 표기(예: A[CR][LF])가 아닙니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/message_text.cpp" line="35"/>
+        <source>no bytes</source>
+        <translation>바이트가 없습니다</translation>
     </message>
 </context>
 <context>
@@ -1640,7 +2120,7 @@
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="108"/>
-        <location filename="../src/link/port_lock.cpp" line="310"/>
+        <location filename="../src/link/port_lock.cpp" line="312"/>
         <source>%1: the line is in use by %2</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다</translation>
     </message>
@@ -1696,32 +2176,32 @@
         <translation>프로세스 %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="361"/>
+        <location filename="../src/link/port_lock.cpp" line="363"/>
         <source>it is not a folder</source>
         <translation>폴더가 아닙니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="363"/>
+        <location filename="../src/link/port_lock.cpp" line="365"/>
         <source>this user cannot make files in it (%1)</source>
         <translation>이 사용자는 그 안에 파일을 만들 수 없습니다 (%1)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="365"/>
+        <location filename="../src/link/port_lock.cpp" line="367"/>
         <source>the lock folder %1 (KORA_LOCK_DIR) cannot be used: %2</source>
         <translation>잠금 폴더 %1 (KORA_LOCK_DIR)을(를) 사용할 수 없습니다: %2</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="407"/>
+        <location filename="../src/link/port_lock.cpp" line="409"/>
         <source>%1: the line cannot be locked (%2)</source>
         <translation>%1: 회선을 잠글 수 없습니다 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="414"/>
+        <location filename="../src/link/port_lock.cpp" line="416"/>
         <source>%1: the line is in use by %2; waiting for it was cancelled</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. 기다리기가 취소되었습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="417"/>
+        <location filename="../src/link/port_lock.cpp" line="419"/>
         <source>%1: the line is in use by %2; gave up after waiting %3 for it</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. %3 동안 기다린 뒤 포기했습니다</translation>
     </message>
@@ -1742,17 +2222,17 @@
 <context>
     <name>PrintPreview</name>
     <message>
-        <location filename="../src/print/print_view.cpp" line="155"/>
+        <location filename="../src/print/print_view.cpp" line="159"/>
         <source>Print Preview</source>
         <translation>인쇄 미리 보기</translation>
     </message>
     <message>
-        <location filename="../src/print/print_view.cpp" line="160"/>
+        <location filename="../src/print/print_view.cpp" line="164"/>
         <source>&amp;Export PDF...</source>
         <translation>PDF로 내보내기(&amp;E)...</translation>
     </message>
     <message>
-        <location filename="../src/print/print_view.cpp" line="162"/>
+        <location filename="../src/print/print_view.cpp" line="166"/>
         <source>Export the report as PDF</source>
         <translation>보고서를 PDF로 내보내기</translation>
     </message>
@@ -1773,6 +2253,99 @@
         <location filename="../resources/printing.ui" line="31"/>
         <source>Cancel</source>
         <translation>취소</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectCheck</name>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="106"/>
+        <source>%1... (%2 bytes)</source>
+        <translation>%1... (%2바이트)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="112"/>
+        <source>from %MB%1 on</source>
+        <translation>%MB%1부터 끝까지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="114"/>
+        <source>%MB%1 (1 byte)</source>
+        <translation>%MB%1 (1바이트)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="115"/>
+        <source>%MB%1..%MB%2 (%3 bytes)</source>
+        <translation>%MB%1..%MB%2 (%3바이트)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="123"/>
+        <source>%1/%2 (%3, %4 or more ARRAY bytes)</source>
+        <translation>%1/%2 (%3, ARRAY %4바이트 이상)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="124"/>
+        <source>%1/%2 (%3, %4 ARRAY byte)</source>
+        <translation>%1/%2 (%3, ARRAY %4바이트)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="125"/>
+        <source>%1/%2 (%3, %4 ARRAY bytes)</source>
+        <translation>%1/%2 (%3, ARRAY %4바이트)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="158"/>
+        <source>Receive frames %1 and %2 write to the same bytes %3</source>
+        <translation>수신 프레임 %1와(과) %2가 같은 바이트 %3에 씁니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="178"/>
+        <source>Receive frames %1 and %2 may overlap %3, by a variable length</source>
+        <translation>수신 프레임 %1와(과) %2가 가변 길이 때문에 %3에서 겹칠 수 있습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="206"/>
+        <source>the group name %1 is given %2 times: groups %3 in table order</source>
+        <translation>그룹 이름 %1이(가) %2번 쓰였습니다: 테이블 순서로 그룹 %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="212"/>
+        <source>group %1: the frame name %2 is given %3 times: slots %4</source>
+        <translation>그룹 %1: 프레임 이름 %2이(가) %3번 쓰였습니다: 슬롯 %4</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="216"/>
+        <source>group %1: the frame name %2 is given %3 times: slots %4; an immediate response %2 is the frame in slot %5, the last, as the module takes it</source>
+        <translation>그룹 %1: 프레임 이름 %2이(가) %3번 쓰였습니다: 슬롯 %4. 즉시 응답 %2은(는) 모듈이 쓰는 대로 마지막인 슬롯 %5의 프레임입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="240"/>
+        <source>group %1: Send frame %2 is for immediate response sending, but a later frame of its name answers in its place</source>
+        <translation>그룹 %1: 송신 프레임 %2은(는) 즉시 응답 송신용이지만, 같은 이름의 뒤 프레임이 대신 응답합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="243"/>
+        <source>group %1: Send frame %2 is for immediate response sending, but no Receive frame names it</source>
+        <translation>그룹 %1: 송신 프레임 %2는 즉시 응답 송신용이지만 이를 지정한 수신 프레임이 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="256"/>
+        <source>group %1: Receive frame %2 names the immediate response %3, which does not exist</source>
+        <translation>그룹 %1: 수신 프레임 %2가 즉시 응답으로 %3을(를) 지정했지만 그런 프레임이 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="264"/>
+        <source>group %1: Receive frame %2 names %3 as its immediate response, which is not a Send frame for immediate response sending</source>
+        <translation>그룹 %1: 수신 프레임 %2가 즉시 응답으로 %3을(를) 지정했지만 이는 즉시 응답 송신용 송신 프레임이 아닙니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="289"/>
+        <source>group %1: frame %2 has segments after a variable length, so it takes no message</source>
+        <translation>그룹 %1: 프레임 %2는 가변 길이 뒤에 세그먼트가 있어 어떤 메시지도 받지 않습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/project_check.cpp" line="304"/>
+        <source>group %1: Receive frames %2 and %3 both take the message %4</source>
+        <translation>그룹 %1: 수신 프레임 %2와(과) %3이 둘 다 메시지 %4를 받습니다</translation>
     </message>
 </context>
 <context>
@@ -1848,9 +2421,14 @@
         <translation>프레임 편집</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="13"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="14"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
+    </message>
+    <message>
+        <location filename="../src/app/tools_menu_commands.cpp" line="18"/>
+        <source>Emulate Module</source>
+        <translation>모듈 에뮬레이션</translation>
     </message>
 </context>
 <context>
@@ -1861,80 +2439,85 @@
         <translation>알 수 없음 (0x%1)</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="28"/>
+        <location filename="../src/model/project_texts.cpp" line="33"/>
         <source>IP Address</source>
         <translation>IP 주소</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="29"/>
+        <location filename="../src/model/project_texts.cpp" line="34"/>
         <source>Subnet Mask</source>
         <translation>서브넷 마스크</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="30"/>
+        <location filename="../src/model/project_texts.cpp" line="35"/>
         <source>Gateway</source>
         <translation>게이트웨이</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="31"/>
+        <location filename="../src/model/project_texts.cpp" line="29"/>
+        <source>%1 s</source>
+        <translation>%1초</translation>
+    </message>
+    <message>
+        <location filename="../src/model/project_texts.cpp" line="36"/>
         <source>HS Station No</source>
         <translation>고속링크 국번</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="32"/>
+        <location filename="../src/model/project_texts.cpp" line="37"/>
         <source>Retry Limit</source>
         <translation>재시도 횟수</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="33"/>
+        <location filename="../src/model/project_texts.cpp" line="38"/>
         <source>Connection No</source>
-        <translation>접속 수</translation>
+        <translation>연결 번호</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="34"/>
+        <location filename="../src/model/project_texts.cpp" line="39"/>
         <source>TTL</source>
         <translation>TTL</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="35"/>
+        <location filename="../src/model/project_texts.cpp" line="40"/>
         <source>Connection Waiting Time-Out</source>
-        <translation>접속 대기 타임아웃</translation>
+        <translation>연결 대기 타임아웃</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="37"/>
+        <location filename="../src/model/project_texts.cpp" line="41"/>
         <source>Disconnection Waiting Time-Out</source>
-        <translation>접속 해제 대기 타임아웃</translation>
+        <translation>연결 해제 대기 타임아웃</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="39"/>
+        <location filename="../src/model/project_texts.cpp" line="43"/>
         <source>Rx Waiting Time-Out</source>
         <translation>수신 대기 타임아웃</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="40"/>
+        <location filename="../src/model/project_texts.cpp" line="44"/>
         <source>Media</source>
         <translation>미디어</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="46"/>
-        <location filename="../src/print/project_report.cpp" line="44"/>
+        <location filename="../src/model/project_texts.cpp" line="50"/>
+        <location filename="../src/print/project_report.cpp" line="39"/>
         <source>NONAME</source>
         <translation>이름 없음</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="51"/>
+        <location filename="../src/model/project_texts.cpp" line="55"/>
         <source>LINK : %1</source>
         <translation>링크 : %1</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="59"/>
-        <location filename="../src/print/project_report.cpp" line="57"/>
+        <location filename="../src/model/project_texts.cpp" line="63"/>
+        <location filename="../src/print/project_report.cpp" line="127"/>
         <source>ASCII Conversion : set</source>
         <translation>ASCII 변환 : 설정</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="60"/>
-        <location filename="../src/print/project_report.cpp" line="58"/>
+        <location filename="../src/model/project_texts.cpp" line="64"/>
+        <location filename="../src/print/project_report.cpp" line="128"/>
         <source>ASCII Conversion : none</source>
         <translation>ASCII 변환 : 없음</translation>
     </message>
@@ -2130,57 +2713,102 @@
 <context>
     <name>Report</name>
     <message>
-        <location filename="../src/print/project_report.cpp" line="33"/>
+        <location filename="../src/print/project_report.cpp" line="58"/>
+        <source>PARA checksum : %1</source>
+        <translation>PARA 체크섬 : %1</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="60"/>
+        <source>FRAME checksum : %1 (primary frame area)</source>
+        <translation>FRAME 체크섬 : %1 (주 프레임 영역)</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="62"/>
+        <source>FRAME checksum : none, the frames exceed the module</source>
+        <translation>FRAME 체크섬 : 없음, 프레임이 모듈 용량을 넘습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="74"/>
+        <source>%1  (HEX %2)</source>
+        <translation>%1  (HEX %2)</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="94"/>
         <source>Page %1 of %2</source>
         <translation>%2쪽 중 %1쪽</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="41"/>
+        <location filename="../src/print/project_report.cpp" line="104"/>
         <source>Kora Editor Project Report</source>
         <translation>Kora Editor 프로젝트 보고서</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="43"/>
+        <location filename="../src/print/project_report.cpp" line="105"/>
         <source>File : %1</source>
         <translation>파일 : %1</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="46"/>
+        <location filename="../src/print/project_report.cpp" line="107"/>
         <source>Date : %1</source>
         <translation>날짜 : %1</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="48"/>
+        <location filename="../src/print/project_report.cpp" line="114"/>
         <source>Basic Parameters</source>
         <translation>기본 파라미터</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="52"/>
+        <location filename="../src/print/project_report.cpp" line="120"/>
         <source>Groups : %1</source>
         <translation>그룹 수 : %1</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="55"/>
+        <location filename="../src/print/project_report.cpp" line="123"/>
         <source>Group %1</source>
         <translation>그룹 %1</translation>
     </message>
     <message>
-        <location filename="../src/print/project_report.cpp" line="69"/>
+        <location filename="../src/print/project_report.cpp" line="151"/>
+        <source>Image Size</source>
+        <translation>이미지 크기</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="154"/>
+        <source>PARA : %1 bytes</source>
+        <translation>PARA : %1바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="156"/>
+        <source>FRAME : %1 / %2 bytes</source>
+        <translation>FRAME : %1 / %2바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="165"/>
+        <source>%1 %2:%3 : %4</source>
+        <translation>%1 %2:%3 : %4</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="174"/>
+        <source>Check Project : %1</source>
+        <translation>프로젝트 점검 : %1건</translation>
+    </message>
+    <message>
+        <location filename="../src/print/project_report.cpp" line="145"/>
         <source>No frames</source>
         <translation>프레임 없음</translation>
     </message>
     <message>
-        <location filename="../src/print/report_painter.cpp" line="94"/>
+        <location filename="../src/print/project_report.cpp" line="98"/>
         <source>%1 (continued)</source>
         <translation>%1 (계속)</translation>
     </message>
     <message>
-        <location filename="../src/print/report_painter.cpp" line="160"/>
+        <location filename="../src/print/report_painter.cpp" line="195"/>
         <source>cannot start the PDF</source>
         <translation>PDF를 시작할 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/print/report_painter.cpp" line="172"/>
+        <location filename="../src/print/report_painter.cpp" line="207"/>
         <source>cannot start a new page</source>
         <translation>새 페이지를 시작할 수 없습니다</translation>
     </message>
@@ -2299,27 +2927,27 @@
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="390"/>
+        <location filename="../src/link/transfer.cpp" line="414"/>
         <source>Slot %1.</source>
         <translation>슬롯 %1.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="392"/>
+        <location filename="../src/link/transfer.cpp" line="416"/>
         <source>Slot %1, alternate area.</source>
         <translation>슬롯 %1, 보조 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="393"/>
+        <location filename="../src/link/transfer.cpp" line="417"/>
         <source>Slot %1, primary area.</source>
         <translation>슬롯 %1, 주 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="425"/>
+        <location filename="../src/link/transfer.cpp" line="449"/>
         <source>Write cancelled after the basic parameters; the frames were not written.</source>
         <translation>기본 파라미터를 쓴 뒤 쓰기가 취소되었습니다. 프레임은 쓰지 않았습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="442"/>
+        <location filename="../src/link/transfer.cpp" line="466"/>
         <source>Written in full; the verify was cancelled.</source>
         <translation>모두 썼습니다. 검증은 취소되었습니다.</translation>
     </message>
@@ -2395,7 +3023,7 @@
     <message>
         <location filename="../resources/transfer.ui" line="108"/>
         <source>Verify after writing</source>
-        <translation>쓴 뒤에 검증</translation>
+        <translation>쓰기 후 검증</translation>
     </message>
     <message>
         <location filename="../resources/transfer.ui" line="124"/>
@@ -2434,12 +3062,67 @@
 <context>
     <name>kora::BasicParametersDialog</name>
     <message>
-        <location filename="../src/app/basic_parameters_dialog.cpp" line="25"/>
-        <source>Four numbers from 0 to 255 with dots between them, e.g. 192.168.0.10</source>
-        <translation>0부터 255까지의 숫자 네 개를 점으로 구분, 예: 192.168.0.10</translation>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="24"/>
+        <source>four numbers from 0 to 255 with dots between them</source>
+        <translation>0에서 255까지의 숫자 네 개를 점으로 이은 것</translation>
     </message>
     <message>
-        <location filename="../src/app/basic_parameters_dialog.cpp" line="32"/>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="26"/>
+        <source>The module&apos;s own IP address: %1, e.g. 192.168.0.10</source>
+        <translation>모듈 자신의 IP 주소: %1, 예: 192.168.0.10</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="28"/>
+        <source>The subnet mask of the module&apos;s network: %1, e.g. 255.255.255.0</source>
+        <translation>모듈 네트워크의 서브넷 마스크: %1, 예: 255.255.255.0</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="30"/>
+        <source>The router through which the module reaches other networks: %1; 0.0.0.0 for none</source>
+        <translation>모듈이 다른 네트워크로 나갈 때 거치는 라우터: %1. 없으면 0.0.0.0</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="49"/>
+        <source>The module&apos;s network port and its speed; the list is that of the link type</source>
+        <translation>모듈의 네트워크 포트와 그 속도. 목록은 링크 종류에 따라 다릅니다</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="71"/>
+        <source>The module&apos;s station number on the high-speed link: an integer from %1 to %2</source>
+        <translation>고속 링크에서 모듈의 국번: %1에서 %2 사이의 정수</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="73"/>
+        <source>How many times the module tries again when its partner does not answer: %1 to %2 times</source>
+        <translation>상대가 응답하지 않을 때 모듈이 다시 시도하는 횟수: %1~%2회</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="77"/>
+        <source>How long the module waits for a connection to be made: seconds, %1 to %2</source>
+        <translation>모듈이 연결이 이루어지기를 기다리는 시간: 초, %1~%2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="79"/>
+        <source>How long the module waits for a connection to close: seconds, %1 to %2</source>
+        <translation>모듈이 연결이 끊어지기를 기다리는 시간: 초, %1~%2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="81"/>
+        <source>How long the module waits for data to arrive: seconds, %1 to %2</source>
+        <translation>모듈이 데이터가 오기를 기다리는 시간: 초, %1~%2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="83"/>
+        <source>Time to live of the module&apos;s IP packets: how many routers a packet may pass, %1 to %2</source>
+        <translation>모듈 IP 패킷의 TTL: 패킷이 거칠 수 있는 라우터 수, %1~%2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="87"/>
+        <source>The connection number of the module: a number from %1 to %2 that names its connection, not a count of connections</source>
+        <translation>모듈의 연결 번호: 연결을 가리키는 %1~%2의 번호이며, 연결의 개수가 아닙니다</translation>
+    </message>
+    <message>
+        <location filename="../src/app/basic_parameters_dialog.cpp" line="95"/>
         <source>An integer from %1 to %2</source>
         <translation>%1부터 %2까지의 정수</translation>
     </message>
@@ -2471,6 +3154,38 @@
     </message>
 </context>
 <context>
+    <name>kora::EditGroupDialog</name>
+    <message>
+        <location filename="../src/app/edit_group_dialog.cpp" line="19"/>
+        <source>Asks the module for ASCII conversion of this group&apos;s frames; the mark travels with the group to the module. Test Frames and kora match take the messages as they were received, without converting them.</source>
+        <translation>이 그룹 프레임의 ASCII 변환을 모듈에 요청합니다. 이 표시는 그룹과 함께 모듈로 갑니다. 프레임 시험과 kora match는 메시지를 변환하지 않고 받은 그대로 비교합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>kora::EmulateModuleDialog</name>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="53"/>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="111"/>
+        <source>Stopped.</source>
+        <translation>정지했습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="93"/>
+        <source>Not started: %1</source>
+        <translation>시작하지 못했습니다: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="123"/>
+        <source>Listening on %1 %2:%3</source>
+        <translation>%1 %2:%3 에서 수신 대기 중</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="206"/>
+        <source>The bytes were not stored: %1</source>
+        <translation>바이트를 저장하지 못했습니다: %1</translation>
+    </message>
+</context>
+<context>
     <name>kora::FrameEditorDialog</name>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="167"/>
@@ -2499,16 +3214,21 @@
     </message>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="180"/>
-        <source>The length in bytes: 1 to 2048, or FFFF for a length that is not fixed</source>
-        <translation>바이트 단위 길이: 1부터 2048까지, 길이가 정해지지 않았으면 FFFF</translation>
+        <source>The length in bytes: 1 to 2048, or FFFF for a length that is not fixed. A segment of length FFFF must be the last used one: the segments after it stay NONE.</source>
+        <translation>바이트 단위 길이: 1~2048, 또는 길이가 정해지지 않으면 FFFF. 길이가 FFFF인 세그먼트는 마지막으로 쓰는 세그먼트여야 하며, 그 뒤의 세그먼트는 NONE으로 둡니다.</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="313"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="311"/>
+        <source>No segment may follow a segment of length FFFF.</source>
+        <translation>길이가 FFFF인 세그먼트 뒤에는 세그먼트를 둘 수 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="333"/>
         <source>Text, with [CR] [LF] [STX] and the other control names in brackets, e.g. [STX]A1[CR]</source>
         <translation>텍스트. [CR] [LF] [STX] 등 제어 문자 이름은 대괄호로, 예: [STX]A1[CR]</translation>
     </message>
     <message>
-        <location filename="../src/editor/frame_editor_dialog.cpp" line="317"/>
+        <location filename="../src/editor/frame_editor_dialog.cpp" line="337"/>
         <source>HEX pairs without blanks, e.g. 024131</source>
         <translation>공백 없는 HEX 쌍, 예: 024131</translation>
     </message>
@@ -2516,42 +3236,42 @@
 <context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="278"/>
+        <location filename="../src/app/main_window.cpp" line="292"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="279"/>
+        <location filename="../src/app/main_window.cpp" line="293"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="280"/>
+        <location filename="../src/app/main_window.cpp" line="294"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="281"/>
+        <location filename="../src/app/main_window.cpp" line="295"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="312"/>
+        <location filename="../src/app/main_window.cpp" line="326"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="320"/>
+        <location filename="../src/app/main_window.cpp" line="334"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="326"/>
+        <location filename="../src/app/main_window.cpp" line="340"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="444"/>
+        <location filename="../src/app/main_window.cpp" line="458"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>
@@ -2559,47 +3279,57 @@
 <context>
     <name>kora::TestFramesDialog</name>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="84"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="44"/>
         <source>The message is %1.</source>
         <translation>메시지가 올바르지 않습니다: %1.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="108"/>
+        <location filename="../src/workbench/segment_html.cpp" line="46"/>
+        <source> ... (%1 bytes)</source>
+        <translation> ... (%1바이트)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="68"/>
         <source>packet %1, %2 %3 -&gt; %4</source>
         <translation>패킷 %1, %2 %3 -&gt; %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="122"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="82"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="129"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="89"/>
         <source>The first %1 messages of the capture; kora match --pcap takes them all.</source>
         <translation>캡처의 처음 %1개 메시지입니다. 전체는 kora match --pcap으로 확인하십시오.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="132"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="50"/>
+        <source>typed</source>
+        <translation>입력</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="92"/>
         <source>The capture holds no UDP or TCP message.</source>
         <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="150"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="110"/>
         <source>no frame</source>
         <translation>일치 프레임 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="152"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="112"/>
         <source>%1 frames</source>
         <translation>프레임 %1개</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="153"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="113"/>
         <source>%1  %2 (%3 bytes)  %4: %5</source>
         <translation>%1  %2 (%3바이트)  %4: %5</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="160"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="120"/>
         <source>%1 of %2 messages fit exactly one frame.</source>
         <translation>메시지 %2개 중 %1개가 정확히 한 프레임에 일치합니다.</translation>
     </message>

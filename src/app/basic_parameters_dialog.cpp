@@ -19,19 +19,37 @@ BasicParametersDialog::BasicParametersDialog(QWidget* owner, Project& project, P
   for (const auto& entry : form.mediaEntries) ui.mediaList->addItem(QString::fromStdString(entry));
   ui.mediaList->setCurrentIndex(form.mediaIndex);
 
-  // Each field says what it takes.
-  for (QLineEdit* address : {ui.ipAddressEdit, ui.subnetMaskEdit, ui.gatewayEdit}) {
+  // Each field says what it does and what it takes, with its unit, as a tooltip
+  // and under What's This.
+  const QString quad = tr("four numbers from 0 to 255 with dots between them");
+  const std::pair<QLineEdit*, QString> addresses[] = {
+      {ui.ipAddressEdit, tr("The module's own IP address: %1, e.g. 192.168.0.10").arg(quad)},
+      {ui.subnetMaskEdit,
+       tr("The subnet mask of the module's network: %1, e.g. 255.255.255.0").arg(quad)},
+      {ui.gatewayEdit,
+       tr("The router through which the module reaches other networks: %1; 0.0.0.0 for none")
+           .arg(quad)},
+  };
+  for (const auto& [address, text] : addresses) {
     address->setPlaceholderText(QStringLiteral("a.b.c.d"));
-    address->setToolTip(tr("Four numbers from 0 to 255 with dots between them, e.g. 192.168.0.10"));
+    address->setToolTip(text);
+    address->setWhatsThis(text);
   }
   for (int i = 0; i < kParameterFieldCount; ++i) {
     const auto field = static_cast<ParameterField>(kFirstParameterField + i);
     if (const auto range = ParameterRange(field)) {
       Field(field)->setPlaceholderText(
           QStringLiteral("%1\u2013%2").arg(range->first).arg(range->second));
-      Field(field)->setToolTip(tr("An integer from %1 to %2").arg(range->first).arg(range->second));
+      const QString text = FieldHelp(field).arg(range->first).arg(range->second);
+      Field(field)->setToolTip(text);
+      Field(field)->setWhatsThis(text);
     }
   }
+  const QString media =
+      tr("The module's network port and its speed; the list is that of the "
+         "link type");
+  ui.mediaList->setToolTip(media);
+  ui.mediaList->setWhatsThis(media);
   // A likely slip is shown as the addresses are typed; OK still takes them.
   ui.warningLabel->setStyleSheet(QStringLiteral("color: #a05000;"));
   for (QLineEdit* address : {ui.ipAddressEdit, ui.subnetMaskEdit, ui.gatewayEdit}) {
@@ -45,6 +63,36 @@ void BasicParametersDialog::RefreshWarning() {
   ui.warningLabel->setText(QString::fromStdString(ParameterWarning(
       ui.ipAddressEdit->text().toStdString(), ui.subnetMaskEdit->text().toStdString(),
       ui.gatewayEdit->text().toStdString())));
+}
+
+QString BasicParametersDialog::FieldHelp(ParameterField field) {
+  switch (field) {
+    case ParameterField::HsStationNo:
+      return tr("The module's station number on the high-speed link: an integer from %1 to %2");
+    case ParameterField::RetryLimit:
+      return tr(
+          "How many times the module tries again when its partner does not answer: "
+          "%1 to %2 times");
+    case ParameterField::ConnectionWaitTimeout:
+      return tr("How long the module waits for a connection to be made: seconds, %1 to %2");
+    case ParameterField::DisconnectionWaitTimeout:
+      return tr("How long the module waits for a connection to close: seconds, %1 to %2");
+    case ParameterField::RxWaitTimeout:
+      return tr("How long the module waits for data to arrive: seconds, %1 to %2");
+    case ParameterField::Ttl:
+      return tr(
+          "Time to live of the module's IP packets: how many routers a packet may pass, "
+          "%1 to %2");
+    case ParameterField::ConnectionNo:
+      return tr(
+          "The connection number of the module: a number from %1 to %2 that names its "
+          "connection, not a count of connections");
+    case ParameterField::IpAddress:
+    case ParameterField::SubnetMask:
+    case ParameterField::Gateway:
+      break;
+  }
+  return tr("An integer from %1 to %2");
 }
 
 QLineEdit* BasicParametersDialog::Field(ParameterField field) const {

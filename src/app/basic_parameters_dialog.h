@@ -20,6 +20,8 @@ class BasicParametersDialog : public QDialog {
 
  private:
   void RefreshWarning();
+  // What a numeric field does, with %1 and %2 for its range.
+  static QString FieldHelp(ParameterField field);
 
   Ui::BasicParametersDialog ui;
   Project& project_;

@@ -15,6 +15,12 @@ EditGroupDialog::EditGroupDialog(QWidget* owner, Project& project, Selection& se
   const GroupForm form = OpenGroupForm(project_, selection_);
   ui.nameEdit->setText(QString::fromStdString(form.name));
   ui.asciiCheck->setChecked(form.asciiConversion);
+  const QString ascii =
+      tr("Asks the module for ASCII conversion of this group's frames; the mark travels with the "
+         "group to the module. Test Frames and kora match take the messages as they were "
+         "received, without converting them.");
+  ui.asciiCheck->setToolTip(ascii);
+  ui.asciiCheck->setWhatsThis(ascii);
   ui.nameEdit->setFocus();
 }
 

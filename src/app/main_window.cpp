@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/about_dialog.h"
 #include "app/basic_parameters_dialog.h"
@@ -28,6 +30,7 @@
 #include "app/file_menu_commands.h"
 #include "app/group_commands.h"
 #include "app/main_form_view.h"
+#include "app/manual.h"
 #include "app/online_menu_commands.h"
 #include "app/print_menu_commands.h"
 #include "app/settings.h"
@@ -42,6 +45,7 @@
 #include "model/project_texts.h"
 #include "print/print_view.h"
 #include "remote/remote_setting_dialog.h"
+#include "workbench/project_check.h"
 
 namespace kora {
 
@@ -104,11 +108,14 @@ const std::vector<MenuPopup>& Menu() {
         {kRemoteSetting, QT_TRANSLATE_NOOP("MainWindow", "&Setting Remote")}}},
       {QT_TRANSLATE_NOOP("MainWindow", "&Tools"),
        {{kTestFrames, QT_TRANSLATE_NOOP("MainWindow", "&Test Frames...")},
-        {kCheckProject, QT_TRANSLATE_NOOP("MainWindow", "&Check Project")}}},
+        {kCheckProject, QT_TRANSLATE_NOOP("MainWindow", "&Check Project")},
+        {kEmulateModule, QT_TRANSLATE_NOOP("MainWindow", "&Emulate Module...")}}},
       {QT_TRANSLATE_NOOP("MainWindow", "&Option"),
        {{kPort, QT_TRANSLATE_NOOP("MainWindow", "&Port...")}}},
       {QT_TRANSLATE_NOOP("MainWindow", "&Help"),
-       {{kAbout, QT_TRANSLATE_NOOP("MainWindow", "&About Kora Editor...")}}},
+       {{kManual, QT_TRANSLATE_NOOP("MainWindow", "&Manual"), "F1"},
+        {0, nullptr},
+        {kAbout, QT_TRANSLATE_NOOP("MainWindow", "&About Kora Editor...")}}},
   };
   return kMenu;
 }
@@ -192,10 +199,17 @@ WindowCommands DefaultWindowCommands() {
   c.remoteSetting = [](QWidget* owner, Workspace& w, Prompter& p) {
     RunRemoteSetting(owner, w.cpu, p, w.line);
   };
-  c.print = [](QWidget* owner, const Workspace& w) { return PrintJob(owner, w.project); };
-  c.preview = [](QWidget* owner, const Workspace& w) { ShowPreview(owner, w.project); };
+  c.openPage = [](const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  };
+  c.print = [](QWidget* owner, const Workspace& w) {
+    return PrintJob(owner, w.project, FindingTexts(w.project));
+  };
+  c.preview = [](QWidget* owner, const Workspace& w) {
+    ShowPreview(owner, w.project, FindingTexts(w.project));
+  };
   c.printPreview = [](QWidget* owner, const Workspace& w, const std::function<void()>& exportPdf) {
-    ShowPrintPreview(owner, w.project, exportPdf);
+    ShowPrintPreview(owner, w.project, exportPdf, FindingTexts(w.project));
   };
   return c;
 }
@@ -533,6 +547,7 @@ void MainWindow::BuildCommandTable() {
                   Changes::OnDoubleClick};
   t[kDeleteKey] = {[this](Notify) { DeleteFocusedFrame(); }, Changes::Yes};
   t[kAbout] = {[this](Notify) { ShowAbout(this); }};
+  t[kManual] = {[this](Notify) { OpenManual(); }};
   fileCommands_->AddTo(t);
   printCommands_->AddTo(t);
   editCommands_->AddTo(t);
@@ -654,6 +669,21 @@ void MainWindow::RefreshFrameLists() {
   if (group != nullptr && workspace_.selection.activeList != FrameList::None) {
     workspace_.selection.selectedSlot =
         SlotOf(group, workspace_.selection.activeList, workspace_.selection.selectedRow);
+  }
+}
+
+void MainWindow::OpenManual() {
+  const std::optional<std::string> page =
+      ManualPage(QCoreApplication::applicationDirPath().toStdString(), CurrentLanguage());
+  if (!page) {
+    prompter_.Show({MessageIcon::Error, kProgramTitle,
+                    Translate("MainWindow", "The manual is not installed (kora-editor/manual)."),
+                    false, "/usr/share/doc/kora-editor/manual/"});
+    return;
+  }
+  if (!commands_.openPage(*page)) {
+    prompter_.Show({MessageIcon::Error, kProgramTitle,
+                    Translate("MainWindow", "No browser opened the manual."), false, *page});
   }
 }
 

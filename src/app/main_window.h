@@ -74,6 +74,9 @@ constexpr int kMoveDown = 493;
 // The Tools menu.
 constexpr int kTestFrames = 500;
 constexpr int kCheckProject = 501;
+constexpr int kEmulateModule = 502;
+// Help / Manual: the user's manual in the desktop's browser.
+constexpr int kManual = 510;
 }  // namespace command
 
 // The commands of the other subsystems as the main window calls them; the
@@ -96,6 +99,8 @@ struct WindowCommands {
   std::function<void(QWidget*, const Workspace&)> preview;
   // Export PDF... in the preview runs the last one.
   std::function<void(QWidget*, const Workspace&, const std::function<void()>&)> printPreview;
+  // Opens a page in the desktop's browser; false when nothing opened it.
+  std::function<bool(const std::string& path)> openPage;
 };
 WindowCommands DefaultWindowCommands();
 
@@ -138,6 +143,7 @@ class MainWindow : public QMainWindow, public LineObserver {
   void RefreshAsciiLabel();
   void RefreshGroupList();
   void RefreshFrameLists();
+  void OpenManual();
   void RefreshFrameInfo();
   void RefreshOnlineState();
   // The FRAME block's length out of its limit, in the status bar.

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "model/i18n.h"
 #include "print/report_painter.h"
+#include "workbench/project_check.h"
 
 namespace kora {
 
@@ -29,7 +30,7 @@ void PrintMenuCommands::ExportReport() {
   const std::optional<std::string> path = prompter.ChooseFile({start, true, true});
   if (!path) return;
   std::string error;
-  if (!WriteReportPdf(project, QString::fromStdString(*path), error)) {
+  if (!WriteReportPdf(project, QString::fromStdString(*path), error, FindingTexts(project))) {
     prompter.Show({MessageIcon::Error, Translate("MainWindow", "Export PDF"),
                    Fill(Translate("MainWindow", "[%1] %2"), {*path, error})});
   }

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "workbench/check_project_dialog.h"
+#include "workbench/emulate_module_dialog.h"
 #include "workbench/test_frames_dialog.h"
 
 namespace kora {
@@ -12,6 +13,9 @@ void ToolsMenuCommands::AddTo(CommandTable& table) {
   table[kTestFrames] = {[this](Notify) { TestFrames(); }, Changes::Yes,
                         QT_TRANSLATE_NOOP("ProjectHistory", "Test Frames")};
   table[kCheckProject] = {[this](Notify) { CheckProject(); }};
+  // As Test Frames: a frame opened from the window may be edited.
+  table[kEmulateModule] = {[this](Notify) { EmulateModule(); }, Changes::Yes,
+                           QT_TRANSLATE_NOOP("ProjectHistory", "Emulate Module")};
 }
 
 bool ToolsMenuCommands::SelectFrame(int group, int slot) {
@@ -40,13 +44,20 @@ bool ToolsMenuCommands::SelectFrame(int group, int slot) {
   return window_.ListWidget(list)->currentRow() == selection.selectedRow;
 }
 
+void ToolsMenuCommands::OpenFrame(int group, int slot) {
+  if (!SelectFrame(group, slot)) return;
+  window_.OpenFrameEditor(window_.workspace_.selection.activeList);
+}
+
 void ToolsMenuCommands::TestFrames() {
   TestFramesDialog dialog(&window_, window_.workspace_.project, window_.prompter_,
-                          [this](int group, int slot) {
-                            if (!SelectFrame(group, slot)) return;
-                            const Selection& selection = window_.workspace_.selection;
-                            window_.OpenFrameEditor(selection.activeList);
-                          });
+                          [this](int group, int slot) { OpenFrame(group, slot); });
+  dialog.exec();
+}
+
+void ToolsMenuCommands::EmulateModule() {
+  EmulateModuleDialog dialog(&window_, window_.workspace_.project, window_.prompter_,
+                             [this](int group, int slot) { OpenFrame(group, slot); });
   dialog.exec();
 }
 

@@ -1,5 +1,6 @@
-// The Tools menu: Test Frames, which matches messages to the frames, and
-// Check Project, which lists the frames that clash. Neither runs on Save.
+// The Tools menu: Test Frames, which matches messages to the frames, Check
+// Project, which lists the frames that clash (neither runs on Save), and
+// Emulate Module, which answers a partner on the network as the module would.
 #pragma once
 
 #include "app/command_table.h"
@@ -16,9 +17,12 @@ class ToolsMenuCommands {
  private:
   void TestFrames();
   void CheckProject();
+  void EmulateModule();
   // Selects the group and the frame's row in its list, as a click would.
   // False when the frame is not shown in a list.
   bool SelectFrame(int group, int slot);
+  // Selects the frame and opens the frame editor on it.
+  void OpenFrame(int group, int slot);
 
   MainWindow& window_;
 };

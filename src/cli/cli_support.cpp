@@ -14,6 +14,7 @@
 #include "image/file_io.h"
 #include "link/port_lock.h"
 #include "link/settings_file.h"
+#include "model/number_text.h"
 
 namespace kora::cli {
 
@@ -92,6 +93,16 @@ bool Interrupted() {
 
 int InterruptedExit() {
   return 128 + caughtSignal.load();
+}
+
+unsigned NumberOption(const std::string& text, const std::string& option, unsigned least,
+                      unsigned most) {
+  const std::optional<unsigned> value = ParseDigits(text, least, most);
+  if (!value) {
+    throw UsageError(option + ": '" + text + "' is not a number " + std::to_string(least) + ".." +
+                     std::to_string(most));
+  }
+  return *value;
 }
 
 std::string ResolvePortDevice(const std::string& port) {

@@ -20,6 +20,11 @@ constexpr int kExitUsage = 2;   // usage or input error
 // diff(1)'s trouble, since 1 means different there.
 constexpr int kExitTrouble = 2;
 
+// diff's and verify's help for --by-slot.
+constexpr const char* kBySlotHelp =
+    "Meets frames by slot alone, as a frame inserted before others reads as each later slot "
+    "changed (default: by name, a slot change told as a move).";
+
 // A usage or input error: main prints "kora: <what>" and exits with 2.
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -92,6 +97,11 @@ int InterruptedExit();
 // them in its settings file (the default devices when it has none). A lock
 // folder ($KORA_LOCK_DIR) that cannot be used is a UsageError.
 std::string ResolvePortDevice(const std::string& port);
+
+// The value of a numeric option, digits within least..most; UsageError
+// "OPTION: 'TEXT' is not a number LEAST..MOST" otherwise.
+unsigned NumberOption(const std::string& text, const std::string& option, unsigned least,
+                      unsigned most);
 
 // Writes text to stdout (path empty or "-"), or to the file; throws
 // WriteError when the file cannot be written.

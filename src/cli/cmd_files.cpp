@@ -64,7 +64,7 @@ std::string Quoted(const std::string& text) {
 
 std::string InfoText(const Project& project) {
   std::string out;
-  const auto line = [&](const std::string& text) { out += text + "\n"; };
+  const auto line = [&](const std::string& text) { out += EscapedText(text) + "\n"; };
   const auto value = [&](const char* label, const std::string& text) {
     char padded[40];
     std::snprintf(padded, sizeof padded, "  %-31s: ", label);
@@ -110,6 +110,7 @@ struct FileOptions {
   std::string target = "module";
   std::string area = "primary";
   bool json = false;
+  bool bySlot = false;
 };
 
 std::string JsonLine(QJsonObject object) {
@@ -200,7 +201,8 @@ int RunDiff(const FileOptions& o) {
   StderrPrompter prompter;
   const Project a = LoadProjectPath(o.input, std::nullopt, prompter);
   const Project b = LoadProjectPath(o.other, std::nullopt, prompter);
-  const std::vector<std::string> lines = ProjectDifferences(a, b, o.input, o.other);
+  const std::vector<std::string> lines =
+      ProjectDifferences(a, b, o.input, o.other, {.bySlot = o.bySlot});
   if (o.json) {
     QJsonArray differences;
     for (const std::string& line : lines) differences.append(QString::fromStdString(line));
@@ -280,6 +282,7 @@ const CommandRegistration kDiff{
            AddInput(app, o.input, "A", kProjectHelp);
            AddInput(app, o.other, "B", "The other project (- reads stdin).");
            AddFlag(app, "--json", o.json, "Prints the verdict and the differences as JSON.");
+           AddFlag(app, "--by-slot", o.bySlot, kBySlotHelp);
          },
          RunDiff)}};
 

@@ -29,6 +29,7 @@ struct LinkCommandOptions : LineOptions {
   std::string link;
   bool verify = false;
   bool quick = false;
+  bool bySlot = false;
 };
 
 TransferTarget TargetOf(const LinkCommandOptions& o) {
@@ -39,6 +40,7 @@ TransferTarget TargetOf(const LinkCommandOptions& o) {
                                        : TransferOption::All;
   target.verify = o.verify;
   target.quick = o.quick;
+  target.bySlot = o.bySlot;
   return target;
 }
 
@@ -349,6 +351,7 @@ const CommandRegistration kVerify{
            AddFlag(app, "--quick", o.quick,
                    "Stops at the first answer of frame data whose header (length, checksum, "
                    "frame area) already differs, and names those fields instead of the frames.");
+           AddFlag(app, "--by-slot", o.bySlot, kBySlotHelp);
          },
          RunVerify)}};
 

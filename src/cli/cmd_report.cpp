@@ -8,6 +8,7 @@
 #include "cli/project_io.h"
 #include "model/i18n.h"
 #include "print/report_painter.h"
+#include "workbench/project_check.h"
 
 namespace kora::cli {
 
@@ -46,7 +47,8 @@ int RunReport(const ReportOptions& o) {
   if (o.language != "en") InstallTranslators(*LanguageFromName(o.language));
   QByteArray pdf;
   std::string error;
-  if (!RenderReportPdf(project, pdf, error)) throw FailedError("no report: " + error);
+  if (!RenderReportPdf(project, pdf, error, FindingTexts(project)))
+    throw FailedError("no report: " + error);
   WriteOutput(o.output, pdf.toStdString());
   return kExitOk;
 }

@@ -365,7 +365,7 @@ class MatchPrinter {
     out += BytesToHexText(message.data(), static_cast<int>(shown));
     if (shown < message.size()) out += "..."sv;
     out += "\n"sv;
-    for (const std::string& line : ResultLines(result)) out += "  " + line + "\n";
+    for (const std::string& line : ResultLines(result)) out += "  " + EscapedText(line) + "\n";
   }
 
   bool json_;
@@ -447,6 +447,14 @@ std::string FindingsJson(const std::vector<Finding>& findings) {
         out += ", \"lastByte\": ";
         JsonNumber(out, *finding.lastByte);
       }
+    }
+    if (finding.kind == FindingKind::NameTwice) {
+      out += finding.frame.slot < 0 ? ", \"groups\": [" : ", \"slots\": [";
+      for (size_t i = 0; i < finding.places.size(); ++i) {
+        if (i) out += ", ";
+        JsonNumber(out, static_cast<uint64_t>(finding.places[i]));
+      }
+      out += "]";
     }
     out += ", \"text\": ";
     AppendJsonString(out, finding.text);
@@ -579,7 +587,7 @@ int RunCheck(const CheckOptions& options) {
     WriteOutput("", FindingsJson(findings));
   } else {
     std::string out;
-    for (const Finding& finding : findings) out += finding.text + "\n";
+    for (const Finding& finding : findings) out += EscapedText(finding.text) + "\n";
     if (findings.empty()) out = options.project + ": nothing found\n";
     WriteOutput("", out);
   }

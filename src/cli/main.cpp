@@ -1,5 +1,6 @@
 // kora: the editor's core without a window.
 #include <QCoreApplication>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
       command->needsGui ? kora::cli::MakeGuiApplication(argc, argv)
                         : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication::setApplicationName("kora");
+  // Qt took the session's locale for every category; kora speaks English,
+  // and the C library's error texts (strerror) follow LC_MESSAGES.
+  std::setlocale(LC_MESSAGES, "C");
   // A comparing command's trouble is 2, as diff(1) has it: 1 means different.
   const auto trouble = [command] {
     return kora::cli::Compares(*command) ? kora::cli::kExitTrouble : kora::cli::kExitFailed;

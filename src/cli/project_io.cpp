@@ -82,7 +82,10 @@ Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedL
                          static_cast<qsizetype>(std::min(input.size(), kMaxJsonFileSize)))
             : ReadJsonFile(path);
     if (input.size() > kMaxJsonFileSize) throw UsageError(path + ": larger than 16 MiB");
-    if (!ProjectFromJson(json, project, error)) throw UsageError(path + ": " + error);
+    std::vector<std::string> warnings;
+    if (!ProjectFromJson(json, project, error, &warnings)) throw UsageError(path + ": " + error);
+    for (const std::string& warning : warnings)
+      std::fprintf(stderr, "kora: warning: %s: %s\n", path.c_str(), warning.c_str());
     if (forcedLink) project.linkType = *forcedLink;
   } else {
     Block bytes;

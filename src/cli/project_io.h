@@ -15,7 +15,7 @@ namespace kora::cli {
 // Throws UsageError for a file that cannot be read or bad JSON, FailedError
 // when a loader refused the file (its message has gone to the prompter).
 // forcedLink, when given, is the layout to read instead of the one the file
-// names.
+// names. A name JSON gives twice is taken, with a warning line on stderr.
 // trailingBytes, when given, receives the number of bytes after a project
 // file's FRAME block (0 for JSON).
 Project LoadProjectPath(const std::string& path, std::optional<LinkType> forcedLink,

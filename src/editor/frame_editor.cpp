@@ -45,14 +45,6 @@ const Frame* StoredFrame(const Project& project, const Selection& selection) {
   return frame ? &*frame : nullptr;
 }
 
-// Stored texts may carry any byte (from a file or a module); each byte is
-// shown as its Latin-1 character.
-std::string Latin1ToUtf8(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
-      .toUtf8()
-      .toStdString();
-}
-
 // Leaves a field alone when its text is unchanged, so the bytes after its
 // terminator stay as they were loaded.
 void WriteText(FixedText& field, const std::string& text) {
@@ -364,6 +356,20 @@ const char* AreaLabelText(FrameDirection direction) {
 
 int DataLimit(bool ascii) {
   return ascii ? kAsciiDataLimit : kHexDataLimit;
+}
+
+std::array<bool, kSegmentsPerFrame> TypeBoxesOpen(
+    const std::array<SegmentForm, kSegmentsPerFrame>& segments) {
+  std::array<bool, kSegmentsPerFrame> open;
+  open.fill(true);
+  bool afterVariable = false;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const SegmentForm& segment = segments[i];
+    if (afterVariable && segment.type == 0) open[i] = false;
+    const bool sized = segment.type == 2 || segment.type == 3;  // ARRAY, SKIP
+    if (sized && ParseLength(segment.length) == kVariableSize) afterVariable = true;
+  }
+  return open;
 }
 
 SegmentLayout LayoutOfSegment(const SegmentForm& segment) {

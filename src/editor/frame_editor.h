@@ -90,6 +90,11 @@ struct SegmentLayout {
   int dataLimit = kHexDataLimit;
 };
 SegmentLayout LayoutOfSegment(const SegmentForm& segment);
+// Which type boxes may be changed: after an ARRAY or SKIP of length FFFF no
+// segment may be used, so the unused boxes after it are locked while it
+// stands; a used one stays open, for OK to point at and the user to clear.
+std::array<bool, kSegmentsPerFrame> TypeBoxesOpen(
+    const std::array<SegmentForm, kSegmentsPerFrame>& segments);
 
 // The bytes of a CONST data text: the ASCII form when ascii, else HEX pairs.
 // Characters 0x80..0xFF stand for those bytes; anything above 0xFF is

@@ -177,8 +177,9 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
   for (size_t i = 0; i < kSegmentsPerFrame; ++i) {
     lengths_[i]->setPlaceholderText(QString::fromUtf8("1\u20132048 or FFFF"));
     lengths_[i]->setToolTip(
-        tr("The length in bytes: 1 to 2048, or FFFF for a length that is "
-           "not fixed"));
+        tr("The length in bytes: 1 to 2048, or FFFF for a length that is not fixed. A segment "
+           "of length FFFF must be the last used one: the segments after it stay NONE."));
+    lengths_[i]->setWhatsThis(lengths_[i]->toolTip());
   }
 
   Load(LoadFrameForm(project, selection));
@@ -188,12 +189,17 @@ FrameEditorDialog::FrameEditorDialog(Project& project, Selection& selection, Pro
     ApplySegmentLayout(n);
     ApplyDataHint(n);
   }
+  ApplyTypeLocks();
 
   connect(ui_->immediateResponseSendingCheck, &QCheckBox::toggled, this,
           [this] { ApplyAreaRule(); });
   for (int n = 1; n <= kSegmentsPerFrame; ++n) {
     const size_t i = static_cast<size_t>(n - 1);
-    connect(types_[i], &QComboBox::currentIndexChanged, this, [this, n] { ApplySegmentLayout(n); });
+    connect(types_[i], &QComboBox::currentIndexChanged, this, [this, n] {
+      ApplySegmentLayout(n);
+      ApplyTypeLocks();
+    });
+    connect(lengths_[i], &QLineEdit::textChanged, this, [this] { ApplyTypeLocks(); });
     connect(ascii_[i], &QCheckBox::toggled, this, [this, n](bool ascii) {
       ApplyDataLimit(n);
       ConvertData(n, ascii);
@@ -290,6 +296,20 @@ void FrameEditorDialog::ApplySegmentLayout(int n) {
   sizeLabels_[i]->setVisible(layout.lengthShown);
   if (layout.dataShown) SetLimit(data_[i], layout.dataLimit);
   if (layout.lengthShown) SetLimit(lengths_[i], kLengthFieldLimit);
+}
+
+void FrameEditorDialog::ApplyTypeLocks() {
+  std::array<SegmentForm, kSegmentsPerFrame> segments;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    segments[i].type = types_[i]->currentIndex();
+    segments[i].length = lengths_[i]->text().toStdString();
+  }
+  const std::array<bool, kSegmentsPerFrame> open = TypeBoxesOpen(segments);
+  for (size_t i = 0; i < open.size(); ++i) {
+    types_[i]->setEnabled(open[i]);
+    types_[i]->setToolTip(open[i] ? QString()
+                                  : tr("No segment may follow a segment of length FFFF."));
+  }
 }
 
 void FrameEditorDialog::ApplyDataLimit(int n) {

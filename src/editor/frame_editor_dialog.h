@@ -46,6 +46,7 @@ class FrameEditorDialog : public QDialog {
   void ApplyDirectionLayout();
   void ApplyAreaRule();
   void ApplySegmentLayout(int n);
+  void ApplyTypeLocks();
   void ApplyDataLimit(int n);
   // The data field's placeholder and tooltip for its notation.
   void ApplyDataHint(int n);

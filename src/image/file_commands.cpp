@@ -55,6 +55,32 @@ bool SaveProject(Project& project, HeldImages& images, Prompter& prompter, bool 
 
 namespace {
 
+// A file may name a group, or a frame of a group, more than once; the editor
+// keeps such a project as it is, and says so once, each name on a line.
+std::optional<Message> NamesTwiceMessage(const Project& project, const std::string& path) {
+  const std::vector<NameGivenTwice> names = NamesGivenTwice(project);
+  if (names.empty()) return std::nullopt;
+  std::string detail;
+  for (const NameGivenTwice& twice : names) {
+    const std::string name = Latin1ToUtf8(twice.name);
+    const std::string count = std::to_string(twice.places.size());
+    detail +=
+        (detail.empty() ? "" : "\n") +
+        (twice.frames
+             ? Fill(Translate("Files", "Group [%1]: %2 frames are named [%3]"),
+                    {Latin1ToUtf8(TextOf(project.groups[static_cast<size_t>(twice.group)].name)),
+                     count, name})
+             : Fill(Translate("Files", "%1 groups are named [%2]"), {count, name}));
+  }
+  return Message{MessageIcon::Warning, Translate("Files", "Open File"),
+                 Fill(Translate("Files",
+                                "[%1] gives a name more than once. The frame editor "
+                                "finds the first frame of a name; the module answers "
+                                "an immediate response with the last."),
+                      {path}),
+                 false, detail};
+}
+
 bool ReadProjectAt(const std::string& path, Project& project, Selection& selection,
                    Prompter& prompter) {
   Block bytes;
@@ -81,6 +107,7 @@ bool ReadProjectAt(const std::string& path, Project& project, Selection& selecti
   }
   ShowAll(prompter, loaded.messages);
   if (!loaded.read) return false;
+  if (const std::optional<Message> twice = NamesTwiceMessage(project, path)) prompter.Show(*twice);
   project.filePath = path;
   project.fileName = FileNameOf(path);
   project.modified = false;

@@ -449,15 +449,36 @@ Frame FrameFrom(const QJsonValue& value, const std::string& path, int& slot) {
   return frame;
 }
 
-// Refuses a name already given at an earlier path, naming both.
-void NoSecondName(std::vector<std::pair<std::string, std::string>>& named, const std::string& name,
-                  const std::string& path) {
-  for (const auto& [earlier, where] : named)
-    if (earlier == name) Fail(path, Quoted(name) + " is also the name of " + where);
-  named.emplace_back(name, path);
-}
+// Where each name is given, in order. A project file may name a group twice,
+// or a frame twice in its group, so JSON takes that too and only says so.
+class NamePlaces {
+ public:
+  void Add(const std::string& name, const std::string& path) {
+    for (auto& [given, paths] : places_) {
+      if (given == name) {
+        paths.push_back(path);
+        return;
+      }
+    }
+    places_.push_back({name, {path}});
+  }
+  // One line for each name given more than once.
+  void Report(std::vector<std::string>* warnings) const {
+    if (!warnings) return;
+    for (const auto& [name, paths] : places_) {
+      if (paths.size() < 2) continue;
+      std::string later;
+      for (size_t i = 1; i < paths.size(); ++i) later += (i > 1 ? ", " : "") + paths[i];
+      warnings->push_back(later + ": " + Quoted(name) + " is also the name of " + paths[0]);
+    }
+  }
 
-Group GroupFrom(const QJsonValue& value, const std::string& path) {
+ private:
+  std::vector<std::pair<std::string, std::vector<std::string>>> places_;
+};
+
+Group GroupFrom(const QJsonValue& value, const std::string& path,
+                std::vector<std::string>* warnings) {
   const QJsonObject object =
       ObjectAt(value, path, {"name", "nameBytes", "asciiConversion", "reserved", "frames"});
   Group group;
@@ -467,17 +488,17 @@ Group GroupFrom(const QJsonValue& value, const std::string& path) {
   if (object.contains("frames")) {
     const std::string where = Member(path, "frames");
     const QJsonArray frames = ArrayAt(object.value("frames"), where);
-    std::vector<std::pair<std::string, std::string>> named;  // name, where it was given
+    NamePlaces named;
     for (qsizetype j = 0; j < frames.size(); ++j) {
       int slot = 0;
       const std::string at = Element(where, j);
       Frame frame = FrameFrom(frames[j], at, slot);
       auto& place = group.frames[static_cast<size_t>(slot)];
       if (place) Fail(Member(at, "slot"), "used twice in the group");
-      // An immediate response names its frame: within a group a name is one frame's.
-      NoSecondName(named, TextOf(frame.name), Member(at, "name"));
+      named.Add(TextOf(frame.name), Member(at, "name"));
       place = frame;
     }
+    named.Report(warnings);
   }
   return group;
 }
@@ -535,7 +556,8 @@ QByteArray ProjectToJson(const Project& project) {
   return QByteArray::fromStdString(out);
 }
 
-bool ProjectFromJson(const QByteArray& json, Project& project, std::string& error) {
+bool ProjectFromJson(const QByteArray& json, Project& project, std::string& error,
+                     std::vector<std::string>* warnings) {
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
   if (parseError.error != QJsonParseError::NoError) {
@@ -549,6 +571,7 @@ bool ProjectFromJson(const QByteArray& json, Project& project, std::string& erro
         ObjectAt(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), "",
                  {"linkType", "parameters", "groups"});
     Project loaded;
+    std::vector<std::string> found;
     if (root.contains("linkType")) {
       const uint16_t link = EnumAt(root, "linkType", "", kLinkTypeNames, 0);
       if (link > 1) Fail("linkType", "not one of \"KORA\", \"KORAX\"");
@@ -559,17 +582,17 @@ bool ProjectFromJson(const QByteArray& json, Project& project, std::string& erro
     if (root.contains("groups")) {
       const QJsonArray groups = ArrayAt(root.value("groups"), "groups");
       if (groups.size() > kMaxGroups) Fail("groups", "more than 20 groups");
-      // The module's table and the editor hold each group name once.
-      std::vector<std::pair<std::string, std::string>> named;
+      NamePlaces named;
       for (qsizetype g = 0; g < groups.size(); ++g) {
-        loaded.groups.push_back(GroupFrom(groups[g], Element("groups", g)));
-        NoSecondName(named, TextOf(loaded.groups.back().name),
-                     Member(Element("groups", g), "name"));
+        loaded.groups.push_back(GroupFrom(groups[g], Element("groups", g), &found));
+        named.Add(TextOf(loaded.groups.back().name), Member(Element("groups", g), "name"));
       }
+      named.Report(&found);
     }
     project.linkType = loaded.linkType;
     project.parameters = loaded.parameters;
     project.groups = std::move(loaded.groups);
+    if (warnings) *warnings = std::move(found);
     return true;
   } catch (const JsonError& failure) {
     error = failure.text;

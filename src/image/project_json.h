@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "model/model.h"
 
@@ -32,7 +33,10 @@ std::string FieldHex(const FixedText& field);
 // path of the offending value in error ("groups[0].frames[1].name: more than
 // 16 characters"), the project then unchanged. Only what the format cannot
 // hold is refused: the editor's own rules (name order, uniqueness) are not.
-bool ProjectFromJson(const QByteArray& json, Project& project, std::string& error);
+// warnings, when given, receives a line for each name given more than once
+// ("groups[2].name: \"G1\" is also the name of groups[0].name").
+bool ProjectFromJson(const QByteArray& json, Project& project, std::string& error,
+                     std::vector<std::string>* warnings = nullptr);
 
 // For other JSON that kora reads: "" when no object names a key twice, else
 // the path and the reason ("targets[1].slot: duplicate key"). The reader would

@@ -60,6 +60,8 @@ struct TransferTarget {
   bool verify = false;
   // A compare stops at the first answer of frame data that tells a difference.
   bool quick = false;
+  // A compare meets frames by slot alone, not by name.
+  bool bySlot = false;
   // The frame area that a Read or a Compare reads.
   FrameArea area = FrameArea::Primary;
   // A Write's: the frames as the last write of them sent them (FramesFingerprint);

@@ -157,6 +157,18 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
   return true;
 }
 
+namespace {
+
+// A frame area as a difference names it: "primary", "alternate", or "code 7".
+std::string FrameAreaWord(uint16_t code) {
+  return code == static_cast<uint16_t>(FrameArea::Primary) ? Translate("Differences", "primary")
+         : code == static_cast<uint16_t>(FrameArea::Alternate)
+             ? Translate("Differences", "alternate")
+             : Fill(Translate("Differences", "code %1"), {std::to_string(code)});
+}
+
+}  // namespace
+
 std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView module,
                                                 LinkType layout) {
   std::vector<std::string> lines;
@@ -165,17 +177,15 @@ std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView mo
   const auto field = [&](size_t offset, const char* where, auto word) {
     const uint16_t a = Get16(expected.data() + offset, bigEndian);
     const uint16_t b = Get16(module.data() + offset, bigEndian);
-    if (a != b) lines.push_back(std::string(where) + ": " + word(a) + " -> " + word(b));
+    if (a != b) {
+      lines.push_back(Fill(Translate("Differences", "%1: %2 -> %3"),
+                           {Translate("Differences", where), word(a), word(b)}));
+    }
   };
   const auto number = [](uint16_t value) { return std::to_string(value); };
-  const auto area = [](uint16_t value) {
-    return value == static_cast<uint16_t>(FrameArea::Primary)     ? std::string("primary")
-           : value == static_cast<uint16_t>(FrameArea::Alternate) ? std::string("alternate")
-                                                                  : "code " + std::to_string(value);
-  };
-  field(kFrameAreaOffset, "frameArea", area);
-  field(kLengthOffset, "frame data length", number);
-  field(kChecksumOffset, "frame data checksum", number);
+  field(kFrameAreaOffset, QT_TRANSLATE_NOOP("Differences", "frameArea"), FrameAreaWord);
+  field(kLengthOffset, QT_TRANSLATE_NOOP("Differences", "frame data length"), number);
+  field(kChecksumOffset, QT_TRANSLATE_NOOP("Differences", "frame data checksum"), number);
   return lines;
 }
 
@@ -310,6 +320,8 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
   CompareResult result;
   const bool basic = chosen.option != TransferOption::Frames;
   const bool frames = chosen.option != TransferOption::Basic;
+  const std::string project = Translate("Differences", "the project");
+  const std::string moduleName = Translate("Differences", "the module");
   // The module's blocks load into a project of their own; an empty one is what
   // the frame loader takes.
   Project module;
@@ -324,21 +336,36 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
     if (BuildImages(copy, ImageTarget::Module, job.frameArea, built).ok() && built.frameImage)
       check = FirstAnswerCheck{BlockView(*built.frameImage), {}};
   }
+  // A module of the other layout, refused after its message, does not hold
+  // the project: that is a difference, not a compare that failed.
+  const auto otherLayout = [&](const ReceiveResult& received) {
+    if (other != OtherLayout::Refuse || !received.layout ||
+        *received.layout == job.project.linkType)
+      return false;
+    module.linkType = *received.layout;
+    result.differences =
+        ProjectDifferences(job.project, module, "the project", "the module", {true, false, false});
+    job.project.linkType = module.linkType;
+    result.ok = true;
+    return true;
+  };
   if (watcher.StopRequested()) return result;
-  if (basic && !ReceiveImage(job.cpu, prompter, watcher, module, selection, chosen.slot,
-                             DataKind::BasicParameters, other)
-                    .ok)
-    return result;
+  if (basic) {
+    const ReceiveResult received = ReceiveImage(job.cpu, prompter, watcher, module, selection,
+                                                chosen.slot, DataKind::BasicParameters, other);
+    if (otherLayout(received) || !received.ok) return result;
+  }
   std::optional<uint16_t> moduleArea;
   if (frames) {
     if (watcher.StopRequested()) return result;
     const ReceiveResult received =
         ReceiveImage(job.cpu, prompter, watcher, module, selection, chosen.slot,
                      FrameKindOf(job.frameArea), other, check ? &*check : nullptr);
+    if (otherLayout(received)) return result;
     if (received.differs) {
       job.project.linkType = module.linkType;
-      result.differences = ProjectDifferences(job.project, module, "the project", "the module",
-                                              {false, basic, false});
+      result.differences = ProjectDifferences(job.project, module, project, moduleName,
+                                              {false, basic, false, chosen.bySlot});
       result.differences.insert(result.differences.end(), check->differences.begin(),
                                 check->differences.end());
       result.ok = true;
@@ -349,19 +376,16 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
   }
   // Switching to the module's layout was the user's choice.
   job.project.linkType = module.linkType;
-  result.differences =
-      ProjectDifferences(job.project, module, "the project", "the module", {false, basic, frames});
+  result.differences = ProjectDifferences(job.project, module, project, moduleName,
+                                          {false, basic, frames, chosen.bySlot});
   // Frames built for the other area sit at the other load address: the module
   // does not hold the project, however alike the frames read.
-  const auto areaName = [](uint16_t code) {
-    return code == static_cast<uint16_t>(FrameArea::Primary)     ? std::string("primary")
-           : code == static_cast<uint16_t>(FrameArea::Alternate) ? std::string("alternate")
-                                                                 : "code " + std::to_string(code);
-  };
   if (moduleArea && *moduleArea != static_cast<uint16_t>(job.frameArea)) {
-    result.differences.insert(result.differences.begin(),
-                              "frameArea: " + areaName(static_cast<uint16_t>(job.frameArea)) +
-                                  " -> " + areaName(*moduleArea));
+    result.differences.insert(
+        result.differences.begin(),
+        Fill(Translate("Differences", "%1: %2 -> %3"),
+             {Translate("Differences", "frameArea"),
+              FrameAreaWord(static_cast<uint16_t>(job.frameArea)), FrameAreaWord(*moduleArea)}));
   }
   result.ok = true;
   return result;

@@ -134,8 +134,11 @@ struct [[nodiscard]] CompareResult {
 // Reads what the option names from the module and words how it differs from
 // the project. With chosen.quick, a module whose FRAME block header already
 // differs is told from the first answer of that block (the differences then
-// name the header's fields, not the frames). Neither the project nor its modified flag changes,
-// unless the user switches the link type to the module's when `other` is Ask.
+// name the header's fields, not the frames). A module of the other layout,
+// when `other` is Refuse, differs in its linkType alone. Neither the project
+// nor its modified flag changes, except that the project's linkType becomes
+// the module's when the user switches to it (`other` Ask) or the module is of
+// the other layout.
 CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& chosen,
                                 Prompter& prompter, TransferWatcher& watcher,
                                 OtherLayout other = OtherLayout::Refuse);

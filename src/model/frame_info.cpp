@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "model/i18n.h"
 #include "model/segment_codec.h"
@@ -168,10 +170,16 @@ const Frame* ShownFrame(const Project& project, const Selection& selection, int*
 FrameInfoText DescribeSelection(const Project& project, const Selection& selection) {
   int slot = 0;
   const Frame* frame = ShownFrame(project, selection, &slot);
-  return frame == nullptr ? FrameInfoText{} : DescribeFrame(*frame, slot);
+  if (frame != nullptr) return DescribeFrame(*frame, slot);
+  FrameInfoText none;
+  none.caption = Translate("FrameInfo", "Frame Information");
+  return none;
 }
 
-std::string FrameSizeText(const Frame& frame) {
+namespace {
+
+// Each used segment's count joined by " + ", and the total; none without a segment.
+std::optional<std::pair<std::string, std::string>> SizeParts(const Frame& frame) {
   std::string counts;
   uint32_t total = 0;
   bool variable = false;
@@ -186,11 +194,23 @@ std::string FrameSizeText(const Frame& frame) {
       total += segment.size;
     }
   }
-  if (counts.empty()) return {};
-  const std::string sum = variable
-                              ? Translate("FrameInfo", "variable")
-                              : Fill(Translate("FrameInfo", "%1 bytes"), {std::to_string(total)});
-  return Fill(Translate("FrameInfo", "Bytes: %1 = %2"), {counts, sum});
+  if (counts.empty()) return std::nullopt;
+  std::string sum = variable ? Translate("FrameInfo", "variable")
+                             : Fill(Translate("FrameInfo", "%1 bytes"), {std::to_string(total)});
+  return std::pair(std::move(counts), std::move(sum));
+}
+
+}  // namespace
+
+std::string FrameSizeText(const Frame& frame) {
+  const auto parts = SizeParts(frame);
+  return parts ? Fill(Translate("FrameInfo", "Bytes: %1 = %2"), {parts->first, parts->second})
+               : std::string();
+}
+
+std::string FrameSizeSum(const Frame& frame) {
+  const auto parts = SizeParts(frame);
+  return parts ? parts->first + " = " + parts->second : std::string();
 }
 
 }  // namespace kora

@@ -32,6 +32,8 @@ const Frame* ShownFrame(const Project& project, const Selection& selection, int*
 // Each used segment's byte count and the frame's total, "Bytes: 2 + 10 = 12
 // bytes", or "variable" for a length that is not fixed; empty with no segment.
 std::string FrameSizeText(const Frame& frame);
+// The same without its label: "2 + 10 = 12 bytes".
+std::string FrameSizeSum(const Frame& frame);
 // What it shows for the frame in a slot.
 FrameInfoText DescribeFrame(const Frame& frame, int slot);
 std::string FrameSummary(const Frame& frame);

@@ -11,6 +11,11 @@ namespace kora {
 
 namespace {
 
+Language& Effective() {
+  static Language language = Language::English;
+  return language;
+}
+
 std::vector<std::unique_ptr<QTranslator>>& Installed() {
   static std::vector<std::unique_ptr<QTranslator>> translators;
   return translators;
@@ -41,6 +46,12 @@ std::string Translate(const char* context, const char* text, const char* disambi
   return QCoreApplication::translate(context, text, disambiguation, n).toStdString();
 }
 
+std::string Latin1ToUtf8(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
+      .toUtf8()
+      .toStdString();
+}
+
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> arguments) {
   std::string result;
   result.reserve(text.size());
@@ -63,11 +74,16 @@ Language InstallTranslators(Language language) {
   for (const auto& translator : Installed()) QCoreApplication::removeTranslator(translator.get());
   Installed().clear();
   const Language effective = language == Language::System ? SessionLanguage() : language;
+  Effective() = effective;
   if (effective == Language::Korean) {
     Install(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     Install(QStringLiteral("kora_ko"), QStringLiteral(":/i18n"));
   }
   return effective;
+}
+
+Language CurrentLanguage() {
+  return Effective();
 }
 
 std::string LanguageKey(Language language) {

@@ -21,11 +21,17 @@ std::string Translate(const char* context, const char* text, const char* disambi
 // places in another order.
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> arguments);
 
+// A stored text for a window: it may carry any byte (from a file or a
+// module), each shown as its Latin-1 character.
+std::string Latin1ToUtf8(const std::string& bytes);
+
 // Installs on the running application the translators of the language: the
 // program's own texts and Qt's own (its buttons and standard dialogs), in place
 // of those installed before. System follows the session (LANGUAGE, LANG).
 // Gives the language now in effect, English or Korean.
 Language InstallTranslators(Language language);
+// The language that the last InstallTranslators put in effect; English before.
+Language CurrentLanguage();
 
 // The language as kept in the settings file ("System", "English", "Korean"),
 // and back; an unknown text reads as nothing.

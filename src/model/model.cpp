@@ -45,12 +45,69 @@ int SlotOf(const Group* group, FrameList list, int row) {
   return row;
 }
 
+std::string EscapedText(std::string_view text) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 0x20 && byte < 0x7F) || c == '\t') {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += "\\x";
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
 const Frame* FindFrameByName(const Group* group, std::string_view name) {
   if (group == nullptr) return nullptr;
   for (const auto& frame : group->frames) {
     if (frame && TextEquals(frame->name, name)) return &*frame;
   }
   return nullptr;
+}
+
+std::vector<NameGivenTwice> NamesGivenTwice(const Project& project) {
+  std::vector<NameGivenTwice> found;
+  const auto add = [&](int group, bool frames, std::vector<int> places, std::string name) {
+    if (places.size() > 1) found.push_back({group, frames, std::move(places), std::move(name)});
+  };
+  for (int g = 0; g < project.groupCount(); ++g) {
+    const Group& group = project.groups[static_cast<size_t>(g)];
+    std::vector<int> groups;
+    for (int h = 0; h < project.groupCount(); ++h) {
+      if (TextOf(project.groups[static_cast<size_t>(h)].name) == TextOf(group.name))
+        groups.push_back(h);
+    }
+    if (groups.front() == g) add(g, false, std::move(groups), TextOf(group.name));
+    for (int slot = 0; slot < kFrameSlots; ++slot) {
+      const auto& frame = group.frames[static_cast<size_t>(slot)];
+      if (!frame) continue;
+      std::vector<int> slots;
+      for (int other = 0; other < kFrameSlots; ++other) {
+        const auto& namesake = group.frames[static_cast<size_t>(other)];
+        if (namesake && TextOf(namesake->name) == TextOf(frame->name)) slots.push_back(other);
+      }
+      if (slots.front() == slot) add(g, true, std::move(slots), TextOf(frame->name));
+    }
+  }
+  return found;
+}
+
+const Frame* ImmediateResponseFrame(const Group* group, std::string_view name) {
+  if (group == nullptr) return nullptr;
+  const Frame* found = nullptr;
+  for (const auto& frame : group->frames) {
+    if (frame && TextEquals(frame->name, name)) found = &*frame;
+  }
+  return found;
 }
 
 Frame* FindFrameByName(Group* group, std::string_view name) {

@@ -56,6 +56,10 @@ std::string TextOf(const FixedText& field);
 // Copies at most 16 characters and zero-fills the rest.
 void SetText(FixedText& field, std::string_view text);
 [[nodiscard]] bool TextEquals(const FixedText& field, std::string_view text);
+// A stored text as a line of text output shows it: every byte outside
+// printable ASCII but the tab escaped (\n, \r, else \x1B), so that a name
+// from a file can neither break a line nor drive the terminal.
+std::string EscapedText(std::string_view text);
 
 using Address = std::array<uint8_t, 4>;
 
@@ -146,6 +150,20 @@ int CountFrames(const Group* group, FrameDirection direction);
 int SlotOf(const Group* group, FrameList list, int row);
 [[nodiscard]] Frame* FindFrameByName(Group* group, std::string_view name);
 [[nodiscard]] const Frame* FindFrameByName(const Group* group, std::string_view name);
+// A group name that more than one group bears, or a frame name that more
+// than one frame of a group bears: the editor never gives one, a file may.
+struct NameGivenTwice {
+  int group = 0;            // the first group of the name, or the frames' group
+  bool frames = false;      // a frame name within the group, else a group name
+  std::vector<int> places;  // the group indices, or the slots, that bear it
+  std::string name;
+};
+// In group order; in each group its own name first, then its frames' in slot order.
+std::vector<NameGivenTwice> NamesGivenTwice(const Project& project);
+
+// The frame an immediate response of this name reaches in the module: the
+// image resolves the name to the last frame that bears it, in slot order.
+[[nodiscard]] const Frame* ImmediateResponseFrame(const Group* group, std::string_view name);
 [[nodiscard]] bool IsImmediateResponseTarget(const Group* group, std::string_view name);
 void RenameImmediateResponse(Group* group, std::string_view oldName, std::string_view newName);
 void ClearImmediateResponse(Group* group, std::string_view name);

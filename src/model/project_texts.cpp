@@ -22,8 +22,13 @@ std::string MediaText(LinkType linkType, uint16_t media) {
   return Fill(Translate("ProjectTexts", "unknown (0x%1)"), {code});
 }
 
-std::vector<std::pair<std::string, std::string>> ParameterTexts(const Project& project) {
+std::vector<std::pair<std::string, std::string>> ParameterTexts(const Project& project,
+                                                                bool withUnits) {
   const BasicParameters& p = project.parameters;
+  const auto seconds = [withUnits](uint16_t value) {
+    return withUnits ? Fill(Translate("ProjectTexts", "%1 s"), {std::to_string(value)})
+                     : std::to_string(value);
+  };
   return {
       {Translate("ProjectTexts", "IP Address"), DottedQuadText(p.ipAddress)},
       {Translate("ProjectTexts", "Subnet Mask"), DottedQuadText(p.subnetMask)},
@@ -32,11 +37,10 @@ std::vector<std::pair<std::string, std::string>> ParameterTexts(const Project& p
       {Translate("ProjectTexts", "Retry Limit"), std::to_string(p.retryLimit)},
       {Translate("ProjectTexts", "Connection No"), std::to_string(p.connectionNo)},
       {Translate("ProjectTexts", "TTL"), std::to_string(p.ttl)},
-      {Translate("ProjectTexts", "Connection Waiting Time-Out"),
-       std::to_string(p.connectionWaitTimeout)},
+      {Translate("ProjectTexts", "Connection Waiting Time-Out"), seconds(p.connectionWaitTimeout)},
       {Translate("ProjectTexts", "Disconnection Waiting Time-Out"),
-       std::to_string(p.disconnectionWaitTimeout)},
-      {Translate("ProjectTexts", "Rx Waiting Time-Out"), std::to_string(p.rxWaitTimeout)},
+       seconds(p.disconnectionWaitTimeout)},
+      {Translate("ProjectTexts", "Rx Waiting Time-Out"), seconds(p.rxWaitTimeout)},
       {Translate("ProjectTexts", "Media"), MediaText(project.linkType, p.media)},
   };
 }

@@ -44,7 +44,7 @@ QDialog* OpenAbortDialog(QWidget* mainWindow) {
   return dialog;
 }
 
-void PaintReport(QPrinter& printer, const std::vector<std::string>& lines) {
+void PaintReport(QPrinter& printer, const std::vector<ReportBlock>& blocks) {
   QPainter painter;
   if (!painter.begin(&printer)) return;
   const QFont font = ReportFont();
@@ -52,7 +52,7 @@ void PaintReport(QPrinter& printer, const std::vector<std::string>& lines) {
   PrintJobState state;
   MeasureLines(printer, font, state);
   LinePrinter output(painter, printer, state);
-  PrintReportBody(painter, output, lines, state);
+  PrintReportBody(painter, output, blocks, state);
 }
 
 }  // namespace
@@ -61,14 +61,16 @@ const PrintJobState& LastPrintJob() {
   return job;
 }
 
-bool PrintJob(QWidget* mainWindow, const Project& project) {
+bool PrintJob(QWidget* mainWindow, const Project& project,
+              const std::vector<std::string>& findings) {
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) return false;
   QPrinter printer(info, QPrinter::HighResolution);
-  return RunPrintJob(mainWindow, project, printer);
+  return RunPrintJob(mainWindow, project, printer, findings);
 }
 
-bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer) {
+bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer,
+                 const std::vector<std::string>& findings) {
   job = PrintJobState{};
   const QFont font = ReportFont();
   MeasureLines(printer, font, job);
@@ -81,7 +83,7 @@ bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer)
     painter.setFont(font);
     LinePrinter output(painter, printer, job);
     // Events go on between lines, so that Cancel is seen.
-    PrintReportBody(painter, output, ProjectReport(project, ReportDate()), job,
+    PrintReportBody(painter, output, ReportBlocks(project, {ReportDate(), findings}), job,
                     [] { QCoreApplication::processEvents(); });
     painter.end();
   }
@@ -95,10 +97,11 @@ bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer)
   return true;
 }
 
-PreviewDialog::PreviewDialog(QWidget* owner, const Project& project)
+PreviewDialog::PreviewDialog(QWidget* owner, const Project& project,
+                             const std::vector<std::string>& findings)
     : QDialog(owner),
       ui_(std::make_unique<Ui::PreviewDialog>()),
-      lines_(ProjectReport(project, ReportDate())),
+      blocks_(ReportBlocks(project, {ReportDate(), findings})),
       printer_(QPrinter::HighResolution) {
   ui_->setupUi(this);
   printer_.setOutputFormat(QPrinter::PdfFormat);
@@ -112,7 +115,7 @@ PreviewDialog::PreviewDialog(QWidget* owner, const Project& project)
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   }
   connect(pages_, &QPrintPreviewWidget::paintRequested, this,
-          [this](QPrinter* printer) { PaintReport(*printer, lines_); });
+          [this](QPrinter* printer) { PaintReport(*printer, blocks_); });
   ui_->pagesLayout->addWidget(pages_);
   pages_->fitToWidth();
   FitOpeningSize(*this);
@@ -133,13 +136,14 @@ void PreviewDialog::paintEvent(QPaintEvent* event) {
   painter.drawText(10, 10 + painter.fontMetrics().ascent(), sizeText_);
 }
 
-void ShowPreview(QWidget* owner, const Project& project) {
-  PreviewDialog dialog(owner, project);
+void ShowPreview(QWidget* owner, const Project& project, const std::vector<std::string>& findings) {
+  PreviewDialog dialog(owner, project, findings);
   dialog.exec();
 }
 
 void ShowPrintPreview(QWidget* owner, const Project& project,
-                      const std::function<void()>& exportPdf) {
+                      const std::function<void()>& exportPdf,
+                      const std::vector<std::string>& findings) {
   QPrinter printer(QPrinter::HighResolution);
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) {
@@ -149,12 +153,12 @@ void ShowPrintPreview(QWidget* owner, const Project& project,
     printer.setPrinterName(info.printerName());
   }
   printer.setDocName(QString::fromStdString(project.fileName));
-  const std::vector<std::string> lines = ProjectReport(project, ReportDate());
+  const std::vector<ReportBlock> blocks = ReportBlocks(project, {ReportDate(), findings});
   QPrintPreviewDialog dialog(&printer, owner);
   dialog.setObjectName(QStringLiteral("PrintPreviewDialog"));
   dialog.setWindowTitle(QCoreApplication::translate("PrintPreview", "Print Preview"));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                   [&lines](QPrinter* target) { PaintReport(*target, lines); });
+                   [&blocks](QPrinter* target) { PaintReport(*target, blocks); });
   if (auto* bar = dialog.findChild<QToolBar*>(); bar != nullptr && exportPdf) {
     bar->addSeparator();
     QAction* action = bar->addAction(QCoreApplication::translate("PrintPreview", "&Export PDF..."));

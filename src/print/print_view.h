@@ -21,26 +21,32 @@ struct Project;
 
 // Command 406: false when there is no default printer, else true once the job
 // ends (printed or cancelled).
-[[nodiscard]] bool PrintJob(QWidget* mainWindow, const Project& project);
+// The report ends with the findings of the project check, when given.
+[[nodiscard]] bool PrintJob(QWidget* mainWindow, const Project& project,
+                            const std::vector<std::string>& findings = {});
 // The job on a given printer (a PDF printer in the tests).
-[[nodiscard]] bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer);
+[[nodiscard]] bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer,
+                               const std::vector<std::string>& findings = {});
 // The state of the last job, kept until the next one starts.
 const PrintJobState& LastPrintJob();
 
 // Command 450, the bare window with its size line.
-void ShowPreview(QWidget* owner, const Project& project);
+void ShowPreview(QWidget* owner, const Project& project,
+                 const std::vector<std::string>& findings = {});
 // File / Print Preview...: the report's pages with their controls (pages, zoom,
 // fit width and page, one or two pages, Print) and Export PDF..., which runs
 // exportPdf.
 void ShowPrintPreview(QWidget* owner, const Project& project,
-                      const std::function<void()>& exportPdf);
+                      const std::function<void()>& exportPdf,
+                      const std::vector<std::string>& findings = {});
 
 // The Preview dialog: its client size at 10, 10, and the report's pages as they print.
 class PreviewDialog : public QDialog {
   Q_OBJECT
 
  public:
-  PreviewDialog(QWidget* owner, const Project& project);
+  PreviewDialog(QWidget* owner, const Project& project,
+                const std::vector<std::string>& findings = {});
   ~PreviewDialog() override;
   const QString& SizeText() const { return sizeText_; }
   QPrintPreviewWidget* Pages() const { return pages_; }
@@ -51,7 +57,7 @@ class PreviewDialog : public QDialog {
 
  private:
   std::unique_ptr<Ui::PreviewDialog> ui_;
-  std::vector<std::string> lines_;
+  std::vector<ReportBlock> blocks_;
   QPrinter printer_;
   QPrintPreviewWidget* pages_ = nullptr;
   QString sizeText_;

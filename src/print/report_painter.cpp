@@ -74,8 +74,11 @@ std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, 
     qsizetype fit = rest.size() - 1;
     while (fit > lead + 1 && metrics.horizontalAdvance(rest.left(fit)) > width) --fit;
     if (fit <= lead) break;  // not even one character fits: print it as it is
-    pieces.push_back(rest.left(fit));
-    rest = carry + rest.mid(fit);
+    // A line of words breaks after a blank; a word longer than the width where it falls.
+    const qsizetype blank = rest.lastIndexOf(' ', fit - 1);
+    const qsizetype cut = blank > std::max(lead, indent) ? blank + 1 : fit;
+    pieces.push_back(rest.left(cut));
+    rest = carry + rest.mid(cut);
   }
   pieces.push_back(rest);
   return pieces;
@@ -83,39 +86,68 @@ std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, 
 
 constexpr int kFooterLines = 2;
 
-std::vector<QString> WithContinuedHeadings(const std::vector<QString>& lines, size_t perPage) {
-  std::vector<QString> laid;
-  QString heading;
-  for (const QString& line : lines) {
-    // A group's lines are indented under its heading; any other line ends it.
-    if (!line.startsWith(' ')) {
-      heading = line.startsWith(QLatin1String("Group ")) ? line : QString();
-    } else if (perPage > 1 && !heading.isEmpty() && !laid.empty() && laid.size() % perPage == 0) {
-      laid.push_back(QCoreApplication::translate("Report", "%1 (continued)").arg(heading));
+std::vector<std::vector<QString>> LayOutPages(const std::vector<LaidBlock>& blocks,
+                                              size_t perPage) {
+  perPage = std::max<size_t>(1, perPage);
+  std::vector<std::vector<QString>> pages(1);
+  const auto continued = [](const QString& line) {
+    const qsizetype indent = line.size() - QString(line).trimmed().size();
+    return QString(indent, ' ') +
+           QString::fromStdString(ContinuedText(line.trimmed().toStdString()));
+  };
+  // A new page opens with the lines that say what it goes on with, when it
+  // has room for them and one line more.
+  const auto newPage = [&](std::vector<QString> opening) {
+    pages.emplace_back();
+    if (opening.size() < perPage) pages.back() = std::move(opening);
+  };
+  for (const LaidBlock& block : blocks) {
+    if (block.lines.empty()) continue;
+    const bool blank = block.lines.size() == 1 && block.lines.front().isEmpty();
+    if (blank && (pages.back().empty() || pages.back().size() >= perPage)) continue;
+    std::vector<QString> heading;
+    if (!block.heading.isEmpty()) heading.push_back(continued(block.heading));
+    const size_t room = perPage - std::min(perPage, pages.back().size());
+    if (block.lines.size() > room && !pages.back().empty()) {
+      newPage(block.lines.front() == block.heading ? std::vector<QString>{} : heading);
     }
-    laid.push_back(line);
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+      if (pages.back().size() >= perPage) {
+        std::vector<QString> goingOn = heading;
+        if (block.caption >= 0 && i > static_cast<size_t>(block.caption))
+          goingOn.push_back(continued(block.lines[static_cast<size_t>(block.caption)]));
+        newPage(std::move(goingOn));
+      }
+      pages.back().push_back(block.lines[i]);
+    }
   }
-  return laid;
+  return pages;
 }
 
 PrintOutcome PrintReportBody(QPainter& painter, LinePrinter& printer,
-                             const std::vector<std::string>& lines, const PrintJobState& state,
+                             const std::vector<ReportBlock>& blocks, const PrintJobState& state,
                              const std::function<void()>& betweenLines) {
   const QFontMetrics metrics = painter.fontMetrics();
   const int width = painter.device()->width();
-  std::vector<QString> pieces;
-  for (const std::string& line : lines) {
-    for (QString& piece : WrapLine(ExpandTabs(QString::fromStdString(line)), metrics, width)) {
-      pieces.push_back(std::move(piece));
+  std::vector<LaidBlock> laid;
+  for (const ReportBlock& block : blocks) {
+    LaidBlock wrapped{{}, QString::fromStdString(block.heading)};
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+      if (static_cast<int>(i) == block.caption) wrapped.caption = int(wrapped.lines.size());
+      for (QString& piece :
+           WrapLine(ExpandTabs(QString::fromStdString(block.lines[i])), metrics, width)) {
+        wrapped.lines.push_back(std::move(piece));
+      }
     }
+    laid.push_back(std::move(wrapped));
   }
   // The last two lines of each page hold a blank and the page's number; a page
   // too short for that gets none.
   const bool numbered = state.linesPerPage > kFooterLines;
   const size_t perPage = static_cast<size_t>(numbered ? state.linesPerPage - kFooterLines
                                                       : std::max(1, state.linesPerPage));
-  pieces = WithContinuedHeadings(pieces, perPage);
-  const int pages = static_cast<int>(std::max<size_t>(1, (pieces.size() + perPage - 1) / perPage));
+  const std::vector<std::vector<QString>> pages = LayOutPages(laid, perPage);
+  const int pageCount = static_cast<int>(pages.size());
   int page = 0;
   const auto print = [&](const QString& text) {
     const PrintOutcome outcome = printer.PrintLine(text);
@@ -124,28 +156,31 @@ PrintOutcome PrintReportBody(QPainter& painter, LinePrinter& printer,
     // A cancel ends the job at once: nothing more goes on the page.
     return state.userAborted ? PrintOutcome::Aborted : PrintOutcome::Printed;
   };
-  const auto footer = [&] {
-    if (!numbered) return PrintOutcome::Printed;
-    while (state.lineOnPage < state.linesPerPage - 1) {
+  for (const std::vector<QString>& lines : pages) {
+    for (const QString& line : lines) {
+      if (const PrintOutcome outcome = print(line); outcome != PrintOutcome::Printed) {
+        return outcome;
+      }
+    }
+    // The page is filled to its foot, which starts the next page at its top.
+    while (state.lineOnPage < (numbered ? state.linesPerPage - 1 : state.linesPerPage) &&
+           (numbered || &lines != &pages.back())) {
       if (const PrintOutcome outcome = print(QString()); outcome != PrintOutcome::Printed) {
         return outcome;
       }
     }
-    return print(QString::fromStdString(PageFooter(++page, pages)));
-  };
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0 && i % perPage == 0) {
-      if (const PrintOutcome outcome = footer(); outcome != PrintOutcome::Printed) return outcome;
-    }
-    if (const PrintOutcome outcome = print(pieces[i]); outcome != PrintOutcome::Printed) {
-      return outcome;
+    if (numbered) {
+      if (const PrintOutcome outcome = print(QString::fromStdString(PageFooter(++page, pageCount)));
+          outcome != PrintOutcome::Printed) {
+        return outcome;
+      }
     }
   }
-  if (const PrintOutcome outcome = footer(); outcome != PrintOutcome::Printed) return outcome;
   return PrintOutcome::Printed;
 }
 
-bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error) {
+bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error,
+                     const std::vector<std::string>& findings) {
   QBuffer file(&pdf);
   file.open(QIODevice::WriteOnly);
   {
@@ -166,7 +201,7 @@ bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error
     MeasureLines(writer, font, state);
     LinePrinter printer(painter, writer, state);
     const PrintOutcome outcome =
-        PrintReportBody(painter, printer, ProjectReport(project, ReportDate()), state);
+        PrintReportBody(painter, printer, ReportBlocks(project, {ReportDate(), findings}), state);
     painter.end();
     if (outcome != PrintOutcome::Printed) {
       error = Translate("Report", "cannot start a new page");
@@ -176,9 +211,10 @@ bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error
   return true;
 }
 
-bool WriteReportPdf(const Project& project, const QString& path, std::string& error) {
+bool WriteReportPdf(const Project& project, const QString& path, std::string& error,
+                    const std::vector<std::string>& findings) {
   QByteArray pdf;
-  if (!RenderReportPdf(project, pdf, error)) return false;
+  if (!RenderReportPdf(project, pdf, error, findings)) return false;
   const FileOutcome written =
       ReplaceFile(PathBytes(path), std::string_view(pdf.data(), pdf.size()));
   error = written.error;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "print/project_report.h"
 
 class QPainter;
 class QPagedPaintDevice;
@@ -48,22 +49,35 @@ class LinePrinter {
 
 // A tab moves on to the next column of eight, counted after the indent.
 QString ExpandTabs(const QString& line);
-// The pieces of a line that fit the width; later pieces keep the indent.
+// The pieces of a line that fit the width, broken after a blank where there is
+// one; later pieces keep the indent.
 std::vector<QString> WrapLine(const QString& line, const QFontMetrics& metrics, int width);
 
-// The lines laid out in pages of perPage: a page that starts within a group
-// begins with its heading again, "Group FULL (continued)".
-std::vector<QString> WithContinuedHeadings(const std::vector<QString>& lines, size_t perPage);
+// A report block as printed: its lines wrapped to the page.
+struct LaidBlock {
+  std::vector<QString> lines;
+  QString heading;
+  int caption = -1;  // the first piece of the frame's caption
+};
 
-// The page body: every line of the report, wrapped to the page. betweenLines
+// The blocks laid out in pages of perPage lines. A block that does not fit
+// the rest of a page starts the next one; a page that starts within a group
+// begins with its heading again ("Group FULL (continued)"), and a block
+// longer than a page goes on under its first line again. A blank line never
+// opens a page.
+std::vector<std::vector<QString>> LayOutPages(const std::vector<LaidBlock>& blocks, size_t perPage);
+
+// The page body: every block of the report, wrapped to the page. betweenLines
 // runs after each line (the job lets events through there).
 PrintOutcome PrintReportBody(QPainter& painter, LinePrinter& printer,
-                             const std::vector<std::string>& lines, const PrintJobState& state,
+                             const std::vector<ReportBlock>& blocks, const PrintJobState& state,
                              const std::function<void()>& betweenLines = {});
 
 // The whole report as an A4 PDF.
-[[nodiscard]] bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error);
+[[nodiscard]] bool RenderReportPdf(const Project& project, QByteArray& pdf, std::string& error,
+                                   const std::vector<std::string>& findings = {});
 // The same into a file, which appears only when written whole.
-[[nodiscard]] bool WriteReportPdf(const Project& project, const QString& path, std::string& error);
+[[nodiscard]] bool WriteReportPdf(const Project& project, const QString& path, std::string& error,
+                                  const std::vector<std::string>& findings = {});
 
 }  // namespace kora

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QtGlobal>
+
+#include "model/i18n.h"
+
 namespace kora {
 
 namespace {
@@ -12,8 +16,8 @@ namespace {
 constexpr size_t kSearchedChildren = 4;
 }  // namespace
 
-const char* const kAsciiConversionNote =
-    "ASCII Conversion is set in this group: the data was taken as received";
+const char* const kAsciiConversionNote = QT_TRANSLATE_NOOP(
+    "FrameMatcher", "ASCII Conversion is set in this group: the data was taken as received");
 
 const char* DirectionName(FrameDirection direction) {
   return direction == FrameDirection::Receive ? "Receive" : "Send";
@@ -175,43 +179,68 @@ std::optional<FrameMatch> MatchFrame(const FramePattern& frame, std::span<const 
   return match;
 }
 
+namespace {
+
+std::string Bytes(size_t n) {
+  return n == 1 ? Translate("FrameMatcher", "1 byte")
+                : Fill(Translate("FrameMatcher", "%1 bytes"), {std::to_string(n)});
+}
+
+const char* TypeName(SegmentType type) {
+  return type == SegmentType::Const ? "CONST" : type == SegmentType::Array ? "ARRAY" : "SKIP";
+}
+
+std::string HexByte(unsigned byte) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%02X", byte & 0xFFu);
+  return text;
+}
+
+}  // namespace
+
 std::string MissText(const FrameMiss& miss) {
   const auto segmentName = [&]() {
     const FramePattern& frame = *miss.frame;
     for (const SegmentPattern& segment : frame.segments) {
       if (segment.number != miss.segment) continue;
-      const char* type = segment.type == SegmentType::Const   ? "CONST"
-                         : segment.type == SegmentType::Array ? "ARRAY"
-                                                              : "SKIP";
-      return "segment " + std::to_string(miss.segment) + " " + type;
+      return Fill(Translate("FrameMatcher", "segment %1 %2"),
+                  {std::to_string(miss.segment), TypeName(segment.type)});
     }
-    return "segment " + std::to_string(miss.segment);
+    return Fill(Translate("FrameMatcher", "segment %1"), {std::to_string(miss.segment)});
   };
-  const auto bytes = [](size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
-  char text[96];
   switch (miss.reason) {
     case MissReason::ConstDiffers:
-      std::snprintf(text, sizeof text, ": the byte at offset %zu is %02X, the frame has %02X",
-                    miss.offset, miss.actual, miss.expected);
-      return segmentName() + text;
+      return Fill(Translate("FrameMatcher", "%1: the byte at offset %2 is %3, the frame has %4"),
+                  {segmentName(), std::to_string(miss.offset), HexByte(miss.actual),
+                   HexByte(miss.expected)});
     case MissReason::TooShort:
-      return segmentName() + " needs " +
-             (miss.needed == 0 ? std::string("1 byte or more") : bytes(miss.needed)) +
-             " at offset " + std::to_string(miss.offset) + ", the message has " +
-             (miss.available == 0 ? std::string("none") : bytes(miss.available)) + " left";
+      return Fill(
+          Translate("FrameMatcher", "%1 needs %2 at offset %3, the message has %4 left"),
+          {segmentName(),
+           miss.needed == 0 ? Translate("FrameMatcher", "1 byte or more") : Bytes(miss.needed),
+           std::to_string(miss.offset),
+           miss.available == 0 ? Translate("FrameMatcher", "none") : Bytes(miss.available)});
     case MissReason::BytesLeft:
-      return bytes(miss.available) + " left over at offset " + std::to_string(miss.offset) +
-             " after " + segmentName();
+      return Fill(Translate("FrameMatcher", "%1 left over at offset %2 after %3"),
+                  {Bytes(miss.available), std::to_string(miss.offset), segmentName()});
     case MissReason::Unreachable:
       return miss.frame->segments.empty()
-                 ? "the frame has no segment"
-                 : "segments follow a variable length, so the frame takes no message";
+                 ? Translate("FrameMatcher", "the frame has no segment")
+                 : Translate("FrameMatcher",
+                             "segments follow a variable length, so the frame takes no message");
   }
   return {};
 }
 
 std::string FrameTitle(const FramePattern& frame) {
-  return frame.groupName + " / " + frame.frameName + " (" + DirectionName(frame.direction) + ")";
+  return Fill(Translate("FrameMatcher", "%1 / %2 (%3)"),
+              {frame.groupName, frame.frameName,
+               frame.direction == FrameDirection::Receive ? Translate("FrameInfo", "Receive")
+                                                          : Translate("FrameInfo", "Send")});
+}
+
+std::string AsciiConversionNote() {
+  return Translate("FrameMatcher", kAsciiConversionNote);
 }
 
 std::vector<std::string> ResultLines(const MatchResult& result) {
@@ -219,28 +248,32 @@ std::vector<std::string> ResultLines(const MatchResult& result) {
   for (const FrameMatch& match : result.matches) {
     lines.push_back(FrameTitle(*match.frame));
     for (const SegmentSpan& span : match.segments) {
-      char line[96];
-      std::snprintf(line, sizeof line, "  segment %d  %-5s  offset %u  length %u", span.segment,
-                    span.type == SegmentType::Const   ? "CONST"
-                    : span.type == SegmentType::Array ? "ARRAY"
-                                                      : "SKIP",
-                    span.offset, span.length);
-      lines.push_back(line);
+      char type[8];
+      std::snprintf(type, sizeof type, "%-5s", TypeName(span.type));
+      lines.push_back(Fill(Translate("FrameMatcher", "  segment %1  %2  offset %3  length %4"),
+                           {std::to_string(span.segment), type, std::to_string(span.offset),
+                            std::to_string(span.length)}));
     }
     if (match.area) {
-      std::string line = "  area " + match.frame->area + ": " + std::to_string(match.arrayBytes) +
-                         " ARRAY byte" + (match.arrayBytes == 1 ? "" : "s");
-      if (match.frame->areaStart) line += " from %MB" + std::to_string(*match.frame->areaStart);
+      std::string line =
+          Fill(match.arrayBytes == 1 ? Translate("FrameMatcher", "  area %1: %2 ARRAY byte")
+                                     : Translate("FrameMatcher", "  area %1: %2 ARRAY bytes"),
+               {match.frame->area, std::to_string(match.arrayBytes)});
+      if (match.frame->areaStart) {
+        line += Fill(Translate("FrameMatcher", " from %MB%1"),
+                     {std::to_string(*match.frame->areaStart)});
+      }
       lines.push_back(line);
     }
-    if (match.frame->asciiConversion) lines.push_back(std::string("  ") + kAsciiConversionNote);
+    if (match.frame->asciiConversion) lines.push_back("  " + AsciiConversionNote());
   }
   if (result.matches.empty()) {
     if (result.closest) {
-      lines.push_back("no frame matches; closest: " + FrameTitle(*result.closest->frame) + ": " +
-                      MissText(*result.closest));
+      lines.push_back(Fill(Translate("FrameMatcher", "no frame matches; closest: %1: %2"),
+                           {FrameTitle(*result.closest->frame), MissText(*result.closest)}));
     } else {
-      lines.push_back("no frame matches; the project has no frame to try");
+      lines.push_back(
+          Translate("FrameMatcher", "no frame matches; the project has no frame to try"));
     }
   }
   return lines;

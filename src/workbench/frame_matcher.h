@@ -120,7 +120,8 @@ struct MatchResult {
   std::optional<FrameMiss> closest;  // only when nothing matches
 };
 
-// One line on why the frame does not take the message.
+// One line on why the frame does not take the message. These texts, the title
+// and the result lines are in the words of the installed translators.
 std::string MissText(const FrameMiss& miss);
 // "G1 / R1 (Receive)".
 std::string FrameTitle(const FramePattern& frame);
@@ -128,10 +129,12 @@ std::string FrameTitle(const FramePattern& frame);
 // title, then its segments, area and note each on a line starting with a
 // blank; or "no frame matches; closest: ..." with the reason.
 std::vector<std::string> ResultLines(const MatchResult& result);
-// "Send" or "Receive".
+// "Send" or "Receive", as kora's JSON and the dissector name them.
 const char* DirectionName(FrameDirection direction);
-// The note that every result of a group with "ASCII Conversion" carries.
+// The note that every result of a group with "ASCII Conversion" carries, as
+// kora's JSON gives it, and as the user reads it.
 extern const char* const kAsciiConversionNote;
+std::string AsciiConversionNote();
 
 struct MatchFilter {
   std::optional<std::string> group;  // only the group of this name

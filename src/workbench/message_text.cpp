@@ -1,5 +1,6 @@
 #include "workbench/message_text.h"
 
+#include "model/i18n.h"
 #include "model/segment_codec.h"
 
 namespace kora {
@@ -13,11 +14,12 @@ std::optional<std::vector<uint8_t>> ParseMessageText(std::string_view text,
       if (c != ' ' && c != '\t' && c != '\n' && c != '\r') digits += c;
     }
     if (digits.empty()) {
-      error = "no HEX pairs";
+      error = Translate("MessageText", "no HEX pairs");
       return std::nullopt;
     }
     if (HexTextToBytes(digits, bytes) <= 0) {
-      error = digits.size() % 2 ? "an odd number of HEX digits" : "not HEX pairs";
+      error = digits.size() % 2 ? Translate("MessageText", "an odd number of HEX digits")
+                                : Translate("MessageText", "not HEX pairs");
       return std::nullopt;
     }
     return bytes;
@@ -26,11 +28,11 @@ std::optional<std::vector<uint8_t>> ParseMessageText(std::string_view text,
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
   const int count = AsciiTextToBytes(text, bytes);
   if (count < 0) {
-    error = "not the ASCII notation (such as A[CR][LF])";
+    error = Translate("MessageText", "not the ASCII notation (such as A[CR][LF])");
     return std::nullopt;
   }
   if (count == 0) {
-    error = "no bytes";
+    error = Translate("MessageText", "no bytes");
     return std::nullopt;
   }
   return bytes;

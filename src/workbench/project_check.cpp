@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/i18n.h"
 #include "model/segment_codec.h"
 #include "workbench/frame_matcher.h"
 
@@ -23,6 +24,8 @@ const char* FindingKindName(FindingKind kind) {
       return "not-a-response";
     case FindingKind::NeverMatches:
       return "never-matches";
+    case FindingKind::NameTwice:
+      return "name-twice";
   }
   return "";
 }
@@ -67,7 +70,7 @@ std::vector<int> Positions(const FramePattern& pattern) {
 // A message both frames take, when there is one. A frame's messages are its
 // fixed part, then with a variable length one byte or more of anything; so
 // two frames share a message exactly when their lengths allow a common one
-// and no position asks for two different bytes.
+// of at least one byte and no position asks for two different bytes.
 std::optional<std::vector<uint8_t>> CommonMessage(const FramePattern& a, const FramePattern& b) {
   if (a.unreachable || b.unreachable) return std::nullopt;
   const std::vector<int> pa = Positions(a);
@@ -84,6 +87,8 @@ std::optional<std::vector<uint8_t>> CommonMessage(const FramePattern& a, const F
     if (fixed.size() <= open.size()) return std::nullopt;
     length = fixed.size();
   }
+  // No capture holds an empty message.
+  if (length == 0) return std::nullopt;
   std::vector<uint8_t> message(length, 0x00);
   for (size_t i = 0; i < length; ++i) {
     const int x = i < pa.size() ? pa[i] : kAnyByte;
@@ -98,25 +103,27 @@ std::optional<std::vector<uint8_t>> CommonMessage(const FramePattern& a, const F
 std::string WitnessText(const std::vector<uint8_t>& message) {
   if (message.size() <= kWitnessShown)
     return BytesToHexText(message.data(), static_cast<int>(message.size()));
-  return BytesToHexText(message.data(), static_cast<int>(kWitnessShown)) + "... (" +
-         std::to_string(message.size()) + " bytes)";
+  return Fill(Translate("ProjectCheck", "%1... (%2 bytes)"),
+              {BytesToHexText(message.data(), static_cast<int>(kWitnessShown)),
+               std::to_string(message.size())});
 }
 
 std::string Bytes(uint64_t first, std::optional<uint64_t> last) {
-  if (!last) return "from %MB" + std::to_string(first) + " on";
-  if (*last == first) return "%MB" + std::to_string(first) + " (1 byte)";
-  return "%MB" + std::to_string(first) + "..%MB" + std::to_string(*last) + " (" +
-         std::to_string(*last - first + 1) + " bytes)";
+  if (!last) return Fill(Translate("ProjectCheck", "from %MB%1 on"), {std::to_string(first)});
+  if (*last == first)
+    return Fill(Translate("ProjectCheck", "%MB%1 (1 byte)"), {std::to_string(first)});
+  return Fill(Translate("ProjectCheck", "%MB%1..%MB%2 (%3 bytes)"),
+              {std::to_string(first), std::to_string(*last), std::to_string(*last - first + 1)});
 }
 
 std::string AreaText(const FramePattern& pattern, const AreaSpan& area) {
   // A variable ARRAY takes one byte at least.
   const size_t least = area.arrayBytes + (area.variable ? 1 : 0);
-  return Quoted(pattern.groupName) + "/" + Quoted(pattern.frameName) + " (" + area.text + ", " +
-         std::to_string(least) +
-         (area.variable ? " or more ARRAY bytes)"
-          : least == 1  ? " ARRAY byte)"
-                        : " ARRAY bytes)");
+  return Fill(
+      area.variable ? Translate("ProjectCheck", "%1/%2 (%3, %4 or more ARRAY bytes)")
+      : least == 1  ? Translate("ProjectCheck", "%1/%2 (%3, %4 ARRAY byte)")
+                    : Translate("ProjectCheck", "%1/%2 (%3, %4 ARRAY bytes)"),
+      {Quoted(pattern.groupName), Quoted(pattern.frameName), area.text, std::to_string(least)});
 }
 
 struct Destination {
@@ -147,9 +154,10 @@ void CheckOverlaps(const std::vector<FramePattern>& patterns, std::vector<Findin
       if (first < std::min(a.sureEnd, b.sureEnd)) {
         finding.kind = FindingKind::Overlap;
         finding.lastByte = std::min(a.sureEnd, b.sureEnd) - 1;
-        finding.text = "Receive frames " + AreaText(*a.frame, a.area) + " and " +
-                       AreaText(*b.frame, b.area) + " write to the same bytes " +
-                       Bytes(first, finding.lastByte);
+        finding.text =
+            Fill(Translate("ProjectCheck", "Receive frames %1 and %2 write to the same bytes %3"),
+                 {AreaText(*a.frame, a.area), AreaText(*b.frame, b.area),
+                  Bytes(first, finding.lastByte)});
       } else {
         // A variable length runs on without end; a fixed one ends where it is sure to.
         const std::optional<uint64_t> aEnd =
@@ -166,13 +174,53 @@ void CheckOverlaps(const std::vector<FramePattern>& patterns, std::vector<Findin
         if (end && first >= *end) continue;
         finding.kind = FindingKind::MayOverlap;
         if (end) finding.lastByte = *end - 1;
-        finding.text = "Receive frames " + AreaText(*a.frame, a.area) + " and " +
-                       AreaText(*b.frame, b.area) + " may overlap " +
-                       Bytes(first, finding.lastByte) + ", by a variable length";
+        finding.text =
+            Fill(Translate("ProjectCheck",
+                           "Receive frames %1 and %2 may overlap %3, by a variable length"),
+                 {AreaText(*a.frame, a.area), AreaText(*b.frame, b.area),
+                  Bytes(first, finding.lastByte)});
       }
       findings.push_back(std::move(finding));
     }
   }
+}
+
+// "0, 3, 5".
+std::string PlacesText(const std::vector<int>& places) {
+  std::string text;
+  for (const int place : places) text += (text.empty() ? "" : ", ") + std::to_string(place);
+  return text;
+}
+
+// The editor finds a frame by name at its first slot, the module image at
+// its last, so an immediate response to such a name may not be the frame
+// that the editor shows.
+Finding NameFinding(const Project& project, NameGivenTwice&& twice) {
+  const Group& group = project.groups[static_cast<size_t>(twice.group)];
+  const std::string groupName = TextOf(group.name);
+  Finding finding =
+      NewFinding(FindingKind::NameTwice, {twice.group, twice.frames ? twice.places.front() : -1,
+                                          groupName, twice.frames ? twice.name : ""});
+  const std::string times = std::to_string(twice.places.size());
+  if (!twice.frames) {
+    finding.text = Fill(Translate("ProjectCheck",
+                                  "the group name %1 is given %2 times: groups %3 in table "
+                                  "order"),
+                        {Quoted(twice.name), times, PlacesText(twice.places)});
+  } else if (!IsImmediateResponseTarget(&group, twice.name)) {
+    finding.text =
+        Fill(Translate("ProjectCheck", "group %1: the frame name %2 is given %3 times: slots %4"),
+             {Quoted(groupName), Quoted(twice.name), times, PlacesText(twice.places)});
+  } else {
+    finding.text = Fill(
+        Translate("ProjectCheck",
+                  "group %1: the frame name %2 is given %3 times: slots %4; an immediate response "
+                  "%2 is the frame in slot %5, the last, as the module takes it"),
+        {Quoted(groupName), Quoted(twice.name), times, PlacesText(twice.places),
+         std::to_string(twice.places.back())});
+  }
+  finding.places = std::move(twice.places);
+  return finding;
 }
 
 void CheckResponses(const Group& group, int index, std::vector<Finding>& findings) {
@@ -184,28 +232,39 @@ void CheckResponses(const Group& group, int index, std::vector<Finding>& finding
     const std::optional<Frame>& frame = group.frames[static_cast<size_t>(slot)];
     if (!frame) continue;
     const std::string frameName = TextOf(frame->name);
+    const bool named = IsImmediateResponseTarget(&group, frameName);
     if (frame->direction == FrameDirection::Send && frame->immediateResponseSending != 0 &&
-        !IsImmediateResponseTarget(&group, frameName)) {
+        (!named || ImmediateResponseFrame(&group, frameName) != &*frame)) {
       Finding finding = NewFinding(FindingKind::UnusedResponse, name(slot));
-      finding.text = "group " + Quoted(groupName) + ": Send frame " + Quoted(frameName) +
-                     " is for immediate response sending, but no Receive frame names it";
+      finding.text = Fill(
+          named ? Translate("ProjectCheck",
+                            "group %1: Send frame %2 is for immediate response sending, but a "
+                            "later frame of its name answers in its place")
+                : Translate("ProjectCheck",
+                            "group %1: Send frame %2 is for immediate response sending, but no "
+                            "Receive frame names it"),
+          {Quoted(groupName), Quoted(frameName)});
       findings.push_back(std::move(finding));
     }
     if (frame->direction != FrameDirection::Receive) continue;
     const std::string response = TextOf(frame->immediateResponse);
     if (response.empty()) continue;
-    const Frame* target = FindFrameByName(&group, response);
+    const Frame* target = ImmediateResponseFrame(&group, response);
     if (!target) {
       Finding finding = NewFinding(FindingKind::MissingResponse, name(slot));
-      finding.text = "group " + Quoted(groupName) + ": Receive frame " + Quoted(frameName) +
-                     " names the immediate response " + Quoted(response) + ", which does not exist";
+      finding.text = Fill(
+          Translate("ProjectCheck",
+                    "group %1: Receive frame %2 names the immediate response %3, which does not "
+                    "exist"),
+          {Quoted(groupName), Quoted(frameName), Quoted(response)});
       findings.push_back(std::move(finding));
     } else if (target->direction != FrameDirection::Send || target->immediateResponseSending == 0) {
       Finding finding = NewFinding(FindingKind::NotAResponse, name(slot));
-      finding.text = "group " + Quoted(groupName) + ": Receive frame " + Quoted(frameName) +
-                     " names " + Quoted(response) +
-                     " as its immediate response, which is not a Send frame for immediate "
-                     "response sending";
+      finding.text =
+          Fill(Translate("ProjectCheck",
+                         "group %1: Receive frame %2 names %3 as its immediate response, "
+                         "which is not a Send frame for immediate response sending"),
+               {Quoted(groupName), Quoted(frameName), Quoted(response)});
       findings.push_back(std::move(finding));
     }
   }
@@ -216,15 +275,21 @@ void CheckResponses(const Group& group, int index, std::vector<Finding>& finding
 std::vector<Finding> CheckProject(const Project& project) {
   const std::vector<FramePattern> patterns = CompilePatterns(project);
   std::vector<Finding> findings;
+  std::vector<NameGivenTwice> names = NamesGivenTwice(project);
+  auto name = names.begin();
   for (int g = 0; g < project.groupCount(); ++g) {
+    for (; name != names.end() && name->group == g; ++name)
+      findings.push_back(NameFinding(project, std::move(*name)));
     std::vector<const FramePattern*> receive;
     for (const FramePattern& pattern : patterns) {
       if (pattern.group != g) continue;
       if (pattern.unreachable && !pattern.segments.empty()) {
         Finding finding = NewFinding(FindingKind::NeverMatches, NameOf(pattern));
-        finding.text = "group " + Quoted(pattern.groupName) + ": frame " +
-                       Quoted(pattern.frameName) +
-                       " has segments after a variable length, so it takes no message";
+        finding.text = Fill(
+            Translate("ProjectCheck",
+                      "group %1: frame %2 has segments after a variable length, so it takes no "
+                      "message"),
+            {Quoted(pattern.groupName), Quoted(pattern.frameName)});
         findings.push_back(std::move(finding));
       }
       if (pattern.direction == FrameDirection::Receive) receive.push_back(&pattern);
@@ -235,9 +300,11 @@ std::vector<Finding> CheckProject(const Project& project) {
         if (!message) continue;
         Finding finding = NewFinding(FindingKind::Ambiguous, NameOf(*receive[i]));
         finding.other = NameOf(*receive[j]);
-        finding.text = "group " + Quoted(receive[i]->groupName) + ": Receive frames " +
-                       Quoted(receive[i]->frameName) + " and " + Quoted(receive[j]->frameName) +
-                       " both take the message " + WitnessText(*message);
+        finding.text =
+            Fill(Translate("ProjectCheck",
+                           "group %1: Receive frames %2 and %3 both take the message %4"),
+                 {Quoted(receive[i]->groupName), Quoted(receive[i]->frameName),
+                  Quoted(receive[j]->frameName), WitnessText(*message)});
         finding.message = std::move(*message);
         findings.push_back(std::move(finding));
       }
@@ -246,6 +313,12 @@ std::vector<Finding> CheckProject(const Project& project) {
   }
   CheckOverlaps(patterns, findings);
   return findings;
+}
+
+std::vector<std::string> FindingTexts(const Project& project) {
+  std::vector<std::string> texts;
+  for (Finding& finding : CheckProject(project)) texts.push_back(std::move(finding.text));
+  return texts;
 }
 
 }  // namespace kora

@@ -5,6 +5,7 @@
 #include "link/screen_fit_view.h"
 #include "workbench/capture_reader.h"
 #include "workbench/message_text.h"
+#include "workbench/segment_html.h"
 
 namespace kora {
 
@@ -13,47 +14,6 @@ namespace {
 constexpr int kGroupRole = Qt::UserRole;
 constexpr int kSlotRole = Qt::UserRole + 1;
 constexpr int kMatchRole = Qt::UserRole + 2;  // the match's index, -1 for the closest frame
-
-// One colour a segment, by its number 1..8.
-const char* const kSegmentColours[] = {"#cfe8ff", "#d8f5c8", "#ffe5b4", "#e8d5ff",
-                                       "#c8f0ec", "#ffd6e0", "#f0f0b0", "#dddddd"};
-const char* const kFailColour = "#ff6b6b";
-// Bytes past this are not drawn; the list still gives every segment.
-constexpr size_t kBytesShown = 4096;
-
-QString Hex(uint8_t byte) {
-  return QString("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-// The message's bytes in HEX, each segment's run in its colour, and the
-// failing byte of a miss in red.
-constexpr size_t kNoByte = static_cast<size_t>(-1);
-
-QString BytesHtml(const std::vector<uint8_t>& bytes, const SegmentSpans& spans,
-                  size_t failing = kNoByte) {
-  std::vector<int> segmentOf(std::min(bytes.size(), kBytesShown), 0);
-  for (const SegmentSpan& span : spans) {
-    for (size_t i = span.offset; i < span.offset + span.length && i < segmentOf.size(); ++i) {
-      segmentOf[i] = span.segment;
-    }
-  }
-  QString html = "<p style=\"font-family: monospace\">";
-  for (size_t i = 0; i < segmentOf.size(); ++i) {
-    if (i > 0) html += ' ';
-    if (failing == i) {
-      html += QString("<b><span style=\"background-color:%1\">%2</span></b>")
-                  .arg(kFailColour, Hex(bytes[i]));
-    } else if (segmentOf[i] > 0) {
-      html += QString("<span style=\"background-color:%1\">%2</span>")
-                  .arg(kSegmentColours[(segmentOf[i] - 1) % 8], Hex(bytes[i]));
-    } else {
-      html += Hex(bytes[i]);
-    }
-  }
-  if (bytes.size() > segmentOf.size()) html += QString(" ... (%1 bytes)").arg(bytes.size());
-  return html + "</p>";
-}
-
 }  // namespace
 
 TestFramesDialog::TestFramesDialog(QWidget* owner, const Project& project, Prompter& prompter,
@@ -87,7 +47,7 @@ void TestFramesDialog::TestTyped() {
     return;
   }
   messages_.clear();
-  messages_.push_back({"typed", *bytes, matcher_->Match(*bytes)});
+  messages_.push_back({tr("typed").toStdString(), *bytes, matcher_->Match(*bytes)});
   Rematch();
 }
 
@@ -144,7 +104,7 @@ void TestFramesDialog::Rematch() {
     const size_t matches = message.result.matches.size();
     matchedOnce += matches == 1;
     QString hex;
-    for (size_t b = 0; b < message.bytes.size() && b < 24; ++b) hex += Hex(message.bytes[b]);
+    for (size_t b = 0; b < message.bytes.size() && b < 24; ++b) hex += HexByte(message.bytes[b]);
     if (message.bytes.size() > 24) hex += "...";
     const QString outcome =
         matches == 0   ? tr("no frame")
@@ -195,11 +155,11 @@ void TestFramesDialog::ShowResult(int row) {
   const int match = ui.resultList->item(row)->data(kMatchRole).toInt();
   if (match >= 0 && match < static_cast<int>(tested.result.matches.size())) {
     ui.bytesView->setHtml(
-        BytesHtml(tested.bytes, tested.result.matches[static_cast<size_t>(match)].segments));
+        SegmentBytesHtml(tested.bytes, tested.result.matches[static_cast<size_t>(match)].segments));
   } else if (tested.result.closest) {
     const FrameMiss& miss = *tested.result.closest;
-    const size_t failing = miss.reason == MissReason::ConstDiffers ? miss.offset : kNoByte;
-    ui.bytesView->setHtml(BytesHtml(tested.bytes, miss.segments, failing));
+    const size_t failing = miss.reason == MissReason::ConstDiffers ? miss.offset : kNoFailingByte;
+    ui.bytesView->setHtml(SegmentBytesHtml(tested.bytes, miss.segments, failing));
   }
 }
 

@@ -8,8 +8,7 @@ collection=$(cd "$2" && pwd)
 # The Python that Ansible runs on, which has its modules.
 playbook=$(command -v ansible-playbook || true)
 if [ -z "$playbook" ]; then
-  echo "SKIPPED: ansible-core is not installed (scripts/install-deps installs it)"
-  exit 77
+  exec "$(dirname "$0")/../../scripts/missing-tool" "ansible-core is not installed"
 fi
 python=$(sed -n '1s/^#! *//p' "$playbook" | awk '{print $1}')
 [ -x "$python" ] || python=/usr/bin/python3
@@ -20,8 +19,7 @@ case $kind in
     ;;
   sanity)
     if ! command -v ansible-test >/dev/null || ! command -v git >/dev/null; then
-      echo "SKIPPED: ansible-test or git is missing"
-      exit 77
+      exec "$(dirname "$0")/../../scripts/missing-tool" "ansible-test or git is missing"
     fi
     # ansible-test wants the collection at ansible_collections/NAMESPACE/NAME,
     # under version control.

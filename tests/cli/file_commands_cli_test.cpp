@@ -110,6 +110,37 @@ TEST_F(KoraCli, ImportWritesWhatTheEditorSavesAndExportGivesTheJsonBack) {
   }
 }
 
+// A file that names a group twice and a frame twice in a group comes back
+// through its JSON byte for byte, read from a pipe; each name warned of once.
+TEST_F(KoraCli, NamesGivenTwiceComeBackThroughTheirJson) {
+  const Block saved = SavedBytes(ProjectBuilder()
+                                     .group("G1")
+                                     .receive("R")
+                                     .immediateResponse("S")
+                                     .constHex("01")
+                                     .send("S", true)
+                                     .constHex("06")
+                                     .send("S", true)
+                                     .constHex("15")
+                                     .group("G1")
+                                     .build());
+  Write("twice.kor", saved);
+  const KoraRun exported = Kora({"export", "twice.kor", "-o", "twice.json"});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(exported.err, "");
+  const std::string json = Path("twice.json").toStdString();
+  const KoraRun imported =
+      test::RunKora({"import", "-", "-o", "back.kor"}, {dir_.path().toStdString(), 0, "", json});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(Hex(Read("back.kor")), test::ToHex(saved));
+  EXPECT_EQ(imported.err,
+            "kora: warning: -: groups[0].frames[2].name: \"S\" is also the name of "
+            "groups[0].frames[1].name\n"
+            "kora: warning: -: groups[1].name: \"G1\" is also the name of groups[0].name\n");
+  const KoraRun image = Kora({"image", "twice.json", "--para", "para.bin", "--frame", "frame.bin"});
+  EXPECT_EQ(image.exitCode, 0) << image.err;
+}
+
 TEST_F(KoraCli, ExportLinkForcesTheLayout) {
   // A KORAX file whose PARA block carries the KORA name: the name is outside
   // the checksum, so only the layout read decides.
@@ -279,6 +310,68 @@ TEST_F(KoraCli, DiffNamesEachDifference) {
     Write("b.kor", SavedBytes(row.b));
     const KoraRun run = Kora({"diff", "a.kor", "b.kor"});
     EXPECT_EQ(run.exitCode, row.out.empty() ? 0 : 1) << run.err;
+    EXPECT_EQ(run.out, row.out);
+  }
+}
+
+// Frames meet by name: a Receive frame inserted before a Send frame is one
+// frame added and one moved, not every later slot changed; --by-slot keeps
+// the slot-by-slot view.
+TEST_F(KoraCli, DiffMeetsFramesByNameAndBySlotOnRequest) {
+  const auto inserted = [](bool renamed) {
+    ProjectBuilder builder;
+    builder.group("G1", kAsciiConversionSet)
+        .receive("R1")
+        .immediateResponse("S1")
+        .area("%MW10")
+        .constAscii("A[CR][LF]")
+        .array(kVariableSize)
+        .receive("ERROR")
+        .constHex("15")
+        .send(renamed ? "S2" : "S1", true)
+        .constHex("0102")
+        .group("G2");
+    return builder.build();
+  };
+  Project swapped = Sample(LinkType::Kora);
+  SetText(swapped.groups[0].frames[0]->name, "R9");
+  struct Case {
+    const char* name;
+    Project b;
+    QStringList options;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"InsertedByName",
+       inserted(false),
+       {},
+       "group \"G1\", frame 01 ERROR: only in b.kor\n"
+       "group \"G1\", frame S1: moved from slot 01 to 02\n"},
+      {"InsertedBySlot",
+       inserted(false),
+       {"--by-slot"},
+       "group \"G1\", frame 01 S1: name: \"S1\" -> \"ERROR\"\n"
+       "group \"G1\", frame 01 S1: direction: Send -> Receive\n"
+       "group \"G1\", frame 01 S1: immediateResponseSending: 1 -> 0\n"
+       "group \"G1\", frame 01 S1, segment 1: size: 2 -> 1\n"
+       "group \"G1\", frame 01 S1, segment 1: data: 0102 -> 15\n"
+       "group \"G1\", frame 02 S1: only in b.kor\n"},
+      // Moved and renamed at once: nothing is left to meet it by.
+      {"MovedAndRenamed",
+       inserted(true),
+       {},
+       "group \"G1\", frame 01 ERROR: only in b.kor\n"
+       "group \"G1\", frame 01 S1: only in a.kor\n"
+       "group \"G1\", frame 02 S2: only in b.kor\n"},
+      // Renamed in its slot: the frame left without a namesake meets its slot.
+      {"RenamedInPlace", swapped, {}, "group \"G1\", frame 00 R1: name: \"R1\" -> \"R9\"\n"},
+  };
+  Write("a.kor", SavedBytes(Sample(LinkType::Kora)));
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    Write("b.kor", SavedBytes(row.b));
+    const KoraRun run = Kora(QStringList{"diff", "a.kor", "b.kor"} + row.options);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.out, row.out);
   }
 }

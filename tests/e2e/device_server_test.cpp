@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "image/file_io.h"
+#include "missing_tool.h"
 #include "image/project_file.h"
 #include "link/connection.h"
 #include "link/serial_port.h"
@@ -43,8 +44,7 @@ using test::Ser2net;
 class DeviceServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::access(kSer2net, X_OK) != 0)
-      GTEST_SKIP() << "ser2net is not installed (scripts/install-deps)";
+    KORA_SKIP_WITHOUT_TOOL(::access(kSer2net, X_OK) == 0, "ser2net is not installed");
   }
 };
 
@@ -61,7 +61,7 @@ TEST_F(DeviceServer, LargestProjectGoesThereAndBack) {
   for (const LinkType layout : {LinkType::Kora, LinkType::Korax}) {
     test::SimProcess sim;
     Ser2net server(sim.Dir(), sim.Device());
-    ASSERT_TRUE(server.Ready());
+    ASSERT_TRUE(server.Ready()) << server.Problem();
     const std::string in = WriteProject(sim.Dir(), test::LargestProject(layout));
     for (const std::string& device : {server.Rfc2217(), server.Raw()}) {
       SCOPED_TRACE(device + (layout == LinkType::Kora ? " KORA" : " KORAX"));
@@ -87,7 +87,7 @@ QCoreApplication app(argc, argv);
 TEST_F(DeviceServer, EventLoopWaitsLetTimersRun) {
   test::SimProcess sim({"--baud", "38400"});
   Ser2net server(sim.Dir(), sim.Device());
-  ASSERT_TRUE(server.Ready());
+  ASSERT_TRUE(server.Ready()) << server.Problem();
   CpuConnection cpu;
   cpu.devices[0] = server.Rfc2217();
   cpu.makePort = [] { return MakeSerialPort(WaitMode::EventLoop); };
@@ -118,7 +118,7 @@ TEST_F(DeviceServer, RemoteSettingRunsAt56000) {
   {
     test::SimProcess sim({"--speed-log", speeds});
     Ser2net server(sim.Dir(), sim.Device());
-    ASSERT_TRUE(server.Ready());
+    ASSERT_TRUE(server.Ready()) << server.Problem();
     ASSERT_EQ(test::RunKora({"read", "--port", server.Rfc2217(), "--slot", "0", "--what", "basic",
                              "-o", sim.Dir() + "/basic.kor"})
                   .exitCode,
@@ -137,7 +137,7 @@ TEST_F(DeviceServer, RemoteSettingRunsAt56000) {
 
   test::SimProcess silent({"--remote-fault", "silent"});
   Ser2net server(silent.Dir(), silent.Device());
-  ASSERT_TRUE(server.Ready());
+  ASSERT_TRUE(server.Ready()) << server.Problem();
   const auto read = test::RunKora({"remote", "read", "--port", server.Raw()});
   EXPECT_EQ(read.exitCode, 1);
   EXPECT_NE(read.err.find("\n" + server.Raw() +
@@ -163,7 +163,7 @@ TEST_F(DeviceServer, EachFailureHasItsOwnSecondLine) {
   const std::string refused = "rfc2217://127.0.0.1:" + std::to_string(closed);
   test::SimProcess sim;
   Ser2net server(sim.Dir(), sim.Device());
-  ASSERT_TRUE(server.Ready());
+  ASSERT_TRUE(server.Ready()) << server.Problem();
   struct Case {
     std::string device;
     std::string err;
@@ -201,7 +201,7 @@ TEST_F(DeviceServer, EachFailureHasItsOwnSecondLine) {
 TEST_F(DeviceServer, ServerStoppedMidTransfer) {
   test::SimProcess sim({"--baud", "38400"});
   Ser2net server(sim.Dir(), sim.Device());
-  ASSERT_TRUE(server.Ready());
+  ASSERT_TRUE(server.Ready()) << server.Problem();
   const std::string in = WriteProject(sim.Dir(), test::LargestProject(LinkType::Kora));
   test::RunResult result;
   std::chrono::steady_clock::time_point ended;
@@ -227,7 +227,7 @@ TEST_F(DeviceServer, ServerStoppedMidTransfer) {
 TEST_F(DeviceServer, ServerKilledMidWriteLeavesNothingForTheNextRun) {
   test::SimProcess sim({"--baud", "38400"});
   Ser2net server(sim.Dir(), sim.Device());
-  ASSERT_TRUE(server.Ready());
+  ASSERT_TRUE(server.Ready()) << server.Problem();
   const std::string large = WriteProject(sim.Dir(), test::LargestProject(LinkType::Kora));
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));

@@ -413,14 +413,44 @@ TEST(LinkCliVerify, SameOneDifferenceOtherLayoutAndALineFault) {
   EXPECT_TRUE(line.ends_with(" S1: immediateResponseSending: 0 -> 1\n")) << differ.out;
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << differ.out;
 
+  // A module of the other layout does not hold the project: different, with its message.
   const auto other = run("verify", "2", kora);
-  EXPECT_EQ(other.exitCode, 2);  // not compared
+  EXPECT_EQ(other.exitCode, 1);
+  EXPECT_EQ(other.out, "linkType: KORA -> KORAX\n");
   EXPECT_EQ(other.err.substr(other.err.find('\n') + 1),
             "Kora Editor: The module holds a KORAX configuration; the editor is set to KORA.\n");
+  const auto otherJson = run("verify", "2", kora, {"--json"});
+  EXPECT_EQ(otherJson.exitCode, 1);
+  EXPECT_NE(otherJson.out.find(R"("moduleLinkType":"KORAX")"), std::string::npos)
+      << otherJson.out;
+  EXPECT_NE(otherJson.out.find(R"("same":false)"), std::string::npos) << otherJson.out;
 
   EXPECT_EQ(
       test::RunKora({"verify", "--port", sim.Device(), "--slot", "1", "--what", "all"}).exitCode,
       2);
+
+  // A Receive frame inserted before the Send frame: by name one frame added
+  // and one moved; --by-slot tells the slot-by-slot view.
+  const auto plant = [](bool inserted) {
+    test::ProjectBuilder builder;
+    builder.group("G").receive("R1").constHex("02").array(4);
+    if (inserted) builder.receive("ERR").constHex("15");
+    builder.send("ACK").constHex("06");
+    return builder.build();
+  };
+  ASSERT_EQ(run("write", "3", WriteProject(dir, plant(false), "plant.kor")).exitCode, 0);
+  const std::string inserted = WriteProject(dir, plant(true), "inserted.kor");
+  const auto byName = run("verify", "3", inserted);
+  EXPECT_EQ(byName.exitCode, 1) << byName.err;
+  EXPECT_EQ(byName.out,
+            "group \"G\", frame 01 ERR: only in the project\n"
+            "group \"G\", frame ACK: moved from slot 02 to 01\n");
+  const auto bySlot = run("verify", "3", inserted, {"--by-slot"});
+  EXPECT_EQ(bySlot.exitCode, 1) << bySlot.err;
+  EXPECT_TRUE(bySlot.out.starts_with("group \"G\", frame 01 ERR: name: \"ERR\" -> \"ACK\"\n"))
+      << bySlot.out;
+  EXPECT_NE(bySlot.out.find("group \"G\", frame 02 ACK: only in the project\n"), std::string::npos)
+      << bySlot.out;
   EXPECT_EQ(sim.Stop(), 0);
 
   // The third read request, the first of the frame data, is answered with a

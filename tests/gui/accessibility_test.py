@@ -24,6 +24,10 @@ START_DEADLINE_S = 150.0
 
 
 def skip(why):
+    # Under CI=true the tools that scripts/install-deps installs must be there.
+    if os.environ.get("CI") == "true":
+        print(f"FAILED: {why} (scripts/install-deps installs it, and CI=true)")
+        sys.exit(1)
     print(f"SKIPPED: {why}")
     sys.exit(SKIP)
 

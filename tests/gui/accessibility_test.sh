@@ -4,12 +4,10 @@
 set -euo pipefail
 for tool in dbus-run-session /usr/bin/python3 Xvfb; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed"
-    exit 77
+    exec "$(dirname "$0")/../../scripts/missing-tool" "$tool is not installed"
   fi
 done
 if [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
-  echo "SKIPPED: at-spi2-core is not installed"
-  exit 77
+  exec "$(dirname "$0")/../../scripts/missing-tool" "at-spi2-core is not installed"
 fi
 exec dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/accessibility_test.py" "$@" 2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' >&2)

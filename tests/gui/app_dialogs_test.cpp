@@ -115,12 +115,16 @@ TEST(BasicParametersDialogTest, FieldsSayWhatTheyTakeAndTheWarningLineDoesNotBlo
   RecordingPrompter prompter;
   QString placeholder;
   QString tooltip;
+  QString timeout;
+  QString connection;
   QString warned;
   QString cleared;
   DialogScript script;
   script.Then([&](QDialog& d) {
     placeholder = Find<QLineEdit>(d, "ttlEdit")->placeholderText();
     tooltip = Find<QLineEdit>(d, "gatewayEdit")->toolTip();
+    timeout = Find<QLineEdit>(d, "connectionWaitTimeoutEdit")->toolTip();
+    connection = Find<QLineEdit>(d, "connectionNoEdit")->whatsThis();
     EXPECT_EQ(Find<QLineEdit>(d, "gatewayEdit")->width(),
               Find<QLineEdit>(d, "ipAddressEdit")->width());
     TypeInto(Find<QLineEdit>(d, "ipAddressEdit"), "192.168.0.10");
@@ -133,7 +137,9 @@ TEST(BasicParametersDialogTest, FieldsSayWhatTheyTakeAndTheWarningLineDoesNotBlo
   });
   EXPECT_TRUE(ShowBasicParameters(nullptr, project, prompter));
   EXPECT_EQ(placeholder, QString::fromUtf8("1\u2013255"));
-  EXPECT_TRUE(tooltip.contains("192.168.0.10")) << tooltip.toStdString();
+  EXPECT_TRUE(tooltip.contains("0 to 255")) << tooltip.toStdString();
+  EXPECT_TRUE(timeout.endsWith("seconds, 1 to 320")) << timeout.toStdString();
+  EXPECT_TRUE(connection.contains("not a count")) << connection.toStdString();
   EXPECT_EQ(warned, "Warning: the gateway is outside the module's subnet.");
   EXPECT_EQ(cleared, "");
   EXPECT_EQ(project.parameters.gateway, (Address{10, 0, 0, 1}));

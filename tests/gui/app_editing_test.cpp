@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -367,8 +368,11 @@ TEST(EditingWindowTest, PrintPreviewAndPdfFromTheFileMenu) {
   EXPECT_TRUE(t.prompter.fileRequests[0].pdf);
   const auto pages = test::PdfPages(QString::fromStdString(pdf));
   ASSERT_EQ(pages.size(), 1u);
+  // The header names the file with its whole path.
   EXPECT_EQ(pages[0].mid(0, 3),
-            (QStringList{"Kora Editor Project Report", "File : PLANT.kor", "LINK : KORA"}));
+            (QStringList{"Kora Editor Project Report",
+                         "File : " + QFileInfo(t.dir.path() + "/PLANT.kor").absoluteFilePath(),
+                         "LINK : KORA"}));
   EXPECT_EQ(pages[0].last(), "Page 1 of 1");
   EXPECT_TRUE(t.prompter.shown.empty());
 }

@@ -17,6 +17,7 @@
 #include "find_widget.h"
 #include "image/file_commands.h"
 #include "model/frame_info.h"
+#include "model/i18n.h"
 #include "project_builder.h"
 
 namespace kora {
@@ -102,9 +103,9 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
                        "&Basic Parameters...",
                        "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
                        "Module..., -, &Setting Remote",
-                       "&Tools: &Test Frames..., &Check Project",
+                       "&Tools: &Test Frames..., &Check Project, &Emulate Module...",
                        "&Option: &Port..., &Language",
-                       "&Help: &About Kora Editor...",
+                       "&Help: &Manual, -, &About Kora Editor...",
                    }));
 }
 
@@ -778,6 +779,39 @@ TEST(MainWindowTest, HiddenCommandsAreHandled) {
   EXPECT_EQ(w.workspace().frameArea, FrameArea::Primary);
   EXPECT_EQ(prints, 1);
   EXPECT_EQ(previews, 1);
+}
+
+// Help / Manual opens the manual shipped beside the program (in a build tree as
+// installed), in the language of the editor, in the desktop's browser; a
+// browser that does not open says so.
+TEST(MainWindowTest, HelpManualOpensTheManualInTheEditorsLanguage) {
+  struct Case {
+    const char* name;
+    Language language;
+    bool browserOpens;
+    const char* page;  // the end of the page's path
+    size_t messages;
+  } const cases[] = {
+      {"English", Language::English, true, "share/doc/kora-editor/manual/en/index.html", 0},
+      {"Korean", Language::Korean, true, "share/doc/kora-editor/manual/ko/index.html", 0},
+      {"NoBrowser", Language::English, false, "share/doc/kora-editor/manual/en/index.html", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallTranslators(c.language);
+    TestWindow t;
+    std::vector<std::string> opened;
+    t.window->commands().openPage = [&](const std::string& path) {
+      opened.push_back(path);
+      return c.browserOpens;
+    };
+    t.window->Action(command::kManual)->trigger();
+    InstallTranslators(Language::English);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(opened[0]).endsWith(c.page)) << opened[0];
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(opened[0])).isFile());
+    EXPECT_EQ(t.Messages().size(), c.messages);
+  }
 }
 
 // With no group there are no rows, and no focused row to show where the keys go.

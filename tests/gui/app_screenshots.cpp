@@ -8,6 +8,7 @@
 #include "app/basic_parameters_dialog.h"
 #include "app/edit_group_dialog.h"
 #include "app/main_window.h"
+#include "editor/frame_editor_dialog.h"
 #include "model/i18n.h"
 #include "model/prompter.h"
 #include "project_builder.h"
@@ -71,5 +72,9 @@ int main(int argc, char** argv) {
   ok &= Save(about, folder, "about");
   kora::LinkTypeDialog type(&window, kora::LinkType::Kora);
   ok &= Save(type, folder, "link_type");
+  workspace.selection.selectedSlot = 0;
+  workspace.selection.operation = kora::EditOperation::EditReceiveFrame;
+  kora::FrameEditorDialog frame(workspace.project, workspace.selection, prompter);
+  ok &= Save(frame, folder, "frame_editor");
   return ok ? 0 : 1;
 }

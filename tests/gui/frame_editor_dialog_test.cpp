@@ -155,6 +155,29 @@ TEST_F(FrameEditorDialogTest, SegmentControlsFollowTheType) {
   EXPECT_FALSE(Edit(LengthFieldId(2))->isVisible());
 }
 
+// While an ARRAY or SKIP of length FFFF stands, the unused type boxes after it
+// are locked; a used one stays open for OK to point at.
+TEST_F(FrameEditorDialogTest, TypeBoxesAfterAnFfffLengthAreLockedWhileItStands) {
+  Open(EditOperation::NewReceiveFrame, 0);
+  const auto open = [&] {
+    QString boxes;
+    for (int n = 1; n <= kSegmentsPerFrame; ++n)
+      boxes += Get<QComboBox>(TypeBoxId(n))->isEnabled() ? 'o' : '-';
+    return boxes;
+  };
+  PickType(2, 2);  // ARRAY
+  PickType(4, 1);  // CONST, used before the length is given
+  EXPECT_EQ(open(), "oooooooo");
+  Type(LengthFieldId(2), "ffff");
+  EXPECT_EQ(open(), "oo-o----");
+  EXPECT_NE(Edit(LengthFieldId(2))->toolTip().indexOf("last used"), -1);
+  Type(LengthFieldId(2), "16");
+  EXPECT_EQ(open(), "oooooooo");
+  Type(LengthFieldId(2), "FFFF");
+  PickType(2, 1);  // CONST: its hidden length no longer counts
+  EXPECT_EQ(open(), "oooooooo");
+}
+
 // Ticking or clearing ASCII rewrites data that is valid in its notation.
 TEST_F(FrameEditorDialogTest, TheAsciiBoxConvertsValidData) {
   struct Case {
@@ -445,16 +468,6 @@ TEST_F(FrameEditorDialogTest, RunFrameEditorOpensNothingForAnEmptySlot) {
   workspace_.selection.operation = EditOperation::EditSendFrame;
   EXPECT_FALSE(RunFrameEditor(nullptr, workspace_.project, workspace_.selection, prompter_));
   EXPECT_TRUE(prompter_.shown.empty());
-}
-
-// Saves a picture of the dialog when KORA_SCREENSHOT names a file.
-TEST_F(FrameEditorDialogTest, Screenshot) {
-  const QString path = qEnvironmentVariable("KORA_SCREENSHOT");
-  if (path.isEmpty()) GTEST_SKIP() << "KORA_SCREENSHOT not set";
-  FrameEditorDialog& dialog = Open(EditOperation::EditReceiveFrame, 0);
-  PickType(3, 3);
-  Type(LengthFieldId(3), "16");
-  EXPECT_TRUE(dialog.grab().save(path));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "app/edit_group_dialog.h"
 #include "app_gui_support.h"
 #include "editor/frame_editor_dialog.h"
+#include "image/project_diff.h"
 #include "link/clock.h"
 #include "link/com_port_dialog.h"
 #include "link/differences_dialog.h"
@@ -40,12 +41,17 @@
 #include "model/i18n.h"
 #include "pdf_text.h"
 #include "print/print_view.h"
+#include "print/project_report.h"
 #include "print/report_painter.h"
 #include "project_builder.h"
 #include "remote/remote_exchange.h"
 #include "remote/remote_setting_dialog.h"
+#include "workbench/emulate_module_dialog.h"
 #include "ui_printing.h"
 #include "workbench/check_project_dialog.h"
+#include "workbench/frame_matcher.h"
+#include "workbench/message_text.h"
+#include "workbench/project_check.h"
 #include "workbench/test_frames_dialog.h"
 
 namespace kora {
@@ -124,6 +130,94 @@ TEST_F(LanguageTest, KoreanReachesTheMessagesTheReportAndQtsOwnButtons) {
   ASSERT_EQ(InstallTranslators(Language::English), Language::English);
   EXPECT_EQ(Translate("Link", "Completed."), "Completed.");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
+
+// What the workbench, the compare and the report tell in words is Korean in a
+// Korean editor, as whole sentences; kora, with no translator, keeps English.
+TEST_F(LanguageTest, DiagnosticsSpeakTheEditorsLanguage) {
+  test::ProjectBuilder builder;
+  builder.group("G")
+      .receive("R")
+      .area("%MB10")
+      .constHex("02")
+      .array(2)
+      .send("ACK", true)
+      .constHex("06");
+  const Project project = builder.build();
+  Project moved = test::ProjectBuilder()
+                      .group("G")
+                      .receive("R")
+                      .area("%MB10")
+                      .constHex("02")
+                      .array(2)
+                      .receive("ERR")
+                      .constHex("15")
+                      .send("ACK", true)
+                      .constHex("06")
+                      .build();
+  moved.parameters.ttl = 64;
+  const auto firstLine = [](const std::vector<std::string>& lines) {
+    return lines.empty() ? std::string() : lines.front();
+  };
+  const auto closest = [&] {
+    const FrameMatcher matcher(project);
+    const std::vector<uint8_t> message = {0x03, 0x01, 0x02};
+    return firstLine(ResultLines(matcher.Match(message)));
+  };
+  const auto hexError = [] {
+    std::string error;
+    (void)ParseMessageText("123", MessageNotation::Hex, error);
+    return error;
+  };
+  const auto difference = [&](size_t index) {
+    const auto lines = ProjectDifferences(project, moved, "A", "B");
+    return index < lines.size() ? lines[index] : std::string();
+  };
+  // The report of a project without findings ends with the last frame's bytes.
+  const auto reportLine = [&](bool last) {
+    const auto lines = ProjectReport(project);
+    return last ? lines.back() : lines.at(16);
+  };
+  struct Case {
+    const char* name;
+    std::function<std::string()> text;
+    const char* english;
+    const char* korean;
+  } const cases[] = {
+      {"no frame matches", closest,
+       "no frame matches; closest: G / R (Receive): segment 1 CONST: the byte at offset 0 is 03, "
+       "the frame has 02",
+       "맞는 프레임이 없습니다. 가장 가까운 프레임: G / R (수신): 세그먼트 1 CONST: 오프셋 0의 "
+       "바이트가 03이지만 프레임은 02입니다"},
+      {"a message that does not read", hexError, "an odd number of HEX digits",
+       "HEX 숫자의 개수가 홀수입니다"},
+      {"a parameter", [&] { return difference(0); }, "parameters.ttl: 50 -> 64",
+       "기본 파라미터 TTL: 50 -> 64"},
+      {"a frame added", [&] { return difference(1); }, "group \"G\", frame 01 ERR: only in B",
+       "그룹 \"G\", 프레임 01 ERR: B에만 있음"},
+      {"a frame moved", [&] { return difference(2); },
+       "group \"G\", frame ACK: moved from slot 01 to 02",
+       "그룹 \"G\", 프레임 ACK: 슬롯 01에서 02(으)로 옮겨짐"},
+      {"a finding", [&] { return firstLine(FindingTexts(project)); },
+       "group \"G\": Send frame \"ACK\" is for immediate response sending, but no Receive frame "
+       "names it",
+       "그룹 \"G\": 송신 프레임 \"ACK\"는 즉시 응답 송신용이지만 이를 지정한 수신 프레임이 "
+       "없습니다"},
+      {"the frame information at start",
+       [&] { return DescribeSelection(project, Selection{}).caption; }, "Frame Information",
+       "프레임 정보"},
+      {"the report's frame bytes", [&] { return reportLine(true); }, "  G 01:ACK : 1 = 1 bytes",
+       "  G 01:ACK : 1 = 1 바이트"},
+      {"the report's time-out", [&] { return reportLine(false); }, "  Rx Waiting Time-Out : 5 s",
+       "  수신 대기 타임아웃 : 5초"},
+  };
+  for (Language language : {Language::English, Language::Korean}) {
+    InstallTranslators(language);
+    for (const Case& c : cases) {
+      EXPECT_EQ(c.text(), language == Language::Korean ? c.korean : c.english)
+          << c.name << (language == Language::Korean ? " (Korean)" : " (English)");
+    }
+  }
 }
 
 // The report printed from a Korean editor is Korean, and its Hangul is drawn
@@ -291,6 +385,11 @@ const DialogCase kDialogs[] = {
        return std::make_unique<RemoteSettingDialog>(
            nullptr, f.cpu, f.prompter, [] { return std::unique_ptr<Port>(); }, f.clock);
      }},
+    {"EmulateModule",
+     [](Fixture& f) {
+       return std::make_unique<EmulateModuleDialog>(nullptr, f.project, f.prompter,
+                                                    [](int, int) {});
+     }},
     {"Printing",
      [](Fixture&) {
        auto dialog = std::make_unique<QDialog>();
@@ -327,11 +426,13 @@ TEST_P(DialogFitTest, NoTextIsCut) {
 // Tab goes through a dialog's controls as they are read, by rows or by
 // columns: it never steps back to the left within a row (controls that
 // overlap in height), nor up and to the left at once.
-TEST_P(DialogFitTest, TabFollowsTheVisualOrder) {
-  const auto& [language, dialogCase] = GetParam();
-  if (language != Language::English) GTEST_SKIP() << "the order does not change with the language";
+// The order does not change with the language, so English alone is tried.
+class DialogTabTest : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(DialogTabTest, TabFollowsTheVisualOrder) {
+  InstallTranslators(Language::English);
   Fixture fixture;
-  std::unique_ptr<QDialog> dialog = dialogCase.open(fixture);
+  std::unique_ptr<QDialog> dialog = GetParam().open(fixture);
   dialog->show();
   if (dialog->layout()) dialog->layout()->activate();
   QApplication::processEvents();
@@ -351,6 +452,9 @@ TEST_P(DialogFitTest, TabFollowsTheVisualOrder) {
   }
   EXPECT_EQ(wrong.join(", ").toStdString(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogTabTest, ::testing::ValuesIn(kDialogs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What keeps the window from fitting the available screen with room for its
 // title bar: its least size, or the size it opens at.

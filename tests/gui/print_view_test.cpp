@@ -79,28 +79,28 @@ TEST_F(PrintJobTest, PrintsTheReportWithPagesBrokenAtLinesPerPage) {
   EXPECT_GT(state.lineHeight, 0);
   EXPECT_EQ(state.linesPerPage, printer.height() / state.lineHeight);
 
-  const auto lines = ProjectReport(workspace.project, ReportDate());
-  ASSERT_EQ(lines.at(3), "Date : " + ReportDate());
+  const auto blocks = ReportBlocks(workspace.project, {ReportDate()});
+  ASSERT_EQ(ProjectReport(workspace.project, {ReportDate()}).at(3), "Date : " + ReportDate());
   // The last two lines of a page are a blank and the page number.
   const size_t perPage = static_cast<size_t>(state.linesPerPage) - 2;
-  std::vector<QString> pieces;
-  for (const std::string& line : lines) pieces.push_back(QString::fromStdString(line));
-  std::vector<std::string> report;
-  for (const QString& line : WithContinuedHeadings(pieces, perPage))
-    report.push_back(line.toStdString());
-  ASSERT_GT(report.size(), lines.size()) << "the long groups go on over pages";
-  const size_t pageCount = (report.size() + perPage - 1) / perPage;
-  ASSERT_GE(pageCount, 3u);
+  std::vector<LaidBlock> laid;
+  for (const ReportBlock& block : blocks) {
+    LaidBlock lines{{}, QString::fromStdString(block.heading), block.caption};
+    for (const std::string& line : block.lines) lines.lines.push_back(QString::fromStdString(line));
+    laid.push_back(std::move(lines));
+  }
+  const auto report = LayOutPages(laid, perPage);
+  ASSERT_GE(report.size(), 3u) << "the long groups go on over pages";
   const auto pages = test::PdfPages(path);
-  ASSERT_EQ(pages.size(), pageCount);
-  EXPECT_EQ(state.pagesStarted, static_cast<int>(pageCount) - 1);
-  // Page k holds exactly report lines k*perPage onwards, and its number.
-  for (size_t k = 0; k < pageCount; ++k) {
-    const auto first = report.begin() + static_cast<std::ptrdiff_t>(k * perPage);
-    const auto last =
-        report.begin() + static_cast<std::ptrdiff_t>(std::min(report.size(), (k + 1) * perPage));
-    EXPECT_EQ(pages[k], test::ReportLines({first, last})
-                            << QString::fromStdString(PageFooter(int(k) + 1, int(pageCount))))
+  ASSERT_EQ(pages.size(), report.size());
+  EXPECT_EQ(state.pagesStarted, static_cast<int>(report.size()) - 1);
+  // Each page holds exactly its laid-out lines, and its number.
+  for (size_t k = 0; k < report.size(); ++k) {
+    std::vector<std::string> lines;
+    for (const QString& line : report[k]) lines.push_back(line.toStdString());
+    EXPECT_LE(lines.size(), perPage);
+    EXPECT_EQ(pages[k], test::ReportLines(lines)
+                            << QString::fromStdString(PageFooter(int(k) + 1, int(report.size()))))
         << "page " << k;
   }
 }
@@ -176,30 +176,42 @@ TEST_F(PrintJobTest, NoDefaultPrinterShowsNothing) {
   EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty());
 }
 
-TEST(ReportLineTest, APageThatGoesOnWithAGroupNamesItAgain) {
+TEST(ReportLineTest, BlocksStayOnOnePageAndAPageThatGoesOnNamesWhatItGoesOnWith) {
+  using Pages = std::vector<std::vector<QString>>;
+  const LaidBlock blank{{""}};
+  const auto group = [](const QString& name, std::vector<QString> frame) {
+    std::vector<QString> lines = {name};
+    lines.insert(lines.end(), frame.begin(), frame.end());
+    return LaidBlock{lines, name, 1};
+  };
+  const auto frame = [](const QString& heading, std::vector<QString> lines) {
+    return LaidBlock{std::move(lines), heading, 0};
+  };
   struct Case {
     const char* name;
-    std::vector<QString> lines;
+    std::vector<LaidBlock> blocks;
     size_t perPage;
-    std::vector<QString> laid;
+    Pages pages;
   } const cases[] = {
-      {"within a group",
-       {"Group G", "  a", "  b", "  c"},
+      {"a frame that does not fit starts the next page",
+       {group("Group G", {"  F1", "    a"}), frame("Group G", {"  F2", "    b", "    c"})},
+       4,
+       {{"Group G", "  F1", "    a"}, {"Group G (continued)", "  F2", "    b", "    c"}}},
+      {"a frame longer than a page goes on under its caption",
+       {frame("Group G", {"  F1", "    a", "    b", "    c", "    d"})},
+       4,
+       {{"  F1", "    a", "    b", "    c"}, {"Group G (continued)", "  F1 (continued)", "    d"}}},
+      {"a group heading stays with its first frame",
+       {LaidBlock{{"Groups : 2"}}, blank, group("Group G", {"  F1", "    a"})},
+       4,
+       {{"Groups : 2", ""}, {"Group G", "  F1", "    a"}}},
+      {"no blank line opens a page",
+       {LaidBlock{{"x", "y"}}, blank, LaidBlock{{"z", "w"}}},
        2,
-       {"Group G", "  a", "Group G (continued)", "  b", "Group G (continued)", "  c"}},
-      {"at the next group",
-       {"Group G", "  a", "Group H", "  b"},
-       2,
-       {"Group G", "  a", "Group H", "  b"}},
-      {"after the groups",
-       {"Group G", "  a", "", "Image Size", "  PARA"},
-       2,
-       {"Group G", "  a", "", "Image Size", "  PARA"}},
-      {"not the group count", {"Groups : 1", "  x", "  y"}, 2, {"Groups : 1", "  x", "  y"}},
-      {"a page of one line", {"Group G", "  a", "  b"}, 1, {"Group G", "  a", "  b"}},
+       {{"x", "y"}, {"z", "w"}}},
+      {"a page of one line", {frame("Group G", {"  F1", "    a"})}, 1, {{"  F1"}, {"    a"}}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(WithContinuedHeadings(c.lines, c.perPage), c.laid) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(LayOutPages(c.blocks, c.perPage), c.pages) << c.name;
 }
 
 TEST(ReportLineTest, TabsAlignAndLongLinesWrapWithinTheWidth) {
@@ -222,6 +234,15 @@ TEST(ReportLineTest, TabsAlignAndLongLinesWrapWithinTheWidth) {
   }
   EXPECT_EQ(joined, line) << "nothing lost in the wrapping";
   EXPECT_EQ(WrapLine("short", metrics, width), std::vector<QString>{"short"});
+  // Words break at a blank, and no word is cut.
+  const QString words = "  " + QString("word ").repeated(30).trimmed();
+  QStringList wordsBack;
+  for (const QString& piece : WrapLine(words, metrics, width)) {
+    EXPECT_LE(metrics.horizontalAdvance(piece), width);
+    wordsBack << piece.simplified();
+  }
+  EXPECT_GT(wordsBack.size(), 1);
+  EXPECT_EQ(wordsBack.join(' '), words.simplified());
   // Nothing fits: the line is kept whole rather than lost.
   EXPECT_EQ(WrapLine("XYZ", metrics, 1).back().right(1), "Z");
 }

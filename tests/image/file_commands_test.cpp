@@ -126,6 +126,26 @@ TEST_F(FileCommandsTest, OpenRoundTripInBothLayouts) {
   }
 }
 
+// A file that names a group twice and a frame three times opens as it is,
+// with one message that lists each name.
+TEST_F(FileCommandsTest, OpeningNamesGivenTwiceSaysSoOnce) {
+  Project saved = ProjectBuilder().group("G1").receive("F").send("F").send("F").group("G1").build();
+  saved.filePath = PathOf("twice.kor");
+  ASSERT_TRUE(SaveProject(saved, images_, prompter_, false));
+  Project opened;
+  opened.filePath = saved.filePath;
+  ASSERT_TRUE(OpenProject(opened, selection_, images_, prompter_, true));
+  EXPECT_EQ(opened.groups, saved.groups);
+  EXPECT_FALSE(opened.modified);
+  ASSERT_EQ(prompter_.shown.size(), 1u);
+  EXPECT_EQ(prompter_.shown[0],
+            (Message{MessageIcon::Warning, "Open File",
+                     "[" + saved.filePath +
+                         "] gives a name more than once. The frame editor finds the first frame "
+                         "of a name; the module answers an immediate response with the last.",
+                     false, "2 groups are named [G1]\nGroup [G1]: 3 frames are named [F]"}));
+}
+
 TEST_F(FileCommandsTest, OpeningBadFiles) {
   Project good = ProjectBuilder().group("G1").receive("R1").constHex("0102").build();
   const Block bytes = *ProjectFileBytes(good, prompter_);

@@ -241,6 +241,34 @@ TEST(ProjectJsonTest, ImportFillsWhatIsLeftOut) {
   EXPECT_EQ(segment.data, data);
 }
 
+// A project file may name a group twice, or a frame twice in its group; its
+// JSON loads all the same, with one warning for each such name.
+TEST(ProjectJsonTest, NamesGivenTwiceAreTakenWithAWarningEach) {
+  const Project project = ProjectBuilder()
+                              .group("G1")
+                              .receive("F")
+                              .receive("R")
+                              .receive("F")
+                              .send("F")
+                              .group("G2")
+                              .group("G1")
+                              .group("G1")
+                              .receive("F")
+                              .build();
+  Project loaded;
+  std::string error;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(ProjectFromJson(ProjectToJson(project), loaded, error, &warnings)) << error;
+  EXPECT_EQ(FileBytes(loaded), FileBytes(project));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "groups[0].frames[2].name, groups[0].frames[3].name: \"F\" is also the name of "
+                "groups[0].frames[0].name",
+                "groups[2].name, groups[3].name: \"G1\" is also the name of groups[0].name"}));
+  ASSERT_TRUE(ProjectFromJson(ProjectToJson(Varied()), loaded, error, &warnings)) << error;
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
 struct BadJsonCase {
   const char* name;
   const char* json;
@@ -284,10 +312,6 @@ const BadJsonCase kBadJson[] = {
         {"name":"18"},{"name":"19"},{"name":"20"},{"name":"21"}]})",
      "groups: more than 20 groups"},
     {"GroupNameMissing", R"({"groups": [{"frames": []}]})", "groups[0].name: missing"},
-    {"GroupNameTwice", R"({"groups": [{"name": "G1"}, {"name": "G2"}, {"name": "G1"}]})",
-     "groups[2].name: \"G1\" is also the name of groups[0].name"},
-    {"FrameNameTwice", FRAME(R"({"slot": 3, "name": "F", "direction": "Receive"})"),
-     "groups[0].frames[1].name: \"F\" is also the name of groups[0].frames[0].name"},
     {"LongName", FRAME(R"({"slot": 1, "name": "ABCDEFGHIJKLMNOPQ", "direction": "Send"})"),
      "groups[0].frames[1].name: more than 16 characters"},
     {"NonAsciiArea", FRAME(R"({"slot": 1, "name": "R", "direction": "Send", "area": "\u00e9"})"),

@@ -580,7 +580,7 @@ TEST(TransferChoices, KeptBesideTheProjectAndReadBackWithDefaults) {
   EXPECT_FALSE(ReadTransferChoices("").has_value());
 
   TransferChoices choices;
-  choices.write = {7, kRs232PortType, TransferOption::All, true, false, FrameArea::Primary, "ab12"};
+  choices.write = {7, kRs232PortType, TransferOption::All, true, false, false, FrameArea::Primary, "ab12"};
   choices.read.area = FrameArea::Alternate;
   choices.compare.option = TransferOption::Frames;
   ASSERT_TRUE(WriteTransferChoices(project, choices));

@@ -19,8 +19,7 @@ for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing+=("$tool"
 completion=/usr/share/bash-completion/bash_completion
 [ -f "$completion" ] || missing+=(bash-completion)
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIPPED: the package test needs ${missing[*]} (scripts/install-deps installs them)"
-  exit 77
+  exec "$(dirname "$0")/../../scripts/missing-tool" "the package test needs ${missing[*]}"
 fi
 
 tmp=$(mktemp -d)
@@ -69,6 +68,7 @@ for path in usr/bin/kora usr/bin/kora-editor usr/bin/kora-sim \
   usr/share/bash-completion/completions/{kora,kora-editor,kora-sim} \
   usr/share/doc/kora-editor/copyright usr/share/doc/kora-editor/examples/plant.kor \
   usr/share/doc/kora-editor/README.md usr/share/doc/kora-editor/examples/plan.json \
+  usr/share/doc/kora-editor/manual/{en,ko}/index.html usr/share/doc/kora-editor/manual/manual.css \
   usr/share/lintian/overrides/kora-editor \
   usr/share/ansible/collections/ansible_collections/kora/fleet/{galaxy.yml,README.md,meta/runtime.yml} \
   usr/share/ansible/collections/ansible_collections/kora/fleet/plugins/{modules/config.py,modules/config_info.py,action/config.py,module_utils/kora.py,doc_fragments/line.py}; do
@@ -101,6 +101,11 @@ root=$tmp/root
 dpkg -x "$deb" "$root"
 bin=$root/usr/bin
 share=$root/usr/share
+# The manual lies where Help / Manual looks for it beside the program.
+for lang in en ko; do
+  grep -q "<html lang=\"$lang\">" "$share/doc/kora-editor/manual/$lang/index.html" ||
+    fail "the $lang manual is not an HTML page in its language"
+done
 grep -rq koraeditor "$share/metainfo" "$share/applications" && fail "the AppStream data names koraeditor"
 for program in kora kora-sim kora-editor; do
   got=$(QT_QPA_PLATFORM=offscreen "$bin/$program" --version 2>/dev/null)
@@ -165,7 +170,7 @@ while IFS='|' read -r line expected; do
   [[ $line == *--port* ]] && got=$(tr ' ' '\n' <<<"$got" | grep -v -e '^/dev/' -e '^$' | tr '\n' ' ')
   [ "$got" = "$expected" ] || fail "completing '$line' gives '$got', not '$expected'"
 done <<'CASES'
-kora |--help --version check deploy diff dissector export help image import info match read remote report verify write 
+kora |--help --version check deploy diff dissector emulate export help image import info match partner read remote report verify write 
 kora re|read remote report 
 kora write --|--area --cpu --help --json --lock-timeout --port --quiet --slot --trace --verify --what 
 kora write --what=fr|frames 
@@ -179,6 +184,8 @@ kora deploy |c.json
 kora deploy --|--help --json --lock-timeout --verify 
 kora write --port |COM1 COM2 COM3 COM4 
 kora match a.kor --|--direction --file --group --help --hex --json --pcap --text 
+kora emulate a.kor --fault |corrupt delay: drop: 
+kora partner a.kor --frame | 
 kora match a.kor --direction |receive send 
 kora dissector a.kor --port |tcp: udp: 
 CASES

@@ -11,6 +11,7 @@
 #include "print/project_report.h"
 #include "project_builder.h"
 #include "run_program.h"
+#include "workbench/project_check.h"
 
 namespace kora {
 namespace {
@@ -29,6 +30,8 @@ Project SampleProject() {
   builder.parameters(parameters).group("BOILER", kAsciiConversionSet);
   builder.receive("TEMP").immediateResponse("ACK").area("%MW200").constHex("02").array(4).skip(1);
   builder.send("ACK", true).area("%MW300").constAscii("OK[CR][LF]");
+  // A response that does not exist: the check's finding ends the report.
+  builder.receive("L").immediateResponse("N").constHex("03");
   for (int g = 0; g < 4; ++g) {
     builder.group("LINE" + std::to_string(g));
     for (int f = 0; f < 10; ++f) {
@@ -55,9 +58,16 @@ TEST(ReportCommandTest, PdfHoldsEveryLineOfTheReport) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   project.fileName = "sample.kor";
+  project.filePath = kor.toStdString();
+  const std::vector<std::string> findings = FindingTexts(project);
+  ASSERT_EQ(findings.size(), 1u);
+  const std::vector<ReportBlock> blocks = ReportBlocks(project, {ReportDate(), findings});
+  // A page may begin only where a block begins: no frame is split.
+  QStringList starts;
+  for (const ReportBlock& block : blocks) starts << test::ReportLines({block.lines.front()});
   QStringList printed;
   const auto pages = test::PdfPages(pdf);
-  EXPECT_GE(pages.size(), 2u);
+  EXPECT_GE(pages.size(), 3u);
   for (size_t k = 0; k < pages.size(); ++k) {
     ASSERT_FALSE(pages[k].isEmpty());
     EXPECT_EQ(pages[k].last(), QString::fromStdString(PageFooter(int(k) + 1, int(pages.size()))));
@@ -68,13 +78,19 @@ TEST(ReportCommandTest, PdfHoldsEveryLineOfTheReport) {
       EXPECT_EQ(printed.filter(QRegularExpression("^Group ")).last() + " (continued)",
                 body.takeFirst());
     }
+    ASSERT_FALSE(body.isEmpty());
+    if (k > 0)
+      EXPECT_TRUE(starts.contains(body.first()))
+          << "page " << k + 1 << ": " << body.first().toStdString();
     printed << body;
   }
-  const QStringList expected = test::ReportLines(ProjectReport(project, ReportDate()));
-  EXPECT_EQ(printed, expected);
+  const QStringList expected = test::ReportLines(ProjectReport(project, {ReportDate(), findings}));
+  EXPECT_EQ(printed.join('\n').toStdString(), expected.join('\n').toStdString());
+  EXPECT_TRUE(printed.contains("File : " + kor));
   EXPECT_TRUE(printed.contains("Media : 10B-T"));
+  EXPECT_TRUE(printed.contains("Connection Waiting Time-Out : 20 s"));
   EXPECT_TRUE(printed.contains("Receive, 6byte ,Immediate Response:ACK, Receiving Area:%MW200"));
-  EXPECT_TRUE(printed.contains("ASCII : OK[CR][LF]"));
+  EXPECT_TRUE(printed.contains("ASCII : OK[CR][LF] (HEX 4F4B0D0A)"));
 }
 
 // The command speaks English; --lang chooses the language of the pages alone.
@@ -87,9 +103,11 @@ TEST(ReportCommandTest, LangChoosesTheLanguageOfThePages) {
     const char* name;
     const char* lang;
     const char* basicHeading;
+    const char* notShown;  // a text of the other language, or a label given twice
   } const cases[] = {
-      {"English", "en", "Basic Parameters"},
-      {"Korean", "KO", "기본 파라미터"},
+      {"English", "en", "Basic Parameters", "기본"},
+      {"Korean", "KO", "기본 파라미터", "Image Size"},
+      {"KoreanFrameSizes", "ko", "기본 파라미터", "바이트:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +119,10 @@ TEST(ReportCommandTest, LangChoosesTheLanguageOfThePages) {
     ASSERT_FALSE(pages.empty());
     EXPECT_TRUE(pages.front().contains(QString::fromUtf8(c.basicHeading)))
         << pages.front().join('|').toStdString();
+    for (const QStringList& page : pages) {
+      EXPECT_TRUE(page.filter(QString::fromUtf8(c.notShown)).isEmpty())
+          << page.filter(QString::fromUtf8(c.notShown)).join('|').toStdString();
+    }
   }
   const auto refused = RunKora({"report", kor.toStdString(), "--lang", "fr", "-o", "x.pdf"});
   EXPECT_EQ(refused.exitCode, 2);

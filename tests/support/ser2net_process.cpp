@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,15 @@ bool ListensOn(pid_t pid, int port) {
   return false;
 }
 
+// What ser2net has written to its log from offset on.
+std::string LogSince(const std::string& path, off_t offset) {
+  std::ifstream log(path, std::ios::binary);
+  log.seekg(offset);
+  std::ostringstream text;
+  text << log.rdbuf();
+  return text.str();
+}
+
 }  // namespace
 
 int FreePort() {
@@ -97,13 +107,16 @@ void Ser2net::StartOnFreePorts() {
   // A port chosen free may be taken by another program before ser2net binds
   // it; ser2net then runs without that accepter, so it starts again on others.
   ready_ = false;
-  for (int attempt = 0; attempt < 5 && !ready_; ++attempt) {
+  bool resolved = true;
+  for (int attempt = 0; attempt < 5 && !ready_ && resolved; ++attempt) {
     Stop();
     const auto ports = FreePorts<3>();
     telnetPort_ = ports[0];
     rawPort_ = ports[1];
     plainTelnetPort_ = ports[2];
     ready_ = Start();
+    // Other ports would not resolve either.
+    resolved = problem_.find("Invalid accepter") == std::string::npos;
   }
 }
 
@@ -132,14 +145,19 @@ bool Ser2net::Start() {
                         << "  accepter: telnet,tcp(nodelay),127.0.0.1," << plainTelnetPort_ << "\n"
                         << "  connector: serialdev," << device << ",38400n81,local\n";
   ::unlink(pidFile.c_str());
-  // ser2net writes its pid file once it has set up every accepter.
+  const std::string logPath = dir + "/ser2net.log";
+  struct stat before {};
+  const off_t logStart = ::stat(logPath.c_str(), &before) == 0 ? before.st_size : 0;
+  problem_.clear();
+  // ser2net writes its pid file once it has set up every accepter; an
+  // accepter it cannot set up it names in its log, and runs on without it.
   const int watch = ::inotify_init1(IN_CLOEXEC);
-  ::inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+  ::inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_MODIFY);
   pid_ = ::fork();
   if (pid_ == 0) {
     // -d keeps ser2net in the foreground with its messages on stdout, so that
     // a port it could not take is in its log.
-    const int log = ::open((dir + "/ser2net.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     ::dup2(log, 1);
     ::dup2(log, 2);
     ::execl(kSer2net, kSer2net, "-d", "-u", "-c", config.c_str(), "-P", pidFile.c_str(),
@@ -150,7 +168,7 @@ bool Ser2net::Start() {
   const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
   const auto giveUp = std::chrono::steady_clock::now() + 20s;
   bool written = ::access(pidFile.c_str(), R_OK) == 0;
-  while (!written) {
+  while (!written && problem_.empty()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         giveUp - std::chrono::steady_clock::now());
     pollfd fds[] = {{watch, POLLIN, 0}, {exited, POLLIN, 0}};
@@ -161,13 +179,26 @@ bool Ser2net::Start() {
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(events + at);
       if (event->len && std::strcmp(event->name, "ser2net.pid") == 0) written = true;
+      if (event->len && std::strcmp(event->name, "ser2net.log") == 0) {
+        // Where only loopback is configured, the resolver of ser2net's
+        // accepters finds no address even for 127.0.0.1.
+        const std::string log = LogSince(logPath, logStart);
+        if (log.find("Invalid accepter") != std::string::npos)
+          problem_ = "ser2net could not set up its accepters (" + logPath + "):\n" + log;
+      }
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
   ::close(watch);
   if (exited >= 0) ::close(exited);
-  return written && ListensOn(pid_, telnetPort_) && ListensOn(pid_, rawPort_) &&
-         ListensOn(pid_, plainTelnetPort_);
+  const bool listening = written && ListensOn(pid_, telnetPort_) && ListensOn(pid_, rawPort_) &&
+                         ListensOn(pid_, plainTelnetPort_);
+  if (!listening && problem_.empty())
+    problem_ =
+        "ser2net did not listen on every port (" + logPath + "):\n" + LogSince(logPath, logStart);
+  // Not ready, it does not end on SIGTERM.
+  if (!listening) Kill();
+  return listening;
 }
 
 void Ser2net::Stop() {

@@ -30,6 +30,8 @@ class Ser2net {
     return "rfc2217://127.0.0.1:" + std::to_string(plainTelnetPort_);
   }
   bool Ready() const { return ready_; }
+  // Why it is not ready, with what ser2net logged; "" when it is.
+  const std::string& Problem() const { return problem_; }
   void Stop();
   // Killed at once, as by a crash or a power cut: nothing is closed in order.
   void Kill();
@@ -48,6 +50,7 @@ class Ser2net {
   int plainTelnetPort_ = 0;
   pid_t pid_ = -1;
   bool ready_ = false;
+  std::string problem_;
 };
 
 }  // namespace kora::test

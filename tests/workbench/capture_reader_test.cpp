@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "capture_builder.h"
+#include "missing_tool.h"
 #include "project_builder.h"
 #include "run_program.h"
 
@@ -95,7 +96,7 @@ TEST(CaptureReader, ReadsPcapng) {
   const std::string dir = test::TempDir();
   ASSERT_TRUE(test::WriteCapture(dir + "/in.pcap", {{Hex("0241"), false}, {Hex("0D0A"), true}}));
   const std::string editcap = test::FindProgram("editcap");
-  if (editcap.empty()) GTEST_SKIP() << "SKIPPED: editcap is not there to write pcapng";
+  KORA_SKIP_WITHOUT_TOOL(!editcap.empty(), "editcap is not there to write pcapng");
   ASSERT_EQ(test::Run({editcap, "-F", "pcapng", dir + "/in.pcap", dir + "/in.pcapng"}).exitCode, 0);
   const Read read = ReadAll(dir + "/in.pcapng");
   ASSERT_EQ(read.error, "");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "capture_builder.h"
+#include "missing_tool.h"
 #include "project_builder.h"
 #include "project_files.h"
 #include "run_program.h"
@@ -61,7 +62,7 @@ class Dissector : public ::testing::Test {
  protected:
   void SetUp() override {
     tshark_ = test::FindProgram("tshark");
-    if (tshark_.empty()) GTEST_SKIP() << "SKIPPED: tshark is not installed";
+    KORA_SKIP_WITHOUT_TOOL(!tshark_.empty(), "tshark is not installed");
     dir_ = test::TempDir();
     // A home of its own: no personal preferences or plugins of the user's,
     // and the place --install writes to.
@@ -111,7 +112,7 @@ TEST_F(Dissector, NamesGroupAndFrameOfEachOfTheProjectsFrames) {
   const std::vector<std::string> lines =
       Fields(capture, {"-X", "lua_script:" + lua, "-d", "udp.port==5000,kora"},
              {"kora.group", "kora.frame", "kora.direction"});
-  if (skipped_) GTEST_SKIP() << "SKIPPED: tshark runs no Lua as superuser here";
+  KORA_SKIP_WITHOUT_TOOL(!skipped_, "tshark runs no Lua as superuser here");
   EXPECT_EQ(lines, expected);
 }
 
@@ -138,7 +139,7 @@ TEST_F(Dissector, MarksAMissWithTheMatchersClosestFrame) {
   const std::vector<std::string> lines =
       Fields(capture, {"-X", "lua_script:" + lua, "-d", "udp.port==5000,kora"},
              {"kora.closest", "_ws.expert.message"});
-  if (skipped_) GTEST_SKIP() << "SKIPPED: tshark runs no Lua as superuser here";
+  KORA_SKIP_WITHOUT_TOOL(!skipped_, "tshark runs no Lua as superuser here");
   EXPECT_EQ(lines, expected);
 }
 
@@ -151,7 +152,7 @@ TEST_F(Dissector, InstalledAndOnAPortOfItsOwn) {
       capture, {{Hex("0600"), true, true, 9600, 40000}, {Hex("0600"), true, true, 9601, 40000}},
       test::CaptureLink::Cooked));
   const std::vector<std::string> lines = Fields(capture, {}, {"kora.group", "kora.frame"});
-  if (skipped_) GTEST_SKIP() << "SKIPPED: tshark runs no Lua as superuser here";
+  KORA_SKIP_WITHOUT_TOOL(!skipped_, "tshark runs no Lua as superuser here");
   EXPECT_EQ(lines, (std::vector<std::string>{"CONVEYOR\tSPEED_ACK", "\t"}));
 }
 
@@ -202,7 +203,7 @@ TEST_F(Dissector, FindsWhatTheMatcherFindsAmongFramesSharingTheirStart) {
   const std::vector<std::string> lines =
       Fields(capture, {"-X", "lua_script:" + lua, "-d", "udp.port==5000,kora"},
              {"kora.frame", "_ws.expert.message"});
-  if (skipped_) GTEST_SKIP() << "SKIPPED: tshark runs no Lua as superuser here";
+  KORA_SKIP_WITHOUT_TOOL(!skipped_, "tshark runs no Lua as superuser here");
   EXPECT_EQ(lines, expected);
 }
 
@@ -220,7 +221,7 @@ TEST_F(Dissector, AnotherProjectsDissectorLoadedIsSaidOnEveryPacket) {
   const std::vector<std::string> lines =
       Fields(capture, {"-X", "lua_script:" + lua, "-d", "udp.port==5000,kora"},
              {"kora.group", "kora.frame", "kora.project", "_ws.expert.message"});
-  if (skipped_) GTEST_SKIP() << "SKIPPED: tshark runs no Lua as superuser here";
+  KORA_SKIP_WITHOUT_TOOL(!skipped_, "tshark runs no Lua as superuser here");
   const std::string said =
       "Kora dissectors of several projects are loaded (plant.kor and line2.kor): decoded with "
       "the frames of line2.kor";

@@ -90,6 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                      .constHex("FF")
                      .build(),
                  {"group \"G\": Receive frames \"R1\" and \"R2\" both take the message 010000FF"}},
+        // No capture holds an empty message.
+        CheckRow{"OnlyTheEmptyMessageIsShared",
+                 ProjectBuilder().group("G").receive("R1").array(0).receive("R2").skip(0).build(),
+                 {}},
         CheckRow{"VariableNeedsAByteMoreThanTheFixedFrame",
                  ProjectBuilder()
                      .group("G")
@@ -311,6 +315,39 @@ INSTANTIATE_TEST_SUITE_P(
                      .build(),
                  {"group \"G\": Receive frame \"R1\" names \"S1\" as its immediate response, "
                   "which is not a Send frame for immediate response sending"}},
+        // The module answers with the last frame of the name, in slot order.
+        CheckRow{"ResponseNamedTwiceGoesToTheLast",
+                 ProjectBuilder()
+                     .group("G")
+                     .receive("R1")
+                     .constHex("01")
+                     .immediateResponse("S1")
+                     .send("S1", true)
+                     .constHex("06")
+                     .receive("S1")
+                     .constHex("02")
+                     .build(),
+                 {"group \"G\": the frame name \"S1\" is given 2 times: slots 1, 2; an "
+                  "immediate response \"S1\" is the frame in slot 2, the last, as the module "
+                  "takes it",
+                  "group \"G\": Receive frame \"R1\" names \"S1\" as its immediate response, "
+                  "which is not a Send frame for immediate response sending",
+                  "group \"G\": Send frame \"S1\" is for immediate response sending, but a later "
+                  "frame of its name answers in its place"}},
+        CheckRow{"NamesGivenTwiceAndThrice",
+                 ProjectBuilder()
+                     .group("G1")
+                     .receive("F")
+                     .constHex("01")
+                     .send("F")
+                     .constHex("06")
+                     .send("F")
+                     .constHex("07")
+                     .group("G2")
+                     .group("G1")
+                     .build(),
+                 {"the group name \"G1\" is given 2 times: groups 0, 2 in table order",
+                  "group \"G1\": the frame name \"F\" is given 3 times: slots 0, 1, 2"}},
         CheckRow{
             "SegmentsAfterAVariableLength",
             ProjectBuilder().group("G").receive("R1").array(kVariableSize).constHex("03").build(),
