@@ -122,7 +122,12 @@ int PtyLine::Run(LineReader& reader) {
   struct Outgoing {
     Clock::time_point at;
     char byte;
+    bool last;  // of its answer
   };
+  // Characters of one answer leave in groups of this many: each group when
+  // its last character is due, and an answer's last character on time, so
+  // that an answer is complete exactly when the line would have it.
+  constexpr size_t kGroup = 8;
   std::deque<Outgoing> outgoing;
 
   for (;;) {
@@ -139,13 +144,15 @@ int PtyLine::Run(LineReader& reader) {
         // The slave's queue is full (nobody reads): what did not fit is lost, as on a line.
       }
     }
-    // Asleep until the next character is due (to the nanosecond: a slot at
+    // Asleep until the next group is due (to the nanosecond: a slot at
     // 38400 baud is 260 us) or a request or a stop comes.
     timespec wait{};
     const timespec* timeout = nullptr;
     if (!outgoing.empty()) {
+      size_t end = 0;
+      while (end + 1 < std::min(kGroup, outgoing.size()) && !outgoing[end].last) ++end;
       const auto left = std::max(
-          std::chrono::duration_cast<std::chrono::nanoseconds>(outgoing.front().at - Clock::now()),
+          std::chrono::duration_cast<std::chrono::nanoseconds>(outgoing[end].at - Clock::now()),
           std::chrono::nanoseconds(0));
       wait.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
       wait.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
@@ -185,9 +192,9 @@ int PtyLine::Run(LineReader& reader) {
         continue;
       }
       txFree = std::max(txFree, rxFree);
-      for (const char c : *answer) {
+      for (size_t i = 0; i < answer->size(); ++i) {
         txFree += charTime;
-        outgoing.push_back({txFree, c});
+        outgoing.push_back({txFree, (*answer)[i], i + 1 == answer->size()});
       }
     }
   }
