@@ -109,7 +109,9 @@ const std::vector<MenuPopup>& Menu() {
       {QT_TRANSLATE_NOOP("MainWindow", "&Tools"),
        {{kTestFrames, QT_TRANSLATE_NOOP("MainWindow", "&Test Frames...")},
         {kCheckProject, QT_TRANSLATE_NOOP("MainWindow", "&Check Project")},
-        {kEmulateModule, QT_TRANSLATE_NOOP("MainWindow", "&Emulate Module...")}}},
+        {kEmulateModule, QT_TRANSLATE_NOOP("MainWindow", "&Emulate Module...")},
+
+        {kFramesFromCapture, QT_TRANSLATE_NOOP("MainWindow", "&Frames from Capture...")}}},
       {QT_TRANSLATE_NOOP("MainWindow", "&Option"),
        {{kPort, QT_TRANSLATE_NOOP("MainWindow", "&Port...")}}},
       {QT_TRANSLATE_NOOP("MainWindow", "&Help"),
