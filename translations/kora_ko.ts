@@ -1546,57 +1546,57 @@
         <translation>시스템 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="227"/>
+        <location filename="../src/link/exchange.cpp" line="240"/>
         <source>&apos;Y(y)&apos;: no response!!</source>
         <translation>&apos;Y(y)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="228"/>
+        <location filename="../src/link/exchange.cpp" line="241"/>
         <source>&apos;Z(z)&apos;: no response!!</source>
         <translation>&apos;Z(z)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="232"/>
+        <location filename="../src/link/exchange.cpp" line="245"/>
         <source>BCC isn&apos;t coincident!!</source>
         <translation>BCC가 일치하지 않습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="236"/>
+        <location filename="../src/link/exchange.cpp" line="249"/>
         <source>EOT : No response!!</source>
         <translation>EOT : 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="246"/>
+        <location filename="../src/link/exchange.cpp" line="259"/>
         <source>Response Error</source>
         <translation>응답 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="247"/>
+        <location filename="../src/link/exchange.cpp" line="260"/>
         <source>Unknown Response !!</source>
         <translation>알 수 없는 응답입니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="252"/>
+        <location filename="../src/link/exchange.cpp" line="265"/>
         <source>Error Message 0x01 occured </source>
         <translation>오류 메시지 0x01이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="255"/>
+        <location filename="../src/link/exchange.cpp" line="268"/>
         <source>Error Message 0x02 occured </source>
         <translation>오류 메시지 0x02가 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="258"/>
+        <location filename="../src/link/exchange.cpp" line="271"/>
         <source>Error Message 0x03 occured </source>
         <translation>오류 메시지 0x03이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="262"/>
+        <location filename="../src/link/exchange.cpp" line="275"/>
         <source>NAK occured !!</source>
         <translation>NAK가 발생했습니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="263"/>
+        <location filename="../src/link/exchange.cpp" line="276"/>
         <source>EOT : No response !!</source>
         <translation>EOT : 응답이 없습니다 !!</translation>
     </message>
@@ -2263,65 +2263,121 @@
         <translation>%1: 서버가 회선을 %3 대신 %2 baud로 설정했습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="28"/>
+        <location filename="../src/link/serial_port.cpp" line="43"/>
         <source>no such device</source>
         <translation>장치가 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="31"/>
+        <location filename="../src/link/serial_port.cpp" line="46"/>
         <source>permission denied</source>
         <translation>권한이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="37"/>
+        <location filename="../src/link/serial_port.cpp" line="52"/>
         <source> (the user must belong to the group &apos;%1&apos; that owns the device, usually dialout; log in again after joining it)</source>
         <translation> (사용자는 장치를 소유한 그룹 &apos;%1&apos;(보통 dialout)에 속해야 합니다. 그룹에 가입한 뒤 다시 로그인하십시오)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="42"/>
+        <location filename="../src/link/serial_port.cpp" line="57"/>
         <source> (the device may be in use by another program)</source>
         <translation> (다른 프로그램이 장치를 사용 중일 수 있습니다)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="79"/>
+        <location filename="../src/link/serial_port.cpp" line="97"/>
         <source>%1: the line speed %2 cannot be set (%3)</source>
         <translation>%1: 통신 속도 %2을(를) 설정할 수 없습니다 (%3)</translation>
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="108"/>
+        <location filename="../src/link/port_lock.cpp" line="312"/>
         <source>%1: the line is in use by %2</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="116"/>
-        <location filename="../src/link/port_lock.cpp" line="120"/>
+        <location filename="../src/link/port_lock.cpp" line="160"/>
+        <source>a folder</source>
+        <translation>폴더</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="161"/>
+        <source>a symbolic link</source>
+        <translation>심볼릭 링크</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="162"/>
+        <source>a FIFO</source>
+        <translation>FIFO</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="163"/>
+        <source>a socket</source>
+        <translation>소켓</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="164"/>
+        <source>a device</source>
+        <translation>장치</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="174"/>
+        <source>%1: the line&apos;s lock file %2 is not a regular file but %3 of the user %4; it must be removed before the line can be used</source>
+        <translation>%1: 회선의 잠금 파일 %2은(는) 일반 파일이 아니라 사용자 %4의 %3입니다. 회선을 사용하려면 먼저 지워야 합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="179"/>
+        <source>%1: the line&apos;s lock file %2 cannot be opened (%3)</source>
+        <translation>%1: 회선의 잠금 파일 %2을(를) 열 수 없습니다 (%3)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="204"/>
+        <location filename="../src/link/port_lock.cpp" line="208"/>
         <source>another program</source>
         <translation>다른 프로그램</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="125"/>
+        <location filename="../src/link/port_lock.cpp" line="213"/>
         <source>process %1</source>
         <translation>프로세스 %1</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="126"/>
+        <location filename="../src/link/port_lock.cpp" line="214"/>
         <source>process %1 (%2)</source>
         <translation>프로세스 %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="270"/>
+        <location filename="../src/link/port_lock.cpp" line="363"/>
+        <source>it is not a folder</source>
+        <translation>폴더가 아닙니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="365"/>
+        <source>this user cannot make files in it (%1)</source>
+        <translation>이 사용자는 그 안에 파일을 만들 수 없습니다 (%1)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="367"/>
+        <source>the lock folder %1 (KORA_LOCK_DIR) cannot be used: %2</source>
+        <translation>잠금 폴더 %1 (KORA_LOCK_DIR)을(를) 사용할 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="409"/>
         <source>%1: the line cannot be locked (%2)</source>
         <translation>%1: 회선을 잠글 수 없습니다 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="278"/>
+        <location filename="../src/link/port_lock.cpp" line="416"/>
         <source>%1: the line is in use by %2; waiting for it was cancelled</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. 기다리기가 취소되었습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="282"/>
+        <location filename="../src/link/port_lock.cpp" line="419"/>
         <source>%1: the line is in use by %2; gave up after waiting %3 for it</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. %3 동안 기다린 뒤 포기했습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/lock_wait_dialog.cpp" line="12"/>
+        <source>Waiting until it is free…</source>
+        <translation>회선이 비기를 기다리는 중…</translation>
     </message>
 </context>
 <context>
