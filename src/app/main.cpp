@@ -13,6 +13,7 @@
 #include "model/i18n.h"
 #include "model/project_texts.h"
 #include "model/usage_text.h"
+#include "online/lock_wait_dialog.h"
 #include "widgets/dialog_view.h"
 #include "widgets/prompter_view.h"
 
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
   kora::InstallTranslators(kora::ReadLanguage(settingsPath));
 
   kora::QtPrompter prompter;
+  // A line that another user holds is waited for with its holder named and a Cancel.
+  kora::LockWaitDialog lockWait;
+  kora::SetLockWaitPrompt(&lockWait);
   kora::MainWindow window(prompter, settingsPath);
   prompter.SetMainWindow(&window);
   window.show();

@@ -84,11 +84,6 @@ int Blocks(size_t bytes) {
   return static_cast<int>((bytes + kBlockBytes - 1) / kBlockBytes);
 }
 
-// Two names of one line are one port.
-std::string LineKey(const std::string& device) {
-  return CanonicalPortName(device);
-}
-
 // Reads the plan and checks every target before any port is opened.
 std::vector<Target> LoadPlan(const std::string& path) {
   const QByteArray json = ReadJsonFile(path);

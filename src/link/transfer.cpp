@@ -218,8 +218,8 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
       sequence = NextSequence(sequence);
       if (cancelled) return result;
 
-      const Response r =
-          CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs, false, ReadBlockBelongs);
+      const Response r = CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs, false,
+                                         ReadBlockBelongs, ReadBlockLength);
       if (r.timedOut) {
         ShowTimeOut(prompter, r.note);
         return result;

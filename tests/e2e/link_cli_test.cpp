@@ -347,7 +347,13 @@ TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
 
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_LT(wall.count(), 0.5);
+  // The sanitizers make every instruction some times slower; a wait that
+  // spins still burns the whole of its wall time.
+#ifdef KORA_SANITIZED
+  EXPECT_LT(cpu, 0.3);
+#else
   EXPECT_LT(cpu, 0.1);
+#endif
   const Block err = ReadBytes(errPath);
   EXPECT_EQ(std::string(err.begin(), err.end()),
             "No Response: Time Out Error.\nDEVICE: the device is no longer available\n"
@@ -415,8 +421,7 @@ TEST(LinkCliVerify, SameOneDifferenceOtherLayoutAndALineFault) {
             "Kora Editor: The module holds a KORAX configuration; the editor is set to KORA.\n");
   const auto otherJson = run("verify", "2", kora, {"--json"});
   EXPECT_EQ(otherJson.exitCode, 1);
-  EXPECT_NE(otherJson.out.find(R"("moduleLinkType":"KORAX")"), std::string::npos)
-      << otherJson.out;
+  EXPECT_NE(otherJson.out.find(R"("moduleLinkType":"KORAX")"), std::string::npos) << otherJson.out;
   EXPECT_NE(otherJson.out.find(R"("same":false)"), std::string::npos) << otherJson.out;
 
   EXPECT_EQ(
