@@ -13,7 +13,7 @@
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/transfer.h"
-#include "port/serial_port.h"
+#include "port/locking_port.h"
 #include "sim_process.h"
 
 namespace {
@@ -99,7 +99,7 @@ void BM_LargestFrameBlock(benchmark::State& state) {
       const auto simStart = std::chrono::steady_clock::now();
       kora::CpuConnection cpu;
       cpu.devices[0] = sim.Device();
-      cpu.makePort = [] { return kora::MakeSerialPort(kora::WaitMode::Blocking); };
+      cpu.makePort = [] { return kora::MakeLockingPort(kora::WaitMode::Blocking); };
       kora::RecordingPrompter prompter;
       kora::TransferWatcher watcher;
       if (!kora::ConnectCpu(cpu, prompter, nullptr)) {

@@ -17,7 +17,7 @@
 #include "link/trace.h"
 #include "link/transfer.h"
 #include "link/transfer_session.h"
-#include "port/serial_port.h"
+#include "port/locking_port.h"
 
 namespace kora::cli {
 namespace {
@@ -82,7 +82,7 @@ struct Session {
     cpu.devices[0] = ResolvePortDevice(o.port);
     cpu.portIndex = 0;
     cpu.mode = Cpu(o.cpu);
-    cpu.makePort = [] { return MakeSerialPort(WaitMode::Blocking); };
+    cpu.makePort = [] { return MakeLockingPort(WaitMode::Blocking); };
     cpu.trace = trace.Get();
     line.AddObserver(&follower);
     CatchInterrupts();

@@ -5,8 +5,8 @@
 
 #include "link/framing.h"
 #include "model/i18n.h"
+#include "port/locking_port.h"
 #include "port/network_port.h"
-#include "port/serial_port.h"
 
 namespace kora {
 
@@ -48,7 +48,7 @@ bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
   if (cpu.IsOpen()) return true;
   // A port closed under the line by a device that went away is done with.
   DropCpuPort(cpu);
-  cpu.port = cpu.makePort ? cpu.makePort() : MakeSerialPort(WaitMode::Blocking);
+  cpu.port = cpu.makePort ? cpu.makePort() : MakeLockingPort(WaitMode::Blocking);
   const LineSettings settings{kCpuBaudRate};
   std::string reason;
   const bool opened = cpu.port && cpu.port->Open(cpu.Device(), settings, reason);

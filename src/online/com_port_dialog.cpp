@@ -2,6 +2,7 @@
 
 #include <QCompleter>
 
+#include "port/locking_port.h"
 #include "ui_com_port.h"
 
 namespace kora {
@@ -74,7 +75,7 @@ PortChoice ComPortDialog::Choice() const {
 }
 
 void ComPortDialog::Test() {
-  std::unique_ptr<Port> port = makePort_ ? makePort_() : MakeSerialPort(WaitMode::Blocking);
+  std::unique_ptr<Port> port = makePort_ ? makePort_() : MakeLockingPort(WaitMode::Blocking);
   prompter_.Show(TestPortOpens(*port, TypedDevice(), cpu_));
 }
 

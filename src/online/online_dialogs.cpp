@@ -8,6 +8,7 @@
 #include "online/select_cpu_dialog.h"
 #include "online/transfer_dialog.h"
 #include "online/transfer_progress_dialog.h"
+#include "port/locking_port.h"
 #include "port/serial_port.h"
 
 namespace kora {
@@ -16,7 +17,7 @@ namespace {
 // The editor waits in an event loop, so that the window keeps painting, and
 // traces the line when KORA_TRACE names a file.
 void PrepareConnection(CpuConnection& cpu) {
-  if (!cpu.makePort) cpu.makePort = [] { return MakeSerialPort(WaitMode::EventLoop); };
+  if (!cpu.makePort) cpu.makePort = [] { return MakeLockingPort(WaitMode::EventLoop); };
   if (!cpu.trace) cpu.trace = EnvironmentTrace();
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "port/serial_port.h"
+#include "port/port.h"
 
 namespace kora {
 

@@ -10,6 +10,12 @@
 
 namespace kora {
 
+// How a port waits for bytes.
+enum class WaitMode {
+  Blocking,   // waitForReadyRead: the command line and the simulator
+  EventLoop,  // the editor: paints and timers go on, user input waits
+};
+
 struct LineSettings {
   int baudRate = 38400;  // 8 data bits, no parity, 1 stop bit, no flow control
   // How long an open waits for a line that another user holds; none: as

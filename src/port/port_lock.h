@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "port/serial_port.h"
+#include "port/port.h"
 
 namespace kora {
 

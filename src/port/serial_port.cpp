@@ -2,9 +2,6 @@
 
 #include "model/i18n.h"
 #include "port/event_wait.h"
-#include "port/network_port.h"
-#include "port/port_lock.h"
-#include "port/port_proxy.h"
 
 #include <QDir>
 #include <QSerialPort>
@@ -276,51 +273,10 @@ class SerialPort : public Port {
   bool gone_ = false;
 };
 
-// What AnyPort hands its calls to, made before the proxy that uses it.
-struct HeldPort {
-  std::unique_ptr<Port> held;
-};
-
-// A local serial device or one behind a device server, chosen by the device
-// text at each open. The line is locked from before it opens until it is
-// closed, so that no other user's requests come between.
-class AnyPort : private HeldPort, public PortProxy {
- public:
-  explicit AnyPort(WaitMode mode)
-      : HeldPort{std::make_unique<SerialPort>(mode)}, PortProxy(*held), mode_(mode) {}
-  // The line closes before its lock goes.
-  ~AnyPort() override { held->Close(); }
-  bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
-    held->Close();
-    lock_.Release();
-    const bool network = IsNetworkDevice(device);
-    if (network != network_) {
-      held = network ? MakeNetworkPort(mode_) : std::make_unique<SerialPort>(mode_);
-      Rebind(*held);
-      network_ = network;
-    }
-    if (!lock_.Acquire(device, mode_, settings.lockTimeout.value_or(PortLockTimeout()), error))
-      return false;
-    if (held->Open(device, settings, error)) return true;
-    lock_.Release();
-    return false;
-  }
-  bool Close() override {
-    if (!held->Close()) return false;
-    lock_.Release();
-    return true;
-  }
-
- private:
-  WaitMode mode_;
-  bool network_ = false;
-  PortLock lock_;
-};
-
 }  // namespace
 
-std::unique_ptr<Port> MakeSerialPort(WaitMode mode) {
-  return std::make_unique<AnyPort>(mode);
+std::unique_ptr<Port> MakeLocalSerialPort(WaitMode mode) {
+  return std::make_unique<SerialPort>(mode);
 }
 
 std::vector<SerialDevice> DetectedSerialDevices() {

@@ -9,12 +9,9 @@
 
 namespace kora {
 
-enum class WaitMode {
-  Blocking,   // waitForReadyRead: the command line and the simulator
-  EventLoop,  // the editor: paints and timers go on, user input waits
-};
-
-std::unique_ptr<Port> MakeSerialPort(WaitMode mode);
+// A local device alone, neither locked nor able to reach a device server:
+// every real open goes through MakeLockingPort (port/locking_port.h).
+std::unique_ptr<Port> MakeLocalSerialPort(WaitMode mode);
 
 struct SerialDevice {
   std::string path;

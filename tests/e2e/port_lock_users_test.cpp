@@ -21,9 +21,9 @@
 #include <memory>
 #include <thread>
 
+#include "port/locking_port.h"
 #include "port/port_lock.h"
 #include "port/port_name.h"
-#include "port/serial_port.h"
 #include "project_builder.h"
 #include "project_files.h"
 #include "sim_process.h"
@@ -218,7 +218,7 @@ TEST(PortLockUsers, AnOpenLineTakesTheDeviceExclusively) {
     return test::Run(
         As(kUserB, {test::FindProgram("sh"), "-c", "exec 3<>\"$0\"", line.sim.Device()}));
   };
-  std::unique_ptr<Port> port = MakeSerialPort(WaitMode::Blocking);
+  std::unique_ptr<Port> port = MakeLockingPort(WaitMode::Blocking);
   std::string error;
   ASSERT_TRUE(port->Open(line.sim.Device(), LineSettings{}, error)) << error;
   const test::RunResult refused = opens();

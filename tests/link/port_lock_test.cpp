@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "link/connection.h"
+#include "port/locking_port.h"
 #include "port/port_name.h"
-#include "port/serial_port.h"
 #include "run_program.h"
 
 namespace kora {
@@ -320,7 +320,7 @@ TEST(PortLock, TheTestOfAHeldLineSaysWhoHoldsIt) {
   PortLock held;
   std::string error;
   ASSERT_TRUE(held.Acquire(d.Path("ttyX"), WaitMode::Blocking, 0ms, error)) << error;
-  std::unique_ptr<Port> port = MakeSerialPort(WaitMode::Blocking);
+  std::unique_ptr<Port> port = MakeLockingPort(WaitMode::Blocking);
   const CpuConnection cpu;
   const auto started = SteadyTime::now();
   const Message message = TestPortOpens(*port, d.Path("by-id/usb-X"), cpu);

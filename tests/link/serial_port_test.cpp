@@ -1,5 +1,5 @@
 // The serial port's wait for the rest of an answer, on a pseudo-terminal.
-#include "port/serial_port.h"
+#include "port/locking_port.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ struct Line {
     EXPECT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   int master;
-  std::unique_ptr<Port> port = MakeSerialPort(WaitMode::Blocking);
+  std::unique_ptr<Port> port = MakeLockingPort(WaitMode::Blocking);
 };
 
 // Waiting for the rest of an answer gives all that came; an answer shorter
