@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "find_widget.h"
-#include "link/scripted_port.h"
 #include "port/port_proxy.h"
+#include "port/scripted_port.h"
 #include "project_builder.h"
 
 namespace kora {

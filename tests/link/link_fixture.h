@@ -5,9 +5,9 @@
 #include <string>
 
 #include "link/cpu_connection.h"
-#include "link/scripted_port.h"
 #include "model/prompter.h"
 #include "port/port_proxy.h"
+#include "port/scripted_port.h"
 
 namespace kora::test {
 

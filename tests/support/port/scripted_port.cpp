@@ -1,4 +1,4 @@
-#include "link/scripted_port.h"
+#include "port/scripted_port.h"
 
 #include <algorithm>
 
