@@ -4,14 +4,16 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <algorithm>
-#include <bitset>
 #include <vector>
 
 #include "model/i18n.h"
 #include "port/event_wait.h"
+#include "port/telnet_codec.h"
 
 namespace kora {
 namespace {
+
+using namespace telnet;
 
 constexpr int kConnectLimitMs = 3000;
 // How long the server is given to confirm the line speed before the first request.
@@ -21,34 +23,6 @@ constexpr int kPurgeLimitMs = 500;
 // How long a server that turns connections away at once is asked again, and how often.
 constexpr int kBusyRetryMs = 2000;
 constexpr int kBusyPauseMs = 100;
-
-// Telnet commands and options.
-constexpr uint8_t kIac = 255;
-constexpr uint8_t kDont = 254;
-constexpr uint8_t kDo = 253;
-constexpr uint8_t kWont = 252;
-constexpr uint8_t kWill = 251;
-constexpr uint8_t kSb = 250;
-constexpr uint8_t kSe = 240;
-constexpr uint8_t kBinary = 0;
-constexpr uint8_t kSuppressGoAhead = 3;
-constexpr uint8_t kComPort = 44;
-
-// COM-port control commands (client to server); the server answers with 100 added.
-constexpr uint8_t kSetBaudRate = 1;
-constexpr uint8_t kSetDataSize = 2;
-constexpr uint8_t kSetParity = 3;
-constexpr uint8_t kSetStopSize = 4;
-constexpr uint8_t kSetControl = 5;
-constexpr uint8_t kPurgeData = 12;
-constexpr uint8_t kPurgeReceived = 1;  // what the server has taken from the line
-constexpr uint8_t kServerOffset = 100;
-constexpr uint8_t kParityNone = 1;
-constexpr uint8_t kOneStopBit = 1;
-constexpr uint8_t kNoFlowControl = 1;
-constexpr uint8_t kDtrOn = 8;
-constexpr uint8_t kDtrOff = 9;
-constexpr uint8_t kRtsOn = 11;
 
 const char kRfc2217Scheme[] = "rfc2217://";
 const char kTcpScheme[] = "tcp://";
@@ -127,14 +101,11 @@ class NetworkPort : public Port {
 
   void Write(const uint8_t* bytes, size_t count) override {
     if (!IsOpen() || count == 0) return;
-    QByteArray out;
-    out.reserve(static_cast<qsizetype>(count));
-    for (size_t i = 0; i < count; ++i) {
-      out.append(static_cast<char>(bytes[i]));
-      // A data byte of 255 would start a telnet command: it travels doubled.
-      if (address_.telnet && bytes[i] == kIac) out.append(static_cast<char>(kIac));
-    }
-    Send(out);
+    const std::span<const uint8_t> data(bytes, count);
+    if (address_.telnet)
+      Send(TelnetCodec::Escape(data));
+    else
+      Send(std::vector<uint8_t>(data.begin(), data.end()));
   }
 
   size_t Read(uint8_t* bytes, size_t max) override {
@@ -174,7 +145,7 @@ class NetworkPort : public Port {
     if (!DiscardInput()) return;
     if (!address_.telnet || purgeUnconfirmed_) return;
     purgePending_ = true;
-    SendComPort(kPurgeData, {kPurgeReceived});
+    Send(TelnetCodec::ComPort(kPurgeData, {kPurgeReceived}));
     Await([this] { return !purgePending_; }, kPurgeLimitMs);
     // A confirmation that comes later must not cut into an answer.
     purgeUnconfirmed_ = purgePending_;
@@ -185,7 +156,7 @@ class NetworkPort : public Port {
   bool Close() override {
     if (open_ && !gone_ && socket_.state() == QAbstractSocket::ConnectedState) {
       // DTR drops at close, as on a local line; the server's answer is not waited for.
-      if (address_.telnet) SendComPort(kSetControl, {kDtrOff});
+      if (address_.telnet) Send(TelnetCodec::ComPort(kSetControl, {kDtrOff}));
       socket_.disconnectFromHost();
       if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.waitForDisconnected(500);
     }
@@ -222,8 +193,6 @@ class NetworkPort : public Port {
   }
 
  private:
-  enum class State { Data, Iac, Option, Sub, SubIac };
-
   std::string HostAndPort() const {
     const bool v6 = address_.host.find(':') != std::string::npos;
     return (v6 ? "[" + address_.host + "]" : address_.host) + ":" + std::to_string(address_.port);
@@ -239,9 +208,7 @@ class NetworkPort : public Port {
     purgeUnconfirmed_ = false;
     purgePending_ = false;
     input_.clear();
-    state_ = State::Data;
-    willSent_.reset();
-    doSent_.reset();
+    codec_.Reset();
     const std::string where = HostAndPort();
     socket_.connectToHost(QString::fromStdString(address_.host), address_.port);
     if (!AwaitConnected()) {
@@ -324,29 +291,16 @@ class NetworkPort : public Port {
   // Asks for binary transmission and COM-port control, sets the line and waits,
   // bounded, for the server to confirm the speed.
   bool SetLine(std::string& error) {
-    QByteArray out;
-    const auto negotiate = [&out, this](uint8_t verb, uint8_t option) {
-      out.append(static_cast<char>(kIac)).append(static_cast<char>(verb));
-      out.append(static_cast<char>(option));
-      (verb == kWill ? willSent_ : doSent_).set(option);
-    };
-    negotiate(kWill, kBinary);
-    negotiate(kDo, kBinary);
-    negotiate(kWill, kSuppressGoAhead);
-    negotiate(kDo, kSuppressGoAhead);
-    negotiate(kWill, kComPort);
-    Send(out);
-    const auto rate = static_cast<uint32_t>(baudRate_);
-    SendComPort(kSetBaudRate, {static_cast<uint8_t>(rate >> 24), static_cast<uint8_t>(rate >> 16),
-                               static_cast<uint8_t>(rate >> 8), static_cast<uint8_t>(rate)});
-    SendComPort(kSetDataSize, {8});
-    SendComPort(kSetParity, {kParityNone});
-    SendComPort(kSetStopSize, {kOneStopBit});
-    SendComPort(kSetControl, {kNoFlowControl});
+    Send(codec_.Offers());
+    Send(TelnetCodec::ComPortBaudRate(static_cast<uint32_t>(baudRate_)));
+    Send(TelnetCodec::ComPort(kSetDataSize, {8}));
+    Send(TelnetCodec::ComPort(kSetParity, {kParityNone}));
+    Send(TelnetCodec::ComPort(kSetStopSize, {kOneStopBit}));
+    Send(TelnetCodec::ComPort(kSetControl, {kNoFlowControl}));
     // Modem-control requests are sent and not waited for: a server in front of a
     // pseudo-terminal does not confirm them.
-    SendComPort(kSetControl, {kDtrOn});
-    SendComPort(kSetControl, {kRtsOn});
+    Send(TelnetCodec::ComPort(kSetControl, {kDtrOn}));
+    Send(TelnetCodec::ComPort(kSetControl, {kRtsOn}));
     Await([this] { return baudAnswer_ >= 0 || comPortRefused_; }, kSettingsLimitMs);
     // Turned away: the caller asks again.
     if (baudAnswer_ < 0 && socket_.state() != QAbstractSocket::ConnectedState) return false;
@@ -366,20 +320,8 @@ class NetworkPort : public Port {
     return true;
   }
 
-  void SendComPort(uint8_t command, std::initializer_list<uint8_t> value) {
-    QByteArray out;
-    out.append(static_cast<char>(kIac)).append(static_cast<char>(kSb));
-    out.append(static_cast<char>(kComPort)).append(static_cast<char>(command));
-    for (const uint8_t b : value) {
-      out.append(static_cast<char>(b));
-      if (b == kIac) out.append(static_cast<char>(kIac));
-    }
-    out.append(static_cast<char>(kIac)).append(static_cast<char>(kSe));
-    Send(out);
-  }
-
-  void Send(const QByteArray& bytes) {
-    socket_.write(bytes);
+  void Send(const std::vector<uint8_t>& bytes) {
+    socket_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     // Out now rather than at the next event loop turn, so that the time limit
     // counts from bytes that are on their way.
     socket_.flush();
@@ -389,108 +331,28 @@ class NetworkPort : public Port {
   void Pump() {
     if (!open_ || gone_) return;
     const QByteArray chunk = socket_.readAll();
-    if (!chunk.isEmpty()) heard_ = true;
-    for (const char c : chunk) {
-      const auto b = static_cast<uint8_t>(c);
-      switch (state_) {
-        case State::Data:
-          if (address_.telnet && b == kIac) {
-            state_ = State::Iac;
-          } else {
-            input_.push_back(b);
-            dataHeard_ = true;
-          }
-          break;
-        case State::Iac:
-          state_ = State::Data;
-          if (b == kIac) {
-            input_.push_back(b);
-            dataHeard_ = true;
-          } else if (b >= kWill && b <= kDont) {
-            verb_ = b;
-            state_ = State::Option;
-          } else if (b == kSb) {
-            sub_.clear();
-            state_ = State::Sub;
-          }
-          break;
-        case State::Option:
-          Negotiate(verb_, b);
-          state_ = State::Data;
-          break;
-        case State::Sub:
-          if (b == kIac)
-            state_ = State::SubIac;
-          else
-            sub_.push_back(b);
-          break;
-        case State::SubIac:
-          if (b == kIac) {
-            sub_.push_back(b);
-            state_ = State::Sub;
-          } else {
-            if (b == kSe) SubNegotiation();
-            state_ = State::Data;
-          }
-          break;
-      }
+    if (chunk.isEmpty()) return;
+    heard_ = true;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(chunk.constData()),
+                                         static_cast<size_t>(chunk.size()));
+    if (!address_.telnet) {
+      input_.insert(input_.end(), bytes.begin(), bytes.end());
+      dataHeard_ = true;
+      return;
     }
-  }
-
-  // Answers each request once, so that the two sides never echo each other.
-  void Negotiate(uint8_t verb, uint8_t option) {
-    const bool wanted = option == kBinary || option == kSuppressGoAhead || option == kComPort;
-    QByteArray out;
-    const auto reply = [&out](uint8_t answer, uint8_t opt) {
-      out.append(static_cast<char>(kIac)).append(static_cast<char>(answer));
-      out.append(static_cast<char>(opt));
-    };
-    switch (verb) {
-      case kDo:
-        if (!wanted) {
-          reply(kWont, option);
-        } else if (!willSent_.test(option)) {
-          willSent_.set(option);
-          reply(kWill, option);
-        }
-        break;
-      case kDont:
-        if (option == kComPort) comPortRefused_ = true;
-        if (willSent_.test(option)) {
-          willSent_.reset(option);
-          reply(kWont, option);
-        }
-        break;
-      case kWill:
-        if (option == kComPort || !wanted) {
-          reply(kDont, option);
-        } else if (!doSent_.test(option)) {
-          doSent_.set(option);
-          reply(kDo, option);
-        }
-        break;
-      case kWont:
-        if (doSent_.test(option)) {
-          doSent_.reset(option);
-          reply(kDont, option);
-        }
-        break;
-    }
-    if (!out.isEmpty()) Send(out);
-  }
-
-  void SubNegotiation() {
-    if (sub_.size() >= 6 && sub_[0] == kComPort && sub_[1] == kServerOffset + kSetBaudRate) {
-      baudAnswer_ = static_cast<int>((uint32_t{sub_[2]} << 24) | (uint32_t{sub_[3]} << 16) |
-                                     (uint32_t{sub_[4]} << 8) | uint32_t{sub_[5]});
-    }
+    TelnetCodec::Taken taken = codec_.Take(bytes);
+    if (!taken.data.empty()) dataHeard_ = true;
+    if (taken.comPortRefused) comPortRefused_ = true;
+    if (taken.baudRate) baudAnswer_ = static_cast<int>(*taken.baudRate);
+    auto fresh = taken.data.begin();
     // The data after the answer came from the line after the purge.
-    if (purgePending_ && sub_.size() >= 2 && sub_[0] == kComPort &&
-        sub_[1] == kServerOffset + kPurgeData) {
+    if (purgePending_ && taken.purgedAt) {
       purgePending_ = false;
       input_.clear();
+      fresh += static_cast<std::ptrdiff_t>(*taken.purgedAt);
     }
-    // Line and modem state reports are not needed: the protocol has its own time limits.
+    input_.insert(input_.end(), fresh, taken.data.end());
+    if (!taken.reply.empty()) Send(taken.reply);
   }
 
   WaitMode mode_;
@@ -510,11 +372,7 @@ class NetworkPort : public Port {
   QAbstractSocket::SocketError goneReason_ = QAbstractSocket::UnknownSocketError;
   std::string goneText_;
   std::vector<uint8_t> input_;
-  State state_ = State::Data;
-  uint8_t verb_ = 0;
-  std::vector<uint8_t> sub_;
-  std::bitset<256> willSent_;
-  std::bitset<256> doSent_;
+  TelnetCodec codec_;
 };
 
 }  // namespace
