@@ -50,8 +50,10 @@ bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
   DropCpuPort(cpu);
   cpu.port = cpu.makePort ? cpu.makePort() : MakeLockingPort(WaitMode::Blocking);
   const LineSettings settings{kCpuBaudRate};
-  std::string reason;
-  const bool opened = cpu.port && cpu.port->Open(cpu.Device(), settings, reason);
+  const PortError error =
+      cpu.port ? cpu.port->Open(cpu.Device(), settings) : PortError{PortError::Kind::Unavailable};
+  const bool opened = !error.Failed();
+  const std::string& reason = error.reason;
   if (cpu.trace) {
     cpu.trace->Note(PortOpenedNote(cpu.Device(), settings,
                                    opened           ? ""
@@ -59,9 +61,8 @@ bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
                                                     : reason));
   }
   if (!opened) {
-    const bool settingsRefused = cpu.port && cpu.port->SettingsRefused();
     cpu.port.reset();
-    if (settingsRefused) {
+    if (error.kind == PortError::Kind::SettingsRefused) {
       // A device server says why, naming host and port.
       std::string text = Translate("Link", "SET COMM STATE Error");
       if (IsNetworkDevice(cpu.Device()) && !reason.empty()) text += "\n" + reason;

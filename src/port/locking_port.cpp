@@ -19,7 +19,7 @@ class LockingPort : private HeldPort, public PortProxy {
       : HeldPort{MakeLocalSerialPort(mode)}, PortProxy(*held), mode_(mode) {}
   // The line closes before its lock goes.
   ~LockingPort() override { held->Close(); }
-  bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
+  PortError Open(const std::string& device, const LineSettings& settings) override {
     held->Close();
     lock_.Release();
     const bool network = IsNetworkDevice(device);
@@ -28,11 +28,12 @@ class LockingPort : private HeldPort, public PortProxy {
       Rebind(*held);
       network_ = network;
     }
-    if (!lock_.Acquire(device, mode_, settings.lockTimeout.value_or(PortLockTimeout()), error))
-      return false;
-    if (held->Open(device, settings, error)) return true;
-    lock_.Release();
-    return false;
+    std::string reason;
+    if (!lock_.Acquire(device, mode_, settings.lockTimeout.value_or(PortLockTimeout()), reason))
+      return {PortError::Kind::Held, reason};
+    PortError error = held->Open(device, settings);
+    if (error.Failed()) lock_.Release();
+    return error;
   }
   bool Close() override {
     if (!held->Close()) return false;

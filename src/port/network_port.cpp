@@ -61,41 +61,42 @@ class NetworkPort : public Port {
   explicit NetworkPort(WaitMode mode) : mode_(mode) {}
   ~NetworkPort() override { Close(); }
 
-  bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
+  PortError Open(const std::string& device, const LineSettings& settings) override {
     Close();
     device_ = device;
-    settingsRefused_ = false;
     baudRate_ = settings.baudRate;
     if (!ParseNetworkAddress(device, address_)) {
-      error = Fill(
-          Translate("Port", "%1: a network port is written rfc2217://HOST:PORT or tcp://HOST:PORT"),
-          {device});
-      return false;
+      return {
+          PortError::Kind::Unavailable,
+          Fill(Translate("Port",
+                         "%1: a network port is written rfc2217://HOST:PORT or tcp://HOST:PORT"),
+               {device})};
     }
+    std::string error;
     // A server still closing the last connection to its line turns the next
     // one away at once: it is asked again for a while.
     const QDeadlineTimer retryUntil(kBusyRetryMs);
     for (;;) {
-      if (!Connect(error)) return false;
-      if (!address_.telnet) return true;
-      if (SetLine(error)) return true;
+      if (!Connect(error)) return {PortError::Kind::Unavailable, error};
+      if (!address_.telnet) return {};
+      if (SetLine(error)) return {};
       if (socket_.state() == QAbstractSocket::ConnectedState || retryUntil.hasExpired()) break;
       socket_.abort();
       open_ = false;
       Pause(kBusyPauseMs);
     }
-    if (socket_.state() != QAbstractSocket::ConnectedState)
+    PortError::Kind kind = PortError::Kind::SettingsRefused;
+    if (socket_.state() != QAbstractSocket::ConnectedState) {
+      kind = PortError::Kind::Unavailable;
       error = Fill(Translate("Port",
                              "%1: %2 closed the connection at once (is another client "
                              "connected to it?)"),
                    {device_, HostAndPort()});
-    else
-      settingsRefused_ = true;
+    }
     Close();
-    return false;
+    return {kind, error};
   }
 
-  bool SettingsRefused() const override { return settingsRefused_; }
   bool IsOpen() const override { return open_ && !gone_; }
   std::string Device() const override { return device_; }
 
@@ -364,7 +365,6 @@ class NetworkPort : public Port {
   bool gone_ = false;
   bool heard_ = false;      // any byte from the server since the connection opened
   bool dataHeard_ = false;  // any data byte
-  bool settingsRefused_ = false;
   bool comPortRefused_ = false;
   int baudAnswer_ = -1;
   bool purgePending_ = false;  // a purge sent and not yet confirmed

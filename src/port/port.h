@@ -23,15 +23,27 @@ struct LineSettings {
   std::optional<std::chrono::milliseconds> lockTimeout{};
 };
 
+// Why a line did not open: what kind of failure, and the system's reason,
+// naming the device (empty when none was given). Only the windows and the
+// command line's printers turn it into a message.
+struct PortError {
+  enum class Kind {
+    None,             // it opened
+    Unavailable,      // the device could not be opened at all
+    SettingsRefused,  // it opened but would not take the line settings
+    Held,             // its lock was not had: another user holds the line, or no lock can be kept
+  };
+  Kind kind = Kind::None;
+  std::string reason;
+
+  bool Failed() const { return kind != Kind::None; }
+};
+
 class Port {
  public:
   virtual ~Port() = default;
-  // Opens the device; on failure returns false and a reason in error.
-  virtual bool Open(const std::string& device, const LineSettings& settings,
-                    std::string& error) = 0;
-  // After a failed Open: true when the device opened but would not take the
-  // line settings, false when it could not be opened at all.
-  virtual bool SettingsRefused() const { return false; }
+  // Opens the device with the line settings.
+  virtual PortError Open(const std::string& device, const LineSettings& settings) = 0;
   virtual bool IsOpen() const = 0;
   virtual std::string Device() const = 0;
   virtual void Write(const uint8_t* bytes, size_t count) = 0;

@@ -10,10 +10,9 @@ namespace kora {
 class PortProxy : public Port {
  public:
   explicit PortProxy(Port& port) : port_(&port) {}
-  bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
-    return port_->Open(device, settings, error);
+  PortError Open(const std::string& device, const LineSettings& settings) override {
+    return port_->Open(device, settings);
   }
-  bool SettingsRefused() const override { return port_->SettingsRefused(); }
   bool IsOpen() const override { return port_->IsOpen(); }
   std::string Device() const override { return port_->Device(); }
   void Write(const uint8_t* bytes, size_t count) override { port_->Write(bytes, count); }

@@ -71,9 +71,8 @@ class SerialPort : public Port {
     port_.close();
   }
 
-  bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
+  PortError Open(const std::string& device, const LineSettings& settings) override {
     if (port_.isOpen()) port_.close();
-    settingsRefused_ = false;
     gone_ = false;
     device_ = device;
     baudRate_ = settings.baudRate;
@@ -85,23 +84,21 @@ class SerialPort : public Port {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
       // A device that is not a serial line opens but takes no line settings.
-      settingsRefused_ = port_.error() == QSerialPort::UnsupportedOperationError;
-      error = DescribeOpenError(port_, device);
-      return false;
+      const bool refused = port_.error() == QSerialPort::UnsupportedOperationError;
+      return {refused ? PortError::Kind::SettingsRefused : PortError::Kind::Unavailable,
+              DescribeOpenError(port_, device)};
     }
     // A custom rate (the remote setting's 56000) is applied once the port is open.
     if (port_.baudRate() != settings.baudRate && !port_.setBaudRate(settings.baudRate)) {
-      error = Fill(Translate("Port", "%1: the line speed %2 cannot be set (%3)"),
-                   {device, std::to_string(settings.baudRate), port_.errorString().toStdString()});
+      std::string reason =
+          Fill(Translate("Port", "%1: the line speed %2 cannot be set (%3)"),
+               {device, std::to_string(settings.baudRate), port_.errorString().toStdString()});
       port_.close();
-      settingsRefused_ = true;
-      return false;
+      return {PortError::Kind::SettingsRefused, std::move(reason)};
     }
     SetExclusive(true);
-    return true;
+    return {};
   }
-
-  bool SettingsRefused() const override { return settingsRefused_; }
 
   bool IsOpen() const override { return port_.isOpen(); }
   std::string Device() const override { return device_; }
@@ -269,7 +266,6 @@ class SerialPort : public Port {
   int baudRate_ = 38400;
   QSerialPort port_;
   std::string device_;
-  bool settingsRefused_ = false;
   bool gone_ = false;
 };
 

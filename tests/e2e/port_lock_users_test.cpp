@@ -219,8 +219,8 @@ TEST(PortLockUsers, AnOpenLineTakesTheDeviceExclusively) {
         As(kUserB, {test::FindProgram("sh"), "-c", "exec 3<>\"$0\"", line.sim.Device()}));
   };
   std::unique_ptr<Port> port = MakeLockingPort(WaitMode::Blocking);
-  std::string error;
-  ASSERT_TRUE(port->Open(line.sim.Device(), LineSettings{}, error)) << error;
+  const PortError error = port->Open(line.sim.Device(), LineSettings{});
+  ASSERT_FALSE(error.Failed()) << error.reason;
   const test::RunResult refused = opens();
   EXPECT_NE(refused.exitCode, 0);
   EXPECT_NE(refused.err.find("busy"), std::string::npos) << refused.err;

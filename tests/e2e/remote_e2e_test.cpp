@@ -105,8 +105,8 @@ TEST(RemoteEndToEnd, RefusedWhileCpuLinkHoldsTheDevice) {
   SimProcess sim;
   CpuConnection cpu;
   cpu.port = MakeLockingPort(WaitMode::Blocking);
-  std::string error;
-  ASSERT_TRUE(cpu.port->Open(sim.Device(), LineSettings{}, error)) << error;
+  const PortError error = cpu.port->Open(sim.Device(), LineSettings{});
+  ASSERT_FALSE(error.Failed()) << error.reason;
   auto port = MakeLockingPort(WaitMode::Blocking);
   SteadyClock clock;
   RecordingPrompter prompter;

@@ -15,10 +15,10 @@ namespace kora::test {
 
 class OpenPort : public Port {
  public:
-  bool Open(const std::string& device, const LineSettings&, std::string&) override {
+  PortError Open(const std::string& device, const LineSettings&) override {
     device_ = device;
     open_ = true;
-    return true;
+    return {};
   }
   bool IsOpen() const override { return open_; }
   std::string Device() const override { return device_; }

@@ -170,8 +170,7 @@ TEST_F(RemoteSettingDialogTest, FailedReadChangesNoField) {
 TEST_F(RemoteSettingDialogTest, CpuLinkOnSameDeviceRefusesAtOnce) {
   FakeClock cpuClock;
   auto cpuPort = std::make_unique<ScriptedPort>(cpuClock);
-  std::string error;
-  cpuPort->Open("/dev/ttyUSB7", LineSettings{}, error);
+  cpuPort->Open("/dev/ttyUSB7", LineSettings{});
   cpu.port = std::move(cpuPort);
   auto dialog = Open();
   QTest::mouseClick(Find<QPushButton>(dialog, "readButton"), Qt::LeftButton);

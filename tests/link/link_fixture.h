@@ -24,9 +24,8 @@ struct LinkFixture {
   }
   // Opens the port without any exchange.
   void OpenPort() {
-    std::string error;
     cpu.port = cpu.makePort();
-    cpu.port->Open(cpu.Device(), {}, error);
+    cpu.port->Open(cpu.Device(), {});
   }
 
   FakeClock clock;

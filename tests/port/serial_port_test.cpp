@@ -6,8 +6,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QTemporaryDir>
 #include <chrono>
 #include <string>
+
+#include "devices.h"
+#include "port/port_lock.h"
 
 namespace kora {
 namespace {
@@ -20,8 +24,8 @@ struct Line {
     EXPECT_GE(master, 0);
     EXPECT_EQ(::grantpt(master), 0);
     EXPECT_EQ(::unlockpt(master), 0);
-    std::string error;
-    EXPECT_TRUE(port->Open(::ptsname(master), LineSettings{}, error)) << error;
+    const PortError error = port->Open(::ptsname(master), LineSettings{});
+    EXPECT_FALSE(error.Failed()) << error.reason;
   }
   ~Line() {
     port->Close();
@@ -62,6 +66,40 @@ TEST(SerialPort, AWaitForTheRestOfAnAnswerEndsWithWhatCame) {
         << c.name;
     if (c.comes) EXPECT_LT(SteadyTime::now() - started, limit / 2) << c.name;
     EXPECT_EQ(line.port->BytesWaiting(), c.sent.size()) << c.name;
+  }
+}
+
+// A failed open says what failed, so that no caller reads it from the text.
+TEST(SerialPort, AFailedOpenSaysWhichKind) {
+  const QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Line held;
+  const std::string heldDevice = held.port->Device();
+  held.port->Close();
+  PortLock otherUser;
+  std::string lockError;
+  ASSERT_TRUE(
+      otherUser.Acquire(heldDevice, WaitMode::Blocking, std::chrono::milliseconds(0), lockError))
+      << lockError;
+  struct Case {
+    const char* name;
+    std::string device;
+    PortError::Kind kind;
+    std::string reasonHas;
+  } const cases[] = {
+      {"no such device", test::MissingDevice(), PortError::Kind::Unavailable, "no such device"},
+      {"no serial line", test::NoSerialLine(dir), PortError::Kind::SettingsRefused, ": "},
+      {"held by another user", heldDevice, PortError::Kind::Held, heldDevice},
+      {"a network port written wrong", "rfc2217://nowhere", PortError::Kind::Unavailable,
+       "rfc2217://HOST:PORT"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.device.empty()) << c.name;
+    std::unique_ptr<Port> port = MakeLockingPort(WaitMode::Blocking);
+    const PortError error = port->Open(c.device, LineSettings{38400, std::chrono::milliseconds(0)});
+    EXPECT_EQ(error.kind, c.kind) << c.name << ": " << error.reason;
+    EXPECT_NE(error.reason.find(c.reasonHas), std::string::npos) << c.name << ": " << error.reason;
+    EXPECT_FALSE(port->IsOpen()) << c.name;
   }
 }
 

@@ -17,18 +17,14 @@ std::vector<uint8_t> ScriptedPort::Request(size_t i) const {
   return {request.begin(), request.end()};
 }
 
-bool ScriptedPort::Open(const std::string& device, const LineSettings& settings,
-                        std::string& error) {
+PortError ScriptedPort::Open(const std::string& device, const LineSettings& settings) {
   ++openCount;
   openedDevice = device;
   openedBaud = settings.baudRate;
-  if (failOpen) {
-    error = device + ": permission denied";
-    return false;
-  }
-  if (failSettings) return false;
+  if (failOpen) return {PortError::Kind::Unavailable, device + ": permission denied"};
+  if (failSettings) return {PortError::Kind::SettingsRefused, ""};
   open_ = true;
-  return true;
+  return {};
 }
 
 void ScriptedPort::Write(const uint8_t* bytes, size_t count) {

@@ -60,8 +60,7 @@ class ScriptedPort : public Port {
   std::vector<size_t> purgedAt;  // the number of requests written at each purge
   int clearErrorCount = 0;
 
-  bool Open(const std::string& device, const LineSettings& settings, std::string& error) override;
-  bool SettingsRefused() const override { return failSettings; }
+  PortError Open(const std::string& device, const LineSettings& settings) override;
   bool IsOpen() const override { return open_; }
   std::string Device() const override { return openedDevice; }
   void Write(const uint8_t* bytes, size_t count) override;
