@@ -1,4 +1,4 @@
-# The link's dialogs.
+# The online dialogs.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 kora_test(NAME link_dialogs_test LABEL gui SOURCES link_dialogs_test.cpp app_gui_support.cpp
   LIBS kora_gui Qt6::Test)
