@@ -9,12 +9,12 @@
 #include <QtGlobal>
 
 #include "app/basic_parameters_dialog.h"
-#include "app/dialog_view.h"
 #include "app/group_commands.h"
 #include "app/main_window.h"
 #include "editor/frame_editor.h"
 #include "model/frame_info.h"
 #include "model/project_texts.h"
+#include "widgets/dialog_view.h"
 
 namespace kora {
 

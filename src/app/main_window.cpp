@@ -24,7 +24,6 @@
 
 #include "app/about_dialog.h"
 #include "app/basic_parameters_dialog.h"
-#include "app/dialog_view.h"
 #include "app/edit_group_dialog.h"
 #include "app/edit_menu_commands.h"
 #include "app/file_menu_commands.h"
@@ -37,14 +36,15 @@
 #include "editor/frame_editor_dialog.h"
 #include "image/file_commands.h"
 #include "link/exchange.h"
-#include "link/online_dialogs.h"
-#include "link/screen_fit_view.h"
-#include "link/transfer_dialog.h"
 #include "model/frame_info.h"
 #include "model/i18n.h"
 #include "model/project_texts.h"
+#include "online/online_dialogs.h"
+#include "online/transfer_dialog.h"
 #include "print/print_view.h"
 #include "remote/remote_setting_dialog.h"
+#include "widgets/dialog_view.h"
+#include "widgets/screen_fit_view.h"
 #include "workbench/project_check.h"
 
 namespace kora {
