@@ -1479,19 +1479,19 @@
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="118"/>
-        <location filename="../src/link/exchange.cpp" line="66"/>
+        <location filename="../src/link/exchange.cpp" line="67"/>
         <source>SET COMM STATE Error</source>
         <translation>SET COMM STATE 오류</translation>
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="107"/>
         <location filename="../src/link/connection.cpp" line="119"/>
-        <location filename="../src/link/exchange.cpp" line="71"/>
+        <location filename="../src/link/exchange.cpp" line="72"/>
         <source>Can&apos;t open port</source>
         <translation>포트를 열 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="120"/>
+        <location filename="../src/link/connection.cpp" line="111"/>
         <source>no device is bound to this entry</source>
         <translation>이 항목에 연결된 장치가 없습니다</translation>
     </message>
@@ -1541,62 +1541,62 @@
         <translation>NAK 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="78"/>
+        <location filename="../src/link/exchange.cpp" line="79"/>
         <source>System Error</source>
         <translation>시스템 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="240"/>
+        <location filename="../src/link/exchange.cpp" line="241"/>
         <source>&apos;Y(y)&apos;: no response!!</source>
         <translation>&apos;Y(y)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="241"/>
+        <location filename="../src/link/exchange.cpp" line="242"/>
         <source>&apos;Z(z)&apos;: no response!!</source>
         <translation>&apos;Z(z)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="245"/>
+        <location filename="../src/link/exchange.cpp" line="246"/>
         <source>BCC isn&apos;t coincident!!</source>
         <translation>BCC가 일치하지 않습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="249"/>
+        <location filename="../src/link/exchange.cpp" line="250"/>
         <source>EOT : No response!!</source>
         <translation>EOT : 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="259"/>
+        <location filename="../src/link/exchange.cpp" line="260"/>
         <source>Response Error</source>
         <translation>응답 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="260"/>
+        <location filename="../src/link/exchange.cpp" line="261"/>
         <source>Unknown Response !!</source>
         <translation>알 수 없는 응답입니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="265"/>
+        <location filename="../src/link/exchange.cpp" line="266"/>
         <source>Error Message 0x01 occured </source>
         <translation>오류 메시지 0x01이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="268"/>
+        <location filename="../src/link/exchange.cpp" line="269"/>
         <source>Error Message 0x02 occured </source>
         <translation>오류 메시지 0x02가 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="271"/>
+        <location filename="../src/link/exchange.cpp" line="272"/>
         <source>Error Message 0x03 occured </source>
         <translation>오류 메시지 0x03이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="275"/>
+        <location filename="../src/link/exchange.cpp" line="276"/>
         <source>NAK occured !!</source>
         <translation>NAK가 발생했습니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="276"/>
+        <location filename="../src/link/exchange.cpp" line="277"/>
         <source>EOT : No response !!</source>
         <translation>EOT : 응답이 없습니다 !!</translation>
     </message>
@@ -2208,57 +2208,57 @@
 <context>
     <name>Port</name>
     <message>
-        <location filename="../src/port/network_port.cpp" line="97"/>
+        <location filename="../src/port/network_port.cpp" line="71"/>
         <source>%1: a network port is written rfc2217://HOST:PORT or tcp://HOST:PORT</source>
         <translation>%1: 네트워크 포트는 rfc2217://HOST:PORT 또는 tcp://HOST:PORT로 씁니다</translation>
     </message>
     <message>
-        <location filename="../src/port/network_port.cpp" line="114"/>
+        <location filename="../src/port/network_port.cpp" line="91"/>
         <source>%1: %2 closed the connection at once (is another client connected to it?)</source>
         <translation>%1: %2이(가) 연결을 바로 끊었습니다 (다른 클라이언트가 연결되어 있습니까?)</translation>
     </message>
     <message>
-        <location filename="../src/port/network_port.cpp" line="208"/>
+        <location filename="../src/port/network_port.cpp" line="180"/>
         <source>the server closed the connection</source>
         <translation>서버가 연결을 끊었습니다</translation>
     </message>
     <message>
-        <location filename="../src/port/network_port.cpp" line="209"/>
+        <location filename="../src/port/network_port.cpp" line="181"/>
         <source>the connection was lost (%1)</source>
         <translation>연결이 끊어졌습니다 (%1)</translation>
     </message>
     <message>
-        <location filename="../src/port/network_port.cpp" line="213"/>
+        <location filename="../src/port/network_port.cpp" line="185"/>
         <source>nothing came back; over raw TCP the server sets the line, and it must be set to %1 baud, 8 data bits, no parity, 1 stop bit</source>
         <translation>응답이 없습니다. raw TCP에서는 서버가 회선을 설정하며, %1 baud, 데이터 8비트, 패리티 없음, 정지 1비트로 설정되어 있어야 합니다</translation>
     </message>
     <message>
-        <location filename="../src/port/network_port.cpp" line="219"/>
+        <location filename="../src/port/network_port.cpp" line="191"/>
         <source>the server has sent nothing since the connection opened</source>
         <translation>연결된 뒤 서버가 아무것도 보내지 않았습니다</translation>
     </message>
     <message>
-        <location filename="../src/port/network_port.cpp" line="251"/>
+        <location filename="../src/port/network_port.cpp" line="219"/>
         <source>%1: the name %2 does not resolve</source>
         <translation>%1: 이름 %2을(를) 찾을 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/port/network_port.cpp" line="254"/>
+        <location filename="../src/port/network_port.cpp" line="222"/>
         <source>%1: %2 refused the connection (no server listens there)</source>
         <translation>%1: %2이(가) 연결을 거부했습니다 (그곳에서 대기 중인 서버가 없습니다)</translation>
     </message>
     <message>
-        <location filename="../src/port/network_port.cpp" line="259"/>
+        <location filename="../src/port/network_port.cpp" line="227"/>
         <source>%1: %2 did not answer within %3 s</source>
         <translation>%1: %2이(가) %3초 안에 응답하지 않았습니다</translation>
     </message>
     <message>
-        <location filename="../src/port/network_port.cpp" line="354"/>
+        <location filename="../src/port/network_port.cpp" line="309"/>
         <source>%1: the server does not take line settings (no RFC 2217); use tcp:// with the server set to %2 baud</source>
         <translation>%1: 서버가 회선 설정을 받지 않습니다 (RFC 2217 없음). 서버를 %2 baud로 설정하고 tcp://를 사용하십시오</translation>
     </message>
     <message>
-        <location filename="../src/port/network_port.cpp" line="361"/>
+        <location filename="../src/port/network_port.cpp" line="316"/>
         <source>%1: the server set the line to %2 baud instead of %3</source>
         <translation>%1: 서버가 회선을 %3 대신 %2 baud로 설정했습니다</translation>
     </message>
@@ -2819,12 +2819,12 @@
         <translation>클리어</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="212"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="215"/>
         <source>%1: the CPU link holds it open; disconnect first (Online / Disconnect)</source>
         <translation>%1: CPU 링크가 포트를 사용 중입니다. 먼저 접속을 해제하십시오 (온라인 / 접속 해제)</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="264"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="267"/>
         <source>Error Code 0x%1가 수신 되었습니다.</source>
         <translation>Error Code 0x%1가 수신 되었습니다.</translation>
     </message>
