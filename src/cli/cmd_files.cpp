@@ -55,7 +55,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 std::optional<LinkType> LinkChoice(const std::string& link) {
   if (link.empty()) return std::nullopt;
-  return link == "KORAX" ? LinkType::Korax : LinkType::Kora;
+  return LinkTypeNamed(link);
 }
 
 std::string Quoted(const std::string& text) {
@@ -175,7 +175,7 @@ int RunImage(const FileOptions& o) {
   }
   if (o.json) {
     WriteOutput("",
-                JsonLine({{"linkType", project.linkType == LinkType::Korax ? "KORAX" : "KORA"},
+                JsonLine({{"linkType", LinkTypeName(project.linkType)},
                           {"target", QString::fromStdString(o.target)},
                           {"area", QString::fromStdString(o.area)},
                           {"para", BlockJson(*images.paraImage, project.linkType)},
@@ -211,7 +211,7 @@ int RunInfo(const FileOptions& o) {
     for (const Group& group : project.groups)
       for (const auto& frame : group.frames) frames += frame ? 1 : 0;
     WriteOutput("",
-                JsonLine({{"linkType", project.linkType == LinkType::Korax ? "KORAX" : "KORA"},
+                JsonLine({{"linkType", LinkTypeName(project.linkType)},
                           {"groups", project.groupCount()},
                           {"frames", frames},
                           {"trailingBytes", static_cast<qint64>(trailing)},

@@ -50,10 +50,6 @@ CpuMode Cpu(const std::string& text) {
   return CpuMode::Single;
 }
 
-const char* LinkName(LinkType type) {
-  return type == LinkType::Korax ? "KORAX" : "KORA";
-}
-
 void PrintJson(QJsonObject object) {
   object["version"] = 1;
   WriteOutput("", QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + "\n");
@@ -261,7 +257,7 @@ int RunVerify(const LinkCommandOptions& o) {
     PrintJson({{"same", same},
                {"differences", DifferenceLinesJson(compared.differences)},
                {"changes", DifferenceObjectsJson(compared.differences)},
-               {"moduleLinkType", LinkName(session.project.linkType)}});
+               {"moduleLinkType", LinkTypeName(session.project.linkType)}});
   } else {
     PrintDifferences(DifferenceLines(compared.differences));
     if (same) WriteOutput("", std::string(kSameConfigurationText) + "\n");
@@ -300,7 +296,7 @@ int RunRead(const LinkCommandOptions& o) {
     const QJsonDocument project = QJsonDocument::fromJson(ProjectToJson(session.project));
     PrintJson({{"slot", target.slot},
                {"what", QString::fromStdString(o.what)},
-               {"linkType", LinkName(session.project.linkType)},
+               {"linkType", LinkTypeName(session.project.linkType)},
                {"project", project.object()}});
   }
   return kExitOk;
