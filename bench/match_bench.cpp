@@ -1,18 +1,30 @@
 // Messages per second of kora match over a capture of a million messages, for
 // a project of 20 groups of 16 frames, beside a bare libpcap read loop over
-// the same file and the matcher alone over the payloads in memory; and the
+// the same file and the matcher alone over the payloads in memory; the
 // generated Wireshark dissector in tshark over the first 100,000 of them,
-// beside tshark alone.
+// beside tshark alone; and kora watch on lo while a sender here sends those
+// messages over loopback at a given rate, with the kernel's drops (needs
+// root, as capturing does).
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
 #include <pcap/pcap.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "../tests/support/project_builder.h"
 #include "capture_builder.h"
+#include "child_process.h"
 #include "image/file_io.h"
 #include "image/project_file.h"
 #include "run_program.h"
@@ -140,6 +152,99 @@ void BM_KoraMatchPcapJson(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
+void BM_KoraMatchPcapSummary(benchmark::State& state) {
+  const Files& files = Generated();
+  kora::test::RunOptions options;
+  options.outPath = "/dev/null";
+  for (auto _ : state) {
+    const kora::test::RunResult run = kora::test::RunKora(
+        {"match", files.project, "--pcap", files.capture, "--summary", "--json"}, options);
+    if (run.exitCode != 0) {
+      state.SkipWithError(("kora match failed: " + run.err).c_str());
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+
+// kora watch -i lo while the messages are sent over loopback at
+// state.range(0) messages a second (0: as fast as the sender can), paced in
+// batches by an absolute clock. Counters: what watch reported and what the
+// kernel dropped.
+void BM_KoraWatchLoopback(benchmark::State& state) {
+  if (::geteuid() != 0) {
+    state.SkipWithError("capturing on lo needs root");
+    return;
+  }
+  const Files& files = Generated();
+  constexpr int kSent = 200000;
+  constexpr int kBatch = 64;
+  const int64_t rate = state.range(0);
+  const int sink = ::socket(AF_INET, SOCK_DGRAM, 0);
+  const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(sink, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(sink, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string filter = "udp dst port " + std::to_string(ntohs(address.sin_port));
+  double reported = 0;
+  double dropped = 0;
+  for (auto _ : state) {
+    // Its output goes to a file, so that a pipe left unread holds nothing up.
+    const std::string out = files.dir + "/watch.jsonl";
+    kora::test::ChildProcess watch({"/bin/sh", "-c",
+                                    "exec \"$0\" watch \"$1\" -i lo -f \"$2\" --json --count "
+                                    "\"$3\" > \"$4\"",
+                                    kora::test::BinDir() + "/kora", files.project, filter,
+                                    std::to_string(kSent), out});
+    if (!watch.WaitForLine(
+            false,
+            [](const std::string& line) { return line.find("capturing") != std::string::npos; },
+            20000)) {
+      state.SkipWithError("kora watch did not start");
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    timespec due{};
+    clock_gettime(CLOCK_MONOTONIC, &due);
+    for (int i = 0; i < kSent; ++i) {
+      const std::vector<uint8_t>& payload = files.payloads[static_cast<size_t>(i)];
+      ::sendto(sender, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&address),
+               sizeof address);
+      if (rate > 0 && i % kBatch == kBatch - 1) {
+        due.tv_nsec += static_cast<long>(kBatch * 1000000000LL / rate);
+        while (due.tv_nsec >= 1000000000L) {
+          due.tv_nsec -= 1000000000L;
+          ++due.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+      }
+    }
+    // With drops the count is never reached: the end comes by a signal.
+    if (watch.Wait(10000) < 0) {
+      watch.Signal(SIGINT);
+      watch.Wait(20000);
+    }
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::string last;
+    {
+      std::ifstream lines(out);
+      for (std::string line; std::getline(lines, line);) last = std::move(line);
+    }
+    const QJsonObject end = QJsonDocument::fromJson(QByteArray::fromStdString(last)).object();
+    reported += end["summary"].toObject()["messages"].toDouble();
+    dropped += end["kernel"].toObject()["dropped"].toDouble();
+  }
+  ::close(sink);
+  ::close(sender);
+  state.counters["reported"] = benchmark::Counter(reported, benchmark::Counter::kAvgIterations);
+  state.counters["dropped"] = benchmark::Counter(dropped, benchmark::Counter::kAvgIterations);
+  state.counters["messages/s"] = benchmark::Counter(reported, benchmark::Counter::kIsRate);
+}
+
 void BM_MatcherInMemory(benchmark::State& state) {
   const Files& files = Generated();
   kora::Project project = Plant();
@@ -194,7 +299,16 @@ BENCHMARK(BM_TsharkAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 BENCHMARK(BM_TsharkWithDissector)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibpcapReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KoraMatchPcapJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_KoraMatchPcapSummary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_MatcherInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KoraWatchLoopback)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Arg(0);
 
 }  // namespace
 

@@ -211,7 +211,7 @@
         <translation>그룹에 빈 자리가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/clipboard_fragment.cpp" line="201"/>
+        <location filename="../src/app/clipboard_fragment.cpp" line="190"/>
         <source>Frames paste into one group at a time.</source>
         <translation>프레임은 한 번에 한 그룹에만 붙여 넣을 수 있습니다.</translation>
     </message>
@@ -1072,18 +1072,111 @@
     </message>
 </context>
 <context>
+    <name>FrameInference</name>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="295"/>
+        <source>%1 constant bytes taken into ARRAY segments: a frame holds 8 segments</source>
+        <translation>상수 %1바이트를 ARRAY 세그먼트에 포함함: 프레임은 세그먼트를 8개까지 가짐</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="330"/>
+        <source>constant runs longer than 32 bytes split into CONST segments</source>
+        <translation>32바이트보다 긴 상수를 CONST 세그먼트로 나눔</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="426"/>
+        <source>its Send frame of %1 or more bytes was left out: %2</source>
+        <translation>%1바이트 이상의 Send 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="428"/>
+        <source>its Receive frame of %1 or more bytes was left out: %2</source>
+        <translation>%1바이트 이상의 Receive 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="430"/>
+        <source>its Send frame of %1 bytes was left out: %2</source>
+        <translation>%1바이트의 Send 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="432"/>
+        <source>its Receive frame of %1 bytes was left out: %2</source>
+        <translation>%1바이트의 Receive 프레임이 제외됨: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="438"/>
+        <source>no room left in the project</source>
+        <translation>프로젝트에 남은 자리가 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="464"/>
+        <source>only one message of its form, fewer than the %1 that tell a constant from chance</source>
+        <translation>같은 형태의 메시지가 하나뿐이며, 상수를 우연과 구별하는 데 필요한 %1개보다 적음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="467"/>
+        <source>only %2 messages of its form, fewer than the %1 that tell a constant from chance</source>
+        <translation>같은 형태의 메시지가 %2개뿐이며, 상수를 우연과 구별하는 데 필요한 %1개보다 적음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="491"/>
+        <source>no constant byte that it shares with others</source>
+        <translation>다른 메시지와 공유하는 상수 바이트가 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="504"/>
+        <source>longer than the %1 bytes a frame holds</source>
+        <translation>프레임이 담을 수 있는 %1바이트보다 김</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="708"/>
+        <source>answers at once, but is not marked &quot;Immediate Res. Sending&quot;: %1</source>
+        <translation>즉시 응답하지만 &quot;Immediate Res. Sending&quot;으로 표시되지 않음: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="710"/>
+        <source>is answered at once, but names no answer: %1</source>
+        <translation>즉시 응답을 받지만 응답 프레임을 지정하지 않음: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="807"/>
+        <source>no bytes</source>
+        <translation>바이트 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="809"/>
+        <source>taken by more than one proposed frame</source>
+        <translation>제안된 프레임 둘 이상이 받음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="818"/>
+        <source>no proposed frame takes it</source>
+        <translation>받는 제안 프레임이 없음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="945"/>
+        <source>between two ends of the module</source>
+        <translation>모듈의 두 끝점 사이의 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_inference.cpp" line="946"/>
+        <source>not to or from the module</source>
+        <translation>모듈과 주고받은 메시지가 아님</translation>
+    </message>
+</context>
+<context>
     <name>FrameInfo</name>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="109"/>
         <location filename="../src/model/frame_info.cpp" line="121"/>
-        <location filename="../src/workbench/frame_matcher.cpp" line="239"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="240"/>
         <source>Send</source>
         <translation>송신</translation>
     </message>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="110"/>
         <location filename="../src/model/frame_info.cpp" line="123"/>
-        <location filename="../src/workbench/frame_matcher.cpp" line="238"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="239"/>
         <source>Receive</source>
         <translation>수신</translation>
     </message>
@@ -1153,120 +1246,188 @@
 <context>
     <name>FrameMatcher</name>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="19"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="20"/>
         <source>ASCII Conversion is set in this group: the data was taken as received</source>
         <translation>이 그룹은 ASCII 변환이 설정되어 있습니다: 데이터는 받은 그대로 비교했습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="185"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="186"/>
         <source>1 byte</source>
         <translation>1바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="186"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="187"/>
         <source>%1 bytes</source>
         <translation>%1바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="206"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="207"/>
         <source>segment %1 %2</source>
         <translation>세그먼트 %1 %2</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="209"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="210"/>
         <source>segment %1</source>
         <translation>세그먼트 %1</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="213"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="214"/>
         <source>%1: the byte at offset %2 is %3, the frame has %4</source>
         <translation>%1: 오프셋 %2의 바이트가 %3이지만 프레임은 %4입니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="218"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="219"/>
         <source>%1 needs %2 at offset %3, the message has %4 left</source>
         <translation>%1에는 오프셋 %3에서 %2가 필요하지만 메시지에는 %4 남아 있습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="220"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="221"/>
         <source>1 byte or more</source>
         <translation>1바이트 이상</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="222"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="223"/>
         <source>none</source>
         <translation>0바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="224"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="225"/>
         <source>%1 left over at offset %2 after %3</source>
         <translation>%3 뒤 오프셋 %2에서 %1가 남습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="228"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="229"/>
         <source>the frame has no segment</source>
         <translation>프레임에 세그먼트가 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="229"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="230"/>
         <source>segments follow a variable length, so the frame takes no message</source>
         <translation>가변 길이 뒤에 세그먼트가 있어 이 프레임은 어떤 메시지도 받지 않습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="236"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="237"/>
         <source>%1 / %2 (%3)</source>
         <translation>%1 / %2 (%3)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="253"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="265"/>
+        <source>%1 longer than the frame: %2 against %3</source>
+        <translation>프레임보다 %1 깁니다: %2 대 %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="266"/>
+        <source>%1 shorter than the frame: %2 against %3</source>
+        <translation>프레임보다 %1 짧습니다: %2 대 %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="270"/>
+        <source>%1 shorter than the frame&apos;s least: %2 against %3</source>
+        <translation>프레임의 최소 길이보다 %1 짧습니다: %2 대 %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="284"/>
+        <source>ends with %1, the frame expects %2</source>
+        <translation>%1(으)로 끝나지만 프레임은 %2을(를) 기대합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="286"/>
+        <source>is empty, the frame expects %1</source>
+        <translation>비어 있지만 프레임은 %1을(를) 기대합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frame_matcher.cpp" line="299"/>
         <source>  segment %1  %2  offset %3  length %4</source>
         <translation>  세그먼트 %1  %2  오프셋 %3  길이 %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="259"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="305"/>
         <source>  area %1: %2 ARRAY byte</source>
         <translation>  영역 %1: ARRAY %2바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="260"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="306"/>
         <source>  area %1: %2 ARRAY bytes</source>
         <translation>  영역 %1: ARRAY %2바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="263"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="309"/>
         <source> from %MB%1</source>
         <translation>, %MB%1부터</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="272"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="320"/>
         <source>no frame matches; closest: %1: %2</source>
         <translation>맞는 프레임이 없습니다. 가장 가까운 프레임: %1: %2</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="276"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="327"/>
         <source>no frame matches; the project has no frame to try</source>
         <translation>맞는 프레임이 없습니다. 프로젝트에 비교할 프레임이 없습니다</translation>
     </message>
 </context>
 <context>
+    <name>FramesFromCaptureDialog</name>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="9"/>
+        <source>Frames from Capture</source>
+        <translation>캡처에서 프레임 만들기</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="16"/>
+        <source>&amp;Capture:</source>
+        <translation>캡처(&amp;C):</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="27"/>
+        <source>&amp;Open Capture...</source>
+        <translation>캡처 열기(&amp;O)...</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="32"/>
+        <source>&amp;Module:</source>
+        <translation>모듈(&amp;M):</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="43"/>
+        <source>&amp;Propose Frames</source>
+        <translation>프레임 제안(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="51"/>
+        <source>Frame</source>
+        <translation>프레임</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="52"/>
+        <source>Messages</source>
+        <translation>메시지</translation>
+    </message>
+    <message>
+        <location filename="../resources/frames_from_capture.ui" line="53"/>
+        <source>Notes</source>
+        <translation>비고</translation>
+    </message>
+</context>
+<context>
     <name>Groups</name>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="49"/>
+        <location filename="../src/app/group_commands.cpp" line="30"/>
         <source>Editing Error : Can&apos;t add group!</source>
         <translation>편집 오류 : 그룹을 추가할 수 없습니다!</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="99"/>
+        <location filename="../src/app/group_commands.cpp" line="80"/>
         <source>Delete selected group[%1]?</source>
         <translation>선택한 그룹[%1]을(를) 삭제하시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="110"/>
+        <location filename="../src/app/group_commands.cpp" line="91"/>
         <source>There is no selected frame.</source>
         <translation>선택한 프레임이 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/group_commands.cpp" line="119"/>
+        <location filename="../src/app/group_commands.cpp" line="100"/>
         <source>Delete selected frame[%1]?</source>
         <translation>선택한 프레임[%1]을(를) 삭제하시겠습니까?</translation>
     </message>
@@ -1770,17 +1931,22 @@
         <translation>프로젝트 점검(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="116"/>
+        <location filename="../src/app/main_window.cpp" line="114"/>
+        <source>&amp;Frames from Capture...</source>
+        <translation>캡처에서 프레임 만들기(&amp;F)...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_window.cpp" line="118"/>
         <source>&amp;Manual</source>
         <translation>설명서(&amp;M)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="680"/>
+        <location filename="../src/app/main_window.cpp" line="682"/>
         <source>The manual is not installed (kora-editor/manual).</source>
         <translation>설명서가 설치되어 있지 않습니다 (kora-editor/manual).</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="686"/>
+        <location filename="../src/app/main_window.cpp" line="688"/>
         <source>No browser opened the manual.</source>
         <translation>설명서를 연 브라우저가 없습니다.</translation>
     </message>
@@ -1790,37 +1956,37 @@
         <translation>모듈 에뮬레이션(&amp;E)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="113"/>
+        <location filename="../src/app/main_window.cpp" line="115"/>
         <source>&amp;Option</source>
         <translation>옵션(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="114"/>
+        <location filename="../src/app/main_window.cpp" line="116"/>
         <source>&amp;Port...</source>
         <translation>포트(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="115"/>
+        <location filename="../src/app/main_window.cpp" line="117"/>
         <source>&amp;Help</source>
         <translation>도움말(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="118"/>
+        <location filename="../src/app/main_window.cpp" line="120"/>
         <source>&amp;About Kora Editor...</source>
         <translation>Kora Editor 정보(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="125"/>
+        <location filename="../src/app/main_window.cpp" line="127"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="352"/>
+        <location filename="../src/app/main_window.cpp" line="354"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="356"/>
+        <location filename="../src/app/main_window.cpp" line="358"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -1922,27 +2088,32 @@
 <context>
     <name>MessageText</name>
     <message>
-        <location filename="../src/workbench/message_text.cpp" line="17"/>
+        <location filename="../src/workbench/message_text.cpp" line="71"/>
+        <source>%1 is the ASCII notation, not HEX</source>
+        <translation>%1은(는) HEX가 아니라 ASCII 표기입니다</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/message_text.cpp" line="78"/>
         <source>no HEX pairs</source>
         <translation>HEX 쌍이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/message_text.cpp" line="21"/>
+        <location filename="../src/workbench/message_text.cpp" line="82"/>
         <source>an odd number of HEX digits</source>
         <translation>HEX 숫자의 개수가 홀수입니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/message_text.cpp" line="22"/>
+        <location filename="../src/workbench/message_text.cpp" line="83"/>
         <source>not HEX pairs</source>
         <translation>HEX 쌍이 아닙니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/message_text.cpp" line="31"/>
+        <location filename="../src/workbench/message_text.cpp" line="92"/>
         <source>not the ASCII notation (such as A[CR][LF])</source>
         <translation>ASCII 표기(예: A[CR][LF])가 아닙니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/message_text.cpp" line="35"/>
+        <location filename="../src/workbench/message_text.cpp" line="96"/>
         <source>no bytes</source>
         <translation>바이트가 없습니다</translation>
     </message>
@@ -2365,14 +2536,19 @@
         <translation>프레임 편집</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="14"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="15"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="18"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="19"/>
         <source>Emulate Module</source>
         <translation>모듈 에뮬레이션</translation>
+    </message>
+    <message>
+        <location filename="../src/app/tools_menu_commands.cpp" line="22"/>
+        <source>Frames from Capture</source>
+        <translation>캡처에서 프레임 만들기</translation>
     </message>
 </context>
 <context>
@@ -2823,17 +2999,62 @@
         <translation>캡처 열기(&amp;C)...</translation>
     </message>
     <message>
-        <location filename="../resources/test_frames.ui" line="46"/>
+        <location filename="../resources/test_frames.ui" line="48"/>
+        <source>&amp;Interface</source>
+        <translation>인터페이스(&amp;I)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="59"/>
+        <source>Capture filter, such as udp port 5000</source>
+        <translation>캡처 필터 (예: udp port 5000)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="64"/>
+        <source>&amp;Listen</source>
+        <translation>수신 대기(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="74"/>
+        <source>Group &amp;ports</source>
+        <translation>그룹 포트(&amp;P)</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="80"/>
+        <source>GROUP=udp:5000, GROUP=tcp:502,10.0.0.7; kept beside the project</source>
+        <translation>GROUP=udp:5000, GROUP=tcp:502,10.0.0.7; 프로젝트 옆에 저장됩니다</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="89"/>
         <source>Messages</source>
         <translation>메시지</translation>
     </message>
     <message>
-        <location filename="../resources/test_frames.ui" line="54"/>
+        <location filename="../resources/test_frames.ui" line="94"/>
+        <source>All messages</source>
+        <translation>모든 메시지</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="95"/>
+        <source>Misses only</source>
+        <translation>맞지 않은 메시지만</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="109"/>
+        <source>Summary</source>
+        <translation>요약</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="110"/>
+        <source>Count</source>
+        <translation>개수</translation>
+    </message>
+    <message>
+        <location filename="../resources/test_frames.ui" line="116"/>
         <source>Frames (double-click opens one)</source>
         <translation>프레임 (두 번 클릭하면 엽니다)</translation>
     </message>
     <message>
-        <location filename="../resources/test_frames.ui" line="62"/>
+        <location filename="../resources/test_frames.ui" line="124"/>
         <source>Bytes, coloured by segment</source>
         <translation>세그먼트별 색으로 표시한 바이트</translation>
     </message>
@@ -3178,44 +3399,123 @@
     </message>
 </context>
 <context>
+    <name>kora::FramesFromCaptureDialog</name>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="24"/>
+        <source>&amp;Add to Project</source>
+        <translation>프로젝트에 추가(&amp;A)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="25"/>
+        <source>Proposed frames</source>
+        <translation>제안된 프레임</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="26"/>
+        <source>Sample message</source>
+        <translation>예시 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="27"/>
+        <source>The module&apos;s IP address, and :PORT to take one port only</source>
+        <translation>모듈의 IP 주소. 포트 하나만 받으려면 :PORT를 붙임</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="48"/>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="80"/>
+        <source>Frames from Capture</source>
+        <translation>캡처에서 프레임 만들기</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="67"/>
+        <source>The capture holds no UDP or TCP message.</source>
+        <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="71"/>
+        <source>Which end is the module? Choose it and press Propose Frames.</source>
+        <translation>어느 끝점이 모듈입니까? 선택한 뒤 프레임 제안을 누르십시오.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="84"/>
+        <source>The module&apos;s end must be an IPv4 address, with :PORT or without.</source>
+        <translation>모듈의 끝점은 IPv4 주소여야 합니다(:PORT는 있어도 되고 없어도 됨).</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="95"/>
+        <source>No message of the capture goes to or from %1.</source>
+        <translation>캡처에 %1과(와) 주고받은 메시지가 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="112"/>
+        <source>%1 ARRAY bytes</source>
+        <translation>ARRAY %1바이트</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="112"/>
+        <source>, and more</source>
+        <translation> 이상</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="114"/>
+        <source>answered by %1</source>
+        <translation>%1(으)로 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="120"/>
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="120"/>
+        <source>Receive</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/frames_from_capture_dialog.cpp" line="131"/>
+        <source>%1 frames in %2 groups from %3 messages; %4 messages not placed.</source>
+        <translation>메시지 %3개에서 그룹 %2개, 프레임 %1개; 배치되지 않은 메시지 %4개.</translation>
+    </message>
+</context>
+<context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="292"/>
+        <location filename="../src/app/main_window.cpp" line="294"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="293"/>
+        <location filename="../src/app/main_window.cpp" line="295"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="294"/>
+        <location filename="../src/app/main_window.cpp" line="296"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="295"/>
+        <location filename="../src/app/main_window.cpp" line="297"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="326"/>
+        <location filename="../src/app/main_window.cpp" line="328"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="334"/>
+        <location filename="../src/app/main_window.cpp" line="336"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="340"/>
+        <location filename="../src/app/main_window.cpp" line="342"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="458"/>
+        <location filename="../src/app/main_window.cpp" line="460"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>
@@ -3223,57 +3523,149 @@
 <context>
     <name>kora::TestFramesDialog</name>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="44"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="71"/>
         <source>The message is %1.</source>
         <translation>메시지가 올바르지 않습니다: %1.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/segment_html.cpp" line="45"/>
+        <location filename="../src/workbench/segment_html.cpp" line="46"/>
         <source> ... (%1 bytes)</source>
         <translation> ... (%1바이트)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="68"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="141"/>
         <source>packet %1, %2 %3 -&gt; %4</source>
         <translation>패킷 %1, %2 %3 -&gt; %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="82"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="132"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="171"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="251"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="89"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="258"/>
         <source>The first %1 messages of the capture; kora match --pcap takes them all.</source>
         <translation>캡처의 처음 %1개 메시지입니다. 전체는 kora match --pcap으로 확인하십시오.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="50"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="77"/>
         <source>typed</source>
         <translation>입력</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="92"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="36"/>
+        <source>All groups</source>
+        <translation>모든 그룹</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="87"/>
+        <source>The project has no file yet to keep its group ports beside.</source>
+        <translation>프로젝트에 아직 파일이 없어 그룹 포트를 저장할 수 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="118"/>
+        <source>Group ports: &apos;%1&apos; %2</source>
+        <translation>그룹 포트: &apos;%1&apos; %2</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="125"/>
+        <source>Group ports: the project has no group &apos;%1&apos;.</source>
+        <translation>그룹 포트: 프로젝트에 &apos;%1&apos; 그룹이 없습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="166"/>
+        <source>Capturing on %1 needs root or the capability CAP_NET_RAW, for example: sudo setcap cap_net_raw,cap_net_admin=eip $(command -v kora-editor)</source>
+        <translation>%1에서 캡처하려면 root 권한이나 CAP_NET_RAW 권한이 필요합니다. 예: sudo setcap cap_net_raw,cap_net_admin=eip $(command -v kora-editor)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="186"/>
+        <source>&amp;Stop</source>
+        <translation>중지(&amp;S)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="187"/>
+        <source>Capturing on %1.</source>
+        <translation>%1에서 캡처 중입니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="203"/>
+        <source>The first %1 messages; kora watch takes them all.</source>
+        <translation>처음 %1개의 메시지입니다. kora watch는 모두 받습니다.</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="218"/>
+        <source>&amp;Listen</source>
+        <translation>수신 대기(&amp;L)</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="261"/>
         <source>The capture holds no UDP or TCP message.</source>
         <translation>캡처에 UDP 또는 TCP 메시지가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="110"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="288"/>
         <source>no frame</source>
         <translation>일치 프레임 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="112"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="290"/>
         <source>%1 frames</source>
         <translation>프레임 %1개</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="113"/>
-        <source>%1  %2 (%3 bytes)  %4: %5</source>
-        <translation>%1  %2 (%3바이트)  %4: %5</translation>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="292"/>
+        <source>%1  %2  |  %3, %4 bytes: %5</source>
+        <translation>%1  %2  |  %3, %4바이트: %5</translation>
     </message>
     <message>
-        <location filename="../src/workbench/test_frames_dialog.cpp" line="120"/>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="322"/>
+        <source>Messages per frame</source>
+        <translation>프레임별 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="336"/>
+        <source>Requests and their immediate responses</source>
+        <translation>요청과 즉시 응답</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="341"/>
+        <source>; answer time min %1, median %2, p99 %3, max %4</source>
+        <translation>; 응답 시간 최소 %1, 중앙값 %2, p99 %3, 최대 %4</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="347"/>
+        <source>%1 / %2 -&gt; %3 answered; %4 unanswered, %5 wrong answers%6</source>
+        <translation>%1 / %2 -&gt; %3 응답됨; 응답 없음 %4, 잘못된 응답 %5%6</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="355"/>
+        <source>Misses</source>
+        <translation>맞지 않은 메시지</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="356"/>
+        <source>Taken by no frame</source>
+        <translation>어느 프레임에도 맞지 않음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="358"/>
+        <source>  message %1: %2: %3</source>
+        <translation>  메시지 %1: %2: %3</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="363"/>
+        <source>Taken by several frames</source>
+        <translation>여러 프레임에 맞음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="365"/>
+        <source>Longest silence, after message %1</source>
+        <translation>가장 긴 무통신 구간, 메시지 %1 다음</translation>
+    </message>
+    <message>
+        <location filename="../src/workbench/test_frames_dialog.cpp" line="302"/>
         <source>%1 of %2 messages fit exactly one frame.</source>
         <translation>메시지 %2개 중 %1개가 정확히 한 프레임에 일치합니다.</translation>
     </message>

@@ -176,17 +176,6 @@ std::optional<Fragment> FragmentFromJson(const QByteArray& json, std::string& er
   return fragment;
 }
 
-std::string FreeName(const std::string& name,
-                     const std::function<bool(const std::string&)>& taken) {
-  if (!taken(name)) return name;
-  for (int n = 2;; ++n) {
-    const std::string suffix = "_" + std::to_string(n);
-    const std::string candidate =
-        name.substr(0, static_cast<size_t>(kMaxNameLength) - suffix.size()) + suffix;
-    if (!taken(candidate)) return candidate;
-  }
-}
-
 StepOutcome PasteFragment(const Fragment& fragment, Project& project, Selection& selection) {
   // Pasted into a copy, so that a refusal leaves the project as it was.
   Project result = project;

@@ -33,9 +33,6 @@ QByteArray FragmentToJson(const Fragment& fragment);
 // Nothing, with the reason in error, for text that is not a fragment.
 std::optional<Fragment> FragmentFromJson(const QByteArray& json, std::string& error);
 
-// The name itself when free, else NAME_2, NAME_3, ... cut to 16 characters.
-std::string FreeName(const std::string& name, const std::function<bool(const std::string&)>& taken);
-
 // Pastes the fragment: frames into the selected group (Receive frames before
 // the Send frames), groups into the project in name order. Names that clash
 // get free ones; an immediate response that names a pasted frame follows its

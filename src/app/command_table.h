@@ -79,6 +79,7 @@ constexpr int kMoveDown = 493;
 constexpr int kTestFrames = 500;
 constexpr int kCheckProject = 501;
 constexpr int kEmulateModule = 502;
+constexpr int kFramesFromCapture = 503;
 // Help / Manual: the user's manual in the desktop's browser.
 constexpr int kManual = 510;
 }  // namespace command

@@ -23,25 +23,6 @@ Answer AskQuestion(Prompter& prompter, const std::string& text, MessageButtons b
 
 }  // namespace
 
-int InsertGroupInOrder(Project& project, Group group) {
-  std::vector<std::string> names;
-  for (const auto& g : project.groups) names.push_back(TextOf(g.name));
-  const int place = InsertNameInOrder(names, TextOf(group.name));
-  project.groups.insert(project.groups.begin() + place, std::move(group));
-  return place;
-}
-
-int InsertNameInOrder(std::vector<std::string>& names, const std::string& name) {
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (name < names[i]) {
-      names.insert(names.begin() + static_cast<std::ptrdiff_t>(i), name);
-      return static_cast<int>(i);
-    }
-  }
-  names.push_back(name);
-  return static_cast<int>(names.size()) - 1;
-}
-
 bool MayOpenGroupDialog(const Project& project, const Selection& selection, Prompter& prompter) {
   switch (selection.operation) {
     case EditOperation::AddGroup:

@@ -11,13 +11,6 @@
 
 namespace kora {
 
-// Inserts the name before the first entry that it sorts before (case-sensitive
-// byte order) and returns its position.
-int InsertNameInOrder(std::vector<std::string>& names, const std::string& name);
-
-// Puts the group into its name-ordered place and returns that place.
-int InsertGroupInOrder(Project& project, Group group);
-
 // Whether the Edit Group dialog may open for selection.operation (AddGroup or
 // EditGroup); refuses a 21st group with a message.
 [[nodiscard]] bool MayOpenGroupDialog(const Project& project, const Selection& selection,

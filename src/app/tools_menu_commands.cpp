@@ -6,6 +6,7 @@
 #include "app/project_view.h"
 #include "workbench/check_project_dialog.h"
 #include "workbench/emulate_module_dialog.h"
+#include "workbench/frames_from_capture_dialog.h"
 #include "workbench/test_frames_dialog.h"
 
 namespace kora {
@@ -19,6 +20,9 @@ void ToolsMenuCommands::AddTo(CommandTable& table) {
   // As Test Frames: a frame opened from the window may be edited.
   table[kEmulateModule] = {[this](Notify) { EmulateModule(); }, Changes::Yes,
                            QT_TRANSLATE_NOOP("ProjectHistory", "Emulate Module")};
+  // The chosen groups go in at once: one step to undo.
+  table[kFramesFromCapture] = {[this](Notify) { FramesFromCapture(); }, Changes::Yes,
+                               QT_TRANSLATE_NOOP("ProjectHistory", "Frames from Capture")};
 }
 
 bool ToolsMenuCommands::SelectFrame(int group, int slot) {
@@ -67,6 +71,19 @@ void ToolsMenuCommands::CheckProject() {
   CheckProjectDialog dialog(&c_.window, c_.document.project());
   dialog.exec();
   if (const auto chosen = dialog.Chosen()) (void)SelectFrame(chosen->first, chosen->second);
+}
+
+void ToolsMenuCommands::FramesFromCapture() {
+  FramesFromCaptureDialog dialog(&c_.window, c_.document.project(), c_.document.prompter());
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::vector<Group> groups = dialog.Chosen();
+  if (groups.empty()) return;
+  Project& project = c_.document.project();
+  int last = -1;
+  for (const Group& group : groups) last = InsertGroupInOrder(project, group);
+  project.modified = true;
+  c_.document.selection().selectedGroup = last;
+  c_.view.Refresh();
 }
 
 }  // namespace kora

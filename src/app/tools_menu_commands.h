@@ -1,6 +1,7 @@
 // The Tools menu: Test Frames, which matches messages to the frames, Check
 // Project, which lists the frames that clash (neither runs on Save), and
-// Emulate Module, which answers a partner on the network as the module would.
+// Emulate Module, which answers a partner on the network as the module would,
+// and Frames from Capture, which adds frames learned from a partner's traffic.
 #pragma once
 
 #include "app/command_table.h"
@@ -17,6 +18,7 @@ class ToolsMenuCommands {
   void TestFrames();
   void CheckProject();
   void EmulateModule();
+  void FramesFromCapture();
   // Selects the group and the frame's row in its list, as a click would.
   // False when the frame is not shown in a list.
   bool SelectFrame(int group, int slot);

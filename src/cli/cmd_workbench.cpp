@@ -12,15 +12,20 @@
 
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
+#include "cli/match_output.h"
 #include "cli/project_io.h"
 #include "image/file_io.h"
 #include "image/project_json.h"
 #include "model/segment_codec.h"
+#include "workbench/capture_messages.h"
+#include "workbench/capture_pipeline.h"
 #include "workbench/capture_reader.h"
 #include "workbench/dissector_lua.h"
 #include "workbench/frame_matcher.h"
+#include "workbench/group_ports.h"
 #include "workbench/message_text.h"
 #include "workbench/project_check.h"
+#include "workbench/traffic_summary.h"
 
 namespace kora::cli {
 
@@ -29,51 +34,6 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr size_t kMessageFileLimit = 16 * 1024 * 1024;
-// Bytes of a message shown in a text block; the JSON has none of them.
-constexpr size_t kShownBytes = 64;
-
-// --- JSON
-
-void JsonNumber(std::string& out, uint64_t value) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, static_cast<size_t>(end - digits));
-}
-
-const char* ReasonWord(MissReason reason) {
-  switch (reason) {
-    case MissReason::ConstDiffers:
-      return "const-differs";
-    case MissReason::TooShort:
-      return "too-short";
-    case MissReason::BytesLeft:
-      return "bytes-left";
-    case MissReason::Unreachable:
-      return "takes-no-message";
-  }
-  return "";
-}
-
-// Standard output in large writes; a failed write ends the command.
-class Output {
- public:
-  std::string buffer;
-  void Flush() {
-    if (buffer.empty()) return;
-    if (std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size()) Failed();
-    buffer.clear();
-  }
-  void MaybeFlush() {
-    if (buffer.size() >= 1 << 20) Flush();
-  }
-  void Finish() {
-    Flush();
-    if (std::fflush(stdout) != 0) Failed();
-  }
-
- private:
-  [[noreturn]] static void Failed() { throw WriteError("the standard output", "the write failed"); }
-};
 
 // --- match
 
@@ -88,20 +48,11 @@ struct MatchOptions {
   std::string group;
   std::string direction;
   bool json = false;
+  bool summary = false;
+  TrafficOptions traffic;
   // The messages in the order given, whatever their kind.
   std::vector<MessageSource> sources;
 };
-
-// A message option that may be given again and again, one value each time.
-CLI::Option* AddRepeated(CLI::App& app, const std::string& name, std::vector<std::string>& into,
-                         const std::string& valueName, const std::string& help) {
-  return app.add_option(name, into, help)
-      ->type_name(valueName)
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      // Else a value in brackets, as "[CR]" is, would be read as a list.
-      ->allow_extra_args(false);
-}
 
 void DeclareMatch(CLI::App& app, MatchOptions& o) {
   AddInput(app, o.project, "FILE", "The project (.kor or .json).");
@@ -111,13 +62,18 @@ void DeclareMatch(CLI::App& app, MatchOptions& o) {
   AddRepeated(app, "--file", o.file, "F", "A file of raw bytes: one message.");
   AddRepeated(app, "--pcap", o.pcap, "F",
               "A capture (pcap or pcapng; a file, a pipe, or - for stdin): each UDP datagram's "
-              "or TCP segment's payload is one message.");
+              "payload is one message, and each TCP connection's bytes, put in order, are cut "
+              "into messages.");
   AddValue(app, "--group", o.group, "NAME", "Only the frames of this group.");
   AddChoice(app, "--direction", o.direction, {"send", "receive"},
             "Only Send or only Receive frames.");
   AddFlag(app, "--json", o.json,
           "Prints {\"version\": 1, \"messages\": [{\"matches\": [...]}]}, one message a line, "
           "instead of text.");
+  AddFlag(app, "--summary", o.summary,
+          "Prints what the messages add up to instead of a block per message: the count per "
+          "frame, the requests and their answers, what no frame took and the longest silence.");
+  DeclareTrafficOptions(app, o.traffic);
 }
 
 // The message options in the order they were typed.
@@ -175,208 +131,6 @@ std::vector<uint8_t> MessageOf(const MessageSource& source) {
   }
   return bytes;
 }
-
-struct Origin {
-  const char* kind;
-  const CapturedMessage* packet = nullptr;
-};
-
-class MatchPrinter {
- public:
-  MatchPrinter(bool json, Output& output, const std::vector<FramePattern>& patterns)
-      : json_(json),
-        out_(output),
-        patterns_(patterns),
-        frameJson_(patterns.size()),
-        matchJson_(patterns.size()) {}
-
-  void Begin() {
-    if (json_) out_.buffer += "{\"version\": 1, \"messages\": ["sv;
-  }
-
-  // Prints one message's result; true when it matched exactly one frame.
-  bool Message(std::span<const uint8_t> message, const MatchResult& result, const Origin& origin) {
-    ++count_;
-    if (json_) {
-      Json(message, result, origin);
-    } else {
-      Text(message, result, origin);
-    }
-    out_.MaybeFlush();
-    return result.matches.size() == 1;
-  }
-
-  void End(uint64_t packets, uint64_t cut, uint64_t fragments, const std::string& error) {
-    if (!json_) return;
-    out_.buffer += count_ ? "\n]"sv : "]"sv;
-    if (packets) out_.buffer += ", \"packets\": ", JsonNumber(out_.buffer, packets);
-    if (cut) out_.buffer += ", \"cutPackets\": ", JsonNumber(out_.buffer, cut);
-    if (fragments) out_.buffer += ", \"fragments\": ", JsonNumber(out_.buffer, fragments);
-    if (!error.empty()) out_.buffer += ", \"error\": ", AppendJsonString(out_.buffer, error);
-    out_.buffer += "}\n"sv;
-  }
-
- private:
-  void Json(std::span<const uint8_t> message, const MatchResult& result, const Origin& origin) {
-    std::string& out = out_.buffer;
-    out += count_ == 1 ? "\n  {" : ",\n  {";
-    out += "\"source\": \""sv;
-    out += origin.kind;
-    out += "\", "sv;
-    if (origin.packet) {
-      const CapturedMessage& packet = *origin.packet;
-      out += "\"packet\": "sv;
-      JsonNumber(out, packet.packet);
-      out += packet.tcp ? ", \"transport\": \"tcp\", \"from\": "
-                        : ", \"transport\": \"udp\", \"from\": ";
-      out += EndpointJson(from_, packet.ipVersion, packet.source, packet.sourcePort);
-      out += ", \"to\": "sv;
-      out += EndpointJson(to_, packet.ipVersion, packet.destination, packet.destinationPort);
-      out += ", "sv;
-    }
-    out += "\"length\": "sv;
-    JsonNumber(out, message.size());
-    out += ", \"matches\": ["sv;
-    bool first = true;
-    for (const FrameMatch& match : result.matches) {
-      out += first ? "{" : ", {";
-      first = false;
-      // A frame of fixed length splits every message it takes alike.
-      if (match.frame->variable) {
-        MatchJson(out, match);
-      } else {
-        std::string& json = matchJson_[static_cast<size_t>(match.frame - patterns_.data())];
-        if (json.empty()) MatchJson(json, match);
-        out += json;
-      }
-      out += "}"sv;
-    }
-    out += "]"sv;
-    if (result.closest) {
-      const FrameMiss& miss = *result.closest;
-      out += ", \"closest\": {"sv;
-      Frame(out, *miss.frame);
-      out += ", \"segment\": "sv;
-      JsonNumber(out, static_cast<uint64_t>(miss.segment));
-      out += ", \"reason\": \""sv;
-      out += ReasonWord(miss.reason);
-      out += "\", \"offset\": "sv;
-      JsonNumber(out, miss.offset);
-      out += ", \"segments\": ["sv;
-      Segments(out, miss.segments);
-      out += "], \"text\": "sv;
-      AppendJsonString(out, MissText(miss));
-      out += "}"sv;
-    }
-    out += "}"sv;
-  }
-
-  // The keys of one match, without its braces.
-  void MatchJson(std::string& out, const FrameMatch& match) {
-    out += FrameJson(*match.frame);
-    out += ", \"segments\": ["sv;
-    Segments(out, match.segments);
-    out += "]"sv;
-    if (match.area) {
-      out += ", \"area\": {\"text\": "sv;
-      AppendJsonString(out, match.frame->area);
-      if (match.frame->areaStart) {
-        out += ", \"start\": "sv;
-        JsonNumber(out, *match.frame->areaStart);
-      }
-      out += ", \"arrayBytes\": "sv;
-      JsonNumber(out, match.arrayBytes);
-      out += "}"sv;
-    }
-    if (match.frame->asciiConversion) {
-      out += ", \"note\": "sv;
-      AppendJsonString(out, kAsciiConversionNote);
-    }
-  }
-
-  // The group, frame and direction keys of a frame, made once.
-  const std::string& FrameJson(const FramePattern& frame) {
-    const size_t index = static_cast<size_t>(&frame - patterns_.data());
-    std::string& json = frameJson_[index];
-    if (json.empty()) Frame(json, frame);
-    return json;
-  }
-
-  // Most captures go between a few ends: the text of the last one on each
-  // side is kept.
-  struct Endpoint {
-    int version = 0;
-    std::array<uint8_t, 16> address{};
-    uint16_t port = 0;
-    std::string json;
-  };
-  static const std::string& EndpointJson(Endpoint& last, int version,
-                                         const std::array<uint8_t, 16>& address, uint16_t port) {
-    if (last.json.empty() || last.version != version || last.port != port ||
-        last.address != address) {
-      last.version = version;
-      last.address = address;
-      last.port = port;
-      last.json.clear();
-      AppendJsonString(last.json, EndpointText(version, address, port));
-    }
-    return last.json;
-  }
-
-  static void Frame(std::string& out, const FramePattern& frame) {
-    out += "\"group\": "sv;
-    AppendJsonString(out, frame.groupName);
-    out += ", \"frame\": "sv;
-    AppendJsonString(out, frame.frameName);
-    out += ", \"direction\": \""sv;
-    out += DirectionName(frame.direction);
-    out += "\""sv;
-  }
-
-  static void Segments(std::string& out, const SegmentSpans& spans) {
-    bool first = true;
-    for (const SegmentSpan& span : spans) {
-      out += first ? "{\"segment\": " : ", {\"segment\": ";
-      first = false;
-      JsonNumber(out, static_cast<uint64_t>(span.segment));
-      out += ", \"type\": \""sv;
-      out += NameOfCode(kSegmentTypeNames, static_cast<uint16_t>(span.type));
-      out += "\", \"offset\": "sv;
-      JsonNumber(out, span.offset);
-      out += ", \"length\": "sv;
-      JsonNumber(out, span.length);
-      out += "}"sv;
-    }
-  }
-
-  void Text(std::span<const uint8_t> message, const MatchResult& result, const Origin& origin) {
-    std::string& out = out_.buffer;
-    out += "message " + std::to_string(count_) + " (";
-    if (origin.packet) {
-      const CapturedMessage& packet = *origin.packet;
-      out += "packet " + std::to_string(packet.packet) + (packet.tcp ? ", TCP " : ", UDP ") +
-             EndpointText(packet.ipVersion, packet.source, packet.sourcePort) + " -> " +
-             EndpointText(packet.ipVersion, packet.destination, packet.destinationPort);
-    } else {
-      out += origin.kind;
-    }
-    out += ", " + std::to_string(message.size()) + (message.size() == 1 ? " byte): " : " bytes): ");
-    const size_t shown = std::min(message.size(), kShownBytes);
-    out += BytesToHexText(message.data(), static_cast<int>(shown));
-    if (shown < message.size()) out += "..."sv;
-    out += "\n"sv;
-    for (const std::string& line : ResultLines(result)) out += "  " + EscapedText(line) + "\n";
-  }
-
-  bool json_;
-  Output& out_;
-  uint64_t count_ = 0;
-  const std::vector<FramePattern>& patterns_;
-  std::vector<std::string> frameJson_;
-  std::vector<std::string> matchJson_;
-  Endpoint from_;
-  Endpoint to_;
-};
 
 // A capture is read in order from its start, so a pipe serves as well as a
 // file; "-" is the standard input.
@@ -470,6 +224,7 @@ struct DissectorOptions {
   std::string project;
   std::string output;
   std::vector<std::string> port;
+  TrafficOptions traffic;
   bool install = false;
 };
 
@@ -519,59 +274,120 @@ int RunMatch(const MatchOptions& o) {
     for (const Group& group : project.groups) found = found || TextOf(group.name) == *filter.group;
     if (!found) throw UsageError("--group: the project has no group '" + *filter.group + "'");
   }
-  const FrameMatcher matcher(project, filter);
+  const RoutedMatcher matcher(project, filter, GroupPortsFor(o.traffic, options.project, project));
   Output output;
-  MatchPrinter printer(options.json, output, matcher.patterns());
-  printer.Begin();
-  bool allOne = true;
   std::string error;
   uint64_t packets = 0;
   uint64_t cut = 0;
   uint64_t fragments = 0;
   // Captures that gave no message: "every message fit one frame" would say nothing.
   std::vector<std::string> empty;
+  const auto noMessage = [&](const MessageSource& source, const CaptureReader& reader) {
+    empty.push_back((source.value == "-" ? std::string("the standard input") : source.value) +
+                    ": " + reader.NoMessageText());
+  };
   static const char* const kKinds[] = {"hex", "text", "file", "pcap"};
   MatchResult result;
+  StreamNotes notes("kora match");
+  if (options.summary) {
+    TrafficSummary summary(project, AnswerWindowFor(o.traffic, project));
+    for (size_t i = 0; i < options.sources.size() && error.empty(); ++i) {
+      const MessageSource& source = options.sources[i];
+      if (source.kind != MessageSource::Kind::Pcap) {
+        matcher.Match(given[i], nullptr, result);
+        summary.Add(given[i], result, nullptr);
+        continue;
+      }
+      std::unique_ptr<CaptureReader> reader = OpenCapture(source.value, error);
+      if (!reader) break;
+      reader->KeepTcpControl(true);
+      const uint64_t before = summary.messages();
+      CaptureMessages messages(
+          matcher,
+          [&](std::span<const uint8_t> bytes, const CapturedMessage& packet) {
+            matcher.Match(bytes, &packet, result);
+            summary.Add(bytes, result, &packet);
+          },
+          notes.sink());
+      // Reading and matching run on threads of their own, beside the summing up.
+      CapturePipeline pipeline(std::move(reader),
+                               [&matcher](const CapturedMessage& message, MatchResult& matched) {
+                                 matcher.Match(message.payload, &message, matched);
+                               });
+      for (auto batch = pipeline.Next(); !batch.empty(); batch = pipeline.Next()) {
+        for (size_t m = 0; m < batch.size(); ++m) {
+          const CapturedMessage& message = batch[m];
+          if (message.tcp) {
+            messages.Feed(message);
+          } else if (!message.payload.empty()) {
+            summary.Add(message.payload, pipeline.result(m), &message);
+          }
+        }
+      }
+      messages.Finish();
+      error = pipeline.error();
+      const CaptureReader& read = pipeline.reader();
+      if (error.empty() && summary.messages() == before) noMessage(source, read);
+      packets += read.packets();
+      cut += read.cutPackets();
+      fragments += read.fragments();
+    }
+    summary.Finish();
+    if (options.json) {
+      AppendSummaryJson(output.buffer, summary);
+      output.buffer += "\n";
+    } else {
+      output.buffer += SummaryText(summary);
+    }
+    output.Finish();
+    notes.Finish();
+    ReportLeftOut("kora match", cut, fragments, empty);
+    if (!error.empty()) {
+      std::fprintf(stderr, "kora match: %s\n", error.c_str());
+      return kExitUsage;
+    }
+    return summary.unmatched() == 0 && summary.ambiguous() == 0 && empty.empty() ? kExitOk
+                                                                                 : kExitFailed;
+  }
+  MatchPrinter printer(options.json, output, project.groupCount());
+  printer.Begin();
+  bool allOne = true;
   for (size_t i = 0; i < options.sources.size() && error.empty(); ++i) {
     const MessageSource& source = options.sources[i];
     const char* kind = kKinds[static_cast<int>(source.kind)];
     if (source.kind != MessageSource::Kind::Pcap) {
-      matcher.Match(given[i], result);
+      matcher.Match(given[i], nullptr, result);
       allOne &= printer.Message(given[i], result, {kind});
       continue;
     }
     std::unique_ptr<CaptureReader> reader = OpenCapture(source.value, error);
     if (!reader) break;
+    reader->KeepTcpControl(true);
+    uint64_t messagesRead = 0;
+    CaptureMessages messages(
+        matcher,
+        [&](std::span<const uint8_t> bytes, const CapturedMessage& packet) {
+          ++messagesRead;
+          matcher.Match(bytes, &packet, result);
+          allOne &= printer.Message(bytes, result, {kind, &packet});
+        },
+        notes.sink());
     CapturedMessage message;
     CaptureReader::Status status;
-    uint64_t messages = 0;
     while ((status = reader->Read(message)) == CaptureReader::Status::Message) {
-      ++messages;
-      matcher.Match(message.payload, result);
-      allOne &= printer.Message(message.payload, result, {kind, &message});
+      messages.Feed(message);
     }
+    messages.Finish();
     if (status == CaptureReader::Status::Error) error = reader->error();
-    if (status == CaptureReader::Status::End && messages == 0) {
-      empty.push_back((source.value == "-" ? std::string("the standard input") : source.value) +
-                      ": " + reader->NoMessageText());
-    }
+    if (status == CaptureReader::Status::End && messagesRead == 0) noMessage(source, *reader);
     packets += reader->packets();
     cut += reader->cutPackets();
     fragments += reader->fragments();
   }
   printer.End(packets, cut, fragments, error);
   output.Finish();
-  if (cut) {
-    std::fprintf(stderr, "kora match: %llu packets were cut short by the capture and left out\n",
-                 static_cast<unsigned long long>(cut));
-  }
-  if (fragments) {
-    std::fprintf(stderr, "kora match: %llu IP fragments were left out, not reassembled\n",
-                 static_cast<unsigned long long>(fragments));
-  }
-  for (const std::string& line : empty) {
-    std::fprintf(stderr, "kora match: no message in the capture %s\n", line.c_str());
-  }
+  notes.Finish();
+  ReportLeftOut("kora match", cut, fragments, empty);
   if (!error.empty()) {
     std::fprintf(stderr, "kora match: %s\n", error.c_str());
     return kExitUsage;
@@ -605,7 +421,8 @@ int RunDissector(const DissectorOptions& options) {
   }
   StderrPrompter prompter;
   const Project project = LoadProjectPath(options.project, std::nullopt, prompter);
-  const std::string lua = DissectorLua(project, FileNameOf(options.project), ports);
+  const std::string lua = DissectorLua(project, FileNameOf(options.project), ports,
+                                       GroupPortsFor(options.traffic, options.project, project));
   if (options.install) {
     const std::string folder = PluginFolder();
     MakeFolders(folder);
@@ -661,6 +478,7 @@ const CommandRegistration kDissector{
                 "The file to write (default, or -: stdout).");
        AddRepeated(app, "--port", o->port, "udp:N|tcp:N",
                    "Also decodes this port as kora, without Decode As; may be repeated.");
+       AddGroupPorts(app, o->traffic);
        AddFlag(app, "--install", o->install,
                "Puts it in the personal Wireshark plugin folder as kora.lua.");
        return [o] { return RunDissector(*o); };

@@ -232,4 +232,34 @@ std::string MediaName(LinkType linkType, uint16_t media) {
   return "";
 }
 
+int InsertGroupInOrder(Project& project, Group group) {
+  std::vector<std::string> names;
+  for (const auto& g : project.groups) names.push_back(TextOf(g.name));
+  const int place = InsertNameInOrder(names, TextOf(group.name));
+  project.groups.insert(project.groups.begin() + place, std::move(group));
+  return place;
+}
+
+int InsertNameInOrder(std::vector<std::string>& names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (name < names[i]) {
+      names.insert(names.begin() + static_cast<std::ptrdiff_t>(i), name);
+      return static_cast<int>(i);
+    }
+  }
+  names.push_back(name);
+  return static_cast<int>(names.size()) - 1;
+}
+
+std::string FreeName(const std::string& name,
+                     const std::function<bool(const std::string&)>& taken) {
+  if (!taken(name)) return name;
+  for (int n = 2;; ++n) {
+    const std::string suffix = "_" + std::to_string(n);
+    const std::string candidate =
+        name.substr(0, static_cast<size_t>(kMaxNameLength) - suffix.size()) + suffix;
+    if (!taken(candidate)) return candidate;
+  }
+}
+
 }  // namespace kora

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -171,6 +172,13 @@ uint16_t FrameDataSize(const Frame* frame);
 // Releases the group and closes the gap; keeps selectedGroup within the table.
 void RemoveGroup(Project& project, Selection& selection, int index);
 void RemoveAllGroups(Project& project, Selection& selection);
+// Inserts the name before the first entry that it sorts before (case-sensitive
+// byte order) and returns its position.
+int InsertNameInOrder(std::vector<std::string>& names, const std::string& name);
+// Puts the group into its name-ordered place and returns that place.
+int InsertGroupInOrder(Project& project, Group group);
+// The name itself when free, else NAME_2, NAME_3, ... cut to 16 characters.
+std::string FreeName(const std::string& name, const std::function<bool(const std::string&)>& taken);
 // Releases the frame in the slot and moves the frames after it down by one.
 void RemoveFrame(Group* group, int slot);
 // Places a new zero-filled frame for NewReceiveFrame, NewSendFrame or

@@ -125,6 +125,98 @@ std::string EndpointText(int ipVersion, const std::array<uint8_t, 16>& address, 
   return std::string(text) + ":" + std::to_string(port);
 }
 
+struct CaptureReader::Live {
+  pcap_t* pcap = nullptr;
+  ~Live() {
+    if (pcap) pcap_close(pcap);
+  }
+};
+
+CaptureReader::CaptureReader() = default;
+
+std::unique_ptr<CaptureReader> CaptureReader::OpenLive(const std::string& interface,
+                                                       const std::string& filter,
+                                                       std::string& error, LiveError& kind) {
+  kind = LiveError::Other;
+  char message[PCAP_ERRBUF_SIZE] = "";
+  auto live = std::make_unique<Live>();
+  live->pcap = pcap_create(interface.c_str(), message);
+  if (!live->pcap) {
+    error = interface + ": " + message;
+    return nullptr;
+  }
+  pcap_t* pcap = live->pcap;
+  const auto fail = [&](const std::string& text) {
+    error = interface + ": " + text;
+    return nullptr;
+  };
+  // The largest IP packet. Packets are packed into the kernel's buffer and
+  // handed over within 10 ms: a burst finds room there, and each message is
+  // still shown as it comes.
+  pcap_set_snaplen(pcap, 65535);
+  pcap_set_timeout(pcap, 10);
+  pcap_set_buffer_size(pcap, 64 << 20);
+  const int activated = pcap_activate(pcap);
+  if (activated == PCAP_ERROR_PERM_DENIED || activated == PCAP_ERROR_PROMISC_PERM_DENIED) {
+    kind = LiveError::Permission;
+    return fail(pcap_geterr(pcap));
+  }
+  if (activated < 0) return fail(pcap_geterr(pcap));
+  if (!filter.empty()) {
+    bpf_program program{};
+    if (pcap_compile(pcap, &program, filter.c_str(), 1, PCAP_NETMASK_UNKNOWN) != 0) {
+      return fail("the filter '" + filter + "': " + pcap_geterr(pcap));
+    }
+    const int set = pcap_setfilter(pcap, &program);
+    pcap_freecode(&program);
+    if (set != 0) return fail("the filter '" + filter + "': " + pcap_geterr(pcap));
+  }
+  if (pcap_setnonblock(pcap, 1, message) != 0) return fail(message);
+  std::unique_ptr<CaptureReader> reader(new CaptureReader);
+  reader->path_ = interface;
+  reader->linkType_ = pcap_datalink(pcap);
+  if (!LinkTypeRead(reader->linkType_)) {
+    return fail("link type " + std::to_string(reader->linkType_) +
+                " is not read; Ethernet, Linux cooked, loopback and raw IP are");
+  }
+  reader->live_ = std::move(live);
+  kind = LiveError::None;
+  return reader;
+}
+
+int CaptureReader::selectableFd() const {
+  return live_ ? pcap_get_selectable_fd(live_->pcap) : -1;
+}
+
+bool CaptureReader::Stats(CaptureStats& stats) const {
+  pcap_stat counted{};
+  if (!live_ || pcap_stats(live_->pcap, &counted) != 0) return false;
+  stats.received = counted.ps_recv;
+  stats.dropped = counted.ps_drop;
+  stats.droppedByInterface = counted.ps_ifdrop;
+  return true;
+}
+
+CaptureReader::Status CaptureReader::NextLive(std::span<const uint8_t>& record, int& linkType,
+                                              int64_t& time, uint32_t& wireLength) {
+  pcap_pkthdr* header = nullptr;
+  const u_char* data = nullptr;
+  const int status = pcap_next_ex(live_->pcap, &header, &data);
+  if (status == 0) return Status::Idle;
+  if (status == PCAP_ERROR_BREAK) return Status::End;
+  if (status != 1) {
+    error_ = path_ + ": after packet " + std::to_string(packet_) + ": " + pcap_geterr(live_->pcap);
+    return Status::Error;
+  }
+  ++packet_;
+  record = {data, header->caplen};
+  linkType = linkType_;
+  time = static_cast<int64_t>(header->ts.tv_sec) * 1000000000 +
+         static_cast<int64_t>(header->ts.tv_usec) * 1000;
+  wireLength = header->len;
+  return Status::Message;
+}
+
 std::unique_ptr<CaptureReader> CaptureReader::Open(const std::string& path, std::string& error) {
   std::FILE* stream = std::fopen(path.c_str(), "rb");
   if (!stream) {
@@ -347,9 +439,15 @@ CaptureReader::Status CaptureReader::Read(CapturedMessage& message) {
     std::span<const uint8_t> record;
     int linkType = -1;
     int64_t time = -1;
-    const Status status =
-        pcapng_ ? NextPcapng(record, linkType, time) : NextPcap(record, linkType, time);
+    uint32_t wireLength = 0;
+    const Status status = live_     ? NextLive(record, linkType, time, wireLength)
+                          : pcapng_ ? NextPcapng(record, linkType, time)
+                                    : NextPcap(record, linkType, time);
     if (status != Status::Message) return status;
+    if (sink_) {
+      sink_(
+          {linkType, time, wireLength ? wireLength : static_cast<uint32_t>(record.size()), record});
+    }
     if (!LinkTypeRead(linkType)) {
       ++otherLink_;
       continue;
@@ -496,7 +594,10 @@ bool CaptureReader::DecodeIp(std::span<const uint8_t> ip, CapturedMessage& messa
     message.tcp = true;
     message.sourcePort = Be16(transport, 0);
     message.destinationPort = Be16(transport, 2);
+    message.sequence = static_cast<uint32_t>(Be16(transport, 4)) << 16 | Be16(transport, 6);
+    message.tcpFlags = transport[13];
     message.payload = transport.subspan(headerLength);
+    if (keepControl_ && (message.tcpFlags & (kTcpSyn | kTcpFin | kTcpRst))) return true;
   } else {
     return false;
   }

@@ -1,11 +1,13 @@
-// Messages from a capture file (pcap or pcapng): the payload of each UDP
-// datagram and of each TCP segment that carries data. The file is read in
-// order from its start, so a pipe or standard input serves as well as a file.
+// Messages from a capture file (pcap or pcapng), or from a live capture on an
+// interface (through libpcap): the payload of each UDP datagram and of each
+// TCP segment that carries data. The file is read in order from its start,
+// so a pipe or standard input serves as well as a file.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,8 +24,35 @@ struct CapturedMessage {
   std::array<uint8_t, 16> destination{};
   uint16_t sourcePort = 0;
   uint16_t destinationPort = 0;
+  // TCP only: the sequence number of the payload's first byte and the flags.
+  uint32_t sequence = 0;
+  uint8_t tcpFlags = 0;
   std::span<const uint8_t> payload;  // valid until the next Read
 };
+
+constexpr uint8_t kTcpFin = 0x01;
+constexpr uint8_t kTcpSyn = 0x02;
+constexpr uint8_t kTcpRst = 0x04;
+
+// A record as captured, from the link header on.
+struct CapturedRecord {
+  int linkType = 0;
+  int64_t timeNanos = 0;
+  uint32_t wireLength = 0;
+  std::span<const uint8_t> bytes;
+};
+
+// What a live capture's kernel counted (pcap_stats).
+struct CaptureStats {
+  uint64_t received = 0;
+  uint64_t dropped = 0;  // by the kernel, for want of buffer space
+  uint64_t droppedByInterface = 0;
+};
+
+// The capture time in microseconds since 1970.
+inline uint64_t MicrosOf(const CapturedMessage& message) {
+  return message.timeNanos > 0 ? static_cast<uint64_t>(message.timeNanos) / 1000 : 0;
+}
 
 // "10.0.0.1:5000" or "[2001:db8::1]:5000".
 std::string EndpointText(int ipVersion, const std::array<uint8_t, 16>& address, uint16_t port);
@@ -37,14 +66,31 @@ class CaptureReader {
   // owns and closes; name stands for it in the messages.
   static std::unique_ptr<CaptureReader> Open(std::FILE* stream, const std::string& name,
                                              std::string& error);
+  enum class LiveError { None, Permission, Other };
+  // A live capture on the interface, with a BPF filter as tcpdump takes
+  // (empty: all). Read does not wait: it says Idle when nothing has come, and
+  // selectableFd() becomes readable when something has.
+  static std::unique_ptr<CaptureReader> OpenLive(const std::string& interface,
+                                                 const std::string& filter, std::string& error,
+                                                 LiveError& kind);
   ~CaptureReader();
   CaptureReader(const CaptureReader&) = delete;
   CaptureReader& operator=(const CaptureReader&) = delete;
 
-  enum class Status { Message, End, Error };
+  enum class Status { Message, End, Error, Idle };
   // The next message; records that carry none (other protocols, fragments,
   // TCP segments without data) are passed over. Error: see error().
   Status Read(CapturedMessage& message);
+  // TCP segments without data that open, close or reset a connection are
+  // returned too, with an empty payload.
+  void KeepTcpControl(bool keep) { keepControl_ = keep; }
+  // Called with every record read, whether it carries a message or not.
+  void OnRecord(std::function<void(const CapturedRecord&)> sink) { sink_ = std::move(sink); }
+  // A live capture's: its descriptor to wait on, its link type and the
+  // kernel's counts.
+  int selectableFd() const;
+  int linkType() const { return linkType_; }
+  bool Stats(CaptureStats& stats) const;
   // One line naming the file and the packet.
   const std::string& error() const { return error_; }
   // Records whose UDP or TCP payload the capture cut short; they are left out.
@@ -64,8 +110,10 @@ class CaptureReader {
   std::string NoMessageText() const;
 
  private:
-  CaptureReader() = default;
+  CaptureReader();
   bool Start(std::string& error);
+  Status NextLive(std::span<const uint8_t>& record, int& linkType, int64_t& time,
+                  uint32_t& wireLength);
   // The next record's bytes and link type, or false at the end or on error.
   Status NextPcap(std::span<const uint8_t>& record, int& linkType, int64_t& time);
   Status NextPcapng(std::span<const uint8_t>& record, int& linkType, int64_t& time);
@@ -101,6 +149,10 @@ class CaptureReader {
   uint64_t other_ = 0;
   uint64_t empty_ = 0;
   uint64_t otherLink_ = 0;
+  struct Live;
+  std::unique_ptr<Live> live_;
+  bool keepControl_ = false;
+  std::function<void(const CapturedRecord&)> sink_;
   std::string error_;
 };
 

@@ -1,5 +1,6 @@
 #include "workbench/dissector_lua.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "workbench/frame_matcher.h"
@@ -93,7 +94,7 @@ end
 -- Each script has globals of its own; what the Lua state shares is package.loaded.
 local loaded = package.loaded["kora.dissector"]
 if loaded ~= nil then
-  loaded.take(project, frames, index(frames))
+  loaded.take(project, frames, index(frames), group_ports)
   register(loaded.proto)
   return
 end
@@ -106,11 +107,12 @@ if not ok then
 end
 
 local state = { project = project, frames = frames, index = index(frames), others = {},
+  group_ports = group_ports,
   proto = kora }
 
-function state.take(other, list, root)
+function state.take(other, list, root, gports)
   state.others[#state.others + 1] = state.project
-  state.project, state.frames, state.index = other, list, root
+  state.project, state.frames, state.index, state.group_ports = other, list, root, gports
   report_failure("kora dissectors for " .. table.concat(state.others, ", ") .. " and " ..
     other .. " are loaded; packets are decoded with the frames of " .. other ..
     ", loaded last; remove the others (kora dissector --install puts one in " ..
@@ -194,8 +196,21 @@ local function match(f, s, explain)
   return spans
 end
 
+-- The group whose port the packet is on, if any: only its frames are tried.
+local function group_for(pinfo)
+  local tcp = pinfo.port_type == 2
+  for _, p in ipairs(state.group_ports) do
+    if p.tcp == tcp and
+        ((pinfo.dst_port == p.port and (p.peer == nil or tostring(pinfo.src) == p.peer)) or
+         (pinfo.src_port == p.port and (p.peer == nil or tostring(pinfo.dst) == p.peer))) then
+      return p.group
+    end
+  end
+  return nil
+end
+
 -- The frames whose leading CONST bytes the message carries and whose length it has.
-local function matches(s)
+local function matches(s, only)
   local n = #s
   local list = state.frames
   local found = {}
@@ -203,7 +218,8 @@ local function matches(s)
   while true do
     for _, i in ipairs(node.frames) do
       local f = list[i]
-      if (f.variable and n > f.fixed) or (not f.variable and n == f.fixed) then
+      if (only == nil or f.group == only) and
+          ((f.variable and n > f.fixed) or (not f.variable and n == f.fixed)) then
         local spans = match(f, s, false)
         if spans then found[#found + 1] = { i = i, spans = spans } end
       end
@@ -219,10 +235,11 @@ end
 
 -- Only when nothing matched: every frame is tried, the one that got furthest
 -- is the closest, and only its reason is put in words.
-local function closest(s)
+local function closest(s, only)
   local best, best_progress, best_spans = nil, -2, -1
   for _, f in ipairs(state.frames) do
-    local _, progress, matched = match(f, s, false)
+    local _, progress, matched = -1, -2, -1
+    if only == nil or f.group == only then _, progress, matched = match(f, s, false) end
     if progress > best_progress or (progress == best_progress and matched > best_spans) then
       best, best_progress, best_spans = f, progress, matched
     end
@@ -245,7 +262,8 @@ function kora.dissector(tvb, pinfo, tree)
       table.concat(state.others, ", "), state.project, state.project))
   end
   local names = {}
-  for _, found in ipairs(matches(s)) do
+  local only = group_for(pinfo)
+  for _, found in ipairs(matches(s, only)) do
     local f = state.frames[found.i]
     names[#names + 1] = f.group .. " / " .. f.frame
     root:add(pf_group, f.group)
@@ -280,7 +298,7 @@ function kora.dissector(tvb, pinfo, tree)
     pinfo.cols.info = table.concat(names, ", ")
   else
     local text = "No frame matches"
-    local best, why = closest(s)
+    local best, why = closest(s, only)
     if best ~= nil then
       text = string.format("No frame matches; closest: group %s, frame %s: %s", best.group,
         best.frame, why)
@@ -321,7 +339,8 @@ bool ParseDissectorPort(const std::string& text, DissectorPort& port) {
 }
 
 std::string DissectorLua(const Project& project, const std::string& title,
-                         const std::vector<DissectorPort>& ports) {
+                         const std::vector<DissectorPort>& ports,
+                         const std::vector<GroupPort>& groupPorts) {
   std::string out;
   out += "-- Wireshark dissector for the frames of " + CommentText(title) +
          ", written by kora dissector.\n";
@@ -353,8 +372,28 @@ std::string DissectorLua(const Project& project, const std::string& title,
     out += " } },\n";
   }
   out += "}\n";
+  // Each group port is registered too.
+  std::vector<DissectorPort> registered = ports;
+  for (const GroupPort& port : groupPorts) {
+    DissectorPort same;
+    same.transport = port.tcp ? DissectorPort::Transport::Tcp : DissectorPort::Transport::Udp;
+    same.port = port.port;
+    const bool known =
+        std::any_of(registered.begin(), registered.end(), [&](const DissectorPort& p) {
+          return p.transport == same.transport && p.port == same.port;
+        });
+    if (!known) registered.push_back(same);
+  }
+  out += "local group_ports = {";
+  for (const GroupPort& port : groupPorts) {
+    out += std::string(" { tcp = ") + (port.tcp ? "true" : "false") +
+           ", port = " + std::to_string(port.port) + ", group = " + LuaString(port.group);
+    if (port.peerVersion) out += ", peer = " + LuaString(port.peerText);
+    out += " },";
+  }
+  out += " }\n";
   out += "local ports = {";
-  for (const DissectorPort& port : ports) {
+  for (const DissectorPort& port : registered) {
     out += std::string(" { \"") +
            (port.transport == DissectorPort::Transport::Udp ? "udp" : "tcp") + "\", " +
            std::to_string(port.port) + " },";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "workbench/group_ports.h"
 
 namespace kora {
 
@@ -18,9 +19,11 @@ struct DissectorPort {
 };
 
 // The whole script. It is offered under Decode As on udp.port and tcp.port,
-// and registered on the ports given. title names the project in its header.
+// and registered on the ports given and on the group ports, each of which
+// tries its group's frames only. title names the project in its header.
 std::string DissectorLua(const Project& project, const std::string& title,
-                         const std::vector<DissectorPort>& ports);
+                         const std::vector<DissectorPort>& ports,
+                         const std::vector<GroupPort>& groupPorts = {});
 
 // "udp:N" or "tcp:N" with N in 1..65535; false for anything else.
 [[nodiscard]] bool ParseDissectorPort(const std::string& text, DissectorPort& port);

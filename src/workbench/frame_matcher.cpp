@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include "model/i18n.h"
+#include "model/segment_codec.h"
 
 namespace kora {
 
@@ -243,7 +244,52 @@ std::string AsciiConversionNote() {
   return Translate("FrameMatcher", kAsciiConversionNote);
 }
 
-std::vector<std::string> ResultLines(const MatchResult& result) {
+namespace {
+
+// In the ASCII notation when the bytes are seven-bit, else in HEX.
+std::string Shown(std::span<const uint8_t> bytes) {
+  std::string text;
+  if (BytesToAsciiText(bytes.data(), static_cast<int>(bytes.size()), text)) return text;
+  return BytesToHexText(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace
+
+std::string FrameMissText(const FramePattern& frame, std::span<const uint8_t> message) {
+  if (frame.unreachable || frame.segments.empty()) return {};
+  std::string text;
+  const size_t size = message.size();
+  if (!frame.variable && size != frame.fixedLength) {
+    text =
+        Fill(size > frame.fixedLength
+                 ? Translate("FrameMatcher", "%1 longer than the frame: %2 against %3")
+                 : Translate("FrameMatcher", "%1 shorter than the frame: %2 against %3"),
+             {Bytes(size > frame.fixedLength ? size - frame.fixedLength : frame.fixedLength - size),
+              std::to_string(size), std::to_string(frame.fixedLength)});
+  } else if (frame.variable && size <= frame.fixedLength) {
+    text = Fill(Translate("FrameMatcher", "%1 shorter than the frame's least: %2 against %3"),
+                {Bytes(frame.fixedLength + 1 - size), std::to_string(size),
+                 std::to_string(frame.fixedLength + 1)});
+  }
+  const SegmentPattern& last = frame.segments.back();
+  if (last.type == SegmentType::Const && !last.data.empty()) {
+    const size_t n = std::min(size, last.data.size());
+    // How much of the frame's end the message does end with.
+    size_t same = 0;
+    while (same < n && message[size - 1 - same] == last.data[last.data.size() - 1 - same]) ++same;
+    if (same < last.data.size()) {
+      const std::span<const uint8_t> end = message.last(same > 0 ? same : n);
+      if (!text.empty()) text += "; ";
+      text +=
+          n ? Fill(Translate("FrameMatcher", "ends with %1, the frame expects %2"),
+                   {Shown(end), Shown(last.data)})
+            : Fill(Translate("FrameMatcher", "is empty, the frame expects %1"), {Shown(last.data)});
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> ResultLines(const MatchResult& result, std::span<const uint8_t> message) {
   std::vector<std::string> lines;
   for (const FrameMatch& match : result.matches) {
     lines.push_back(FrameTitle(*match.frame));
@@ -269,8 +315,13 @@ std::vector<std::string> ResultLines(const MatchResult& result) {
   }
   if (result.matches.empty()) {
     if (result.closest) {
+      const std::string outline =
+          message.empty() ? std::string() : FrameMissText(*result.closest->frame, message);
       lines.push_back(Fill(Translate("FrameMatcher", "no frame matches; closest: %1: %2"),
-                           {FrameTitle(*result.closest->frame), MissText(*result.closest)}));
+                           {FrameTitle(*result.closest->frame),
+                            outline.empty() ? MissText(*result.closest) : outline}));
+      // The frame's level first, then the byte.
+      if (!outline.empty()) lines.push_back("  " + MissText(*result.closest));
     } else {
       lines.push_back(
           Translate("FrameMatcher", "no frame matches; the project has no frame to try"));

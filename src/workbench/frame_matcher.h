@@ -123,12 +123,18 @@ struct MatchResult {
 // One line on why the frame does not take the message. These texts, the title
 // and the result lines are in the words of the installed translators.
 std::string MissText(const FrameMiss& miss);
+// The same at the frame's level, where it says more than the byte: "1 byte
+// longer than the frame: 20 against 19", "ends with [LF], the frame expects
+// [CR][LF]"; empty when the message has the frame's length and end.
+std::string FrameMissText(const FramePattern& frame, std::span<const uint8_t> message);
 // "G1 / R1 (Receive)".
 std::string FrameTitle(const FramePattern& frame);
 // The lines that describe a result, without indentation: for each match its
 // title, then its segments, area and note each on a line starting with a
-// blank; or "no frame matches; closest: ..." with the reason.
-std::vector<std::string> ResultLines(const MatchResult& result);
+// blank; or "no frame matches; closest: ..." with the reason, at the frame's
+// level first when the message is given, then at the byte.
+std::vector<std::string> ResultLines(const MatchResult& result,
+                                     std::span<const uint8_t> message = {});
 // "Send" or "Receive", as kora's JSON and the dissector name them.
 const char* DirectionName(FrameDirection direction);
 // The note that every result of a group with "ASCII Conversion" carries, as

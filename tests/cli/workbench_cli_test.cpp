@@ -94,8 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExitRow{"DirectionFilter",
                 {"--hex", "06", "--direction", "receive"},
                 1,
-                "no frame matches; closest: G1 / R1 (Receive): segment 1 CONST: the byte at "
-                "offset 0 is 06, the frame has 02"},
+                "no frame matches; closest: G1 / R1 (Receive): 6 bytes shorter than the frame: 1 "
+                "against 7; ends with [ACK], the frame expects [ETX]\n    segment 1 CONST: the "
+                "byte at offset 0 is 06, the frame has 02"},
         ExitRow{"OneOfTwoMisses", {"--hex", "06", "--hex", "07"}, 1, "message 2 (hex, 1 byte): 07"},
         ExitRow{"NoMessage", {}, 2, "no message"},
         ExitRow{"BadHex", {"--hex", "0G"}, 2, "--hex '0G': not HEX pairs"},

@@ -104,7 +104,7 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
                        "&Basic Parameters...",
                        "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
                        "Module..., -, &Setting Remote",
-                       "&Tools: &Test Frames..., &Check Project, &Emulate Module...",
+                       "&Tools: &Test Frames..., &Check Project, &Emulate Module..., &Frames from Capture...",
                        "&Option: &Port..., &Language",
                        "&Help: &Manual, -, &About Kora Editor...",
                    }));

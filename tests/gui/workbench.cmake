@@ -7,3 +7,6 @@ kora_test(NAME workbench_dialogs_test LABEL gui
 kora_test(NAME emulate_module_test LABEL gui
   SOURCES emulate_module_test.cpp app_gui_support.cpp
   LIBS kora_gui Qt6::Test)
+kora_test(NAME frames_from_capture_test LABEL gui
+  SOURCES frames_from_capture_test.cpp app_gui_support.cpp
+  LIBS kora_gui Qt6::Test)

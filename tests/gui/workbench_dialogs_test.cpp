@@ -3,6 +3,11 @@
 // a finding double-clicked; and the Tools menu of the main window.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +26,7 @@
 #include "project_builder.h"
 #include "run_program.h"
 #include "workbench/check_project_dialog.h"
+#include "workbench/group_ports.h"
 #include "workbench/test_frames_dialog.h"
 
 namespace kora {
@@ -104,10 +110,11 @@ TEST_F(TestFrames, PastedMessageShowsItsFrameAndSegments) {
 
 TEST_F(TestFrames, ChangedByteShowsTheClosestFrameAndTheByte) {
   Type("02 0102030405060708 04");
-  ASSERT_EQ(Results().size(), 1);
-  EXPECT_EQ(Results()[0].toStdString(),
-            "no frame matches; closest: PRESS / STATUS (Receive): segment 3 CONST: the byte at "
-            "offset 9 is 04, the frame has 03");
+  // At the frame's level first, then at the byte.
+  EXPECT_EQ(Results(),
+            (QStringList{"no frame matches; closest: PRESS / STATUS (Receive): ends with [EOT], "
+                         "the frame expects [ETX]",
+                         "  segment 3 CONST: the byte at offset 9 is 04, the frame has 03"}));
   EXPECT_NE(Bytes().indexOf(QRegularExpression("background-color:#ff6b6b;\">04")), -1)
       << Bytes().toStdString();
 }
@@ -144,9 +151,10 @@ TEST_F(TestFrames, CaptureListsEveryMessage) {
   EXPECT_TRUE(prompter_.fileRequests[0].capture);
   const QStringList messages = Rows(Find<QListWidget>(dialog_, "messageList"));
   ASSERT_EQ(messages.size(), 3);
-  EXPECT_TRUE(messages[1].endsWith(": CONVEYOR / SPEED_REQ (Receive)"))
+  // The verdict before the bytes.
+  EXPECT_TRUE(messages[1].startsWith("2  CONVEYOR / SPEED_REQ (Receive)  |"))
       << messages[1].toStdString();
-  EXPECT_TRUE(messages[2].endsWith(": no frame")) << messages[2].toStdString();
+  EXPECT_TRUE(messages[2].startsWith("3  no frame  |")) << messages[2].toStdString();
   EXPECT_EQ(Find<QLabel>(dialog_, "summaryLabel")->text(),
             "2 of 3 messages fit exactly one frame.");
 }
@@ -163,6 +171,110 @@ TEST_F(TestFrames, BrokenCaptureIsNamedInAMessage) {
   ASSERT_EQ(prompter_.shown.size(), 1u);
   EXPECT_EQ(prompter_.shown[0].text.rfind(path + ": before packet 1: ", 0), 0u);
   EXPECT_EQ(Find<QListWidget>(dialog_, "messageList")->count(), 0);
+}
+
+// The summary table of a capture: counts per frame, the request with its
+// answer, the misses; and the filter for misses only.
+TEST_F(TestFrames, CaptureShowsTheSummaryAndFiltersMisses) {
+  Project paired = Plant();
+  SetText(paired.groups[0].frames[0]->immediateResponse, "SPEED_ACK");
+  TestFramesDialog dialog(nullptr, paired, prompter_, {});
+  test::CapturePacket request{test::Hex("5350 01020304"), false};
+  request.micros = 1767225600000000;
+  test::CapturePacket answer{test::Hex("0600"), false, false, 5000, 40000};
+  answer.micros = request.micros + 1500;
+  answer.source = request.destination;
+  answer.destination = request.source;
+  const std::string path = test::TempDir() + "/pair.pcap";
+  ASSERT_TRUE(test::WriteCapture(path, {request, answer, {test::Hex("FF"), false}}));
+  prompter_.files.push_back(path);
+  QTest::mouseClick(Find<QPushButton>(dialog, "captureButton"), Qt::LeftButton);
+  QStringList rows;
+  auto* tree = Find<QTreeWidget>(dialog, "summaryTree");
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    rows << tree->topLevelItem(i)->text(0) + " = " + tree->topLevelItem(i)->text(1);
+  }
+  EXPECT_TRUE(rows.contains("CONVEYOR / SPEED_REQ (Receive) = 1")) << rows.join("\n").toStdString();
+  EXPECT_TRUE(
+      rows.contains("CONVEYOR / SPEED_REQ -> SPEED_ACK answered; 0 unanswered, 0 wrong "
+                    "answers; answer time min 1.500 ms, median 1.500 ms, p99 1.500 ms, "
+                    "max 1.500 ms = 1"))
+      << rows.join("\n").toStdString();
+  EXPECT_TRUE(rows.contains("Taken by no frame = 1"));
+
+  auto* list = Find<QListWidget>(dialog, "messageList");
+  Find<QComboBox>(dialog, "showBox")->setCurrentIndex(1);
+  QStringList shown;
+  for (int i = 0; i < list->count(); ++i) {
+    if (!list->item(i)->isHidden()) shown << list->item(i)->text().left(1);
+  }
+  EXPECT_EQ(shown, QStringList{"3"});
+}
+
+// The group ports are kept in the side file beside the project, and the
+// messages are tried again by them.
+TEST(TestFramesPorts, KeptBesideTheProject) {
+  const std::string dir = test::TempDir();
+  Project project = ProjectBuilder()
+                        .group("A")
+                        .receive("ANY")
+                        .array(kVariableSize)
+                        .group("B")
+                        .receive("ANY")
+                        .array(kVariableSize)
+                        .build();
+  project.filePath = dir + "/plant.kor";
+  RecordingPrompter prompter;
+  TestFramesDialog dialog(nullptr, project, prompter, {});
+  const std::string path = dir + "/in.pcap";
+  ASSERT_TRUE(test::WriteCapture(path, {{test::Hex("01"), false}}));
+  prompter.files.push_back(path);
+  QTest::mouseClick(Find<QPushButton>(dialog, "captureButton"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLabel>(dialog, "summaryLabel")->text(), "0 of 1 messages fit exactly one frame.");
+  auto* ports = Find<QLineEdit>(dialog, "portsEdit");
+  ports->setText("B=udp:5000");
+  emit ports->editingFinished();
+  EXPECT_EQ(Find<QLabel>(dialog, "summaryLabel")->text(), "1 of 1 messages fit exactly one frame.");
+  std::vector<GroupPort> kept;
+  std::string error;
+  ASSERT_TRUE(ReadGroupPorts(dir + "/plant.kor.ports", kept, error));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(GroupPortText(kept[0]), "B=udp:5000");
+  ports->setText("C=udp:1");
+  emit ports->editingFinished();
+  EXPECT_EQ(Find<QLabel>(dialog, "summaryLabel")->text(),
+            "Group ports: the project has no group 'C'.");
+}
+
+// Listen on lo: a message sent over loopback comes into the list and the
+// summary as it arrives; Stop ends the capture.
+TEST_F(TestFrames, ListenShowsTheMessagesAsTheyCome) {
+  if (::geteuid() != 0) GTEST_SKIP() << "capturing on lo needs root";
+  const int receiver = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(receiver, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(receiver, reinterpret_cast<sockaddr*>(&address), &length);
+  Find<QComboBox>(dialog_, "interfaceBox")->setCurrentText("lo");
+  Find<QLineEdit>(dialog_, "filterEdit")
+      ->setText(QString("udp dst port %1").arg(ntohs(address.sin_port)));
+  auto* listen = Find<QPushButton>(dialog_, "listenButton");
+  QTest::mouseClick(listen, Qt::LeftButton);
+  ASSERT_TRUE(listen->isChecked()) << Find<QLabel>(dialog_, "summaryLabel")->text().toStdString();
+  const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ::sendto(sender, "\x06\x00", 2, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  auto* list = Find<QListWidget>(dialog_, "messageList");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == 1; }, 10000));
+  EXPECT_TRUE(list->item(0)->text().startsWith("1  CONVEYOR / SPEED_ACK (Send)  |"))
+      << list->item(0)->text().toStdString();
+  QTest::mouseClick(listen, Qt::LeftButton);
+  EXPECT_FALSE(listen->isChecked());
+  EXPECT_EQ(Find<QLabel>(dialog_, "summaryLabel")->text(),
+            "1 of 1 messages fit exactly one frame.");
+  ::close(sender);
+  ::close(receiver);
 }
 
 TEST(CheckProjectDialog, ListsTheFindingsAndChoosesAFrame) {

@@ -164,7 +164,7 @@ while IFS='|' read -r line expected; do
   [[ $line == *--port* ]] && got=$(tr ' ' '\n' <<<"$got" | grep -v -e '^/dev/' -e '^$' | tr '\n' ' ')
   [ "$got" = "$expected" ] || fail "completing '$line' gives '$got', not '$expected'"
 done <<'CASES'
-kora |--help --version check deploy diff dissector emulate export help image import info match partner read remote report verify write 
+kora |--help --version check deploy diff dissector emulate export help image import info learn match partner read remote report verify watch write 
 kora re|read remote report 
 kora write --|--area --cpu --help --json --lock-timeout --port --quiet --slot --trace --verify --what 
 kora write --what=fr|frames 
@@ -177,7 +177,8 @@ kora export a.kor -o |c.json
 kora deploy |c.json 
 kora deploy --|--help --json --lock-timeout --verify 
 kora write --port |COM1 COM2 COM3 COM4 
-kora match a.kor --|--direction --file --group --help --hex --json --pcap --text 
+kora match a.kor --|--answer-within --direction --file --group --group-port --help --hex --json --pcap --summary --text 
+kora watch a.kor --|--answer-within --count --duration --every --filter --group-port --help --interface --json --write 
 kora emulate a.kor --fault |corrupt delay: drop: 
 kora partner a.kor --frame | 
 kora match a.kor --direction |receive send 

@@ -31,11 +31,13 @@ std::vector<uint8_t> Transport(const CapturePacket& packet) {
   Put16(out, packet.sourcePort);
   Put16(out, packet.destinationPort);
   if (packet.tcp) {
-    for (int i = 0; i < 8; ++i) out.push_back(0);  // sequence and acknowledgement
+    Put16(out, static_cast<uint16_t>(packet.sequence >> 16));
+    Put16(out, static_cast<uint16_t>(packet.sequence));
+    for (int i = 0; i < 4; ++i) out.push_back(0);  // acknowledgement
     out.push_back(0x50);                           // 20-byte header
-    out.push_back(0x18);                           // PSH, ACK
-    Put16(out, 0xFFFF);                            // window
-    Put16(out, 0);                                 // checksum, not checked
+    out.push_back(packet.tcpFlags);
+    Put16(out, 0xFFFF);  // window
+    Put16(out, 0);       // checksum, not checked
     Put16(out, 0);
   } else {
     Put16(out, static_cast<uint16_t>(8 + packet.payload.size()));
@@ -66,8 +68,8 @@ std::vector<uint8_t> Ip(const CapturePacket& packet) {
     out.push_back(64);
     out.push_back(protocol);
     Put16(out, 0);
-    const uint8_t addresses[8] = {192, 168, 0, 20, 192, 168, 0, 10};
-    out.insert(out.end(), addresses, addresses + 8);
+    out.insert(out.end(), packet.source.begin(), packet.source.end());
+    out.insert(out.end(), packet.destination.begin(), packet.destination.end());
     const uint16_t sum = Checksum(out.data(), 20);
     out[10] = static_cast<uint8_t>(sum >> 8);
     out[11] = static_cast<uint8_t>(sum);
@@ -110,11 +112,13 @@ bool WriteCapture(const std::string& path, const std::vector<CapturePacket>& pac
     pcap_close(dead);
     return false;
   }
-  long second = 1767225600;
+  uint64_t micros = 1767225600ull * 1000000;
   for (const CapturePacket& packet : packets) {
     const std::vector<uint8_t> bytes = PacketBytes(packet, link);
     pcap_pkthdr header{};
-    header.ts.tv_sec = second++;
+    micros = packet.micros ? packet.micros : micros + 1000000;
+    header.ts.tv_sec = static_cast<time_t>(micros / 1000000);
+    header.ts.tv_usec = static_cast<suseconds_t>(micros % 1000000);
     header.caplen = static_cast<bpf_u_int32>(bytes.size());
     header.len = header.caplen;
     pcap_dump(reinterpret_cast<u_char*>(dumper), &header, bytes.data());

@@ -2,6 +2,7 @@
 // UDP or TCP over IPv4 or IPv6, framed for Ethernet, Linux cooked or raw IP.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ struct CapturePacket {
   bool ipv6 = false;
   uint16_t sourcePort = 40000;
   uint16_t destinationPort = 5000;
+  // The capture's time of the packet; 0: one second after the one before.
+  uint64_t micros = 0;
+  // IPv4 only; IPv6 packets go from 2001:db8::1 to 2001:db8::2.
+  std::array<uint8_t, 4> source{192, 168, 0, 20};
+  std::array<uint8_t, 4> destination{192, 168, 0, 10};
+  uint32_t sequence = 0;    // TCP
+  uint8_t tcpFlags = 0x18;  // PSH, ACK
 };
 
 // The record as it is on the wire, from the link header on.

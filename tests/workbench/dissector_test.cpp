@@ -156,6 +156,25 @@ TEST_F(Dissector, InstalledAndOnAPortOfItsOwn) {
   EXPECT_EQ(lines, (std::vector<std::string>{"CONVEYOR\tSPEED_ACK", "\t"}));
 }
 
+// "02530D0A" is a STOP of the conveyor and a RAW of the press; on the
+// press's port, only the press's frames are tried.
+TEST_F(Dissector, AGroupsPortTriesThatGroupOnly) {
+  const std::string lua = dir_ + "/kora.lua";
+  ASSERT_EQ(
+      test::RunKora({"dissector", project_, "-o", lua, "--group-port", "PRESS=udp:7000"}).exitCode,
+      0);
+  const std::string capture = dir_ + "/ports.pcap";
+  ASSERT_TRUE(test::WriteCapture(capture, {{Hex("02530D0A"), false, false, 40000, 7000},
+                                           {Hex("02530D0A"), false, false, 7000, 40000},
+                                           {Hex("02530D0A"), false, false, 40000, 5000}}));
+  const std::vector<std::string> lines =
+      Fields(capture, {"-X", "lua_script:" + lua, "-d", "udp.port==5000,kora"},
+             {"kora.group", "kora.frame"});
+  if (skipped_) GTEST_SKIP() << "SKIPPED: tshark runs no Lua as superuser here";
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"PRESS\tRAW", "PRESS\tRAW", "CONVEYOR,PRESS\tSTOP,RAW"}));
+}
+
 // Frames that share their leading bytes, and a message two of them take: the
 // dissector's index finds what the matcher finds, for hits and misses alike.
 TEST_F(Dissector, FindsWhatTheMatcherFindsAmongFramesSharingTheirStart) {

@@ -278,5 +278,39 @@ TEST(FrameMatcher, IndexFindsWhatTryingEveryFrameFinds) {
   EXPECT_GT(matched, 5000);  // the messages reach the frames, not only misses
 }
 
+// The miss said at the frame's level: its length, then its end.
+TEST(FrameMissText, SaysLengthAndEndBeforeTheByte) {
+  const Project project = ProjectBuilder()
+                              .group("G")
+                              .receive("LINE")
+                              .constAscii("W")
+                              .array(3)
+                              .constAscii("[CR][LF]")
+                              .receive("ANY")
+                              .constAscii("V")
+                              .array(kVariableSize)
+                              .build();
+  const std::vector<FramePattern> patterns = CompilePatterns(project);
+  struct Case {
+    int frame;
+    const char* hex;
+    const char* text;
+  } cases[] = {
+      {0, "57 313233 0D0A", ""},
+      {0, "57 31323334 0D0A", "1 byte longer than the frame: 7 against 6"},
+      {0, "57 313233 0A",
+       "1 byte shorter than the frame: 5 against 6; ends with [LF], the frame "
+       "expects [CR][LF]"},
+      {0, "57 3132 0D0A0D", "ends with [LF][CR], the frame expects [CR][LF]"},
+      {0, "", "6 bytes shorter than the frame: 0 against 6; is empty, the frame expects [CR][LF]"},
+      {0, "57 313233 FFFF", "ends with FFFF, the frame expects [CR][LF]"},
+      {1, "56", "1 byte shorter than the frame's least: 1 against 2"},
+      {1, "56 31", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FrameMissText(patterns[static_cast<size_t>(c.frame)], Hex(c.hex)), c.text) << c.hex;
+  }
+}
+
 }  // namespace
 }  // namespace kora
