@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,15 +27,10 @@
 #include "app/print_menu_commands.h"
 #include "app/project_view.h"
 #include "app/tools_menu_commands.h"
-#include "editor/frame_editor_dialog.h"
 #include "link/exchange.h"
-#include "link/online_dialogs.h"
 #include "link/screen_fit_view.h"
 #include "link/transfer_dialog.h"
 #include "model/i18n.h"
-#include "print/print_view.h"
-#include "remote/remote_setting_dialog.h"
-#include "workbench/project_check.h"
 
 namespace kora {
 
@@ -92,46 +86,10 @@ std::string DraggedProject(const QMimeData* data) {
 
 }  // namespace
 
-WindowCommands DefaultWindowCommands() {
-  WindowCommands c;
-  c.frameEditor = [](QWidget* owner, Workspace& w, Prompter& p) {
-    return RunFrameEditor(owner, w.project, w.selection, p);
-  };
-  c.connect = [](QWidget* owner, Workspace& w, Prompter& p) { return RunConnect(owner, w.cpu, p); };
-  c.disconnect = [](QWidget* owner, Workspace& w, Prompter& p) { RunDisconnect(owner, w.cpu, p); };
-  c.port = [](QWidget* owner, Workspace& w, Prompter& p) { RunPortDialog(owner, w.cpu, p); };
-  c.write = [](QWidget* owner, Workspace& w, Prompter& p) {
-    RunWriteDialog(owner, w.line, w.Job(), p);
-  };
-  c.read = [](QWidget* owner, Workspace& w, Project& into, Selection& intoSelection, Prompter& p) {
-    return RunReadDialog(owner, w.line, w.JobFor(into, intoSelection), p);
-  };
-  c.compare = [](QWidget* owner, Workspace& w, Prompter& p) {
-    RunCompareDialog(owner, w.line, w.Job(), w.compareTarget, p);
-  };
-  c.remoteSetting = [](QWidget* owner, Workspace& w, Prompter& p) {
-    RunRemoteSetting(owner, w.cpu, p, w.line);
-  };
-  c.openPage = [](const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-  };
-  c.print = [](QWidget* owner, const Workspace& w) {
-    return PrintJob(owner, w.project, FindingTexts(w.project));
-  };
-  c.preview = [](QWidget* owner, const Workspace& w) {
-    ShowPreview(owner, w.project, FindingTexts(w.project));
-  };
-  c.printPreview = [](QWidget* owner, const Workspace& w, const std::function<void()>& exportPdf) {
-    ShowPrintPreview(owner, w.project, exportPdf, FindingTexts(w.project));
-  };
-  return c;
-}
-
 MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      prompter_(prompter),
       document_(prompter, std::move(settingsPath)) {
   setObjectName(QStringLiteral("MainWindow"));
   auto* central = new QWidget(this);
@@ -144,7 +102,7 @@ MainWindow::MainWindow(Prompter& prompter, std::string settingsPath, QWidget* pa
   setCentralWidget(formArea);
   setWindowIcon(EditorIcon());
   menu_ = new MenuBarView(
-      *this, [this](int id) { Dispatch(id); }, prompter_, document_.settingsPath());
+      *this, [this](int id) { Dispatch(id); }, document_.prompter(), document_.settingsPath());
   setAcceptDrops(true);
   imageSizeLabel_ = new QLabel(this);
   imageSizeLabel_->setObjectName(QStringLiteral("imageSizeLabel"));
@@ -237,14 +195,16 @@ void MainWindow::OpenManual() {
   const std::optional<std::string> page =
       ManualPage(QCoreApplication::applicationDirPath().toStdString(), CurrentLanguage());
   if (!page) {
-    prompter_.Show({MessageIcon::Error, kProgramTitle,
-                    Translate("MainWindow", "The manual is not installed (kora-editor/manual)."),
-                    false, "/usr/share/doc/kora-editor/manual/"});
+    document_.prompter().Show(
+        {MessageIcon::Error, kProgramTitle,
+         Translate("MainWindow", "The manual is not installed (kora-editor/manual)."), false,
+         "/usr/share/doc/kora-editor/manual/"});
     return;
   }
   if (!commands_.openPage(*page)) {
-    prompter_.Show({MessageIcon::Error, kProgramTitle,
-                    Translate("MainWindow", "No browser opened the manual."), false, *page});
+    document_.prompter().Show({MessageIcon::Error, kProgramTitle,
+                               Translate("MainWindow", "No browser opened the manual."), false,
+                               *page});
   }
 }
 
@@ -373,7 +333,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!line.Cancellable()) {
       QApplication::beep();
-    } else if (line.State() == LineState::Cancelling || AskCancelAndClose(prompter_)) {
+    } else if (line.State() == LineState::Cancelling || AskCancelAndClose(document_.prompter())) {
       line.RequestCancelAndClose();
     }
     return;

@@ -78,7 +78,6 @@ class MainWindow : public QMainWindow, public LineObserver {
   void OpenManual();
 
   Ui::MainWindowForm ui;
-  Prompter& prompter_;
   EditorDocument document_;
   // Whether this window has put up the busy cursor.
   bool busyCursor_ = false;
