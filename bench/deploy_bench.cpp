@@ -1,15 +1,18 @@
-// kora deploy of the largest project to one kora-sim, then to eight, each
-// paced at 38400 baud: the wall time of each run and kora's CPU time per
-// target. One run takes as long as the line needs (about 45 s), so this is a
-// plain program rather than a repeated benchmark. With --rfc2217 each
-// simulator is reached through a ser2net of its own, over RFC 2217.
+// kora deploy of the largest project to one kora-sim, then to eight (or
+// --lines N), each paced at 38400 baud: the wall time of each run, kora's CPU
+// time per target and the simulators' CPU share per line. One run takes as
+// long as the line needs (about 45 s), so this is a plain program rather than
+// a repeated benchmark. With --rfc2217 each simulator is reached through a
+// ser2net of its own, over RFC 2217.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -50,8 +53,27 @@ Run Deploy(const std::string& plan) {
 
 }  // namespace
 
+double ChildrenCpu() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 int main(int argc, char** argv) {
-  const bool network = argc > 1 && std::string(argv[1]) == "--rfc2217";
+  bool network = false;
+  size_t lines = 8;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--rfc2217") {
+      network = true;
+    } else if (option == "--lines" && i + 1 < argc) {
+      lines = std::max<size_t>(1, std::strtoul(argv[++i], nullptr, 10));
+    } else {
+      std::fprintf(stderr, "usage: deploy_bench [--rfc2217] [--lines N]\n");
+      return 2;
+    }
+  }
   const std::string dir = kora::test::TempDir();
   kora::RecordingPrompter prompter;
   kora::Project project = kora::test::LargestProject(kora::LinkType::Kora);
@@ -62,7 +84,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::unique_ptr<kora::test::SimProcess>> sims;
-  for (int i = 0; i < 8; ++i)
+  for (size_t i = 0; i < lines; ++i)
     sims.push_back(
         std::make_unique<kora::test::SimProcess>(std::vector<std::string>{"--baud", "38400"}));
   std::vector<std::unique_ptr<kora::test::Ser2net>> servers;
@@ -90,14 +112,23 @@ int main(int argc, char** argv) {
     std::ofstream(path) << text << "]}\n";
     return path;
   };
+  const double childrenBefore = ChildrenCpu();
   const Run one = Deploy(plan(1));
-  const Run eight = Deploy(plan(8));
+  const Run many = Deploy(plan(lines));
+  // The simulators are this program's children too: their CPU time comes in
+  // as they end. Idle, they cost nothing; the share is over the runs' lines.
+  servers.clear();
+  sims.clear();
+  const double simCpu = ChildrenCpu() - childrenBefore - one.cpu - many.cpu;
   std::printf("one target:    %.2f s wall, %.3f s CPU (%.2f %% of the wall time), exit %d\n",
               one.wall, one.cpu, 100 * one.cpu / one.wall, one.exitCode);
   std::printf(
-      "eight targets: %.2f s wall (%+.1f %% against one), %.3f s CPU, %.2f %% CPU per "
+      "%zu targets: %.2f s wall (%.3f times one), %.3f s CPU, %.2f %% CPU per "
       "target, exit %d\n",
-      eight.wall, 100 * (eight.wall - one.wall) / one.wall, eight.cpu,
-      100 * eight.cpu / eight.wall / 8, eight.exitCode);
-  return one.exitCode == 0 && eight.exitCode == 0 ? 0 : 1;
+      lines, many.wall, many.wall / one.wall, many.cpu, 100 * many.cpu / many.wall / lines,
+      many.exitCode);
+  std::printf(
+      "simulators (with --rfc2217, ser2net too): %.3f s CPU, %.2f %% of a core per paced line\n",
+      simCpu, 100 * simCpu / (one.wall + many.wall * static_cast<double>(lines)));
+  return one.exitCode == 0 && many.exitCode == 0 ? 0 : 1;
 }

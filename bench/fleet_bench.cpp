@@ -51,29 +51,48 @@ bool Write(const std::string& path, kora::Project project) {
   return bytes && kora::WriteFileAtomically(path, *bytes, error);
 }
 
-void Print(const char* what, const Run& run) {
-  std::printf("%-44s %7.2f s  (exit %d)\n", what, run.seconds, run.exitCode);
-  std::fflush(stdout);
-}
-
-}  // namespace
-
-int main() {
-  const std::string dir = kora::test::TempDir();
-  kora::Project intended = kora::test::LargestProject(kora::LinkType::Kora);
+// The intended project at a, and at b the same with one byte of one frame
+// changed: the same length, another checksum.
+bool WriteBoth(const kora::Project& intended, const std::string& a, const std::string& b) {
   kora::Project other = intended;
-  // One byte of one frame: the same length, another checksum.
   for (auto& frame : other.groups[0].frames) {
     if (!frame) continue;
     frame->segments[0].data[0] ^= 0x01;
     break;
   }
+  if (Write(a, intended) && Write(b, other)) return true;
+  std::fprintf(stderr, "fleet_bench: cannot write the projects\n");
+  return false;
+}
+
+void Print(const char* what, const Run& run) {
+  std::printf("%-44s %7.2f s  (exit %d)\n", what, run.seconds, run.exitCode);
+  std::fflush(stdout);
+}
+
+// --fleet: the same over 64 lines through ansible-playbook, for a project a
+// little above 4 KiB, so that the line's time does not hide Ansible's.
+int Fleet(const std::string& dir) {
   const std::string a = dir + "/intended.kor";
   const std::string b = dir + "/other.kor";
-  if (!Write(a, intended) || !Write(b, other)) {
-    std::fprintf(stderr, "fleet_bench: cannot write the projects\n");
-    return 1;
-  }
+  if (!WriteBoth(kora::test::LargerThan4KiB(), a, b)) return 1;
+  const std::string script = std::string(KORA_SOURCE_DIR) + "/bench/fleet_playbook.py";
+  const std::string collections = std::string(KORA_SOURCE_DIR) + "/ansible";
+  const std::string bin = kora::test::BinDir();
+  ::execlp("python3", "python3", script.c_str(), bin.c_str(), collections.c_str(), a.c_str(),
+           b.c_str(), static_cast<char*>(nullptr));
+  std::perror("fleet_bench: python3");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string dir = kora::test::TempDir();
+  if (argc > 1 && std::string(argv[1]) == "--fleet") return Fleet(dir);
+  const std::string a = dir + "/intended.kor";
+  const std::string b = dir + "/other.kor";
+  if (!WriteBoth(kora::test::LargestProject(kora::LinkType::Kora), a, b)) return 1;
   kora::test::SimProcess sim({"--baud", "38400"});
   const std::vector<std::string> line = {"--port", sim.Device(), "--slot", "0", "--what", "all"};
   const auto with = [&](std::vector<std::string> command, std::vector<std::string> tail) {

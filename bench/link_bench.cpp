@@ -1,6 +1,7 @@
 // Writes the largest project's frame data to kora-sim paced at 38400 baud over
-// a pseudo-terminal, and compares the time taken with what the line allows:
-// every character both ways at 10 bits per character.
+// a pseudo-terminal and reads it back, and compares the time taken with what
+// the line allows (every character both ways at 10 bits per character); with
+// the CPU time of this side and of the simulator's, as shares of the wall time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -17,9 +18,9 @@
 
 namespace {
 
-double CpuSeconds() {
+double CpuSeconds(int who = RUSAGE_SELF) {
   rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
+  ::getrusage(who, &usage);
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -62,7 +63,20 @@ size_t LineCharacters(size_t length) {
   return characters;
 }
 
-void BM_WriteLargestFrameBlock(benchmark::State& state) {
+// Characters on the line for one read of the block: each request (STX, 12
+// fields, check, ETX) and its answer (ACK, 7 fields, the data, check, EOT).
+size_t ReadCharacters(size_t length) {
+  size_t characters = 0;
+  for (size_t read = 0; read < length; read += 60) {
+    const size_t count = std::min<size_t>(60, length - read);
+    characters += 1 + 12 + 2 + 1 + 1 + 7 + 2 * count + 2 + 1;
+  }
+  return characters;
+}
+
+// direction 0: the write; 1: the write, then the read measured.
+void BM_LargestFrameBlock(benchmark::State& state) {
+  const bool read = state.range(0) == 1;
   int argc = 1;
   char name[] = "link_bench";
   char* argv[] = {name, nullptr};
@@ -75,36 +89,70 @@ void BM_WriteLargestFrameBlock(benchmark::State& state) {
     state.SkipWithError("the project does not fit a FRAME block");
     return;
   }
-  kora::test::SimProcess sim({"--baud", "38400"});
-  kora::CpuConnection cpu;
-  cpu.devices[0] = sim.Device();
-  cpu.makePort = [] { return kora::MakeSerialPort(kora::WaitMode::Blocking); };
-  kora::RecordingPrompter prompter;
-  kora::TransferWatcher watcher;
-  if (!kora::ConnectCpu(cpu, prompter, nullptr)) {
-    state.SkipWithError("cannot connect to kora-sim");
-    return;
+  double wall = 0, cpuTime = 0, simCpu = 0;
+  {
+    // The simulator is this program's child: its CPU time comes in once it ends.
+    const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
+    double simWall = 0;
+    {
+      kora::test::SimProcess sim({"--baud", "38400"});
+      const auto simStart = std::chrono::steady_clock::now();
+      kora::CpuConnection cpu;
+      cpu.devices[0] = sim.Device();
+      cpu.makePort = [] { return kora::MakeSerialPort(kora::WaitMode::Blocking); };
+      kora::RecordingPrompter prompter;
+      kora::TransferWatcher watcher;
+      if (!kora::ConnectCpu(cpu, prompter, nullptr)) {
+        state.SkipWithError("cannot connect to kora-sim");
+        return;
+      }
+      for (auto _ : state) {
+        if (read &&
+            !kora::SendImage(cpu, prompter, watcher, 0, kora::DataKind::FrameData, *block)) {
+          state.SkipWithError("the write failed");
+          break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
+        bool ok = false;
+        if (read) {
+          kora::Project back;
+          back.linkType = project.linkType;
+          kora::Selection selection;
+          ok = kora::ReceiveImage(cpu, prompter, watcher, back, selection, 0,
+                                  kora::DataKind::FrameData)
+                   .ok;
+        } else {
+          ok = kora::SendImage(cpu, prompter, watcher, 0, kora::DataKind::FrameData, *block);
+        }
+        cpuTime = CpuSeconds() - cpuStart;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!ok) state.SkipWithError(read ? "the read failed" : "the write failed");
+        state.SetIterationTime(wall);
+      }
+      kora::DisconnectCpu(cpu, prompter);
+      simWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - simStart).count();
+    }
+    simCpu = (CpuSeconds(RUSAGE_CHILDREN) - childrenBefore) / simWall;
   }
-  double wall = 0, cpuTime = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = CpuSeconds();
-    const int ok = kora::SendImage(cpu, prompter, watcher, 0, kora::DataKind::FrameData, *block);
-    cpuTime = CpuSeconds() - cpuStart;
-    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!ok) state.SkipWithError("the write failed");
-    state.SetIterationTime(wall);
-  }
-  kora::DisconnectCpu(cpu, prompter);
-  const double limit = LineCharacters(block->size()) * 10.0 / 38400.0;
+  const double limit =
+      (read ? ReadCharacters(block->size()) : LineCharacters(block->size())) * 10.0 / 38400.0;
   state.counters["block_bytes"] = static_cast<double>(block->size());
   state.counters["line_limit_s"] = limit;
   state.counters["wall_s"] = wall;
   state.counters["over_limit_pct"] = (wall / limit - 1.0) * 100.0;
   state.counters["cpu_s"] = cpuTime;
   state.counters["cpu_share_pct"] = cpuTime / wall * 100.0;
+  // Over the simulator's whole life, the write before a read included.
+  state.counters["sim_cpu_share_pct"] = simCpu * 100.0;
 }
-BENCHMARK(BM_WriteLargestFrameBlock)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LargestFrameBlock)
+    ->ArgName("read")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 # not for the sanitizer builds, which instrument the same functions.
 option(KORA_HARDENING "Build with the hardening flags of dpkg-buildflags" ON)
 find_program(KORA_DPKG_BUILDFLAGS dpkg-buildflags)
-if(KORA_HARDENING AND KORA_DPKG_BUILDFLAGS AND NOT KORA_FUZZ
+if(KORA_HARDENING AND KORA_DPKG_BUILDFLAGS AND NOT KORA_FUZZ AND NOT KORA_SANITIZE
    AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
   foreach(_kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(

@@ -283,175 +283,173 @@
         <translation>(없음)</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="72"/>
+        <location filename="../src/image/project_diff.cpp" line="75"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="75"/>
-        <location filename="../src/link/transfer.cpp" line="181"/>
-        <location filename="../src/link/transfer.cpp" line="386"/>
+        <location filename="../src/image/project_diff.cpp" line="301"/>
         <source>%1: %2 -&gt; %3</source>
         <translation>%1: %2 -&gt; %3</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="79"/>
+        <location filename="../src/image/project_diff.cpp" line="90"/>
         <source>%1: only in %2</source>
         <translation>%1: %2에만 있음</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="82"/>
+        <location filename="../src/image/project_diff.cpp" line="96"/>
         <source>%1: moved from slot %2 to %3</source>
         <translation>%1: 슬롯 %2에서 %3(으)로 옮겨짐</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="104"/>
+        <location filename="../src/image/project_diff.cpp" line="118"/>
         <source>parameters.ipAddress</source>
         <translation>기본 파라미터 IP 주소</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="106"/>
+        <location filename="../src/image/project_diff.cpp" line="120"/>
         <source>parameters.hsStationNo</source>
         <translation>기본 파라미터 고속 링크 국번</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="107"/>
+        <location filename="../src/image/project_diff.cpp" line="121"/>
         <source>parameters.subnetMask</source>
         <translation>기본 파라미터 서브넷 마스크</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="109"/>
+        <location filename="../src/image/project_diff.cpp" line="123"/>
         <source>parameters.ttl</source>
         <translation>기본 파라미터 TTL</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="110"/>
+        <location filename="../src/image/project_diff.cpp" line="124"/>
         <source>parameters.retryLimit</source>
         <translation>기본 파라미터 재시도 횟수</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="111"/>
+        <location filename="../src/image/project_diff.cpp" line="125"/>
         <source>parameters.connectionWaitTimeout</source>
         <translation>기본 파라미터 연결 대기 타임아웃</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="113"/>
+        <location filename="../src/image/project_diff.cpp" line="127"/>
         <source>parameters.disconnectionWaitTimeout</source>
         <translation>기본 파라미터 연결 해제 대기 타임아웃</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="115"/>
+        <location filename="../src/image/project_diff.cpp" line="129"/>
         <source>parameters.rxWaitTimeout</source>
         <translation>기본 파라미터 수신 대기 타임아웃</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="117"/>
+        <location filename="../src/image/project_diff.cpp" line="131"/>
         <source>parameters.connectionNo</source>
         <translation>기본 파라미터 연결 번호</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="119"/>
+        <location filename="../src/image/project_diff.cpp" line="133"/>
         <source>parameters.media</source>
         <translation>기본 파라미터 미디어</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="121"/>
+        <location filename="../src/image/project_diff.cpp" line="135"/>
         <source>parameters.gateway</source>
         <translation>기본 파라미터 게이트웨이</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="126"/>
+        <location filename="../src/image/project_diff.cpp" line="140"/>
         <source>type</source>
         <translation>타입</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="127"/>
+        <location filename="../src/image/project_diff.cpp" line="141"/>
         <source>format</source>
         <translation>형식</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="132"/>
+        <location filename="../src/image/project_diff.cpp" line="146"/>
         <source>size</source>
         <translation>크기</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="134"/>
+        <location filename="../src/image/project_diff.cpp" line="148"/>
         <source>data</source>
         <translation>데이터</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="139"/>
-        <location filename="../src/image/project_diff.cpp" line="206"/>
+        <location filename="../src/image/project_diff.cpp" line="153"/>
+        <location filename="../src/image/project_diff.cpp" line="220"/>
         <source>name</source>
         <translation>이름</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="140"/>
+        <location filename="../src/image/project_diff.cpp" line="154"/>
         <source>direction</source>
         <translation>방향</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="142"/>
+        <location filename="../src/image/project_diff.cpp" line="156"/>
         <source>immediateResponseSending</source>
         <translation>즉시 응답 송신</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="145"/>
+        <location filename="../src/image/project_diff.cpp" line="159"/>
         <source>area</source>
         <translation>영역</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="146"/>
+        <location filename="../src/image/project_diff.cpp" line="160"/>
         <source>immediateResponse</source>
         <translation>즉시 응답</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="152"/>
+        <location filename="../src/image/project_diff.cpp" line="166"/>
         <source>%1, segment %2</source>
         <translation>%1, 세그먼트 %2</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="203"/>
+        <location filename="../src/image/project_diff.cpp" line="217"/>
         <source>set</source>
         <translation>설정</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="204"/>
+        <location filename="../src/image/project_diff.cpp" line="218"/>
         <source>none (%1)</source>
         <translation>없음 (%1)</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="208"/>
+        <location filename="../src/image/project_diff.cpp" line="222"/>
         <source>asciiConversion</source>
         <translation>ASCII 변환</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="213"/>
+        <location filename="../src/image/project_diff.cpp" line="227"/>
         <source>reserved</source>
         <translation>예약 워드</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="222"/>
+        <location filename="../src/image/project_diff.cpp" line="236"/>
         <source>%1, %2</source>
         <translation>%1, %2</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="236"/>
+        <location filename="../src/image/project_diff.cpp" line="250"/>
         <source>%1, frame %2</source>
         <translation>%1, 프레임 %2</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="253"/>
+        <location filename="../src/image/project_diff.cpp" line="267"/>
         <source>group %1</source>
         <translation>그룹 %1</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="276"/>
+        <location filename="../src/image/project_diff.cpp" line="290"/>
         <source>group order</source>
         <translation>그룹 순서</translation>
     </message>
     <message>
-        <location filename="../src/image/project_diff.cpp" line="290"/>
+        <location filename="../src/image/project_diff.cpp" line="317"/>
         <source>linkType</source>
         <translation>링크 종류</translation>
     </message>
@@ -471,28 +469,28 @@
         <translation>코드 %1</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="186"/>
-        <location filename="../src/link/transfer.cpp" line="387"/>
+        <location filename="../src/link/transfer.cpp" line="185"/>
+        <location filename="../src/link/transfer.cpp" line="385"/>
         <source>frameArea</source>
         <translation>프레임 영역</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="187"/>
+        <location filename="../src/link/transfer.cpp" line="186"/>
         <source>frame data length</source>
         <translation>프레임 데이터 길이</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="188"/>
+        <location filename="../src/link/transfer.cpp" line="187"/>
         <source>frame data checksum</source>
         <translation>프레임 데이터 체크섬</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="323"/>
+        <location filename="../src/link/transfer.cpp" line="322"/>
         <source>the project</source>
         <translation>프로젝트</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="324"/>
+        <location filename="../src/link/transfer.cpp" line="323"/>
         <source>the module</source>
         <translation>모듈</translation>
     </message>
@@ -1548,57 +1546,57 @@
         <translation>시스템 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="227"/>
+        <location filename="../src/link/exchange.cpp" line="240"/>
         <source>&apos;Y(y)&apos;: no response!!</source>
         <translation>&apos;Y(y)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="228"/>
+        <location filename="../src/link/exchange.cpp" line="241"/>
         <source>&apos;Z(z)&apos;: no response!!</source>
         <translation>&apos;Z(z)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="232"/>
+        <location filename="../src/link/exchange.cpp" line="245"/>
         <source>BCC isn&apos;t coincident!!</source>
         <translation>BCC가 일치하지 않습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="236"/>
+        <location filename="../src/link/exchange.cpp" line="249"/>
         <source>EOT : No response!!</source>
         <translation>EOT : 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="246"/>
+        <location filename="../src/link/exchange.cpp" line="259"/>
         <source>Response Error</source>
         <translation>응답 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="247"/>
+        <location filename="../src/link/exchange.cpp" line="260"/>
         <source>Unknown Response !!</source>
         <translation>알 수 없는 응답입니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="252"/>
+        <location filename="../src/link/exchange.cpp" line="265"/>
         <source>Error Message 0x01 occured </source>
         <translation>오류 메시지 0x01이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="255"/>
+        <location filename="../src/link/exchange.cpp" line="268"/>
         <source>Error Message 0x02 occured </source>
         <translation>오류 메시지 0x02가 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="258"/>
+        <location filename="../src/link/exchange.cpp" line="271"/>
         <source>Error Message 0x03 occured </source>
         <translation>오류 메시지 0x03이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="262"/>
+        <location filename="../src/link/exchange.cpp" line="275"/>
         <source>NAK occured !!</source>
         <translation>NAK가 발생했습니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="263"/>
+        <location filename="../src/link/exchange.cpp" line="276"/>
         <source>EOT : No response !!</source>
         <translation>EOT : 응답이 없습니다 !!</translation>
     </message>
@@ -1674,62 +1672,62 @@
         <translation>타임아웃 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="407"/>
+        <location filename="../src/link/transfer.cpp" line="406"/>
         <source>Write basic parameters?</source>
         <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="409"/>
+        <location filename="../src/link/transfer.cpp" line="408"/>
         <source>Write frame data?</source>
         <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="410"/>
+        <location filename="../src/link/transfer.cpp" line="409"/>
         <source>Write basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="420"/>
+        <location filename="../src/link/transfer.cpp" line="419"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="427"/>
+        <location filename="../src/link/transfer.cpp" line="426"/>
         <source>Transfer Basic Parameters</source>
         <translation>기본 파라미터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="428"/>
+        <location filename="../src/link/transfer.cpp" line="427"/>
         <source>Transfer Frame Data</source>
         <translation>프레임 데이터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="476"/>
+        <location filename="../src/link/transfer.cpp" line="475"/>
         <source>Read basic parameters?</source>
         <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="478"/>
+        <location filename="../src/link/transfer.cpp" line="477"/>
         <source>Read frame data?</source>
         <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="479"/>
+        <location filename="../src/link/transfer.cpp" line="478"/>
         <source>Read basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="480"/>
+        <location filename="../src/link/transfer.cpp" line="479"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="490"/>
+        <location filename="../src/link/transfer.cpp" line="489"/>
         <source>Receive Basic Parameters</source>
         <translation>기본 파라미터 수신</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="499"/>
+        <location filename="../src/link/transfer.cpp" line="498"/>
         <source>Receive Frame Data</source>
         <translation>프레임 데이터 수신</translation>
     </message>
@@ -2265,65 +2263,121 @@
         <translation>%1: 서버가 회선을 %3 대신 %2 baud로 설정했습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="28"/>
+        <location filename="../src/link/serial_port.cpp" line="43"/>
         <source>no such device</source>
         <translation>장치가 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="31"/>
+        <location filename="../src/link/serial_port.cpp" line="46"/>
         <source>permission denied</source>
         <translation>권한이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="37"/>
+        <location filename="../src/link/serial_port.cpp" line="52"/>
         <source> (the user must belong to the group &apos;%1&apos; that owns the device, usually dialout; log in again after joining it)</source>
         <translation> (사용자는 장치를 소유한 그룹 &apos;%1&apos;(보통 dialout)에 속해야 합니다. 그룹에 가입한 뒤 다시 로그인하십시오)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="42"/>
+        <location filename="../src/link/serial_port.cpp" line="57"/>
         <source> (the device may be in use by another program)</source>
         <translation> (다른 프로그램이 장치를 사용 중일 수 있습니다)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="79"/>
+        <location filename="../src/link/serial_port.cpp" line="97"/>
         <source>%1: the line speed %2 cannot be set (%3)</source>
         <translation>%1: 통신 속도 %2을(를) 설정할 수 없습니다 (%3)</translation>
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="108"/>
+        <location filename="../src/link/port_lock.cpp" line="312"/>
         <source>%1: the line is in use by %2</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="116"/>
-        <location filename="../src/link/port_lock.cpp" line="120"/>
+        <location filename="../src/link/port_lock.cpp" line="160"/>
+        <source>a folder</source>
+        <translation>폴더</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="161"/>
+        <source>a symbolic link</source>
+        <translation>심볼릭 링크</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="162"/>
+        <source>a FIFO</source>
+        <translation>FIFO</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="163"/>
+        <source>a socket</source>
+        <translation>소켓</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="164"/>
+        <source>a device</source>
+        <translation>장치</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="174"/>
+        <source>%1: the line&apos;s lock file %2 is not a regular file but %3 of the user %4; it must be removed before the line can be used</source>
+        <translation>%1: 회선의 잠금 파일 %2은(는) 일반 파일이 아니라 사용자 %4의 %3입니다. 회선을 사용하려면 먼저 지워야 합니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="179"/>
+        <source>%1: the line&apos;s lock file %2 cannot be opened (%3)</source>
+        <translation>%1: 회선의 잠금 파일 %2을(를) 열 수 없습니다 (%3)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="204"/>
+        <location filename="../src/link/port_lock.cpp" line="208"/>
         <source>another program</source>
         <translation>다른 프로그램</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="125"/>
+        <location filename="../src/link/port_lock.cpp" line="213"/>
         <source>process %1</source>
         <translation>프로세스 %1</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="126"/>
+        <location filename="../src/link/port_lock.cpp" line="214"/>
         <source>process %1 (%2)</source>
         <translation>프로세스 %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="270"/>
+        <location filename="../src/link/port_lock.cpp" line="363"/>
+        <source>it is not a folder</source>
+        <translation>폴더가 아닙니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="365"/>
+        <source>this user cannot make files in it (%1)</source>
+        <translation>이 사용자는 그 안에 파일을 만들 수 없습니다 (%1)</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="367"/>
+        <source>the lock folder %1 (KORA_LOCK_DIR) cannot be used: %2</source>
+        <translation>잠금 폴더 %1 (KORA_LOCK_DIR)을(를) 사용할 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/link/port_lock.cpp" line="409"/>
         <source>%1: the line cannot be locked (%2)</source>
         <translation>%1: 회선을 잠글 수 없습니다 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="278"/>
+        <location filename="../src/link/port_lock.cpp" line="416"/>
         <source>%1: the line is in use by %2; waiting for it was cancelled</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. 기다리기가 취소되었습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="282"/>
+        <location filename="../src/link/port_lock.cpp" line="419"/>
         <source>%1: the line is in use by %2; gave up after waiting %3 for it</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. %3 동안 기다린 뒤 포기했습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/link/lock_wait_dialog.cpp" line="12"/>
+        <source>Waiting until it is free…</source>
+        <translation>회선이 비기를 기다리는 중…</translation>
     </message>
 </context>
 <context>
@@ -3092,27 +3146,27 @@
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="414"/>
+        <location filename="../src/link/transfer.cpp" line="413"/>
         <source>Slot %1.</source>
         <translation>슬롯 %1.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="416"/>
+        <location filename="../src/link/transfer.cpp" line="415"/>
         <source>Slot %1, alternate area.</source>
         <translation>슬롯 %1, 보조 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="417"/>
+        <location filename="../src/link/transfer.cpp" line="416"/>
         <source>Slot %1, primary area.</source>
         <translation>슬롯 %1, 주 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="449"/>
+        <location filename="../src/link/transfer.cpp" line="448"/>
         <source>Write cancelled after the basic parameters; the frames were not written.</source>
         <translation>기본 파라미터를 쓴 뒤 쓰기가 취소되었습니다. 프레임은 쓰지 않았습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="466"/>
+        <location filename="../src/link/transfer.cpp" line="465"/>
         <source>Written in full; the verify was cancelled.</source>
         <translation>모두 썼습니다. 검증은 취소되었습니다.</translation>
     </message>
@@ -3330,22 +3384,22 @@
     <name>kora::EmulateModuleDialog</name>
     <message>
         <location filename="../src/workbench/emulate_module_dialog.cpp" line="53"/>
-        <location filename="../src/workbench/emulate_module_dialog.cpp" line="111"/>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="120"/>
         <source>Stopped.</source>
         <translation>정지했습니다.</translation>
     </message>
     <message>
-        <location filename="../src/workbench/emulate_module_dialog.cpp" line="93"/>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="102"/>
         <source>Not started: %1</source>
         <translation>시작하지 못했습니다: %1</translation>
     </message>
     <message>
-        <location filename="../src/workbench/emulate_module_dialog.cpp" line="123"/>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="132"/>
         <source>Listening on %1 %2:%3</source>
         <translation>%1 %2:%3 에서 수신 대기 중</translation>
     </message>
     <message>
-        <location filename="../src/workbench/emulate_module_dialog.cpp" line="206"/>
+        <location filename="../src/workbench/emulate_module_dialog.cpp" line="215"/>
         <source>The bytes were not stored: %1</source>
         <translation>바이트를 저장하지 못했습니다: %1</translation>
     </message>

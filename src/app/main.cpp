@@ -11,6 +11,7 @@
 #include "app/prompter_view.h"
 #include "app/settings.h"
 #include "image/file_io.h"
+#include "link/lock_wait_dialog.h"
 #include "link/settings_file.h"
 #include "model/i18n.h"
 #include "model/project_texts.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
   kora::InstallTranslators(kora::ReadLanguage(settingsPath));
 
   kora::QtPrompter prompter;
+  // A line that another user holds is waited for with its holder named and a Cancel.
+  kora::LockWaitDialog lockWait;
+  kora::SetLockWaitPrompt(&lockWait);
   kora::MainWindow window(prompter, settingsPath);
   prompter.SetMainWindow(&window);
   window.show();

@@ -106,6 +106,10 @@ unsigned NumberOption(const std::string& text, const std::string& option, unsign
 }
 
 std::string ResolvePortDevice(const std::string& port) {
+  // Users who agreed on a lock folder that cannot be used would otherwise
+  // each lock elsewhere and share the line.
+  if (const std::string problem = LockDirectoryProblem(); !problem.empty())
+    throw UsageError(problem);
   for (int i = 0; i < kComPortCount; ++i) {
     if (QString::fromStdString(port).compare(QString::fromStdString(ComPortName(i)),
                                              Qt::CaseInsensitive) != 0) {

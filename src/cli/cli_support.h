@@ -94,7 +94,8 @@ bool Interrupted();
 int InterruptedExit();
 
 // A device path as it stands, or COM1..COM4 (any case) as the editor binds
-// them in its settings file (the default devices when it has none).
+// them in its settings file (the default devices when it has none). A lock
+// folder ($KORA_LOCK_DIR) that cannot be used is a UsageError.
 std::string ResolvePortDevice(const std::string& port);
 
 // The value of a numeric option, digits within least..most; UsageError

@@ -84,11 +84,6 @@ int Blocks(size_t bytes) {
   return static_cast<int>((bytes + kBlockBytes - 1) / kBlockBytes);
 }
 
-// Two names of one line are one port.
-std::string LineKey(const std::string& device) {
-  return CanonicalPortName(device);
-}
-
 // Reads the plan and checks every target before any port is opened.
 std::vector<Target> LoadPlan(const std::string& path) {
   const QByteArray json = ReadJsonFile(path);
@@ -302,7 +297,7 @@ class Deployment {
     TransferTarget chosen = target.transfer;
     TransferTarget readTarget = target.transfer;
     TransferOutcome outcome = TransferOutcome::Failed;
-    std::vector<std::string> differences;  // what a verify found
+    std::vector<Difference> differences;  // what a verify found
     const CpuMode mode = target.cpu;
     if (ConnectCpu(cpu, prompter, [mode](CpuMode& m) {
           m = mode;
@@ -328,7 +323,7 @@ class Deployment {
         if (!differences.empty()) {
           // The module holds something else than was written.
           status.phase = Status::Phase::Failed;
-          status.message = "written, but the module differs: " + differences.front();
+          status.message = "written, but the module differs: " + differences.front().text;
           if (differences.size() > 1)
             status.message += " (and " + std::to_string(differences.size() - 1) + " more)";
           break;

@@ -14,6 +14,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
+#include "cli/match_output.h"
 #include "cli/project_io.h"
 #include "image/file_io.h"
 #include "model/number_text.h"
@@ -40,6 +41,7 @@ struct EmulateOptions {
   std::string pause;
   bool json = false;
   bool quiet = false;
+  TrafficOptions traffic;
 };
 
 int signalPipe[2] = {-1, -1};
@@ -155,7 +157,7 @@ int RunEmulate(const EmulateOptions& o) {
   }
   // The module drops a frame left unfinished for its Rx waiting time-out.
   times.unfinishedMs = std::max<int>(project.parameters.rxWaitTimeout, 1) * 1000;
-  ModuleEmulator emulator(project, group);
+  ModuleEmulator emulator(project, group, GroupPortsFor(o.traffic, o.project, project));
   emulator.SetFaults(faults);
   if (!o.memory.empty()) {
     std::vector<uint8_t> bytes;
@@ -270,6 +272,7 @@ const CommandRegistration kEmulate{
        AddValue(app, "--connect", o->connect, "tcp:HOST:PORT",
                 "Connects to the partner, as a module that is the client does.");
        AddValue(app, "--group", o->group, "NAME", "Only the Receive frames of this group.");
+       AddGroupPorts(app, o->traffic);
        AddValue(
            app, "--memory", o->memory, "FILE",
            "Loads the memory first: a JSON object of areas and HEX bytes, {\"%MB100\": \"0102\"}.");

@@ -15,6 +15,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/project_io.h"
+#include "image/byte_order.h"
 #include "image/file_io.h"
 #include "image/module_image.h"
 #include "image/project_diff.h"
@@ -22,6 +23,7 @@
 #include "image/project_json.h"
 #include "model/frame_info.h"
 #include "model/project_texts.h"
+#include "model/segment_codec.h"
 
 namespace kora::cli {
 
@@ -135,12 +137,31 @@ int RunImport(const FileOptions& o) {
   return kExitOk;
 }
 
+// A block as --json shows it: its bytes in HEX, its size, and the checksum
+// and length its header carries.
+QJsonObject BlockJson(const Block& block, LinkType layout) {
+  const bool bigEndian = layout == LinkType::Korax;
+  QJsonObject object{{"size", static_cast<qint64>(block.size())},
+                     {"hex", QString::fromStdString(
+                                 BytesToHexText(block.data(), static_cast<int>(block.size())))}};
+  if (block.size() >= kBlockHeaderSize) {
+    object["checksum"] = Get16(block.data() + kChecksumOffset, bigEndian);
+    object["length"] = Get16(block.data() + kLengthOffset, bigEndian);
+  }
+  return object;
+}
+
 int RunImage(const FileOptions& o) {
+  if (!o.json && o.para.empty()) throw UsageError("--para is required");
+  if (!o.json && o.frame.empty()) throw UsageError("--frame is required");
   // One file cannot hold both blocks: the second would silently replace the first.
-  if (SameFile(o.para, o.frame)) {
+  // The two blocks are written side by side and renamed into place.
+  if (!o.para.empty() && !o.frame.empty() && SameFile(o.para, o.frame)) {
     throw UsageError("--para and --frame name the same file '" + o.para + "'");
   }
-  // The two blocks are written side by side and renamed into place.
+  if (o.para.empty() != o.frame.empty()) {
+    throw UsageError("--para and --frame write the two blocks together");
+  }
   if (IsStandardStream(o.para) || IsStandardStream(o.frame)) {
     throw UsageError("--para and --frame write two files, not the standard output");
   }
@@ -152,6 +173,16 @@ int RunImage(const FileOptions& o) {
   if (!Report(prompter, BuildImages(project, imageTarget, frameArea, images))) {
     throw FailedError("no image was written");
   }
+  if (o.json) {
+    WriteOutput("",
+                JsonLine({{"linkType", project.linkType == LinkType::Korax ? "KORAX" : "KORA"},
+                          {"target", QString::fromStdString(o.target)},
+                          {"area", QString::fromStdString(o.area)},
+                          {"para", BlockJson(*images.paraImage, project.linkType)},
+                          {"frame", BlockJson(*images.frameImage, project.linkType)},
+                          {"project", QJsonDocument::fromJson(ProjectToJson(project)).object()}}));
+  }
+  if (o.para.empty()) return kExitOk;
   // The two blocks make one image: either file alone would be taken for it,
   // so neither replaces anything until both are written.
   StagedFile paraFile;
@@ -201,12 +232,13 @@ int RunDiff(const FileOptions& o) {
   StderrPrompter prompter;
   const Project a = LoadProjectPath(o.input, std::nullopt, prompter);
   const Project b = LoadProjectPath(o.other, std::nullopt, prompter);
-  const std::vector<std::string> lines =
+  const std::vector<Difference> found =
       ProjectDifferences(a, b, o.input, o.other, {.bySlot = o.bySlot});
+  const std::vector<std::string> lines = DifferenceLines(found);
   if (o.json) {
-    QJsonArray differences;
-    for (const std::string& line : lines) differences.append(QString::fromStdString(line));
-    WriteOutput("", JsonLine({{"same", lines.empty()}, {"differences", differences}}));
+    WriteOutput("", JsonLine({{"same", lines.empty()},
+                              {"differences", DifferenceLinesJson(found)},
+                              {"changes", DifferenceObjectsJson(found)}}));
   } else {
     std::string out;
     for (const std::string& line : lines) out += line + "\n";
@@ -255,12 +287,17 @@ const CommandRegistration kImage{
      WithOptions(
          [](CLI::App& app, FileOptions& o) {
            AddInput(app, o.input, "IN.json", kProjectHelp);
-           AddValue(app, "--para", o.para, "PARA.bin", "The PARA block to write.")->required();
-           AddValue(app, "--frame", o.frame, "FRAME.bin", "The FRAME block to write.")->required();
+           AddValue(app, "--para", o.para, "PARA.bin",
+                    "The PARA block to write (required without --json).");
+           AddValue(app, "--frame", o.frame, "FRAME.bin",
+                    "The FRAME block to write (required without --json).");
            AddChoice(app, "--target", o.target, {"file", "module"},
                      "What the offsets are for: the project file or the module (default).");
            AddChoice(app, "--area", o.area, {"primary", "alternate"},
                      "The module's frame area (default primary).");
+           AddFlag(app, "--json", o.json,
+                   "Prints both blocks in HEX with their sizes and checksums, and the project, "
+                   "as one JSON object.");
          },
          RunImage)}};
 

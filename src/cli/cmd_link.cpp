@@ -54,12 +54,6 @@ const char* LinkName(LinkType type) {
   return type == LinkType::Korax ? "KORAX" : "KORA";
 }
 
-QJsonArray JsonLines(const std::vector<std::string>& lines) {
-  QJsonArray array;
-  for (const std::string& line : lines) array.append(QString::fromStdString(line));
-  return array;
-}
-
 void PrintJson(QJsonObject object) {
   object["version"] = 1;
   WriteOutput("", QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + "\n");
@@ -228,12 +222,14 @@ int RunWrite(const LinkCommandOptions& o) {
     return failed(trouble);
   }
   if (o.json) {
-    QJsonObject result{
-        {"written", true}, {"verified", o.verify}, {"differences", JsonLines(written.differences)}};
+    QJsonObject result{{"written", true},
+                       {"verified", o.verify},
+                       {"differences", DifferenceLinesJson(written.differences)},
+                       {"changes", DifferenceObjectsJson(written.differences)}};
     result["same"] = o.verify ? QJsonValue(written.differences.empty()) : QJsonValue();
     PrintJson(result);
   } else {
-    PrintDifferences(written.differences);
+    PrintDifferences(DifferenceLines(written.differences));
   }
   return written.differences.empty() ? kExitOk : kExitFailed;
 }
@@ -263,10 +259,11 @@ int RunVerify(const LinkCommandOptions& o) {
   }
   if (o.json) {
     PrintJson({{"same", same},
-               {"differences", JsonLines(compared.differences)},
+               {"differences", DifferenceLinesJson(compared.differences)},
+               {"changes", DifferenceObjectsJson(compared.differences)},
                {"moduleLinkType", LinkName(session.project.linkType)}});
   } else {
-    PrintDifferences(compared.differences);
+    PrintDifferences(DifferenceLines(compared.differences));
     if (same) WriteOutput("", std::string(kSameConfigurationText) + "\n");
   }
   return same ? kExitOk : kExitFailed;
@@ -281,6 +278,7 @@ int RunRead(const LinkCommandOptions& o) {
   const OtherLayout other = o.link.empty() ? OtherLayout::Adopt : OtherLayout::Refuse;
   Session session(o);
   if (o.link == "KORAX") session.project.linkType = LinkType::Korax;
+  if (o.area == "alternate") session.frameArea = FrameArea::Alternate;
 
   if (Interrupted() || !session.Connect()) {
     return session.Failed(kExitFailed);
@@ -363,6 +361,8 @@ const CommandRegistration kRead{
            AddSlotWhatCpu(app, o);
            AddChoice(app, "--link", o.link, {"KORA", "KORAX"},
                      "Refuses a module of the other link type (default: take the module's).");
+           AddChoice(app, "--area", o.area, {"primary", "alternate"},
+                     "The module's frame area to read (default primary).");
            AddValue(app, "-o,--output", o.output, "FILE",
                     "The project to write: .kor, or project JSON (.json); - writes stdout "
                     "(required without --json).");

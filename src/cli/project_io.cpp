@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include <QJsonObject>
+
 #include "cli/cli_support.h"
 #include "image/file_io.h"
 #include "image/project_file.h"
@@ -119,6 +121,28 @@ void SaveProjectPath(const std::string& path, Project& project, Prompter& prompt
     bytes = std::move(*file);
   }
   WriteOutput(path, std::string(bytes.begin(), bytes.end()));
+}
+
+QJsonArray DifferenceLinesJson(const std::vector<Difference>& differences) {
+  QJsonArray array;
+  for (const Difference& difference : differences)
+    array.append(QString::fromStdString(difference.text));
+  return array;
+}
+
+QJsonArray DifferenceObjectsJson(const std::vector<Difference>& differences) {
+  const auto side = [](const std::optional<std::string>& value) {
+    return value ? QJsonValue(QString::fromStdString(*value)) : QJsonValue();
+  };
+  QJsonArray array;
+  for (const Difference& difference : differences) {
+    array.append(QJsonObject{{"where", QString::fromStdString(difference.where)},
+                             {"what", QString::fromStdString(difference.what)},
+                             {"a", side(difference.a)},
+                             {"b", side(difference.b)},
+                             {"text", QString::fromStdString(difference.text)}});
+  }
+  return array;
 }
 
 }  // namespace kora::cli

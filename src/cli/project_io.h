@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "image/project_diff.h"
 #include "model/model.h"
 #include "model/prompter.h"
 
@@ -28,6 +31,12 @@ void SaveProjectPath(const std::string& path, Project& project, Prompter& prompt
 // The bytes of a JSON file (a regular file of at most 16 MiB); throws
 // UsageError naming the path when it cannot be read.
 QByteArray ReadJsonFile(const std::string& path);
+
+// The lines of the differences, as the text output prints them, and the
+// differences as objects ({"where", "what", "a", "b", "text"}, a side that
+// lacks the part null), for the --json results that carry both.
+QJsonArray DifferenceLinesJson(const std::vector<Difference>& differences);
+QJsonArray DifferenceObjectsJson(const std::vector<Difference>& differences);
 
 // "-": stdin as an input, stdout as an output.
 bool IsStandardStream(const std::string& path);

@@ -66,28 +66,42 @@ class Differences {
   Differences(std::string nameA, std::string nameB)
       : nameA_(std::move(nameA)), nameB_(std::move(nameB)) {}
 
-  // A field of a part; what is the field's name, translated here.
+  // A field of a part; what is the field's name, translated in the line.
   void Field(const std::string& where, const char* what, const std::string& a,
              const std::string& b) {
-    Value(Fill(Translate("Differences", "%1: %2"), {where, Translate("Differences", what)}), a, b);
+    if (a == b) return;
+    found_.push_back(ValueDifference(
+        where, what,
+        Fill(Translate("Differences", "%1: %2"), {where, Translate("Differences", what)}), a, b));
   }
-  void Value(const std::string& where, const std::string& a, const std::string& b) {
-    if (a != b) lines_.push_back(Fill(Translate("Differences", "%1: %2 -> %3"), {where, a, b}));
+  // A field of the whole project, or a basic parameter ("parameters.ttl").
+  void Value(const char* key, const std::string& a, const std::string& b) {
+    if (a == b) return;
+    const std::string name = key;
+    const size_t dot = name.find('.');
+    found_.push_back(ValueDifference(dot == std::string::npos ? "" : name.substr(0, dot),
+                                     dot == std::string::npos ? name : name.substr(dot + 1),
+                                     Translate("Differences", key), a, b));
   }
-  void OnlyIn(const std::string& where, bool inA) {
-    lines_.push_back(
-        Fill(Translate("Differences", "%1: only in %2"), {where, inA ? nameA_ : nameB_}));
+  // A part one side alone holds; kind says what it is ("group", "frame", "segment").
+  void OnlyIn(const std::string& where, const char* kind, bool inA) {
+    Difference difference{
+        where, kind, std::nullopt, std::nullopt,
+        Fill(Translate("Differences", "%1: only in %2"), {where, inA ? nameA_ : nameB_})};
+    (inA ? difference.a : difference.b) = where;
+    found_.push_back(std::move(difference));
   }
   void Moved(const std::string& where, int from, int to) {
-    lines_.push_back(Fill(Translate("Differences", "%1: moved from slot %2 to %3"),
-                          {where, SlotText(from), SlotText(to)}));
+    found_.push_back({where, "slot", SlotText(from), SlotText(to),
+                      Fill(Translate("Differences", "%1: moved from slot %2 to %3"),
+                           {where, SlotText(from), SlotText(to)})});
   }
-  const std::vector<std::string>& lines() const { return lines_; }
+  std::vector<Difference>& found() { return found_; }
 
  private:
   std::string nameA_;
   std::string nameB_;
-  std::vector<std::string> lines_;
+  std::vector<Difference> found_;
 };
 
 void DiffParameters(const Project& a, const Project& b, Differences& diff) {
@@ -96,7 +110,7 @@ void DiffParameters(const Project& a, const Project& b, Differences& diff) {
   // A parameter reads "parameters.ttl" in kora's words; the editor names it
   // as the Basic Parameters dialog does.
   const auto value = [&](const char* name, const std::string& x, const std::string& y) {
-    diff.Value(Translate("Differences", name), x, y);
+    diff.Value(name, x, y);
   };
   const auto number = [&](const char* name, uint16_t x, uint16_t y) {
     value(name, std::to_string(x), std::to_string(y));
@@ -153,7 +167,7 @@ void DiffFrame(const std::string& where, const Frame& f, const Frame& g, Differe
     const bool inA = s.type != SegmentType::None;
     const bool inB = t.type != SegmentType::None;
     if (inA != inB) {
-      diff.OnlyIn(at, inA);
+      diff.OnlyIn(at, "segment", inA);
     } else if (inA) {
       DiffSegment(at, s, t, diff);
     }
@@ -224,12 +238,12 @@ void DiffGroup(const std::string& where, const Group& a, const Group& b, LinkTyp
   for (int j = 0; j < kFrameSlots; ++j) {
     const auto& g = b.frames[static_cast<size_t>(j)];
     // A frame added in this slot is told before the one that moved out of it.
-    if (g && !met[static_cast<size_t>(j)]) diff.OnlyIn(label(*g, j), false);
+    if (g && !met[static_cast<size_t>(j)]) diff.OnlyIn(label(*g, j), "frame", false);
     const auto& f = a.frames[static_cast<size_t>(j)];
     if (!f) continue;
     const int k = meets[static_cast<size_t>(j)];
     if (k < 0) {
-      diff.OnlyIn(label(*f, j), true);
+      diff.OnlyIn(label(*f, j), "frame", true);
       continue;
     }
     if (k != j) {
@@ -258,7 +272,7 @@ void DiffGroups(const Project& a, const Project& b, bool bySlot, Differences& di
       if (!matched[i] && TextOf(b.groups[i].name) == TextOf(group.name)) found = i;
     }
     if (found == b.groups.size()) {
-      diff.OnlyIn(label(group), true);
+      diff.OnlyIn(label(group), "group", true);
       continue;
     }
     matched[found] = true;
@@ -273,27 +287,40 @@ void DiffGroups(const Project& a, const Project& b, bool bySlot, Differences& di
       }
       return names;
     };
-    diff.Value(Translate("Differences", "group order"), order(a), order(b));
+    diff.Value(QT_TRANSLATE_NOOP("Differences", "group order"), order(a), order(b));
   }
   for (size_t i = 0; i < b.groups.size(); ++i) {
-    if (!matched[i]) diff.OnlyIn(label(b.groups[i]), false);
+    if (!matched[i]) diff.OnlyIn(label(b.groups[i]), "group", false);
   }
 }
 
 }  // namespace
 
-std::vector<std::string> ProjectDifferences(const Project& a, const Project& b,
-                                            const std::string& nameA, const std::string& nameB,
-                                            DiffParts parts) {
+Difference ValueDifference(std::string where, std::string what, const std::string& key,
+                           std::string a, std::string b) {
+  std::string text = Fill(Translate("Differences", "%1: %2 -> %3"), {key, a, b});
+  return {std::move(where), std::move(what), std::move(a), std::move(b), std::move(text)};
+}
+
+std::vector<std::string> DifferenceLines(const std::vector<Difference>& differences) {
+  std::vector<std::string> lines;
+  lines.reserve(differences.size());
+  for (const Difference& difference : differences) lines.push_back(difference.text);
+  return lines;
+}
+
+std::vector<Difference> ProjectDifferences(const Project& a, const Project& b,
+                                           const std::string& nameA, const std::string& nameB,
+                                           DiffParts parts) {
   Differences diff(nameA, nameB);
   if (parts.linkType) {
-    diff.Value(Translate("Differences", "linkType"),
+    diff.Value(QT_TRANSLATE_NOOP("Differences", "linkType"),
                a.linkType == LinkType::Korax ? "KORAX" : "KORA",
                b.linkType == LinkType::Korax ? "KORAX" : "KORA");
   }
   if (parts.parameters) DiffParameters(a, b, diff);
   if (parts.groups) DiffGroups(a, b, parts.bySlot, diff);
-  return diff.lines();
+  return std::move(diff.found());
 }
 
 }  // namespace kora

@@ -148,8 +148,16 @@ void SendRequest(CpuConnection& cpu, std::string_view body) {
   if (!cpu.port->IsOpen()) TraceAnswer(cpu, {}, "device gone");
 }
 
+size_t ReadBlockLength(const Response& response) {
+  // ACK, more flag (2), sequence (2), two characters, the count (2), then
+  // count data bytes as hexadecimal pairs, the check (2) and EOT.
+  if (response.At(0) != kAck || response.count < 8) return 0;
+  const size_t n = DecodeHexPairAnyCase(response.At(6), response.At(7));
+  return n <= static_cast<size_t>(kBlockBytes) ? 11 + 2 * n : 0;
+}
+
 Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, bool clearErrors,
-                         const AnswerBelongs& belongs) {
+                         const AnswerBelongs& belongs, const AnswerLength& length) {
   Clock& clock = ClockOf(cpu);
   const uint32_t start = clock.NowMs();
   Response response;
@@ -201,8 +209,13 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
       response.timedOut = true;
       break;
     }
-    // Block until the next character or one millisecond past the limit.
-    if (!got && !ended) cpu.port->WaitForBytes(static_cast<int>(limitMs - elapsed + 1));
+    // Block until the next character (or the rest of an answer of known
+    // length) or one millisecond past the limit.
+    if (!got && !ended) {
+      const size_t whole = length ? length(response) : 0;
+      const size_t rest = whole > response.count ? whole - response.count : 1;
+      cpu.port->WaitForCount(rest, static_cast<int>(limitMs - elapsed + 1));
+    }
     // A line that is gone gives no answer.
     if (!ended && !cpu.port->IsOpen()) {
       if (passed) {

@@ -66,8 +66,15 @@ bool ReadBlockBelongs(const Response& response);
 // at EOT; a time-out once more than limitMs have passed since the request, even
 // when the answer is complete. clearErrors clears the port's error state after
 // every read that yields nothing (the disconnect exchange).
+// The number of characters an answer has at least, told from its start (a
+// read-block answer gives its data length in its eighth character); more
+// than the characters so far, or none to wait for one character at a time.
+using AnswerLength = std::function<size_t(const Response&)>;
+// For a read-block answer.
+size_t ReadBlockLength(const Response& response);
 Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs,
-                         bool clearErrors = false, const AnswerBelongs& belongs = {});
+                         bool clearErrors = false, const AnswerBelongs& belongs = {},
+                         const AnswerLength& length = {});
 
 // A positive answer to a "y" or "z" request: true when valid, else false after a message.
 [[nodiscard]] bool CheckAck(const Response& response, char letter, Prompter& prompter);

@@ -35,7 +35,7 @@ void ShowFound(QWidget* owner, const LineOutcome& outcome, bool verifying, Promp
       verifying
           ? Translate("Link", "The module does not hold what was written (project -> module):")
           : Translate("Link", "The module differs from the project (project -> module):"),
-      outcome.differences);
+      DifferenceLines(outcome.differences));
 }
 
 }  // namespace

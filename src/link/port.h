@@ -35,6 +35,15 @@ class Port {
   // Blocks until at least one byte is waiting or timeoutMs has passed; never
   // spins. Returns true when bytes are waiting.
   virtual bool WaitForBytes(int timeoutMs) = 0;
+  // The same, waiting in one wake for count bytes where the port can (an
+  // answer's known length: one wake for the answer, not one per character);
+  // it also wakes once the bytes, at the line's speed, should long have
+  // come, so that a shorter answer is not held up to the time limit. A port
+  // that cannot wakes at the first byte, as WaitForBytes.
+  virtual bool WaitForCount(size_t count, int timeoutMs) {
+    (void)count;
+    return WaitForBytes(timeoutMs);
+  }
   virtual bool DiscardInput() = 0;
   virtual bool DiscardOutput() = 0;
   // Discards what waits and what the far side still holds from the line (a

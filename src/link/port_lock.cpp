@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
+#include <pwd.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +32,7 @@ std::atomic<long long> lockTimeoutMs{kDefaultPortLockTimeout.count()};
 std::atomic<bool> waitsCancelled{false};
 // Made readable, once and for good, by CancelPortLockWaits; every wait watches it.
 const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+LockWaitPrompt* waitPrompt = nullptr;
 
 std::string Errno(int code) {
   return std::strerror(code);
@@ -43,14 +44,31 @@ bool UsableDirectory(const char* path) {
          ::access(path, W_OK | X_OK) == 0;
 }
 
-std::string LockDirectory() {
-  // A folder of its own where the users of a line agree on one (a test run,
-  // containers that share a folder); made when it is not there yet.
-  if (const char* chosen = std::getenv("KORA_LOCK_DIR"); chosen && *chosen) {
-    std::error_code error;
-    std::filesystem::create_directories(chosen, error);
-    if (UsableDirectory(chosen)) return chosen;
+const char* ChosenDirectory() {
+  const char* chosen = std::getenv("KORA_LOCK_DIR");
+  return chosen && *chosen ? chosen : nullptr;
+}
+
+// Makes the folders of path that are missing, each shared as /run/lock is:
+// every user may add a lock, none may remove another's. Why not, or empty.
+std::string MakeSharedFolders(const std::string& path) {
+  std::filesystem::path made;
+  for (const auto& part : std::filesystem::path(path)) {
+    made /= part;
+    struct stat info {};
+    if (::lstat(made.c_str(), &info) == 0) continue;
+    if (errno != ENOENT) return Errno(errno);
+    if (::mkdir(made.c_str(), 0777) != 0) {
+      if (errno == EEXIST) continue;
+      return Errno(errno);
+    }
+    ::chmod(made.c_str(), 01777);  // whatever the umask
   }
+  return {};
+}
+
+std::string LockDirectory() {
+  if (const char* chosen = ChosenDirectory()) return chosen;
   if (UsableDirectory("/run/lock")) return "/run/lock";
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); UsableDirectory(runtime))
     return runtime;
@@ -94,19 +112,89 @@ struct flock WholeFile(short type) {
   return range;
 }
 
+// Makes the lock file, open to every user from its first moment: a file
+// made under the umask and opened up after could refuse another user
+// between the two. It is made unnamed and then linked in (EEXIST when
+// another user made it first); without O_TMPFILE, made under its name.
+int CreateLockFile(const std::string& path, int flags) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) ::fchmod(fd, 0666);
+    return fd;
+  }
+  ::fchmod(fd, 0666);  // whatever the umask
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+  const int code = errno;
+  ::close(fd);
+  errno = code;
+  return -1;
+}
+
 // Opens the lock file, creating it for every user of the machine. In a
 // sticky shared directory a file of another user cannot be opened with
 // O_CREAT (protected_regular), so an existing file is opened without it.
+// Links are not followed and a FIFO does not block the open: whatever
+// another user planted at the path is refused (ENOTSUP for what is not a
+// regular file), never locked in the line's stead.
 int OpenLockFile(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
-  if (fd >= 0 || errno != ENOENT || (flags & O_ACCMODE) == O_RDONLY) return fd;
-  fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd >= 0) {
-    ::fchmod(fd, 0666);  // whatever the umask: the next user may be another
-    return fd;
+  flags |= O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0 && errno == ENOENT && (flags & O_ACCMODE) != O_RDONLY) {
+    fd = CreateLockFile(path, flags);
+    if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), flags);
   }
-  if (errno != EEXIST) return -1;
-  return ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = ENOTSUP;
+    return -1;
+  }
+  return fd;
+}
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return QT_TRANSLATE_NOOP("Port", "a folder");
+  if (S_ISLNK(mode)) return QT_TRANSLATE_NOOP("Port", "a symbolic link");
+  if (S_ISFIFO(mode)) return QT_TRANSLATE_NOOP("Port", "a FIFO");
+  if (S_ISSOCK(mode)) return QT_TRANSLATE_NOOP("Port", "a socket");
+  return QT_TRANSLATE_NOOP("Port", "a device");
+}
+
+// Why the lock file at path cannot be opened: what stands there in its
+// stead and whose it is, or the system's reason.
+std::string OpenProblem(const std::string& device, const std::string& path, int code) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    const passwd* owner = ::getpwuid(info.st_uid);
+    const std::string whose = owner ? owner->pw_name : "uid " + std::to_string(info.st_uid);
+    return Fill(Translate("Port",
+                          "%1: the line's lock file %2 is not a regular file but %3 of the user "
+                          "%4; it must be removed before the line can be used"),
+                {device, path, Translate("Port", KindOf(info.st_mode)), whose});
+  }
+  return Fill(Translate("Port", "%1: the line's lock file %2 cannot be opened (%3)"),
+              {device, path, Errno(code)});
+}
+
+// Control bytes as \xNN: a holder's name is whatever it wrote into a file
+// that any user of the line may write, and goes to terminals and windows.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 // "process PID (PROGRAM)" from what the holder wrote, else "another program".
@@ -118,12 +206,12 @@ std::string HolderOf(int fd) {
   char* end = nullptr;
   const long pid = std::strtol(text, &end, 10);
   if (pid <= 0 || end == text) return Translate("Port", "another program");
-  std::string program = end;
+  std::string program(end, text + got);
   while (!program.empty() && (program.front() == ' ')) program.erase(0, 1);
   if (const size_t cut = program.find_first_of("\r\n"); cut != std::string::npos)
     program.erase(cut);
   if (program.empty()) return Fill(Translate("Port", "process %1"), {std::to_string(pid)});
-  return Fill(Translate("Port", "process %1 (%2)"), {std::to_string(pid), program});
+  return Fill(Translate("Port", "process %1 (%2)"), {std::to_string(pid), Escaped(program)});
 }
 
 void WriteHolder(int fd) {
@@ -140,82 +228,109 @@ std::string Duration(std::chrono::milliseconds time) {
   return text;
 }
 
-// A thread that blocks in F_OFD_SETLKW until the lock is granted. Waiting
-// for it ends at the deadline or a cancel; then the thread is cancelled,
-// which F_OFD_SETLKW honours, and joined.
-struct Waiter {
-  int fd = -1;
-  int done = -1;               // an eventfd made readable when the thread ends
-  std::atomic<int> result{0};  // 1 granted, -errno failed, 0 still waiting
-};
-
-void* WaitInThread(void* argument) {
-  auto* waiter = static_cast<Waiter*>(argument);
-  struct flock range = WholeFile(F_WRLCK);
-  const int granted = ::fcntl(waiter->fd, F_OFD_SETLKW, &range);
-  const int code = errno;
-  int previous = 0;
-  ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
-  waiter->result = granted == 0 ? 1 : -code;
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(waiter->done, &one, sizeof one);
-  return nullptr;
-}
-
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
 
-void WaitBlocking(Waiter& waiter, Clock::time_point deadline) {
-  while (waiter.result == 0 && !waitsCancelled) {
-    const int left = MillisecondsUntil(deadline);
-    if (left <= 0) return;
-    pollfd fds[2] = {{waiter.done, POLLIN, 0}, {cancelFd, POLLIN, 0}};
-    ::poll(fds, cancelFd >= 0 ? 2 : 1, left);  // a signal ends it early: look again
-  }
+enum class Outcome { Locked, Busy, Failed };
+
+Outcome TryLock(int fd, int& code) {
+  struct flock range = WholeFile(F_WRLCK);
+  if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return Outcome::Locked;
+  code = errno;
+  return code == EAGAIN || code == EACCES ? Outcome::Busy : Outcome::Failed;
 }
 
-void WaitInEvents(Waiter& waiter, Clock::time_point deadline) {
-  QSocketNotifier done(waiter.done, QSocketNotifier::Read);
-  QSocketNotifier cancelled(cancelFd >= 0 ? cancelFd : waiter.done, QSocketNotifier::Read);
-  while (waiter.result == 0 && !waitsCancelled) {
-    const int left = MillisecondsUntil(deadline);
-    if (left <= 0) return;
-    WaitInEventLoop(left, [&](QEventLoop& loop) {
-      QObject::connect(&done, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-      QObject::connect(&cancelled, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-    });
+// A wait for the lock that any moment can end: no thread blocks in the
+// kernel's lock wait. A lock is only ever let go by closing the file (its
+// holder ends, or closes it as it lets go), and inotify tells every close of
+// the file, so each one is a moment to try again.
+class LockWatch {
+ public:
+  LockWatch(int fd, const std::string& path) : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    // The file as opened, not whatever the path names by now; without /proc,
+    // the path (a file put in its place is found by the try that follows).
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (watch_ >= 0 && ::inotify_add_watch(watch_, self.c_str(), IN_CLOSE) < 0 &&
+        ::inotify_add_watch(watch_, path.c_str(), IN_CLOSE | IN_DONT_FOLLOW) < 0) {
+      ::close(watch_);
+      watch_ = -1;
+    }
   }
+  ~LockWatch() {
+    if (watch_ >= 0) ::close(watch_);
+  }
+  LockWatch(const LockWatch&) = delete;
+  LockWatch& operator=(const LockWatch&) = delete;
+  bool Ready() const { return watch_ >= 0; }
+  int Fd() const { return watch_; }
+  void Drain() const {
+    char events[4096];
+    while (::read(watch_, events, sizeof events) > 0) {
+    }
+  }
+
+ private:
+  int watch_;
+};
+
+void WaitBlocking(const LockWatch& watch, Clock::time_point deadline) {
+  pollfd fds[2] = {{watch.Fd(), POLLIN, 0}, {cancelFd, POLLIN, 0}};
+  ::poll(fds, cancelFd >= 0 ? 2 : 1, MillisecondsUntil(deadline));  // a signal: look again
 }
 
-bool WaitForLock(int fd, WaitMode mode, Clock::time_point deadline) {
-  Waiter waiter;
-  waiter.fd = fd;
-  waiter.done = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (waiter.done < 0) return false;
-  // The thread takes no signal: one would end its wait early, and a handler
-  // of the program's own is not meant for it.
-  sigset_t all;
-  sigset_t previous;
-  ::sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &previous);
-  pthread_t thread;
-  const int made = ::pthread_create(&thread, nullptr, WaitInThread, &waiter);
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (made != 0) {
-    ::close(waiter.done);
-    return false;
+// The window keeps painting; with a prompt shown (it is modal), its Cancel
+// is the one input that comes through.
+void WaitInEvents(const LockWatch& watch, int cancelledHere, Clock::time_point deadline,
+                  bool prompted) {
+  QSocketNotifier closed(watch.Fd(), QSocketNotifier::Read);
+  QSocketNotifier everyWait(cancelFd >= 0 ? cancelFd : watch.Fd(), QSocketNotifier::Read);
+  QSocketNotifier thisWait(cancelledHere, QSocketNotifier::Read);
+  WaitInEventLoop(
+      MillisecondsUntil(deadline),
+      [&](QEventLoop& loop) {
+        for (QSocketNotifier* wake : {&closed, &everyWait, &thisWait})
+          QObject::connect(wake, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+      },
+      prompted ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+}
+
+// The lock, or the moment the deadline passes or the wait is cancelled.
+Outcome WaitForLock(int fd, const std::string& path, const std::string& device, WaitMode mode,
+                    Clock::time_point deadline, bool& cancelled, int& code) {
+  const LockWatch watch(fd, path);
+  const int cancelledHere = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (!watch.Ready() || cancelledHere < 0) {
+    code = errno;
+    if (cancelledHere >= 0) ::close(cancelledHere);
+    return Outcome::Failed;
   }
-  if (mode == WaitMode::EventLoop && QCoreApplication::instance())
-    WaitInEvents(waiter, deadline);
-  else
-    WaitBlocking(waiter, deadline);
-  if (waiter.result == 0) ::pthread_cancel(thread);
-  ::pthread_join(thread, nullptr);
-  ::close(waiter.done);
-  // A lock granted as the wait ran out is held all the same.
-  return waiter.result == 1;
+  const bool inEvents = mode == WaitMode::EventLoop && QCoreApplication::instance();
+  LockWaitPrompt* prompt = inEvents ? waitPrompt : nullptr;
+  if (prompt) {
+    prompt->Show(Fill(Translate("Port", "%1: the line is in use by %2"), {device, HolderOf(fd)}),
+                 [&cancelled, cancelledHere] {
+                   cancelled = true;
+                   const uint64_t one = 1;
+                   [[maybe_unused]] const ssize_t written =
+                       ::write(cancelledHere, &one, sizeof one);
+                 });
+  }
+  Outcome outcome = Outcome::Busy;
+  for (;;) {
+    // The watch is in place before each try: a close after the try wakes the wait.
+    outcome = TryLock(fd, code);
+    if (outcome != Outcome::Busy || cancelled || waitsCancelled || Clock::now() >= deadline) break;
+    if (inEvents)
+      WaitInEvents(watch, cancelledHere, deadline, prompt != nullptr);
+    else
+      WaitBlocking(watch, deadline);
+    watch.Drain();
+  }
+  if (prompt) prompt->Hide();
+  ::close(cancelledHere);
+  return outcome;
 }
 
 }  // namespace
@@ -235,8 +350,26 @@ void CancelPortLockWaits() {
   [[maybe_unused]] const ssize_t written = ::write(cancelFd, &one, sizeof one);
 }
 
-std::string PortLockPath(const std::string& canonicalName) {
-  return LockDirectory() + "/kora-" + FileNameOf(canonicalName) + ".lock";
+void SetLockWaitPrompt(LockWaitPrompt* prompt) {
+  waitPrompt = prompt;
+}
+
+std::string LockDirectoryProblem() {
+  const char* chosen = ChosenDirectory();
+  if (!chosen) return {};
+  std::string reason = MakeSharedFolders(chosen);
+  struct stat info {};
+  if (reason.empty() && ::stat(chosen, &info) != 0) reason = Errno(errno);
+  if (reason.empty() && !S_ISDIR(info.st_mode)) reason = Translate("Port", "it is not a folder");
+  if (reason.empty() && ::access(chosen, W_OK | X_OK) != 0)
+    reason = Fill(Translate("Port", "this user cannot make files in it (%1)"), {Errno(errno)});
+  if (reason.empty()) return {};
+  return Fill(Translate("Port", "the lock folder %1 (KORA_LOCK_DIR) cannot be used: %2"),
+              {chosen, reason});
+}
+
+std::string PortLockPath(const std::string& lineKey) {
+  return LockDirectory() + "/kora-" + FileNameOf(lineKey) + ".lock";
 }
 
 namespace {
@@ -246,7 +379,7 @@ namespace {
 bool StillThere(int fd, const std::string& path) {
   struct stat held {};
   struct stat named {};
-  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -255,34 +388,37 @@ bool StillThere(int fd, const std::string& path) {
 bool PortLock::Acquire(const std::string& device, WaitMode mode, std::chrono::milliseconds timeout,
                        std::string& error) {
   Release();
-  const std::string path = PortLockPath(CanonicalPortName(device));
+  if (const std::string problem = LockDirectoryProblem(); !problem.empty()) {
+    error = device + ": " + problem;
+    return false;
+  }
+  const std::string path = PortLockPath(LineKey(device));
   const Clock::time_point deadline = Clock::now() + timeout;
+  bool cancelled = false;  // by this wait's own prompt
   for (;;) {
     const int fd = OpenLockFile(path, O_RDWR);
     if (fd < 0) {
-      error =
-          device + ": the line's lock file " + path + " cannot be opened (" + Errno(errno) + ")";
+      error = OpenProblem(device, path, errno);
       return false;
     }
-    struct flock range = WholeFile(F_WRLCK);
-    bool locked = ::fcntl(fd, F_OFD_SETLK, &range) == 0;
-    if (!locked && errno != EAGAIN && errno != EACCES) {
-      error = Fill(Translate("Port", "%1: the line cannot be locked (%2)"), {device, Errno(errno)});
+    int code = 0;
+    Outcome outcome = TryLock(fd, code);
+    if (outcome == Outcome::Busy && !waitsCancelled && !cancelled && Clock::now() < deadline)
+      outcome = WaitForLock(fd, path, device, mode, deadline, cancelled, code);
+    if (outcome == Outcome::Failed) {
+      error = Fill(Translate("Port", "%1: the line cannot be locked (%2)"), {device, Errno(code)});
       ::close(fd);
       return false;
     }
-    if (!locked && !waitsCancelled && Clock::now() < deadline)
-      locked = WaitForLock(fd, mode, deadline);
-
-    if (!locked) {
-      error = waitsCancelled ? Fill(Translate("Port",
-                                              "%1: the line is in use by %2; waiting for it was "
-                                              "cancelled"),
-                                    {device, HolderOf(fd)})
-                             : Fill(Translate("Port",
-                                              "%1: the line is in use by %2; gave up after waiting "
-                                              "%3 for it"),
-                                    {device, HolderOf(fd), Duration(timeout)});
+    // A lock granted as the wait ran out is held all the same.
+    if (outcome == Outcome::Busy) {
+      error = waitsCancelled || cancelled
+                  ? Fill(Translate("Port",
+                                   "%1: the line is in use by %2; waiting for it was cancelled"),
+                         {device, HolderOf(fd)})
+                  : Fill(Translate("Port",
+                                   "%1: the line is in use by %2; gave up after waiting %3 for it"),
+                         {device, HolderOf(fd), Duration(timeout)});
       ::close(fd);
       return false;
     }
@@ -308,7 +444,7 @@ void PortLock::Release() {
 }
 
 std::string PortLockHolder(const std::string& device) {
-  const int fd = OpenLockFile(PortLockPath(CanonicalPortName(device)), O_RDONLY);
+  const int fd = OpenLockFile(PortLockPath(LineKey(device)), O_RDONLY);
   if (fd < 0) return {};
   struct flock range = WholeFile(F_WRLCK);
   std::string holder;

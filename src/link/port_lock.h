@@ -4,9 +4,10 @@
 // first takes its lock; the next user waits for it, for a bounded time.
 //
 // The lock is an open-file-description lock (fcntl F_OFD_SETLK) on the whole
-// of a lock file named after the line's canonical name, in $KORA_LOCK_DIR when
-// set, else /run/lock (shared by every user of the machine), else
-// $XDG_RUNTIME_DIR, else /tmp. Its holder
+// of a lock file named after the line (LineKey), in $KORA_LOCK_DIR when set
+// (refused when it cannot be used, never passed over: users who agreed on a
+// folder must never end up in two), else /run/lock (shared by every user of
+// the machine), else $XDG_RUNTIME_DIR, else /tmp. Its holder
 // writes "PID PROGRAM" into the file, so that a waiter can say who holds it,
 // and removes the file as it lets go. The kernel releases the lock when its
 // holder ends, however it ends (the file of a holder killed stays, and serves
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "link/serial_port.h"
@@ -31,8 +33,26 @@ std::chrono::milliseconds PortLockTimeout();
 // out: Ctrl+C. Safe to call from a signal handler.
 void CancelPortLockWaits();
 
-// Where the lock of a line lives.
-std::string PortLockPath(const std::string& canonicalName);
+// Why the folder that $KORA_LOCK_DIR names cannot hold the locks (it is not
+// a folder, this user cannot make files in it); empty when it can or when
+// the variable is not set. The folders it makes are shared as /run/lock is
+// (mode 1777).
+std::string LockDirectoryProblem();
+
+// Where the lock of a line lives, for its LineKey.
+std::string PortLockPath(const std::string& lineKey);
+
+// What the editor shows while it waits for a line that another user holds:
+// who holds it, and a Cancel that ends the wait. Show is given the text and
+// what Cancel calls; Hide comes as the wait ends, however it ends.
+class LockWaitPrompt {
+ public:
+  virtual ~LockWaitPrompt() = default;
+  virtual void Show(const std::string& text, std::function<void()> cancel) = 0;
+  virtual void Hide() = 0;
+};
+// The prompt of every wait in the event loop from now on; none: no prompt.
+void SetLockWaitPrompt(LockWaitPrompt* prompt);
 
 class PortLock {
  public:

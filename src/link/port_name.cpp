@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cctype>
@@ -66,6 +68,15 @@ std::string CanonicalPortName(const std::string& port) {
   const std::filesystem::path real = std::filesystem::weakly_canonical(port, error);
   if (error) return port;
   return real.string();
+}
+
+std::string LineKey(const std::string& port) {
+  struct stat info {};
+  if (!IsNetworkDevice(port) && !port.empty() && ::stat(port.c_str(), &info) == 0 &&
+      S_ISCHR(info.st_mode))
+    return "char-" + std::to_string(major(info.st_rdev)) + ":" +
+           std::to_string(minor(info.st_rdev));
+  return CanonicalPortName(port);
 }
 
 }  // namespace kora

@@ -13,4 +13,10 @@ namespace kora {
 // are resolved to their bound device by the caller first.
 std::string CanonicalPortName(const std::string& port);
 
+// What the line's lock is named after: a character device by its device
+// number ("char-188:0"), since a bind mount of it (a container's device
+// mapping) or a second device node is the same line under a name no path
+// resolves to; anything else by its canonical name.
+std::string LineKey(const std::string& port);
+
 }  // namespace kora

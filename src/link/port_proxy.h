@@ -20,6 +20,9 @@ class PortProxy : public Port {
   size_t Read(uint8_t* bytes, size_t max) override { return port_->Read(bytes, max); }
   size_t BytesWaiting() override { return port_->BytesWaiting(); }
   bool WaitForBytes(int timeoutMs) override { return port_->WaitForBytes(timeoutMs); }
+  bool WaitForCount(size_t count, int timeoutMs) override {
+    return port_->WaitForCount(count, timeoutMs);
+  }
   bool DiscardInput() override { return port_->DiscardInput(); }
   bool DiscardOutput() override { return port_->DiscardOutput(); }
   void Purge() override { port_->Purge(); }

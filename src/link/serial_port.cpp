@@ -9,16 +9,31 @@
 #include <QDir>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 
 #ifndef _WIN32
 #include <grp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
 namespace kora {
 namespace {
+
+#ifndef _WIN32
+// A steady-clock time as CLOCK_MONOTONIC takes it (the steady clock is it).
+timespec AsTimespec(std::chrono::steady_clock::time_point at) {
+  const auto ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+  return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+#endif
 
 // Why a device could not be opened, in words that say how to fix it.
 std::string DescribeOpenError(const QSerialPort& port, const std::string& device) {
@@ -54,7 +69,9 @@ class SerialPort : public Port {
  public:
   explicit SerialPort(WaitMode mode) : mode_(mode) {}
   ~SerialPort() override {
-    if (port_.isOpen()) port_.close();
+    if (!port_.isOpen()) return;
+    SetExclusive(false);
+    port_.close();
   }
 
   bool Open(const std::string& device, const LineSettings& settings, std::string& error) override {
@@ -62,6 +79,7 @@ class SerialPort : public Port {
     settingsRefused_ = false;
     gone_ = false;
     device_ = device;
+    baudRate_ = settings.baudRate;
     port_.setPortName(QString::fromStdString(device));
     port_.setBaudRate(settings.baudRate);
     port_.setDataBits(QSerialPort::Data8);
@@ -82,6 +100,7 @@ class SerialPort : public Port {
       settingsRefused_ = true;
       return false;
     }
+    SetExclusive(true);
     return true;
   }
 
@@ -132,21 +151,100 @@ class SerialPort : public Port {
     return false;
   }
 
-  bool DiscardInput() override { return port_.isOpen() && port_.clear(QSerialPort::Input); }
-  bool DiscardOutput() override { return port_.isOpen() && port_.clear(QSerialPort::Output); }
-  void ClearError() override { port_.clearError(); }
+  bool WaitForCount(size_t count, int timeoutMs) override {
+#ifndef _WIN32
+    const auto buffered = static_cast<size_t>(port_.isOpen() ? port_.bytesAvailable() : 0);
+    const int fd = port_.isOpen() ? static_cast<int>(port_.handle()) : -1;
+    int queued = 0;
+    termios settings{};
+    if (mode_ != WaitMode::Blocking || count <= buffered + 1 || fd < 0 ||
+        ::ioctl(fd, FIONREAD, &queued) != 0 || ::tcgetattr(fd, &settings) != 0 || CloseIfGone())
+      return WaitForBytes(timeoutMs);
+    const size_t have = buffered + static_cast<size_t>(std::max(queued, 0));
+    if (have >= count) return WaitForBytes(timeoutMs);
+    const auto started = std::chrono::steady_clock::now();
+    const auto limit = started + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    // The rest cannot come before its characters' time on the line: the
+    // driver wakes a waiter at every character, so the wait sleeps till then.
+    const auto due =
+        std::min(started + std::chrono::microseconds((count - have) * 10'000'000 /
+                                                     static_cast<size_t>(std::max(baudRate_, 1))),
+                 limit);
+    const timespec until = AsTimespec(due);
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+    // Then what is still missing, in one wake: the terminal driver tells a
+    // poll of input only once VMIN characters are in (with VTIME 0). It
+    // wakes, too, once those characters at line speed should long have come
+    // (twice their time and 20 ms), so that a shorter answer is not held up.
+    ::ioctl(fd, FIONREAD, &queued);
+    const size_t missing = count - std::min(count, buffered + static_cast<size_t>(queued));
+    if (missing > 0) {
+      const termios before = settings;
+      settings.c_cc[VMIN] = static_cast<cc_t>(std::min<size_t>(missing, 255));
+      settings.c_cc[VTIME] = 0;
+      const auto late =
+          std::min(std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(
+                           missing * 20'000 / static_cast<size_t>(std::max(baudRate_, 1)) + 20),
+                   limit);
+      if (::tcsetattr(fd, TCSANOW, &settings) == 0) {
+        pollfd line{fd, POLLIN, 0};
+        const timespec wait = AsTimespec(std::chrono::steady_clock::time_point() +
+                                         (late - std::chrono::steady_clock::now()));
+        if (late > std::chrono::steady_clock::now()) ::ppoll(&line, 1, &wait, nullptr);
+        ::tcsetattr(fd, TCSANOW, &before);
+      }
+    }
+    const int left = static_cast<int>(std::max<long long>(
+        std::chrono::ceil<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now())
+            .count(),
+        0));
+    return WaitForBytes(left);
+#else
+    (void)count;
+    return WaitForBytes(timeoutMs);
+#endif
+  }
+
+  bool DiscardInput() override {
+    return port_.isOpen() && port_.clear(QSerialPort::Input);
+  }
+  bool DiscardOutput() override {
+    return port_.isOpen() && port_.clear(QSerialPort::Output);
+  }
+  void ClearError() override {
+    port_.clearError();
+  }
 
   bool Close() override {
     if (!port_.isOpen()) return true;
     port_.setDataTerminalReady(false);
+    SetExclusive(false);
     port_.close();
     return !port_.isOpen();
   }
 
   // Asked between exchanges: a hang-up is enough, whatever may still be unread.
-  bool Gone() override { return CloseIfGone(true); }
+  bool Gone() override {
+    return CloseIfGone(true);
+  }
 
  private:
+  // While the line is open, no other program opens the device (the system
+  // lets root through): one that knows nothing of the lock, or reaches the
+  // device under a name of its own, gets "busy". Let go before the close,
+  // since a device that stays open elsewhere (a pseudo-terminal's far side)
+  // keeps the setting.
+  void SetExclusive(bool exclusive) {
+#if !defined(_WIN32) && defined(TIOCEXCL)
+    if (const int fd = static_cast<int>(port_.handle()); fd >= 0)
+      ::ioctl(fd, exclusive ? TIOCEXCL : TIOCNXCL);
+#else
+    (void)exclusive;
+#endif
+  }
+
   // A device that went away (an unplugged adapter, a simulator that ended, the
   // far end of a pseudo-terminal closed) ends every wait at once with an error;
   // closing it ends the exchange instead of polling a dead line until the time
@@ -171,6 +269,7 @@ class SerialPort : public Port {
   }
 
   WaitMode mode_;
+  int baudRate_ = 38400;
   QSerialPort port_;
   std::string device_;
   bool settingsRefused_ = false;

@@ -169,18 +169,17 @@ std::string FrameAreaWord(uint16_t code) {
 
 }  // namespace
 
-std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView module,
-                                                LinkType layout) {
-  std::vector<std::string> lines;
+std::vector<Difference> FrameHeaderDifferences(BlockView expected, BlockView module,
+                                               LinkType layout) {
+  std::vector<Difference> lines;
   if (expected.size() < kBlockHeaderSize || module.size() < kBlockHeaderSize) return lines;
   const bool bigEndian = layout == LinkType::Korax;
   const auto field = [&](size_t offset, const char* where, auto word) {
     const uint16_t a = Get16(expected.data() + offset, bigEndian);
     const uint16_t b = Get16(module.data() + offset, bigEndian);
-    if (a != b) {
-      lines.push_back(Fill(Translate("Differences", "%1: %2 -> %3"),
-                           {Translate("Differences", where), word(a), word(b)}));
-    }
+    if (a != b)
+      lines.push_back(
+          ValueDifference("", where, Translate("Differences", where), word(a), word(b)));
   };
   const auto number = [](uint16_t value) { return std::to_string(value); };
   field(kFrameAreaOffset, QT_TRANSLATE_NOOP("Differences", "frameArea"), FrameAreaWord);
@@ -219,8 +218,8 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
       sequence = NextSequence(sequence);
       if (cancelled) return result;
 
-      const Response r =
-          CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs, false, ReadBlockBelongs);
+      const Response r = CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs, false,
+                                         ReadBlockBelongs, ReadBlockLength);
       if (r.timedOut) {
         ShowTimeOut(prompter, r.note);
         return result;
@@ -383,9 +382,9 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
   if (moduleArea && *moduleArea != static_cast<uint16_t>(job.frameArea)) {
     result.differences.insert(
         result.differences.begin(),
-        Fill(Translate("Differences", "%1: %2 -> %3"),
-             {Translate("Differences", "frameArea"),
-              FrameAreaWord(static_cast<uint16_t>(job.frameArea)), FrameAreaWord(*moduleArea)}));
+        ValueDifference("", "frameArea", Translate("Differences", "frameArea"),
+                        FrameAreaWord(static_cast<uint16_t>(job.frameArea)),
+                        FrameAreaWord(*moduleArea)));
   }
   result.ok = true;
   return result;

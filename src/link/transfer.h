@@ -4,6 +4,7 @@
 #pragma once
 
 #include "image/module_image.h"
+#include "image/project_diff.h"
 #include "link/cpu_connection.h"
 #include "link/framing.h"
 #include "model/prompter.h"
@@ -81,13 +82,13 @@ struct [[nodiscard]] ReceiveResult {
 // length, checksum or frame area) is not that of the expected block cannot
 // hold the same frames, and the rest of the read would only confirm it.
 struct FirstAnswerCheck {
-  BlockView expected;                    // the FRAME block the project builds for the module
-  std::vector<std::string> differences;  // what the header told, once it stopped there
+  BlockView expected;                   // the FRAME block the project builds for the module
+  std::vector<Difference> differences;  // what the header told, once it stopped there
 };
 // "WHERE: EXPECTED -> MODULE" for each header field that differs; none when
 // either header is short.
-std::vector<std::string> FrameHeaderDifferences(BlockView expected, BlockView module,
-                                                LinkType layout);
+std::vector<Difference> FrameHeaderDifferences(BlockView expected, BlockView module,
+                                               LinkType layout);
 
 // Fetches a PARA block ("11") or a FRAME block and loads it into the project,
 // in the layout of project.linkType, or in the block's own as `other` says.
@@ -127,7 +128,7 @@ extern const char kSameConfigurationText[];
 struct [[nodiscard]] CompareResult {
   bool ok = false;  // false: the read failed or was cancelled, after its message
   // "WHERE: PROJECT -> MODULE" or "WHERE: only in the project|the module".
-  std::vector<std::string> differences;
+  std::vector<Difference> differences;
   // A write that ended part way: what the module may hold now.
   std::string leftBehind = {};
 };

@@ -20,7 +20,7 @@ enum class TransferOutcome { Done, Failed, Cancelled, Refused };
 // How a Write, a verified Write or a compare ended, and what the compare found.
 struct [[nodiscard]] LineOutcome {
   TransferOutcome outcome = TransferOutcome::Refused;
-  std::vector<std::string> differences;
+  std::vector<Difference> differences;
   // A write that ended part way: what the module may hold now.
   std::string leftBehind = {};
   bool Done() const { return outcome == TransferOutcome::Done; }

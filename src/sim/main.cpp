@@ -1,13 +1,47 @@
 // kora-sim: a PLC CPU with communication modules on a pseudo-terminal.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
+#include <map>
 
 #include "model/project_texts.h"
 #include "model/usage_text.h"
 #include "sim/cpu_simulator.h"
 #include "sim/pty_line.h"
 #include "sim/remote_responder.h"
+
+namespace {
+
+// "SLOT:KIND:FILE": the module in SLOT starts holding the block in FILE as if
+// it had been written, KIND para, frames or alternate. The bytes are taken as
+// they are, so a damaged block can be held too.
+bool HoldBlock(const std::string& text, kora::sim::CpuSimulator& cpu, std::string& error) {
+  static const std::map<std::string, std::string> kKinds{
+      {"para", "11"}, {"frames", "44"}, {"alternate", "22"}};
+  const size_t first = text.find(':');
+  const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+  if (second == std::string::npos || first != 1 || text[0] < '0' || text[0] > '7') {
+    error = "--hold takes SLOT:KIND:FILE, SLOT 0 to 7: " + text;
+    return false;
+  }
+  const auto kind = kKinds.find(text.substr(first + 1, second - first - 1));
+  if (kind == kKinds.end()) {
+    error = "--hold: KIND is para, frames or alternate: " + text;
+    return false;
+  }
+  const std::string path = text.substr(second + 1);
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = "--hold: cannot read " + path + ": " + file.errorString().toStdString();
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  cpu.Store(text[0] - '0', kind->second, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -31,6 +65,10 @@ int main(int argc, char** argv) {
                     "abort, FAULT silent|nak=HH|bcc|lower|extra, on the N-th request of the "
                     "kind (default: every one). May be repeated.",
                     "FAULT"});
+  parser.addOption({"hold",
+                    "Starts with the module in SLOT holding the block in FILE, as if written: "
+                    "SLOT:KIND:FILE, KIND para|frames|alternate. May be repeated.",
+                    "BLOCK"});
   kora::sim::RemoteResponder::AddOptions(parser);
   // Usage errors exit with 2, and the usage names the program, not its path.
   if (!parser.parse(app.arguments())) {
@@ -62,6 +100,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     cpu.AddFault(fault);
+  }
+  for (const QString& held : parser.values("hold")) {
+    std::string error;
+    if (!HoldBlock(held.toStdString(), cpu, error)) {
+      std::fprintf(stderr, "kora-sim: %s\n", error.c_str());
+      return 2;
+    }
   }
   kora::sim::PtyOptions options;
   options.linkPath = parser.value("link").toStdString();

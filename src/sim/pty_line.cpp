@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -120,7 +122,12 @@ int PtyLine::Run(LineReader& reader) {
   struct Outgoing {
     Clock::time_point at;
     char byte;
+    bool last;  // of its answer
   };
+  // Characters of one answer leave in groups of this many: each group when
+  // its last character is due, and an answer's last character on time, so
+  // that an answer is complete exactly when the line would have it.
+  constexpr size_t kGroup = 8;
   std::deque<Outgoing> outgoing;
 
   for (;;) {
@@ -137,16 +144,22 @@ int PtyLine::Run(LineReader& reader) {
         // The slave's queue is full (nobody reads): what did not fit is lost, as on a line.
       }
     }
-    int timeoutMs = -1;
+    // Asleep until the next group is due (to the nanosecond: a slot at
+    // 38400 baud is 260 us) or a request or a stop comes.
+    timespec wait{};
+    const timespec* timeout = nullptr;
     if (!outgoing.empty()) {
-      const auto wait =
-          std::chrono::duration_cast<std::chrono::milliseconds>(outgoing.front().at - Clock::now());
-      timeoutMs = wait.count() < 0 ? 0 : static_cast<int>(wait.count()) + 1;
-      // Sub-millisecond slots: send them in the next turn without blocking.
-      if (outgoing.front().at - Clock::now() < std::chrono::milliseconds(1)) timeoutMs = 0;
+      size_t end = 0;
+      while (end + 1 < std::min(kGroup, outgoing.size()) && !outgoing[end].last) ++end;
+      const auto left = std::max(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(outgoing[end].at - Clock::now()),
+          std::chrono::nanoseconds(0));
+      wait.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+      wait.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+      timeout = &wait;
     }
     pollfd fds[2] = {{master_, POLLIN, 0}, {stopFd, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, timeoutMs);
+    const int ready = ::ppoll(fds, 2, timeout, nullptr);
     if (ready < 0) {
       if (errno == EINTR) continue;
       std::fprintf(stderr, "kora-sim: %s\n", Errno("poll").c_str());
@@ -179,9 +192,9 @@ int PtyLine::Run(LineReader& reader) {
         continue;
       }
       txFree = std::max(txFree, rxFree);
-      for (const char c : *answer) {
+      for (size_t i = 0; i < answer->size(); ++i) {
         txFree += charTime;
-        outgoing.push_back({txFree, c});
+        outgoing.push_back({txFree, (*answer)[i], i + 1 == answer->size()});
       }
     }
   }

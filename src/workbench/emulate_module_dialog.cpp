@@ -76,7 +76,16 @@ void EmulateModuleDialog::done(int result) {
 
 bool EmulateModuleDialog::Start(uint16_t port) {
   Stop();
-  emulator_ = std::make_unique<ModuleEmulator>(project_);
+  // The group ports Test Frames keeps beside the project route the traffic
+  // here as well; a side file that cannot be read routes nothing.
+  std::vector<GroupPort> ports;
+  std::string portsError;
+  if (!project_.filePath.empty() &&
+      (!ReadGroupPorts(GroupPortsPath(project_.filePath), ports, portsError) ||
+       UnknownGroup(project_, ports))) {
+    ports.clear();
+  }
+  emulator_ = std::make_unique<ModuleEmulator>(project_, std::nullopt, std::move(ports));
   for (const EmulatorMemory::Run& run : memory_.Runs())
     emulator_->memory().Write(run.start, run.bytes);
   EmulatorTimes times;

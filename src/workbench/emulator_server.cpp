@@ -92,15 +92,41 @@ bool ParseConnectEndpoint(const std::string& text, EmulatorEndpoint& endpoint, s
   return true;
 }
 
+namespace {
+
+// A message's ends as a capture gives them, so that the group ports route it:
+// the partner is the source, this end the destination.
+CapturedMessage RouteOf(bool tcp, const QHostAddress& peer, uint16_t peerPort, uint16_t localPort) {
+  CapturedMessage route;
+  route.tcp = tcp;
+  route.sourcePort = peerPort;
+  route.destinationPort = localPort;
+  bool v4 = false;
+  const quint32 address = peer.toIPv4Address(&v4);
+  if (v4) {
+    route.ipVersion = 4;
+    for (int i = 0; i < 4; ++i) route.source[i] = static_cast<uint8_t>(address >> (24 - 8 * i));
+  } else {
+    route.ipVersion = 6;
+    const Q_IPV6ADDR bytes = peer.toIPv6Address();
+    for (int i = 0; i < 16; ++i) route.source[i] = bytes[i];
+  }
+  return route;
+}
+
+}  // namespace
+
 struct EmulatorServer::Connection {
   QPointer<QTcpSocket> socket;
   std::string peer;
+  CapturedMessage route;
   StreamCutter cutter;
   std::vector<StreamPiece> pieces;
   QTimer* timer = nullptr;
   Clock::time_point lastBytes;
   bool connected = false;
-  explicit Connection(const std::vector<FramePattern>& frames) : cutter(frames) {}
+  Connection(const std::vector<FramePattern>& frames, const CapturedMessage& ends)
+      : route(ends), cutter(frames) {}
 };
 
 EmulatorServer::EmulatorServer(ModuleEmulator& emulator, EventSink sink, EmulatorTimes times)
@@ -187,10 +213,11 @@ void EmulatorServer::Stop() {
   connections_.clear();
 }
 
-void EmulatorServer::Take(std::span<const uint8_t> message, const std::string& transport,
-                          const std::string& peer, Clock::time_point read,
+void EmulatorServer::Take(std::span<const uint8_t> message, const CapturedMessage* route,
+                          const std::string& transport, const std::string& peer,
+                          Clock::time_point read,
                           std::function<bool(const std::vector<uint8_t>&, std::string&)> reply) {
-  emulator_.Take(message, reception_);
+  emulator_.Take(message, reception_, route);
   for (EmulatorEvent& event : reception_.events) {
     if (event.kind != EmulatorEventKind::Answered) {
       Emit(event, transport, peer);
@@ -239,7 +266,10 @@ void EmulatorServer::ReadDatagrams(QUdpSocket* socket) {
     lastConnection_ = nullptr;
     if (read == 0) continue;  // an empty datagram carries no message
     QPointer<QUdpSocket> guard(socket);
-    Take(std::span(datagram_.data(), static_cast<size_t>(read)), "udp", lastPeer_, now,
+    CapturedMessage route;
+    if (emulator_.routed()) route = RouteOf(false, from, port, socket->localPort());
+    Take(std::span(datagram_.data(), static_cast<size_t>(read)),
+         emulator_.routed() ? &route : nullptr, "udp", lastPeer_, now,
          [guard, from, port](const std::vector<uint8_t>& bytes, std::string& why) {
            if (!guard) {
              why = "the socket is closed";
@@ -258,7 +288,9 @@ void EmulatorServer::ReadDatagrams(QUdpSocket* socket) {
 void EmulatorServer::Accept(QTcpServer* server) {
   while (QTcpSocket* socket = server->nextPendingConnection()) {
     socket->setParent(context_.get());
-    Connection* at = Wire(socket, PeerText(socket->peerAddress(), socket->peerPort()));
+    Connection* at =
+        Wire(socket, PeerText(socket->peerAddress(), socket->peerPort()),
+             RouteOf(true, socket->peerAddress(), socket->peerPort(), socket->localPort()));
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     at->connected = true;
     EmulatorEvent event;
@@ -271,8 +303,9 @@ void EmulatorServer::Accept(QTcpServer* server) {
   }
 }
 
-EmulatorServer::Connection* EmulatorServer::Wire(QTcpSocket* socket, std::string peer) {
-  auto connection = std::make_unique<Connection>(emulator_.receivePatterns());
+EmulatorServer::Connection* EmulatorServer::Wire(QTcpSocket* socket, std::string peer,
+                                                 const CapturedMessage& route) {
+  auto connection = std::make_unique<Connection>(emulator_.receivePatterns(&route), route);
   Connection* at = connection.get();
   at->socket = socket;
   at->peer = std::move(peer);
@@ -288,7 +321,10 @@ EmulatorServer::Connection* EmulatorServer::Wire(QTcpSocket* socket, std::string
 void EmulatorServer::Dial() {
   if (!dial_ || !running_) return;
   auto* socket = new QTcpSocket(context_.get());
-  Connection* at = Wire(socket, dial_->address + ":" + std::to_string(dial_->port));
+  // The partner's port is known before the connection is: it routes the stream.
+  Connection* at =
+      Wire(socket, dial_->address + ":" + std::to_string(dial_->port),
+           RouteOf(true, QHostAddress(QString::fromStdString(dial_->address)), dial_->port, 0));
   outgoing_ = at;
   QObject::connect(socket, &QTcpSocket::connected, socket, [this, at, socket] {
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -364,8 +400,8 @@ void EmulatorServer::TakePieces(Connection* connection) {
     }
     lastConnection_ = socket ? connection : nullptr;
     lastSocket_ = nullptr;
-    Take(piece.bytes, "tcp", peer, connection->lastBytes,
-         [socket](const std::vector<uint8_t>& bytes, std::string& why) {
+    Take(piece.bytes, emulator_.routed() ? &connection->route : nullptr, "tcp", peer,
+         connection->lastBytes, [socket](const std::vector<uint8_t>& bytes, std::string& why) {
            if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
              why = "the connection is closed";
              return false;

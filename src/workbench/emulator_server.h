@@ -70,12 +70,12 @@ class EmulatorServer {
   void TakePieces(Connection* connection);
   void Accept(QTcpServer* server);
   // A connection over the socket, its stream cut and its signals taken.
-  Connection* Wire(QTcpSocket* socket, std::string peer);
+  Connection* Wire(QTcpSocket* socket, std::string peer, const CapturedMessage& route);
   void Dial();
   void Drop(Connection* connection);
   // Takes one message; reply sends an answer and says whether it went out.
-  void Take(std::span<const uint8_t> message, const std::string& transport, const std::string& peer,
-            Clock::time_point read,
+  void Take(std::span<const uint8_t> message, const CapturedMessage* route,
+            const std::string& transport, const std::string& peer, Clock::time_point read,
             std::function<bool(const std::vector<uint8_t>&, std::string&)> reply);
   void Emit(EmulatorEvent& event, const std::string& transport, const std::string& peer);
 

@@ -276,12 +276,20 @@ std::string EventJson(const EmulatorEvent& event) {
 
 // --- the module
 
-ModuleEmulator::ModuleEmulator(const Project& project, const std::optional<std::string>& group)
-    : matcher_(project, MatchFilter{group, FrameDirection::Receive}) {
+ModuleEmulator::ModuleEmulator(const Project& project, const std::optional<std::string>& group,
+                               std::vector<GroupPort> ports)
+    : routes_(project, MatchFilter{group, FrameDirection::Receive}, ports),
+      routed_(!ports.empty()),
+      indexOfSlot_(project.groups.size() * kFrameSlots, -1) {
   for (FramePattern& pattern : CompilePatterns(project)) {
     if (pattern.direction == FrameDirection::Send) sendPatterns_.push_back(std::move(pattern));
   }
-  for (const FramePattern& receive : matcher_.patterns()) {
+  const std::vector<FramePattern>& receives = routes_.all().patterns();
+  for (size_t i = 0; i < receives.size(); ++i) {
+    indexOfSlot_[static_cast<size_t>(receives[i].group * kFrameSlots + receives[i].slot)] =
+        static_cast<int>(i);
+  }
+  for (const FramePattern& receive : receives) {
     const Frame& frame = *project.groups[static_cast<size_t>(receive.group)]
                               .frames[static_cast<size_t>(receive.slot)];
     const std::string name = TextOf(frame.immediateResponse);
@@ -289,9 +297,9 @@ ModuleEmulator::ModuleEmulator(const Project& project, const std::optional<std::
     std::string note;
     if (!name.empty()) {
       for (size_t i = 0; i < sendPatterns_.size(); ++i) {
+        // The module answers with the last frame of that name in slot order.
         if (sendPatterns_[i].group == receive.group && sendPatterns_[i].frameName == name) {
           response = static_cast<int>(i);
-          break;
         }
       }
       if (response < 0) {
@@ -343,11 +351,17 @@ void ModuleEmulator::BuildAnswer(const FramePattern& send, size_t variableBytes,
   if (send.asciiConversion) event.notes.push_back(kAsciiAnswerNote);
 }
 
-void ModuleEmulator::Take(std::span<const uint8_t> message, Reception& reception) {
+size_t ModuleEmulator::IndexOf(const FramePattern& frame) const {
+  return static_cast<size_t>(
+      indexOfSlot_[static_cast<size_t>(frame.group * kFrameSlots + frame.slot)]);
+}
+
+void ModuleEmulator::Take(std::span<const uint8_t> message, Reception& reception,
+                          const CapturedMessage* route) {
   reception.events.clear();
   reception.answers = false;
   reception.answer.clear();
-  matcher_.Match(message, result_);
+  routes_.For(route).Match(message, result_);
   EmulatorEvent& received = reception.events.emplace_back();
   received.bytes.assign(message.begin(), message.end());
   if (result_.matches.size() != 1) {
@@ -388,7 +402,7 @@ void ModuleEmulator::Take(std::span<const uint8_t> message, Reception& reception
   }
   if (frame.variable) variableBytes = match.segments.back().length;
   if (frame.asciiConversion) received.notes.push_back(kAsciiConversionNote);
-  const size_t index = static_cast<size_t>(&frame - matcher_.patterns().data());
+  const size_t index = IndexOf(frame);
   if (!responseNotes_[index].empty()) received.notes.push_back(responseNotes_[index]);
   const int response = responses_[index];
   if (response < 0) return;
@@ -436,7 +450,7 @@ std::optional<EmulatorEvent> ModuleEmulator::Build(const std::string& group,
     BuildAnswer(send, 0, event);
     return event;
   }
-  for (const FramePattern& receive : matcher_.patterns()) {
+  for (const FramePattern& receive : routes_.all().patterns()) {
     groupFound = groupFound || receive.groupName == group;
   }
   error = groupFound ? "the group " + group + " has no Send frame " + frame
@@ -458,8 +472,8 @@ std::vector<ModuleEmulator::UsedArea> ModuleEmulator::UsedAreas() const {
     }
     areas.push_back({*frame.areaStart, span.arrayBytes, FrameName(frame)});
   };
-  for (size_t i = 0; i < matcher_.patterns().size(); ++i) {
-    add(matcher_.patterns()[i]);
+  for (size_t i = 0; i < routes_.all().patterns().size(); ++i) {
+    add(routes_.all().patterns()[i]);
     if (responses_[i] >= 0) add(sendPatterns_[static_cast<size_t>(responses_[i])]);
   }
   std::sort(areas.begin(), areas.end(),

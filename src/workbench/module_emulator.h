@@ -16,6 +16,7 @@
 
 #include "model/model.h"
 #include "workbench/frame_matcher.h"
+#include "workbench/group_ports.h"
 
 namespace kora {
 
@@ -100,8 +101,11 @@ class ModuleEmulator {
  public:
   // The Receive frames of the project (of the group only, when given) are
   // the ones taken; the Send frames of every group can be sent by command.
+  // A message on a port given to a group is tried against that group's
+  // Receive frames only.
   explicit ModuleEmulator(const Project& project,
-                          const std::optional<std::string>& group = std::nullopt);
+                          const std::optional<std::string>& group = std::nullopt,
+                          std::vector<GroupPort> ports = {});
   ModuleEmulator(const ModuleEmulator&) = delete;
   ModuleEmulator& operator=(const ModuleEmulator&) = delete;
 
@@ -112,7 +116,10 @@ class ModuleEmulator {
     bool answers = false;
     std::vector<uint8_t> answer;
   };
-  void Take(std::span<const uint8_t> message, Reception& reception);
+  // route gives the message's ends, for the group ports; nothing: all frames.
+  void Take(std::span<const uint8_t> message, Reception& reception,
+            const CapturedMessage* route = nullptr);
+  bool routed() const { return routed_; }
 
   // A Send frame of the project built from memory, as an immediate
   // response is; nothing and error set when there is no such Send frame.
@@ -122,9 +129,11 @@ class ModuleEmulator {
   EmulatorMemory& memory() { return memory_; }
   const EmulatorMemory& memory() const { return memory_; }
   void SetFaults(const EmulatorFaults& faults) { faults_ = faults; }
-  const FrameMatcher& matcher() const { return matcher_; }
-  // The Receive frames cut from a TCP stream.
-  const std::vector<FramePattern>& receivePatterns() const { return matcher_.patterns(); }
+  const FrameMatcher& matcher() const { return routes_.all(); }
+  // The Receive frames cut from a TCP stream (between those ends).
+  const std::vector<FramePattern>& receivePatterns(const CapturedMessage* route = nullptr) const {
+    return routes_.For(route).patterns();
+  }
   // The areas the Receive frames and the answering Send frames use, with
   // their ARRAY bytes (fixed part), in address order.
   struct UsedArea {
@@ -138,7 +147,13 @@ class ModuleEmulator {
   // A Send frame from memory: variableBytes for a variable length.
   void BuildAnswer(const FramePattern& send, size_t variableBytes, EmulatorEvent& event) const;
 
-  FrameMatcher matcher_;
+  // The place of a Receive frame among matcher()'s patterns, whichever
+  // matcher of the routes found it.
+  size_t IndexOf(const FramePattern& frame) const;
+
+  RoutedMatcher routes_;
+  bool routed_ = false;
+  std::vector<int> indexOfSlot_;            // group * kFrameSlots + slot -> index, -1 none
   std::vector<FramePattern> sendPatterns_;  // every Send frame of the project
   // For each Receive pattern: its immediate response among sendPatterns_, -1 none.
   std::vector<int> responses_;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tests of the collection kora.fleet with the Ansible that Debian ships.
-#   collection_test.sh units|sanity|playbook COLLECTION_DIR [BIN_DIR]
+#   collection_test.sh units|sanity|playbook|check-mode COLLECTION_DIR [BIN_DIR]
 set -euo pipefail
 kind=$1
 collection=$(cd "$2" && pwd)
@@ -49,14 +49,22 @@ case $kind in
         { echo "FAIL: ansible-doc kora.fleet.$module"; exit 1; }
       grep -q "kora.fleet.$module" "$tmp/doc.txt" || { echo "FAIL: ansible-doc kora.fleet.$module"; exit 1; }
     done
+    ANSIBLE_COLLECTIONS_PATH=$tmp ansible-doc -t module kora.fleet.config >"$tmp/doc.txt"
+    for option in backup backup_options dir_path filename state src; do
+      grep -q -- "$option" "$tmp/doc.txt" || { echo "FAIL: ansible-doc shows no $option"; exit 1; }
+    done
     echo "sanity: ${offline[*]}; ansible-doc of both modules"
     ;;
   playbook)
     # kora.fleet with ansible-playbook against kora-sim.
     exec "$python" "$(dirname "$0")/playbook_test.py" "$(cd "$collection/../../.." && pwd)" "$3"
     ;;
+  check-mode)
+    # Check mode against the real run over many kora-sim modules.
+    exec "$python" "$(dirname "$0")/check_mode_test.py" "$(cd "$collection/../../.." && pwd)" "$3"
+    ;;
   *)
-    echo "usage: $0 units|sanity|playbook COLLECTION_DIR [BIN_DIR]" >&2
+    echo "usage: $0 units|sanity|playbook|check-mode COLLECTION_DIR [BIN_DIR]" >&2
     exit 2
     ;;
 esac

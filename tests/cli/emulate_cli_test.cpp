@@ -2,7 +2,12 @@
 // answers over UDP and TCP, a stream in pieces and run together, messages
 // answered by nothing, the memory loaded, changed and saved, the faults, and
 // the partner against the emulator of the same project and of a changed one.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <QJsonArray>
@@ -184,6 +189,83 @@ TEST_F(EmulateCli, AnswersNothingToAMessageNoFrameTakes) {
   // The first datagram back answers the message after it.
   partner.Send(Hex("02520102030403"));
   EXPECT_EQ(ToHex(partner.Receive(7)), "06410102030403");
+}
+
+// A partner's UDP socket bound before the emulator starts, so that its port
+// can be given to a group.
+class BoundPartner {
+ public:
+  BoundPartner() {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~BoundPartner() { ::close(fd_); }
+  uint16_t port() const { return port_; }
+  void SendTo(uint16_t port, const std::vector<uint8_t>& bytes) const {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    ASSERT_EQ(
+        ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+        static_cast<ssize_t>(bytes.size()));
+  }
+  std::vector<uint8_t> Receive() const {
+    pollfd ready{fd_, POLLIN, 0};
+    std::vector<uint8_t> bytes(256);
+    if (::poll(&ready, 1, 5000) != 1) return {};
+    const ssize_t got = ::recv(fd_, bytes.data(), bytes.size(), 0);
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
+  }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
+// Two groups whose Receive frames take the same message: traffic on a port
+// given to one group is tried against its frames alone, and answered; other
+// traffic still meets both and is answered by nothing.
+TEST_F(EmulateCli, GroupPortsRouteTrafficToTheirGroup) {
+  Project project = Plant();
+  project.groups.push_back(ProjectBuilder()
+                               .group("LABEL")
+                               .receive("PRINT")
+                               .immediateResponse("DONE")
+                               .constHex("0252")
+                               .array(4)
+                               .constHex("03")
+                               .send("DONE", true)
+                               .constHex("0699")
+                               .build()
+                               .groups[0]);
+  const std::string path = test::WriteProject(dir_, project, "two.kor");
+  BoundPartner label;
+  ASSERT_NE(label.port(), 0);
+  EmulatorProcess emulator(
+      path, {"--udp", "127.0.0.1:0", "--group-port", "LABEL=udp:" + std::to_string(label.port())});
+  ASSERT_EQ(emulator.ports().size(), 1u) << emulator.err();
+  label.SendTo(emulator.ports()[0], Hex("0252 01020304 03"));
+  EXPECT_EQ(ToHex(label.Receive()), "0699");
+  const auto received = emulator.WaitFor("received");
+  ASSERT_TRUE(received);
+  EXPECT_EQ(Text(*received, "group"), "LABEL");
+
+  LoopbackPeer other(emulator.ports()[0], false);
+  other.Send(Hex("0252 01020304 03"));
+  const auto unmatched = emulator.WaitFor("unmatched");
+  ASSERT_TRUE(unmatched);
+  EXPECT_NE(Text(*unmatched, "reason").find("several"), std::string::npos)
+      << Text(*unmatched, "reason");
+  EXPECT_EQ(emulator.Stop(SIGTERM), 0);
 }
 
 TEST_F(EmulateCli, MemoryIsLoadedChangedByFramesAndCommandsAndSaved) {

@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "image/module_image.h"
@@ -311,6 +316,82 @@ TEST_F(KoraCli, DiffNamesEachDifference) {
     const KoraRun run = Kora({"diff", "a.kor", "b.kor"});
     EXPECT_EQ(run.exitCode, row.out.empty() ? 0 : 1) << run.err;
     EXPECT_EQ(run.out, row.out);
+  }
+}
+
+// Each difference comes as data too, so that a name holding ": " or " -> "
+// cannot be mistaken for the line's own punctuation.
+TEST_F(KoraCli, DiffJsonCarriesEachDifferenceAsData) {
+  struct Case {
+    const char* name;
+    std::function<void(Project&)> change;
+    QJsonArray changes;
+  };
+  const auto change = [](const char* where, const char* what, QJsonValue a, QJsonValue b,
+                         const char* text) {
+    return QJsonObject{{"where", where}, {"what", what}, {"a", a}, {"b", b}, {"text", text}};
+  };
+  const Case cases[] = {
+      {"Parameter",
+       [](Project& p) { p.parameters.ttl = 7; },
+       {change("parameters", "ttl", "50", "7", "parameters.ttl: 50 -> 7")}},
+      {"NameWithPunctuation",
+       [](Project& p) { SetText(p.groups[0].frames[1]->name, "a: b -> c"); },
+       {change("group \"G1\", frame 01 S1", "name", "\"S1\"", "\"a: b -> c\"",
+               "group \"G1\", frame 01 S1: name: \"S1\" -> \"a: b -> c\"")}},
+      {"SegmentOnOneSide",
+       [](Project& p) { p.groups[0].frames[1]->segments[2] = p.groups[0].frames[1]->segments[0]; },
+       {change("group \"G1\", frame 01 S1, segment 3", "segment", QJsonValue::Null,
+               "group \"G1\", frame 01 S1, segment 3",
+               "group \"G1\", frame 01 S1, segment 3: only in b.kor")}},
+      {"Moved",
+       [](Project& p) {
+         p.groups[0].frames[2] = p.groups[0].frames[1];
+         p.groups[0].frames[1].reset();
+       },
+       {change("group \"G1\", frame S1", "slot", "01", "02",
+               "group \"G1\", frame S1: moved from slot 01 to 02")}},
+  };
+  Write("a.kor", SavedBytes(Sample(LinkType::Kora)));
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    Project b = Sample(LinkType::Kora);
+    row.change(b);
+    Write("b.kor", SavedBytes(b));
+    const KoraRun run = Kora({"diff", "--json", "a.kor", "b.kor"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    EXPECT_EQ(answer["changes"].toArray(), row.changes) << run.out;
+  }
+}
+
+// What --json shows of the blocks is what the files receive, for either layout.
+TEST_F(KoraCli, ImageJsonShowsTheBlocksItWrites) {
+  for (const LinkType layout : {LinkType::Kora, LinkType::Korax}) {
+    SCOPED_TRACE(layout == LinkType::Korax ? "KORAX" : "KORA");
+    Write("in.kor", SavedBytes(Sample(layout)));
+    const KoraRun run = Kora({"image", "in.kor", "--json", "--area", "alternate", "--para", "p.bin",
+                              "--frame", "f.bin"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    EXPECT_EQ(answer["area"].toString(), "alternate");
+    EXPECT_EQ(answer["project"].toObject()["groups"].toArray().size(), 2);
+    for (const char* name : {"para", "frame"}) {
+      const QJsonObject block = answer[name].toObject();
+      QFile file(Path(name == std::string("para") ? "p.bin" : "f.bin"));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QByteArray bytes = file.readAll();
+      EXPECT_EQ(block["hex"].toString().toLatin1(), bytes.toHex().toUpper()) << name;
+      EXPECT_EQ(block["size"].toInt(), bytes.size()) << name;
+      const bool big = layout == LinkType::Korax;
+      const auto word = [&](int at) {
+        const auto hi = static_cast<uint8_t>(bytes[at + (big ? 0 : 1)]);
+        const auto lo = static_cast<uint8_t>(bytes[at + (big ? 1 : 0)]);
+        return hi * 256 + lo;
+      };
+      EXPECT_EQ(block["checksum"].toInt(), word(kChecksumOffset)) << name;
+      EXPECT_EQ(block["length"].toInt(), word(kLengthOffset)) << name;
+    }
   }
 }
 

@@ -19,6 +19,11 @@ add_dependencies(link_cli_results_test kora-sim kora)
 kora_test(NAME port_lock_e2e_test LABEL e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/port_lock_e2e_test.cpp
   TIMEOUT 120)
 add_dependencies(port_lock_e2e_test kora-sim kora)
+# Two users on one line: skipped (77) where it does not run as root.
+kora_test(NAME port_lock_users_test LABEL e2e
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/port_lock_users_test.cpp TIMEOUT 120)
+add_dependencies(port_lock_users_test kora-sim kora)
+set_tests_properties(port_lock_users_test PROPERTIES SKIP_RETURN_CODE 77)
 kora_test(NAME quick_verify_test LABEL e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/quick_verify_test.cpp
   TIMEOUT 120)
 add_dependencies(quick_verify_test kora-sim kora)

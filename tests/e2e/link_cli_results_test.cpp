@@ -244,7 +244,8 @@ TEST(LinkCliResults, JsonShapes) {
                                             {"written", true},
                                             {"verified", false},
                                             {"same", QJsonValue::Null},
-                                            {"differences", QJsonArray()}}));
+                                            {"differences", QJsonArray()},
+                                            {"changes", QJsonArray()}}));
   const auto verified = line({"write", "--verify", in});
   EXPECT_EQ(verified.exitCode, 0) << verified.err;
   EXPECT_EQ(Json(verified.out)["verified"].toBool(), true);
@@ -255,6 +256,7 @@ TEST(LinkCliResults, JsonShapes) {
   EXPECT_EQ(Json(same.out), (QJsonObject{{"version", 1},
                                          {"same", true},
                                          {"differences", QJsonArray()},
+                                         {"changes", QJsonArray()},
                                          {"moduleLinkType", "KORAX"}}));
 
   const auto read = line({"read"});

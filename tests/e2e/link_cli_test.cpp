@@ -347,7 +347,13 @@ TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
 
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_LT(wall.count(), 0.5);
+  // The sanitizers make every instruction some times slower; a wait that
+  // spins still burns the whole of its wall time.
+#ifdef KORA_SANITIZED
+  EXPECT_LT(cpu, 0.3);
+#else
   EXPECT_LT(cpu, 0.1);
+#endif
   const Block err = ReadBytes(errPath);
   EXPECT_EQ(std::string(err.begin(), err.end()),
             "No Response: Time Out Error.\nDEVICE: the device is no longer available\n"

@@ -65,7 +65,7 @@ TEST(PortLockE2e, TwoWritesOnOneLineGoOneAfterTheOther) {
   }
   EXPECT_EQ(sessions, 2);
   // Each run let go of the line: no lock file is left.
-  EXPECT_NE(::access(PortLockPath(CanonicalPortName(sim.Device())).c_str(), F_OK), 0);
+  EXPECT_NE(::access(PortLockPath(LineKey(sim.Device())).c_str(), F_OK), 0);
 }
 
 // A line held longer than kora waits: it gives up, naming the line and who

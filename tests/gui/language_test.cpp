@@ -170,7 +170,7 @@ TEST_F(LanguageTest, DiagnosticsSpeakTheEditorsLanguage) {
     return error;
   };
   const auto difference = [&](size_t index) {
-    const auto lines = ProjectDifferences(project, moved, "A", "B");
+    const auto lines = DifferenceLines(ProjectDifferences(project, moved, "A", "B"));
     return index < lines.size() ? lines[index] : std::string();
   };
   // The report of a project without findings ends with the last frame's bytes.

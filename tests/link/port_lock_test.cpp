@@ -1,7 +1,10 @@
 #include "link/port_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,11 +14,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "link/connection.h"
 #include "link/port_name.h"
+#include "link/serial_port.h"
 #include "run_program.h"
 
 namespace kora {
@@ -35,7 +40,7 @@ struct Devices {
   // The lock file of a holder that was killed stays; a test's own go with it.
   ~Devices() {
     for (const char* name : {"ttyX", "ttyY", "none", "none2"})
-      std::remove(PortLockPath(CanonicalPortName(Path(name))).c_str());
+      std::remove(PortLockPath(LineKey(Path(name))).c_str());
   }
   std::string dir;
   std::string Path(const std::string& name) const { return dir + "/" + name; }
@@ -92,7 +97,7 @@ TEST(PortLock, ASecondUserGivesUpAfterItsTimeNamingLineAndHolder) {
 
   // The last holder leaves no lock file behind.
   first.Release();
-  EXPECT_NE(::access(PortLockPath(CanonicalPortName(d.Path("ttyX"))).c_str(), F_OK), 0);
+  EXPECT_NE(::access(PortLockPath(LineKey(d.Path("ttyX"))).c_str(), F_OK), 0);
   EXPECT_EQ(PortLockHolder(d.Path("ttyX")), "");
   EXPECT_TRUE(second.Acquire(d.Path("ttyX"), WaitMode::Blocking, 0ms, error)) << error;
 }
@@ -153,6 +158,124 @@ TEST(PortLock, AWaitInTheEventLoopGetsTheLineWhenItIsReleased) {
   EXPECT_TRUE(second.Acquire(d.Path("by-id/usb-X"), WaitMode::EventLoop, 60s, error)) << error;
   EXPECT_TRUE(releasedInLoop);
   EXPECT_LT(SteadyTime::now() - started, 30s);
+}
+
+// KORA_LOCK_DIR set to another folder for one test, and back.
+class LockFolder {
+ public:
+  explicit LockFolder(const std::string& path) {
+    if (const char* now = std::getenv("KORA_LOCK_DIR")) before_ = now;
+    ::setenv("KORA_LOCK_DIR", path.c_str(), 1);
+  }
+  ~LockFolder() { ::setenv("KORA_LOCK_DIR", before_.c_str(), 1); }
+
+ private:
+  std::string before_;
+};
+
+// A folder that was asked for is used or refused, never passed over; the
+// folders made for it are shared by every user, as /run/lock is.
+TEST(PortLock, TheChosenLockFolderIsMadeSharedOrRefused) {
+  const Devices d;
+  std::ofstream(d.Path("file")) << "x";
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::string problem;  // empty: usable
+  } const cases[] = {
+      {"folders made as they are missing", d.Path("made/locks"), ""},
+      {"a file", d.Path("file"),
+       "the lock folder " + d.Path("file") + " (KORA_LOCK_DIR) cannot be used: it is not a folder"},
+      {"a folder under a file", d.Path("file/locks"),
+       "the lock folder " + d.Path("file/locks") +
+           " (KORA_LOCK_DIR) cannot be used: Not a directory"},
+  };
+  for (const Case& c : cases) {
+    const LockFolder folder(c.folder);
+    EXPECT_EQ(LockDirectoryProblem(), c.problem) << c.name;
+    PortLock lock;
+    std::string error;
+    EXPECT_EQ(lock.Acquire(d.Path("ttyX"), WaitMode::Blocking, 0ms, error), c.problem.empty())
+        << c.name;
+    if (!c.problem.empty()) {
+      EXPECT_EQ(error, d.Path("ttyX") + ": " + c.problem) << c.name;
+      continue;
+    }
+    for (const std::string& made : {d.Path("made"), d.Path("made/locks")}) {
+      struct stat info {};
+      ASSERT_EQ(::stat(made.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 01777u) << made;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(PortLockPath(LineKey(d.Path("ttyX"))).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666u);
+  }
+}
+
+// Whatever another user plants at a line's lock path is named, with whose
+// it is, and never followed, locked or waited on.
+TEST(PortLock, ALockPathThatIsNoRegularFileIsNamedWithItsOwner) {
+  const Devices d;
+  const std::string path = PortLockPath(LineKey(d.Path("ttyX")));
+  const passwd* me = ::getpwuid(::geteuid());
+  ASSERT_NE(me, nullptr);
+  struct Case {
+    const char* name;
+    std::function<int()> plant;
+    const char* kind;
+  } const cases[] = {
+      {"a folder", [&] { return ::mkdir(path.c_str(), 0755); }, "a folder"},
+      {"a link to a file", [&] { return ::symlink(d.Path("ttyY").c_str(), path.c_str()); },
+       "a symbolic link"},
+      {"a FIFO", [&] { return ::mkfifo(path.c_str(), 0666); }, "a FIFO"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.plant(), 0) << c.name;
+    PortLock lock;
+    std::string error;
+    EXPECT_FALSE(lock.Acquire(d.Path("ttyX"), WaitMode::Blocking, 60s, error)) << c.name;
+    EXPECT_EQ(error, d.Path("ttyX") + ": the line's lock file " + path +
+                         " is not a regular file but " + c.kind + " of the user " + me->pw_name +
+                         "; it must be removed before the line can be used")
+        << c.name;
+    EXPECT_EQ(PortLockHolder(d.Path("ttyX")), "") << c.name;
+    ::rmdir(path.c_str());
+    ::unlink(path.c_str());
+  }
+  // The link's target was left as it was.
+  std::ifstream target(d.Path("ttyY"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "y");
+}
+
+// A holder's name is what any user of the line may write into its lock file:
+// it is shown with its control bytes escaped, never sent to a terminal raw.
+TEST(PortLock, AHoldersNameIsShownWithItsControlBytesEscaped) {
+  const Devices d;
+  PortLock held;
+  std::string error;
+  ASSERT_TRUE(held.Acquire(d.Path("ttyX"), WaitMode::Blocking, 0ms, error)) << error;
+  {
+    std::ofstream file(PortLockPath(LineKey(d.Path("ttyX"))), std::ios::trunc);
+    file << "4711 evil\x1B]0;owned\x07\x1B[2J\tname\x7F\nsecond line\n";
+  }
+  EXPECT_EQ(PortLockHolder(d.Path("ttyX")),
+            "process 4711 (evil\\x1B]0;owned\\x07\\x1B[2J\\x09name\\x7F)");
+  PortLock second;
+  EXPECT_FALSE(second.Acquire(d.Path("ttyX"), WaitMode::Blocking, 0ms, error));
+  EXPECT_EQ(error, d.Path("ttyX") +
+                       ": the line is in use by process 4711 "
+                       "(evil\\x1B]0;owned\\x07\\x1B[2J\\x09name\\x7F); gave up after waiting 0 s "
+                       "for it");
+}
+
+// A character device is one line under every name: by its device number.
+TEST(LineKey, ACharacterDeviceIsKeyedByItsNumber) {
+  const Devices d;
+  ASSERT_EQ(::symlink("/dev/null", d.Path("null-link").c_str()), 0);
+  EXPECT_EQ(LineKey("/dev/null"), "char-1:3");
+  EXPECT_EQ(LineKey(d.Path("null-link")), "char-1:3");
+  EXPECT_EQ(LineKey(d.Path("ttyX")), CanonicalPortName(d.Path("ttyX")));
+  EXPECT_EQ(LineKey("tcp://localhost:4001"), "127.0.0.1:4001");
 }
 
 void CancelOnSignal(int) {

@@ -486,7 +486,7 @@ TEST(CompareWithModule, FramesBuiltForTheOtherAreaDiffer) {
         CompareWithModule({project, selection, images, f.cpu, c.asked, imageTarget, target, target},
                           target, f.prompter, f.watcher);
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.differences, c.differences);
+    EXPECT_EQ(DifferenceLines(result.differences), c.differences);
   }
 }
 
@@ -547,7 +547,7 @@ TEST(ReceiveImage, AQuickCompareStopsAtAHeaderThatDiffers) {
     FirstAnswerCheck check{BlockView(*expected), {}};
     const ReceiveResult result = ReceiveImage(f.cpu, f.prompter, f.watcher, f.project, f.selection,
                                               2, DataKind::FrameData, OtherLayout::Refuse, &check);
-    EXPECT_EQ(check.differences, c.differences) << c.name;
+    EXPECT_EQ(DifferenceLines(check.differences), c.differences) << c.name;
     EXPECT_TRUE(f.prompter.shown.empty()) << c.name;
     if (c.differences.empty()) {
       EXPECT_TRUE(result.ok) << c.name;

@@ -6,6 +6,12 @@ set -euo pipefail
 build=$1
 version=$2
 
+# A package of programs built with the sanitizers is no package to ship.
+if [ "${KORA_SANITIZED:-}" = 1 ]; then
+  echo "SKIPPED: a sanitizer build is not packaged (its programs need the sanitizer runtime)"
+  exit 77
+fi
+
 tools=(cpack dpkg-deb dpkg-shlibdeps dpkg-query lintian appstreamcli desktop-file-validate
   update-desktop-database update-mime-database gio man)
 missing=()

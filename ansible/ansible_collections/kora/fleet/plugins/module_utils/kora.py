@@ -85,19 +85,73 @@ def fail_on_error(module, answer, **extra):
         module.fail_json(msg=answer['error'], step=answer.get('step'), **extra)
 
 
-def split_differences(differences):
-    """The lines of a comparison ("WHERE: PROJECT -> MODULE") as the module's
-    side and the project's, for a diff a person reads; a line of one side
-    only ("WHERE: only in NAME") shows on the module's side as it is."""
+def _text(value):
+    return None if value is None else '%s' % value
+
+
+def differences_of(answer):
+    """The differences of a kora verify or write answer as objects: what
+    differs (a field, or the kind of a part that one side alone holds), where
+    (the part), before (the module's value) and after (the project's), and
+    kora's line as text. kora's objects are read by their keys, so that keys
+    added later pass through unharmed; an answer that has only lines keeps
+    them as text."""
+    changes = answer.get('changes')
+    if isinstance(changes, list) and all(isinstance(c, dict) for c in changes):
+        found = []
+        for change in changes:
+            # kora compares the project (a) with the module (b).
+            entry = dict((key, value) for key, value in change.items()
+                         if key not in ('a', 'b'))
+            entry.update(what=_text(change.get('what')) or '',
+                         where=_text(change.get('where')) or '',
+                         before=_text(change.get('b')), after=_text(change.get('a')),
+                         text=_text(change.get('text')) or '')
+            found.append(entry)
+        return found
+    return [dict(what='', where='', before=None, after=None, text='%s' % line)
+            for line in answer.get('differences') or []]
+
+
+def _label(difference):
+    """The name of a difference's field, as kora's line gives it before the
+    two values ("parameters.ttl", "group \"G\": name")."""
+    before, after, text = difference['before'], difference['after'], difference['text']
+    tail = ': %s -> %s' % (after, before)
+    if text.endswith(tail):
+        return text[:-len(tail)]
+    where, what = difference['where'], difference['what']
+    return '%s: %s' % (where, what) if where and what else (where or what)
+
+
+def diff_sides(differences):
+    """The module's side and the project's side of the differences, one line
+    each, for a diff a person reads. A part that one side alone holds shows
+    on that side by its name; a difference told only as a line stands on the
+    module's side as it is."""
     before = []
     after = []
-    for line in differences:
-        where, sep, change = line.partition(': ')
-        project, arrow, module = change.rpartition(' -> ')
-        if sep and arrow:
-            before.append('%s: %s' % (where, module))
-            after.append('%s: %s' % (where, project))
-        else:
-            # "WHERE: only in NAME" says itself which side holds it.
-            before.append(line)
+    for difference in differences:
+        if difference['before'] is None and difference['after'] is None:
+            before.append(difference['text'])
+            continue
+        one_side = difference['before'] is None or difference['after'] is None
+        for value, side in ((difference['before'], before), (difference['after'], after)):
+            if value is None:
+                continue
+            side.append(value if one_side else '%s: %s' % (_label(difference), value))
     return before, after
+
+
+def project_outline(project):
+    """The lines that stand for a whole project in a diff against a module
+    that holds nothing: its link type, parameters, groups and frames."""
+    lines = ['linkType: %s' % project.get('linkType')]
+    for key, value in sorted((project.get('parameters') or {}).items()):
+        lines.append('parameters.%s: %s' % (key, value))
+    for group in project.get('groups') or []:
+        name = 'group "%s"' % group.get('name')
+        lines.append(name)
+        for frame in group.get('frames') or []:
+            lines.append('%s, frame %02d "%s"' % (name, frame.get('slot', 0), frame.get('name')))
+    return lines
