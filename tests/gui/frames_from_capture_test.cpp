@@ -84,7 +84,9 @@ TEST(FramesFromCapture, ProposesAtTheProjectsAddressAndHandsBackTheTickedFrames)
 
 TEST(FramesFromCapture, AnEndNotInTheCaptureIsRefusedWithAMessage) {
   RecordingPrompter prompter;
-  FramesFromCaptureDialog dialog(nullptr, Project{}, prompter);
+  // The dialog holds the project it is given: it must outlive the dialog.
+  const Project empty;
+  FramesFromCaptureDialog dialog(nullptr, empty, prompter);
   dialog.OpenCapture(PartnerCapture());
   // No address of its own: the dialog asks which end is the module.
   EXPECT_EQ(Find<QTreeWidget>(dialog, "frameTree")->topLevelItemCount(), 0);
