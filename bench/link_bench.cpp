@@ -12,8 +12,8 @@
 #include "image/module_image.h"
 #include "link/connection.h"
 #include "link/exchange.h"
-#include "link/serial_port.h"
 #include "link/transfer.h"
+#include "port/locking_port.h"
 #include "sim_process.h"
 
 namespace {
@@ -99,7 +99,7 @@ void BM_LargestFrameBlock(benchmark::State& state) {
       const auto simStart = std::chrono::steady_clock::now();
       kora::CpuConnection cpu;
       cpu.devices[0] = sim.Device();
-      cpu.makePort = [] { return kora::MakeSerialPort(kora::WaitMode::Blocking); };
+      cpu.makePort = [] { return kora::MakeLockingPort(kora::WaitMode::Blocking); };
       kora::RecordingPrompter prompter;
       kora::TransferWatcher watcher;
       if (!kora::ConnectCpu(cpu, prompter, nullptr)) {

@@ -11,9 +11,9 @@
 #include "image/module_image.h"
 #include "link/connection.h"
 #include "link/exchange.h"
-#include "link/port_proxy.h"
-#include "link/scripted_port.h"
 #include "link/transfer.h"
+#include "port/port_proxy.h"
+#include "port/scripted_port.h"
 #include "remote/remote_exchange.h"
 #include "sim/cpu_simulator.h"
 

@@ -1479,19 +1479,19 @@
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="118"/>
-        <location filename="../src/link/exchange.cpp" line="66"/>
+        <location filename="../src/link/exchange.cpp" line="67"/>
         <source>SET COMM STATE Error</source>
         <translation>SET COMM STATE 오류</translation>
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="107"/>
         <location filename="../src/link/connection.cpp" line="119"/>
-        <location filename="../src/link/exchange.cpp" line="71"/>
+        <location filename="../src/link/exchange.cpp" line="72"/>
         <source>Can&apos;t open port</source>
         <translation>포트를 열 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="120"/>
+        <location filename="../src/link/connection.cpp" line="111"/>
         <source>no device is bound to this entry</source>
         <translation>이 항목에 연결된 장치가 없습니다</translation>
     </message>
@@ -1541,83 +1541,83 @@
         <translation>NAK 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="78"/>
+        <location filename="../src/link/exchange.cpp" line="79"/>
         <source>System Error</source>
         <translation>시스템 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="240"/>
+        <location filename="../src/link/exchange.cpp" line="241"/>
         <source>&apos;Y(y)&apos;: no response!!</source>
         <translation>&apos;Y(y)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="241"/>
+        <location filename="../src/link/exchange.cpp" line="242"/>
         <source>&apos;Z(z)&apos;: no response!!</source>
         <translation>&apos;Z(z)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="245"/>
+        <location filename="../src/link/exchange.cpp" line="246"/>
         <source>BCC isn&apos;t coincident!!</source>
         <translation>BCC가 일치하지 않습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="249"/>
+        <location filename="../src/link/exchange.cpp" line="250"/>
         <source>EOT : No response!!</source>
         <translation>EOT : 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="259"/>
+        <location filename="../src/link/exchange.cpp" line="260"/>
         <source>Response Error</source>
         <translation>응답 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="260"/>
+        <location filename="../src/link/exchange.cpp" line="261"/>
         <source>Unknown Response !!</source>
         <translation>알 수 없는 응답입니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="265"/>
+        <location filename="../src/link/exchange.cpp" line="266"/>
         <source>Error Message 0x01 occured </source>
         <translation>오류 메시지 0x01이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="268"/>
+        <location filename="../src/link/exchange.cpp" line="269"/>
         <source>Error Message 0x02 occured </source>
         <translation>오류 메시지 0x02가 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="271"/>
+        <location filename="../src/link/exchange.cpp" line="272"/>
         <source>Error Message 0x03 occured </source>
         <translation>오류 메시지 0x03이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="275"/>
+        <location filename="../src/link/exchange.cpp" line="276"/>
         <source>NAK occured !!</source>
         <translation>NAK가 발생했습니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="276"/>
+        <location filename="../src/link/exchange.cpp" line="277"/>
         <source>EOT : No response !!</source>
         <translation>EOT : 응답이 없습니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/online_dialogs.cpp" line="29"/>
-        <location filename="../src/link/online_dialogs.cpp" line="34"/>
+        <location filename="../src/online/online_dialogs.cpp" line="30"/>
+        <location filename="../src/online/online_dialogs.cpp" line="35"/>
         <source>Compare with Module</source>
         <translation>모듈과 비교</translation>
     </message>
     <message>
-        <location filename="../src/link/online_dialogs.cpp" line="34"/>
+        <location filename="../src/online/online_dialogs.cpp" line="35"/>
         <source>Verify</source>
         <translation>검증</translation>
     </message>
     <message>
-        <location filename="../src/link/online_dialogs.cpp" line="36"/>
+        <location filename="../src/online/online_dialogs.cpp" line="37"/>
         <source>The module does not hold what was written (project -&gt; module):</source>
         <translation>모듈에 쓴 내용과 다릅니다 (프로젝트 -&gt; 모듈):</translation>
     </message>
     <message>
-        <location filename="../src/link/online_dialogs.cpp" line="37"/>
+        <location filename="../src/online/online_dialogs.cpp" line="38"/>
         <source>The module differs from the project (project -&gt; module):</source>
         <translation>모듈이 프로젝트와 다릅니다 (프로젝트 -&gt; 모듈):</translation>
     </message>
@@ -2208,174 +2208,174 @@
 <context>
     <name>Port</name>
     <message>
-        <location filename="../src/link/network_port.cpp" line="97"/>
+        <location filename="../src/port/network_port.cpp" line="71"/>
         <source>%1: a network port is written rfc2217://HOST:PORT or tcp://HOST:PORT</source>
         <translation>%1: 네트워크 포트는 rfc2217://HOST:PORT 또는 tcp://HOST:PORT로 씁니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="114"/>
+        <location filename="../src/port/network_port.cpp" line="91"/>
         <source>%1: %2 closed the connection at once (is another client connected to it?)</source>
         <translation>%1: %2이(가) 연결을 바로 끊었습니다 (다른 클라이언트가 연결되어 있습니까?)</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="208"/>
+        <location filename="../src/port/network_port.cpp" line="180"/>
         <source>the server closed the connection</source>
         <translation>서버가 연결을 끊었습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="209"/>
+        <location filename="../src/port/network_port.cpp" line="181"/>
         <source>the connection was lost (%1)</source>
         <translation>연결이 끊어졌습니다 (%1)</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="213"/>
+        <location filename="../src/port/network_port.cpp" line="185"/>
         <source>nothing came back; over raw TCP the server sets the line, and it must be set to %1 baud, 8 data bits, no parity, 1 stop bit</source>
         <translation>응답이 없습니다. raw TCP에서는 서버가 회선을 설정하며, %1 baud, 데이터 8비트, 패리티 없음, 정지 1비트로 설정되어 있어야 합니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="219"/>
+        <location filename="../src/port/network_port.cpp" line="191"/>
         <source>the server has sent nothing since the connection opened</source>
         <translation>연결된 뒤 서버가 아무것도 보내지 않았습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="251"/>
+        <location filename="../src/port/network_port.cpp" line="219"/>
         <source>%1: the name %2 does not resolve</source>
         <translation>%1: 이름 %2을(를) 찾을 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="254"/>
+        <location filename="../src/port/network_port.cpp" line="222"/>
         <source>%1: %2 refused the connection (no server listens there)</source>
         <translation>%1: %2이(가) 연결을 거부했습니다 (그곳에서 대기 중인 서버가 없습니다)</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="259"/>
+        <location filename="../src/port/network_port.cpp" line="227"/>
         <source>%1: %2 did not answer within %3 s</source>
         <translation>%1: %2이(가) %3초 안에 응답하지 않았습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="354"/>
+        <location filename="../src/port/network_port.cpp" line="309"/>
         <source>%1: the server does not take line settings (no RFC 2217); use tcp:// with the server set to %2 baud</source>
         <translation>%1: 서버가 회선 설정을 받지 않습니다 (RFC 2217 없음). 서버를 %2 baud로 설정하고 tcp://를 사용하십시오</translation>
     </message>
     <message>
-        <location filename="../src/link/network_port.cpp" line="361"/>
+        <location filename="../src/port/network_port.cpp" line="316"/>
         <source>%1: the server set the line to %2 baud instead of %3</source>
         <translation>%1: 서버가 회선을 %3 대신 %2 baud로 설정했습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="43"/>
+        <location filename="../src/port/serial_port.cpp" line="40"/>
         <source>no such device</source>
         <translation>장치가 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="46"/>
+        <location filename="../src/port/serial_port.cpp" line="43"/>
         <source>permission denied</source>
         <translation>권한이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="52"/>
+        <location filename="../src/port/serial_port.cpp" line="49"/>
         <source> (the user must belong to the group &apos;%1&apos; that owns the device, usually dialout; log in again after joining it)</source>
         <translation> (사용자는 장치를 소유한 그룹 &apos;%1&apos;(보통 dialout)에 속해야 합니다. 그룹에 가입한 뒤 다시 로그인하십시오)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="57"/>
+        <location filename="../src/port/serial_port.cpp" line="54"/>
         <source> (the device may be in use by another program)</source>
         <translation> (다른 프로그램이 장치를 사용 중일 수 있습니다)</translation>
     </message>
     <message>
-        <location filename="../src/link/serial_port.cpp" line="97"/>
+        <location filename="../src/port/serial_port.cpp" line="94"/>
         <source>%1: the line speed %2 cannot be set (%3)</source>
         <translation>%1: 통신 속도 %2을(를) 설정할 수 없습니다 (%3)</translation>
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="108"/>
-        <location filename="../src/link/port_lock.cpp" line="312"/>
+        <location filename="../src/port/port_lock.cpp" line="312"/>
         <source>%1: the line is in use by %2</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="160"/>
+        <location filename="../src/port/port_lock.cpp" line="160"/>
         <source>a folder</source>
         <translation>폴더</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="161"/>
+        <location filename="../src/port/port_lock.cpp" line="161"/>
         <source>a symbolic link</source>
         <translation>심볼릭 링크</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="162"/>
+        <location filename="../src/port/port_lock.cpp" line="162"/>
         <source>a FIFO</source>
         <translation>FIFO</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="163"/>
+        <location filename="../src/port/port_lock.cpp" line="163"/>
         <source>a socket</source>
         <translation>소켓</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="164"/>
+        <location filename="../src/port/port_lock.cpp" line="164"/>
         <source>a device</source>
         <translation>장치</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="174"/>
+        <location filename="../src/port/port_lock.cpp" line="174"/>
         <source>%1: the line&apos;s lock file %2 is not a regular file but %3 of the user %4; it must be removed before the line can be used</source>
         <translation>%1: 회선의 잠금 파일 %2은(는) 일반 파일이 아니라 사용자 %4의 %3입니다. 회선을 사용하려면 먼저 지워야 합니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="179"/>
+        <location filename="../src/port/port_lock.cpp" line="179"/>
         <source>%1: the line&apos;s lock file %2 cannot be opened (%3)</source>
         <translation>%1: 회선의 잠금 파일 %2을(를) 열 수 없습니다 (%3)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="204"/>
-        <location filename="../src/link/port_lock.cpp" line="208"/>
+        <location filename="../src/port/port_lock.cpp" line="204"/>
+        <location filename="../src/port/port_lock.cpp" line="208"/>
         <source>another program</source>
         <translation>다른 프로그램</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="213"/>
+        <location filename="../src/port/port_lock.cpp" line="213"/>
         <source>process %1</source>
         <translation>프로세스 %1</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="214"/>
+        <location filename="../src/port/port_lock.cpp" line="214"/>
         <source>process %1 (%2)</source>
         <translation>프로세스 %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="363"/>
+        <location filename="../src/port/port_lock.cpp" line="363"/>
         <source>it is not a folder</source>
         <translation>폴더가 아닙니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="365"/>
+        <location filename="../src/port/port_lock.cpp" line="365"/>
         <source>this user cannot make files in it (%1)</source>
         <translation>이 사용자는 그 안에 파일을 만들 수 없습니다 (%1)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="367"/>
+        <location filename="../src/port/port_lock.cpp" line="367"/>
         <source>the lock folder %1 (KORA_LOCK_DIR) cannot be used: %2</source>
         <translation>잠금 폴더 %1 (KORA_LOCK_DIR)을(를) 사용할 수 없습니다: %2</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="409"/>
+        <location filename="../src/port/port_lock.cpp" line="409"/>
         <source>%1: the line cannot be locked (%2)</source>
         <translation>%1: 회선을 잠글 수 없습니다 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="416"/>
+        <location filename="../src/port/port_lock.cpp" line="416"/>
         <source>%1: the line is in use by %2; waiting for it was cancelled</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. 기다리기가 취소되었습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/port_lock.cpp" line="419"/>
+        <location filename="../src/port/port_lock.cpp" line="419"/>
         <source>%1: the line is in use by %2; gave up after waiting %3 for it</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. %3 동안 기다린 뒤 포기했습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/lock_wait_dialog.cpp" line="12"/>
+        <location filename="../src/online/lock_wait_dialog.cpp" line="12"/>
         <source>Waiting until it is free…</source>
         <translation>회선이 비기를 기다리는 중…</translation>
     </message>
@@ -2699,24 +2699,24 @@
 <context>
     <name>Prompter</name>
     <message>
-        <location filename="../src/app/prompter_view.cpp" line="95"/>
+        <location filename="../src/widgets/prompter_view.cpp" line="95"/>
         <source>PDF Files (*.pdf)</source>
         <translation>PDF 파일 (*.pdf)</translation>
     </message>
     <message>
-        <location filename="../src/app/prompter_view.cpp" line="93"/>
-        <location filename="../src/app/prompter_view.cpp" line="96"/>
-        <location filename="../src/app/prompter_view.cpp" line="101"/>
+        <location filename="../src/widgets/prompter_view.cpp" line="93"/>
+        <location filename="../src/widgets/prompter_view.cpp" line="96"/>
+        <location filename="../src/widgets/prompter_view.cpp" line="101"/>
         <source>All Files (*.*)</source>
         <translation>모든 파일 (*.*)</translation>
     </message>
     <message>
-        <location filename="../src/app/prompter_view.cpp" line="92"/>
+        <location filename="../src/widgets/prompter_view.cpp" line="92"/>
         <source>Captures (*.pcap *.pcapng *.cap)</source>
         <translation>캡처 파일 (*.pcap *.pcapng *.cap)</translation>
     </message>
     <message>
-        <location filename="../src/app/prompter_view.cpp" line="100"/>
+        <location filename="../src/widgets/prompter_view.cpp" line="100"/>
         <source>Frame Files (*.KOR *.kor *.Kor)</source>
         <translation>프레임 파일 (*.KOR *.kor *.Kor)</translation>
     </message>
@@ -2819,12 +2819,12 @@
         <translation>클리어</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="212"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="215"/>
         <source>%1: the CPU link holds it open; disconnect first (Online / Disconnect)</source>
         <translation>%1: CPU 링크가 포트를 사용 중입니다. 먼저 접속을 해제하십시오 (온라인 / 접속 해제)</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="264"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="267"/>
         <source>Error Code 0x%1가 수신 되었습니다.</source>
         <translation>Error Code 0x%1가 수신 되었습니다.</translation>
     </message>
@@ -3367,7 +3367,7 @@
 <context>
     <name>kora::ComPortDialog</name>
     <message>
-        <location filename="../src/link/com_port_dialog.cpp" line="32"/>
+        <location filename="../src/online/com_port_dialog.cpp" line="33"/>
         <source>A serial device such as /dev/ttyUSB0, or a port of a serial device server: rfc2217://HOST:PORT, or tcp://HOST:PORT with the line set on the server</source>
         <translation>/dev/ttyUSB0 같은 시리얼 장치, 또는 시리얼 디바이스 서버의 포트: rfc2217://HOST:PORT, 또는 서버에서 회선을 설정한 tcp://HOST:PORT</translation>
     </message>
@@ -3727,42 +3727,42 @@
 <context>
     <name>kora::TransferDialog</name>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="27"/>
+        <location filename="../src/online/transfer_dialog.cpp" line="27"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="28"/>
+        <location filename="../src/online/transfer_dialog.cpp" line="28"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="29"/>
+        <location filename="../src/online/transfer_dialog.cpp" line="29"/>
         <source>Compare</source>
         <translation>비교</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="34"/>
+        <location filename="../src/online/transfer_dialog.cpp" line="34"/>
         <source>SLOT %1</source>
         <translation>슬롯 %1</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="127"/>
+        <location filename="../src/online/transfer_dialog.cpp" line="127"/>
         <source>Writes the frames only.</source>
         <translation>프레임만 씁니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="128"/>
+        <location filename="../src/online/transfer_dialog.cpp" line="128"/>
         <source>Writes the basic parameters and the frames.</source>
         <translation>기본 파라미터와 프레임을 씁니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="129"/>
+        <location filename="../src/online/transfer_dialog.cpp" line="129"/>
         <source>Writes the basic parameters only: the frames, changed since they were last written, are not written.</source>
         <translation>기본 파라미터만 씁니다. 마지막으로 쓴 뒤 바뀐 프레임은 쓰지 않습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_dialog.cpp" line="131"/>
+        <location filename="../src/online/transfer_dialog.cpp" line="131"/>
         <source>Writes the basic parameters only.</source>
         <translation>기본 파라미터만 씁니다.</translation>
     </message>
@@ -3770,22 +3770,22 @@
 <context>
     <name>kora::TransferProgressDialog</name>
     <message>
-        <location filename="../src/link/transfer_progress_dialog.cpp" line="33"/>
+        <location filename="../src/online/transfer_progress_dialog.cpp" line="33"/>
         <source>Receiving</source>
         <translation>수신 중</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_progress_dialog.cpp" line="33"/>
+        <location filename="../src/online/transfer_progress_dialog.cpp" line="33"/>
         <source>Sending</source>
         <translation>송신 중</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_progress_dialog.cpp" line="35"/>
+        <location filename="../src/online/transfer_progress_dialog.cpp" line="35"/>
         <source>Receiving Data......</source>
         <translation>데이터 수신 중......</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer_progress_dialog.cpp" line="35"/>
+        <location filename="../src/online/transfer_progress_dialog.cpp" line="35"/>
         <source>Sending Data......</source>
         <translation>데이터 송신 중......</translation>
     </message>

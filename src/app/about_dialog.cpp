@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/dialog_view.h"
 #include "model/project_texts.h"
+#include "widgets/dialog_view.h"
 
 namespace kora {
 

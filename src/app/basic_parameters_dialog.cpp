@@ -1,6 +1,6 @@
 #include "app/basic_parameters_dialog.h"
 
-#include "app/dialog_view.h"
+#include "widgets/dialog_view.h"
 
 namespace kora {
 

@@ -1,7 +1,7 @@
 #include "app/edit_group_dialog.h"
 
-#include "app/dialog_view.h"
 #include "app/group_commands.h"
+#include "widgets/dialog_view.h"
 
 namespace kora {
 

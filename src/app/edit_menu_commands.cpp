@@ -10,13 +10,13 @@
 #include <QtGlobal>
 
 #include "app/basic_parameters_dialog.h"
-#include "app/dialog_view.h"
 #include "app/group_commands.h"
 #include "app/menu_bar_view.h"
 #include "app/project_view.h"
 #include "editor/frame_editor.h"
 #include "model/frame_info.h"
 #include "model/project_texts.h"
+#include "widgets/dialog_view.h"
 
 namespace kora {
 

@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/dialog_view.h"
 #include "app/main_window.h"
-#include "app/prompter_view.h"
 #include "app/settings.h"
 #include "image/file_io.h"
-#include "link/lock_wait_dialog.h"
 #include "link/settings_file.h"
 #include "model/i18n.h"
 #include "model/project_texts.h"
 #include "model/usage_text.h"
+#include "online/lock_wait_dialog.h"
+#include "widgets/dialog_view.h"
+#include "widgets/prompter_view.h"
 
 namespace {
 

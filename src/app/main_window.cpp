@@ -16,7 +16,6 @@
 #include <QUrl>
 
 #include "app/about_dialog.h"
-#include "app/dialog_view.h"
 #include "app/edit_menu_commands.h"
 #include "app/file_menu_commands.h"
 #include "app/form_menu_commands.h"
@@ -28,9 +27,10 @@
 #include "app/project_view.h"
 #include "app/tools_menu_commands.h"
 #include "link/exchange.h"
-#include "link/screen_fit_view.h"
-#include "link/transfer_dialog.h"
 #include "model/i18n.h"
+#include "online/transfer_dialog.h"
+#include "widgets/dialog_view.h"
+#include "widgets/screen_fit_view.h"
 
 namespace kora {
 

@@ -4,8 +4,8 @@
 #include <QUrl>
 
 #include "editor/frame_editor_dialog.h"
-#include "link/online_dialogs.h"
-#include "link/transfer_dialog.h"
+#include "online/online_dialogs.h"
+#include "online/transfer_dialog.h"
 #include "print/print_view.h"
 #include "remote/remote_setting_dialog.h"
 #include "workbench/project_check.h"

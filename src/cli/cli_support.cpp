@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "image/file_io.h"
-#include "link/port_lock.h"
 #include "link/settings_file.h"
 #include "model/number_text.h"
+#include "port/port_lock.h"
 
 namespace kora::cli {
 

@@ -28,12 +28,12 @@
 #include "image/project_json.h"
 #include "link/connection.h"
 #include "link/exchange.h"
-#include "link/network_port.h"
-#include "link/port_lock.h"
-#include "link/port_name.h"
-#include "link/serial_port.h"
 #include "link/transfer.h"
 #include "link/transfer_session.h"
+#include "port/locking_port.h"
+#include "port/network_port.h"
+#include "port/port_lock.h"
+#include "port/port_name.h"
 
 namespace kora::cli {
 namespace {
@@ -287,7 +287,7 @@ class Deployment {
     cpu.devices[0] = target.device;
     cpu.portIndex = 0;
     cpu.mode = target.cpu;
-    cpu.makePort = [] { return MakeSerialPort(WaitMode::Blocking); };
+    cpu.makePort = [] { return MakeLockingPort(WaitMode::Blocking); };
     TransferSession line;
     Follower follower(line, status, lock_, [this] { wake_.notify_all(); });
     line.AddObserver(&follower);

@@ -14,10 +14,10 @@
 #include "image/project_json.h"
 #include "link/connection.h"
 #include "link/exchange.h"
-#include "link/serial_port.h"
 #include "link/trace.h"
 #include "link/transfer.h"
 #include "link/transfer_session.h"
+#include "port/locking_port.h"
 
 namespace kora::cli {
 namespace {
@@ -82,7 +82,7 @@ struct Session {
     cpu.devices[0] = ResolvePortDevice(o.port);
     cpu.portIndex = 0;
     cpu.mode = Cpu(o.cpu);
-    cpu.makePort = [] { return MakeSerialPort(WaitMode::Blocking); };
+    cpu.makePort = [] { return MakeLockingPort(WaitMode::Blocking); };
     cpu.trace = trace.Get();
     line.AddObserver(&follower);
     CatchInterrupts();

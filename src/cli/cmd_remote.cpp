@@ -8,8 +8,8 @@
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "link/serial_port.h"
 #include "model/model.h"
+#include "port/locking_port.h"
 #include "remote/remote_exchange.h"
 
 namespace kora::cli {
@@ -118,7 +118,7 @@ int RunRemote(const RemoteOptions& o, bool write) {
   }
   CommandTrace trace(o.line.trace);
   CatchInterrupts();
-  std::unique_ptr<Port> port = MakeSerialPort(WaitMode::Blocking);
+  std::unique_ptr<Port> port = MakeLockingPort(WaitMode::Blocking);
   if (!port) {
     ShowRemoteOpenFailure(prompter);
     return kExitFailed;

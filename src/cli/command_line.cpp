@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "link/port_lock.h"
+#include "port/port_lock.h"
 
 namespace kora::cli {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/screen_fit_view.h"
 #include "ui_frame_editor.h"
+#include "widgets/screen_fit_view.h"
 
 namespace kora {
 

@@ -4,9 +4,9 @@
 
 #include "link/exchange.h"
 #include "link/framing.h"
-#include "link/port_lock.h"
-#include "link/port_name.h"
 #include "model/i18n.h"
+#include "port/port_lock.h"
+#include "port/port_name.h"
 
 namespace kora {
 
@@ -106,18 +106,18 @@ Message TestPortOpens(Port& port, const std::string& device, const CpuConnection
     return {MessageIcon::Warning, title,
             Translate("Link", "Can't open port") + "\n" +
                 Fill(Translate("Port", "%1: the line is in use by %2"), {device, holder})};
-  std::string reason;
   // A line taken by another user since the look above is not waited for either.
-  const bool opened =
-      !device.empty() &&
-      port.Open(device, LineSettings{kCpuBaudRate, std::chrono::milliseconds(0)}, reason);
-  const bool settingsRefused = !opened && port.SettingsRefused();
+  PortError error{PortError::Kind::Unavailable,
+                  Translate("Link", "no device is bound to this entry")};
+  if (!device.empty())
+    error = port.Open(device, LineSettings{kCpuBaudRate, std::chrono::milliseconds(0)});
   port.Close();
-  if (opened) return {MessageIcon::Information, title, Translate("Link", "The port opens.")};
-  if (settingsRefused)
+  if (!error.Failed())
+    return {MessageIcon::Information, title, Translate("Link", "The port opens.")};
+  if (error.kind == PortError::Kind::SettingsRefused)
     return {MessageIcon::Warning, title, Translate("Link", "SET COMM STATE Error")};
   std::string text = Translate("Link", "Can't open port");
-  if (device.empty()) reason = Translate("Link", "no device is bound to this entry");
+  const std::string& reason = error.reason;
   if (!reason.empty()) text += "\n" + reason;
   return {MessageIcon::Warning, title, text};
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "link/cpu_connection.h"
-#include "link/port.h"
 #include "model/prompter.h"
+#include "port/port.h"
 
 namespace kora {
 

@@ -9,8 +9,8 @@
 
 #include "image/module_image.h"
 #include "link/clock.h"
-#include "link/port.h"
 #include "link/trace.h"
+#include "port/port.h"
 
 namespace kora {
 

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "link/framing.h"
-#include "link/network_port.h"
-#include "link/serial_port.h"
 #include "model/i18n.h"
+#include "port/locking_port.h"
+#include "port/network_port.h"
 
 namespace kora {
 
@@ -48,10 +48,12 @@ bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
   if (cpu.IsOpen()) return true;
   // A port closed under the line by a device that went away is done with.
   DropCpuPort(cpu);
-  cpu.port = cpu.makePort ? cpu.makePort() : MakeSerialPort(WaitMode::Blocking);
+  cpu.port = cpu.makePort ? cpu.makePort() : MakeLockingPort(WaitMode::Blocking);
   const LineSettings settings{kCpuBaudRate};
-  std::string reason;
-  const bool opened = cpu.port && cpu.port->Open(cpu.Device(), settings, reason);
+  const PortError error =
+      cpu.port ? cpu.port->Open(cpu.Device(), settings) : PortError{PortError::Kind::Unavailable};
+  const bool opened = !error.Failed();
+  const std::string& reason = error.reason;
   if (cpu.trace) {
     cpu.trace->Note(PortOpenedNote(cpu.Device(), settings,
                                    opened           ? ""
@@ -59,9 +61,8 @@ bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
                                                     : reason));
   }
   if (!opened) {
-    const bool settingsRefused = cpu.port && cpu.port->SettingsRefused();
     cpu.port.reset();
-    if (settingsRefused) {
+    if (error.kind == PortError::Kind::SettingsRefused) {
       // A device server says why, naming host and port.
       std::string text = Translate("Link", "SET COMM STATE Error");
       if (IsNetworkDevice(cpu.Device()) && !reason.empty()) text += "\n" + reason;

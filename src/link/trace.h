@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "link/port.h"
 #include "model/prompter.h"
+#include "port/port.h"
 
 namespace kora {
 

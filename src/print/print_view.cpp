@@ -9,11 +9,11 @@
 #include <QResizeEvent>
 #include <QToolBar>
 
-#include "link/screen_fit_view.h"
 #include "model/model.h"
 #include "print/project_report.h"
 #include "ui_preview.h"
 #include "ui_printing.h"
+#include "widgets/screen_fit_view.h"
 
 namespace kora {
 

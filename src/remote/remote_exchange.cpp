@@ -7,10 +7,10 @@
 
 #include "image/byte_order.h"
 #include "link/exchange.h"
-#include "link/network_port.h"
-#include "link/port_name.h"
 #include "model/i18n.h"
 #include "model/number_text.h"
+#include "port/network_port.h"
+#include "port/port_name.h"
 
 namespace kora {
 
@@ -51,7 +51,7 @@ Message EditError(const char* text) {
   return {MessageIcon::Warning, Tr(kEditErrorTitle), Tr(text), false};
 }
 
-Message PortError(const char* text) {
+Message CommError(const char* text) {
   return {MessageIcon::Warning, Tr(kCommErrorTitle), Tr(text), true};
 }
 
@@ -186,8 +186,11 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
   const bool heldByCpuLink =
       cpu.IsOpen() && CanonicalPortName(cpu.port->Device()) == CanonicalPortName(device);
   const LineSettings settings{kRemoteBaudRate};
-  std::string error;
-  const bool opened = !device.empty() && !heldByCpuLink && port.Open(device, settings, error);
+  const PortError opening = !device.empty() && !heldByCpuLink
+                                ? port.Open(device, settings)
+                                : PortError{PortError::Kind::Unavailable};
+  const bool opened = !opening.Failed();
+  const std::string& error = opening.reason;
   if (cpu.trace && !device.empty()) {
     cpu.trace->Note(PortOpenedNote(device, settings,
                                    opened          ? ""
@@ -196,12 +199,12 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
                                                    : error));
   }
   if (!opened) {
-    const bool settingsRefused = !device.empty() && !heldByCpuLink && port.SettingsRefused();
+    const bool settingsRefused = opening.kind == PortError::Kind::SettingsRefused;
     port.Close();
     if (settingsRefused) {
       // A device server says why it refused the line settings.
       const std::string reason = IsNetworkDevice(device) && !error.empty() ? "\n" + error : "";
-      Message message = PortError(kSettingsFailedText);
+      Message message = CommError(kSettingsFailedText);
       message.text += reason;
       prompter.Show(message);
     } else if (device.empty()) {
@@ -221,14 +224,14 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
   if (!port.DiscardOutput() || !port.DiscardInput()) {
     if (cpu.trace) cpu.trace->Note(PortClosedNote(device));
     port.Close();
-    prompter.Show(PortError(kFlushFailedText));
+    prompter.Show(CommError(kFlushFailedText));
     return false;
   }
   return true;
 }
 
 void ShowRemoteOpenFailure(Prompter& prompter, const std::string& reason) {
-  Message message = PortError(kOpenFailedText);
+  Message message = CommError(kOpenFailedText);
   if (!reason.empty()) message.text += "\n" + reason;
   prompter.Show(message);
 }

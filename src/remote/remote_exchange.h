@@ -14,8 +14,8 @@
 #include "image/byte_sum.h"
 #include "link/clock.h"
 #include "link/cpu_connection.h"
-#include "link/port.h"
 #include "model/prompter.h"
+#include "port/port.h"
 
 namespace kora {
 

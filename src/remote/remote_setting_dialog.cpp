@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "link/serial_port.h"
 #include "link/transfer_session.h"
 #include "model/model.h"
+#include "port/locking_port.h"
 #include "ui_remote_setting.h"
 
 namespace kora {
@@ -134,7 +134,7 @@ void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter,
   if (!cpu.trace) cpu.trace = EnvironmentTrace();
   SteadyClock clock;
   RemoteSettingDialog dialog(
-      owner, cpu, prompter, [] { return MakeSerialPort(WaitMode::EventLoop); }, clock, &line);
+      owner, cpu, prompter, [] { return MakeLockingPort(WaitMode::EventLoop); }, clock, &line);
   dialog.exec();
   ReportEnvironmentTraceProblem(prompter);
 }

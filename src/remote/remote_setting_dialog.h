@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "link/clock.h"
-#include "link/port.h"
+#include "port/port.h"
 #include "remote/remote_exchange.h"
 
 class QWidget;

@@ -4,8 +4,8 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 
-#include "link/screen_fit_view.h"
 #include "model/segment_codec.h"
+#include "widgets/screen_fit_view.h"
 #include "workbench/message_text.h"
 #include "workbench/segment_html.h"
 

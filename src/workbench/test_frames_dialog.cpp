@@ -6,7 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "link/screen_fit_view.h"
+#include "widgets/screen_fit_view.h"
 #include "workbench/capture_reader.h"
 #include "workbench/message_text.h"
 #include "workbench/segment_html.h"

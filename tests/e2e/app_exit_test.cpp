@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "app/main_window.h"
-#include "link/transfer_dialog.h"
+#include "online/transfer_dialog.h"
 #include "project_builder.h"
 #include "sim_process.h"
 

@@ -14,8 +14,8 @@
 #include <QTimer>
 
 #include "app/main_window.h"
-#include "link/com_port_dialog.h"
-#include "link/transfer_dialog.h"
+#include "online/com_port_dialog.h"
+#include "online/transfer_dialog.h"
 #include "project_builder.h"
 #include "sim_process.h"
 

@@ -18,11 +18,11 @@
 #include <QTimer>
 
 #include "image/file_io.h"
-#include "missing_tool.h"
 #include "image/project_file.h"
 #include "link/connection.h"
-#include "link/serial_port.h"
 #include "link/transfer.h"
+#include "missing_tool.h"
+#include "port/locking_port.h"
 #include "project_builder.h"
 #include "project_files.h"
 #include "remote/remote_exchange.h"
@@ -90,7 +90,7 @@ TEST_F(DeviceServer, EventLoopWaitsLetTimersRun) {
   ASSERT_TRUE(server.Ready()) << server.Problem();
   CpuConnection cpu;
   cpu.devices[0] = server.Rfc2217();
-  cpu.makePort = [] { return MakeSerialPort(WaitMode::EventLoop); };
+  cpu.makePort = [] { return MakeLockingPort(WaitMode::EventLoop); };
   RecordingPrompter prompter;
   int ticks = 0;
   QTimer timer;
@@ -103,7 +103,7 @@ TEST_F(DeviceServer, EventLoopWaitsLetTimersRun) {
   EXPECT_TRUE(DisconnectCpu(cpu, prompter));
   EXPECT_GT(ticks, 10);
 
-  auto port = MakeSerialPort(WaitMode::EventLoop);
+  auto port = MakeLockingPort(WaitMode::EventLoop);
   SteadyClock clock;
   RemoteLink link{*port, clock, server.Rfc2217(), cpu, prompter};
   const RemoteSettings written{63, 0, 0xFFFF, 2, 6};

@@ -421,8 +421,7 @@ TEST(LinkCliVerify, SameOneDifferenceOtherLayoutAndALineFault) {
             "Kora Editor: The module holds a KORAX configuration; the editor is set to KORA.\n");
   const auto otherJson = run("verify", "2", kora, {"--json"});
   EXPECT_EQ(otherJson.exitCode, 1);
-  EXPECT_NE(otherJson.out.find(R"("moduleLinkType":"KORAX")"), std::string::npos)
-      << otherJson.out;
+  EXPECT_NE(otherJson.out.find(R"("moduleLinkType":"KORAX")"), std::string::npos) << otherJson.out;
   EXPECT_NE(otherJson.out.find(R"("same":false)"), std::string::npos) << otherJson.out;
 
   EXPECT_EQ(

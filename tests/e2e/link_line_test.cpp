@@ -6,8 +6,8 @@
 
 #include "link/connection.h"
 #include "link/exchange.h"
-#include "link/serial_port.h"
 #include "link/transfer.h"
+#include "port/locking_port.h"
 #include "project_builder.h"
 #include "sim_process.h"
 
@@ -17,7 +17,7 @@ namespace {
 struct Line {
   explicit Line(const test::SimProcess& sim) {
     cpu.devices[0] = sim.Device();
-    cpu.makePort = [] { return MakeSerialPort(WaitMode::Blocking); };
+    cpu.makePort = [] { return MakeLockingPort(WaitMode::Blocking); };
   }
   CpuConnection cpu;
   RecordingPrompter prompter;
@@ -90,7 +90,7 @@ TEST(LinkLine, CancelSendsTheAbortAndTheNextExchangeIsClean) {
 TEST(LinkLine, EventLoopWaitsAnswerToo) {
   test::SimProcess sim({"--baud", "38400"});
   Line line(sim);
-  line.cpu.makePort = [] { return MakeSerialPort(WaitMode::EventLoop); };
+  line.cpu.makePort = [] { return MakeLockingPort(WaitMode::EventLoop); };
   ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr));
   std::vector<uint8_t> image(130, 0x22);
   TransferWatcher watcher;
@@ -139,7 +139,7 @@ TEST_P(DeviceGone, DuringATransferTheLineIsDisconnected) {
   test::SimProcess sim;
   Line line(sim);
   const GoneCase c = GetParam();
-  line.cpu.makePort = [c] { return MakeSerialPort(c.mode); };
+  line.cpu.makePort = [c] { return MakeLockingPort(c.mode); };
   ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr));
   test::ProjectBuilder builder;
   builder.group("G1");

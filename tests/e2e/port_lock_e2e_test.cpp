@@ -10,8 +10,8 @@
 
 #include <thread>
 
-#include "link/port_lock.h"
-#include "link/port_name.h"
+#include "port/port_lock.h"
+#include "port/port_name.h"
 #include "project_builder.h"
 #include "project_files.h"
 #include "sim_process.h"

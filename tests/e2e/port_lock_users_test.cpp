@@ -21,9 +21,9 @@
 #include <memory>
 #include <thread>
 
-#include "link/port_lock.h"
-#include "link/port_name.h"
-#include "link/serial_port.h"
+#include "port/locking_port.h"
+#include "port/port_lock.h"
+#include "port/port_name.h"
 #include "project_builder.h"
 #include "project_files.h"
 #include "sim_process.h"
@@ -218,9 +218,9 @@ TEST(PortLockUsers, AnOpenLineTakesTheDeviceExclusively) {
     return test::Run(
         As(kUserB, {test::FindProgram("sh"), "-c", "exec 3<>\"$0\"", line.sim.Device()}));
   };
-  std::unique_ptr<Port> port = MakeSerialPort(WaitMode::Blocking);
-  std::string error;
-  ASSERT_TRUE(port->Open(line.sim.Device(), LineSettings{}, error)) << error;
+  std::unique_ptr<Port> port = MakeLockingPort(WaitMode::Blocking);
+  const PortError error = port->Open(line.sim.Device(), LineSettings{});
+  ASSERT_FALSE(error.Failed()) << error.reason;
   const test::RunResult refused = opens();
   EXPECT_NE(refused.exitCode, 0);
   EXPECT_NE(refused.err.find("busy"), std::string::npos) << refused.err;

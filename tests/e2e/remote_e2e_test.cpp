@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "link/serial_port.h"
+#include "port/locking_port.h"
 #include "remote/remote_exchange.h"
 #include "sim_process.h"
 
@@ -20,7 +20,7 @@ TEST(RemoteEndToEnd, WriteThenReadBack) {
   // The module starts with codes outside the editor's lists.
   SimProcess sim({"--remote-values", "9,8,700,7,265"});
   ASSERT_FALSE(sim.Device().empty());
-  auto port = MakeSerialPort(WaitMode::Blocking);
+  auto port = MakeLockingPort(WaitMode::Blocking);
   ASSERT_NE(port, nullptr);
   SteadyClock clock;
   CpuConnection cpu;
@@ -55,7 +55,7 @@ TEST(RemoteEndToEnd, EachFaultMeetsItsMessage) {
   for (const auto& c : cases) {
     SimProcess sim({"--remote-fault", c.fault});
     ASSERT_FALSE(sim.Device().empty()) << c.name;
-    auto port = MakeSerialPort(WaitMode::Blocking);
+    auto port = MakeLockingPort(WaitMode::Blocking);
     SteadyClock clock;
     CpuConnection cpu;
     RecordingPrompter prompter;
@@ -78,7 +78,7 @@ TEST(RemoteEndToEnd, ADeviceGoneEndsTheWaitAtOnce) {
   for (const WaitMode mode : {WaitMode::Blocking, WaitMode::EventLoop}) {
     SCOPED_TRACE(mode == WaitMode::Blocking ? "blocking" : "event loop");
     test::SimProcess sim({"--remote-fault", "silent"});
-    auto port = MakeSerialPort(mode);
+    auto port = MakeLockingPort(mode);
     SteadyClock clock;
     CpuConnection cpu;
     RecordingPrompter prompter;
@@ -104,10 +104,10 @@ TEST(RemoteEndToEnd, ADeviceGoneEndsTheWaitAtOnce) {
 TEST(RemoteEndToEnd, RefusedWhileCpuLinkHoldsTheDevice) {
   SimProcess sim;
   CpuConnection cpu;
-  cpu.port = MakeSerialPort(WaitMode::Blocking);
-  std::string error;
-  ASSERT_TRUE(cpu.port->Open(sim.Device(), LineSettings{}, error)) << error;
-  auto port = MakeSerialPort(WaitMode::Blocking);
+  cpu.port = MakeLockingPort(WaitMode::Blocking);
+  const PortError error = cpu.port->Open(sim.Device(), LineSettings{});
+  ASSERT_FALSE(error.Failed()) << error.reason;
+  auto port = MakeLockingPort(WaitMode::Blocking);
   SteadyClock clock;
   RecordingPrompter prompter;
   RemoteLink link{*port, clock, sim.Device(), cpu, prompter};

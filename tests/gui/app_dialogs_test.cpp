@@ -8,12 +8,12 @@
 
 #include "app/about_dialog.h"
 #include "app/basic_parameters_dialog.h"
-#include "app/dialog_view.h"
-#include "app/prompter_view.h"
 #include "app_gui_support.h"
 #include "find_widget.h"
-#include "link/window_title_view.h"
 #include "project_builder.h"
+#include "widgets/dialog_view.h"
+#include "widgets/prompter_view.h"
+#include "widgets/window_title_view.h"
 
 namespace kora {
 namespace {

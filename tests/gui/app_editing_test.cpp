@@ -14,7 +14,6 @@
 #include <functional>
 
 #include "app/clipboard_fragment.h"
-#include "app/dialog_view.h"
 #include "app/main_window.h"
 #include "app/project_view.h"
 #include "app_gui_support.h"
@@ -25,6 +24,7 @@
 #include "model/frame_info.h"
 #include "pdf_text.h"
 #include "project_builder.h"
+#include "widgets/dialog_view.h"
 
 namespace kora {
 namespace {

@@ -8,17 +8,17 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "link/port.h"
 #include "model/prompter.h"
+#include "port/port.h"
 
 namespace kora::test {
 
 class OpenPort : public Port {
  public:
-  bool Open(const std::string& device, const LineSettings&, std::string&) override {
+  PortError Open(const std::string& device, const LineSettings&) override {
     device_ = device;
     open_ = true;
-    return true;
+    return {};
   }
   bool IsOpen() const override { return open_; }
   std::string Device() const override { return device_; }

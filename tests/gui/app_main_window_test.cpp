@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include "app/about_dialog.h"
-#include "app/dialog_view.h"
 #include "app/edit_group_dialog.h"
 #include "app/main_window.h"
 #include "app/menu_bar_view.h"
@@ -20,6 +19,7 @@
 #include "model/frame_info.h"
 #include "model/i18n.h"
 #include "project_builder.h"
+#include "widgets/dialog_view.h"
 
 namespace kora {
 namespace {
@@ -96,18 +96,20 @@ TEST(MainWindowTest, MenuBarItemsAndSeparators) {
     }
     menus << popup->text() + ": " + items.join(", ");
   }
-  EXPECT_EQ(menus, (QStringList{
-                       "&File: &New, &Open..., &Recent Files, -, &Save, Save &As..., -, &Print..., "
-                       "Print Pre&view..., &Export PDF..., -, Select &TYPE, -, E&xit",
-                       "&Edit: &Undo, &Redo, -, Cu&t, &Copy, &Paste, &Duplicate, "
-                       "&Move Frame to Group..., Move &Up, Move Do&wn, -, &Find..., Find &Next, -, "
-                       "&Basic Parameters...",
-                       "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
-                       "Module..., -, &Setting Remote",
-                       "&Tools: &Test Frames..., &Check Project, &Emulate Module..., &Frames from Capture...",
-                       "&Option: &Port..., &Language",
-                       "&Help: &Manual, -, &About Kora Editor...",
-                   }));
+  EXPECT_EQ(
+      menus,
+      (QStringList{
+          "&File: &New, &Open..., &Recent Files, -, &Save, Save &As..., -, &Print..., "
+          "Print Pre&view..., &Export PDF..., -, Select &TYPE, -, E&xit",
+          "&Edit: &Undo, &Redo, -, Cu&t, &Copy, &Paste, &Duplicate, "
+          "&Move Frame to Group..., Move &Up, Move Do&wn, -, &Find..., Find &Next, -, "
+          "&Basic Parameters...",
+          "O&nline: &Connect, &Disconnect, &Read..., &Write..., Co&mpare with "
+          "Module..., -, &Setting Remote",
+          "&Tools: &Test Frames..., &Check Project, &Emulate Module..., &Frames from Capture...",
+          "&Option: &Port..., &Language",
+          "&Help: &Manual, -, &About Kora Editor...",
+      }));
 }
 
 TEST(MainWindowTest, StartUpWithoutSettings) {

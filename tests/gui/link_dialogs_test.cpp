@@ -19,11 +19,11 @@
 #include "app_gui_support.h"
 #include "devices.h"
 #include "find_widget.h"
-#include "link/com_port_dialog.h"
-#include "link/select_cpu_dialog.h"
-#include "link/transfer_dialog.h"
-#include "link/transfer_progress_dialog.h"
 #include "link/transfer_session.h"
+#include "online/com_port_dialog.h"
+#include "online/select_cpu_dialog.h"
+#include "online/transfer_dialog.h"
+#include "online/transfer_progress_dialog.h"
 
 namespace kora {
 namespace {

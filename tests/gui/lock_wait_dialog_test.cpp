@@ -1,6 +1,6 @@
 // The editor's wait for a line that another user holds: who holds it, and a
 // Cancel that a click reaches while the wait goes on.
-#include "link/lock_wait_dialog.h"
+#include "online/lock_wait_dialog.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <chrono>
 #include <fstream>
 
-#include "link/port_lock.h"
-#include "link/port_name.h"
+#include "port/port_lock.h"
+#include "port/port_name.h"
 #include "run_program.h"
 
 namespace kora {

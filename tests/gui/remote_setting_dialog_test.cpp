@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "find_widget.h"
-#include "link/port_proxy.h"
-#include "link/scripted_port.h"
+#include "port/port_proxy.h"
+#include "port/scripted_port.h"
 #include "project_builder.h"
 
 namespace kora {
@@ -170,8 +170,7 @@ TEST_F(RemoteSettingDialogTest, FailedReadChangesNoField) {
 TEST_F(RemoteSettingDialogTest, CpuLinkOnSameDeviceRefusesAtOnce) {
   FakeClock cpuClock;
   auto cpuPort = std::make_unique<ScriptedPort>(cpuClock);
-  std::string error;
-  cpuPort->Open("/dev/ttyUSB7", LineSettings{}, error);
+  cpuPort->Open("/dev/ttyUSB7", LineSettings{});
   cpu.port = std::move(cpuPort);
   auto dialog = Open();
   QTest::mouseClick(Find<QPushButton>(dialog, "readButton"), Qt::LeftButton);

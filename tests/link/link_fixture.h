@@ -5,9 +5,9 @@
 #include <string>
 
 #include "link/cpu_connection.h"
-#include "link/port_proxy.h"
-#include "link/scripted_port.h"
 #include "model/prompter.h"
+#include "port/port_proxy.h"
+#include "port/scripted_port.h"
 
 namespace kora::test {
 
@@ -24,9 +24,8 @@ struct LinkFixture {
   }
   // Opens the port without any exchange.
   void OpenPort() {
-    std::string error;
     cpu.port = cpu.makePort();
-    cpu.port->Open(cpu.Device(), {}, error);
+    cpu.port->Open(cpu.Device(), {});
   }
 
   FakeClock clock;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/scripted_port.h"
+#include "port/scripted_port.h"
 #include "project_builder.h"
 
 namespace kora {
@@ -253,8 +253,7 @@ TEST_F(RemoteExchangeTest, PortFailuresAreOwnerless) {
     held.portIndex = 1;
     if (c.cpuHoldsDevice) {
       auto cpuPort = std::make_unique<ScriptedPort>(cpuClock);
-      std::string error;
-      cpuPort->Open(kDevice, LineSettings{}, error);
+      cpuPort->Open(kDevice, LineSettings{});
       held.port = std::move(cpuPort);
     }
     ScriptedPort remote(clock, ScriptedPort::Framing::EachWrite);
@@ -278,8 +277,7 @@ TEST_F(RemoteExchangeTest, PortFailuresAreOwnerless) {
 TEST_F(RemoteExchangeTest, CpuLinkOnAnotherDeviceDoesNotBlock) {
   FakeClock cpuClock;
   auto cpuPort = std::make_unique<ScriptedPort>(cpuClock);
-  std::string error;
-  cpuPort->Open("/dev/ttyS0", LineSettings{}, error);
+  cpuPort->Open("/dev/ttyS0", LineSettings{});
   cpu.port = std::move(cpuPort);
   port.Answer(RemoteAnswer(8));
   auto link = Link();

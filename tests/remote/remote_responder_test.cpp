@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/scripted_port.h"
+#include "port/scripted_port.h"
 #include "project_builder.h"
 
 namespace kora::sim {
