@@ -526,32 +526,32 @@
 <context>
     <name>EditMenu</name>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="39"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="41"/>
         <source>Pasting the frame back does not give the Receive frames their immediate response again.</source>
         <translation>프레임을 다시 붙여 넣어도 수신 프레임의 즉시 응답은 복원되지 않습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="43"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="45"/>
         <source>The Receive frames of group %1 cannot answer with a frame of group %2.</source>
         <translation>그룹 %1의 수신 프레임은 그룹 %2의 프레임으로 응답할 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="54"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="56"/>
         <source>Move frame [%1] to group %2 without its immediate response [%3]?</source>
         <translation>프레임 [%1]을(를) 즉시 응답 [%3] 없이 그룹 %2(으)로 옮기시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="215"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="218"/>
         <source>Find</source>
         <translation>찾기</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="216"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="219"/>
         <source>Find a frame by &amp;name, or by bytes of its CONST data (HEX pairs):</source>
         <translation>프레임 이름(&amp;N) 또는 CONST 데이터의 바이트(HEX 쌍)로 찾기:</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="240"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="243"/>
         <source>No frame matches &quot;%1&quot;.</source>
         <translation>&quot;%1&quot;에 일치하는 프레임이 없습니다.</translation>
     </message>
@@ -1759,232 +1759,232 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="193"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="195"/>
         <source>Move the frame to group:</source>
         <translation>프레임을 옮길 그룹:</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="68"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="32"/>
         <source>&amp;File</source>
         <translation>파일(&amp;F)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="69"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="33"/>
         <source>&amp;New</source>
         <translation>새로 만들기(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="70"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="34"/>
         <source>&amp;Open...</source>
         <translation>열기(&amp;O)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="72"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="36"/>
         <source>&amp;Save</source>
         <translation>저장(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="73"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="37"/>
         <source>Save &amp;As...</source>
         <translation>다른 이름으로 저장(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="76"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="40"/>
         <source>&amp;Print...</source>
         <translation>인쇄(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="77"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="41"/>
         <source>Print Pre&amp;view...</source>
         <translation>인쇄 미리 보기(&amp;V)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="78"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="42"/>
         <source>&amp;Export PDF...</source>
         <translation>PDF로 내보내기(&amp;E)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="80"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="44"/>
         <source>Select &amp;TYPE</source>
         <translation>형식 선택(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="82"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="46"/>
         <source>E&amp;xit</source>
         <translation>끝내기(&amp;X)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="83"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="47"/>
         <source>&amp;Edit</source>
         <translation>편집(&amp;E)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="85"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="49"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="86"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="50"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="88"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="52"/>
         <source>Cu&amp;t</source>
         <translation>잘라내기(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="89"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="53"/>
         <source>&amp;Copy</source>
         <translation>복사(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="90"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="54"/>
         <source>&amp;Paste</source>
         <translation>붙여넣기(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="91"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="55"/>
         <source>&amp;Duplicate</source>
         <translation>복제(&amp;D)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="92"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="56"/>
         <source>&amp;Move Frame to Group...</source>
         <translation>프레임을 그룹으로 이동(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="93"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="57"/>
         <source>Move &amp;Up</source>
         <translation>위로 이동(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="94"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="58"/>
         <source>Move Do&amp;wn</source>
         <translation>아래로 이동(&amp;W)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="96"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="60"/>
         <source>&amp;Find...</source>
         <translation>찾기(&amp;F)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="97"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="61"/>
         <source>Find &amp;Next</source>
         <translation>다음 찾기(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="100"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="64"/>
         <source>&amp;Basic Parameters...</source>
         <translation>기본 파라미터(&amp;B)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="101"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="65"/>
         <source>O&amp;nline</source>
         <translation>온라인(&amp;N)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="102"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="66"/>
         <source>&amp;Connect</source>
         <translation>접속(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="103"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="67"/>
         <source>&amp;Disconnect</source>
         <translation>접속 해제(&amp;D)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="104"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="68"/>
         <source>&amp;Read...</source>
         <translation>모듈에서 읽기(&amp;R)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="105"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="69"/>
         <source>&amp;Write...</source>
         <translation>모듈에 쓰기(&amp;W)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="106"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="70"/>
         <source>Co&amp;mpare with Module...</source>
         <translation>모듈과 비교(&amp;M)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="108"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="72"/>
         <source>&amp;Setting Remote</source>
         <translation>리모트 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="109"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="73"/>
         <source>&amp;Tools</source>
         <translation>도구(&amp;T)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="110"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="74"/>
         <source>&amp;Test Frames...</source>
         <translation>프레임 시험(&amp;T)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="111"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="75"/>
         <source>&amp;Check Project</source>
         <translation>프로젝트 점검(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="114"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="77"/>
         <source>&amp;Frames from Capture...</source>
         <translation>캡처에서 프레임 만들기(&amp;F)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="118"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="81"/>
         <source>&amp;Manual</source>
         <translation>설명서(&amp;M)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="682"/>
+        <location filename="../src/app/main_window.cpp" line="200"/>
         <source>The manual is not installed (kora-editor/manual).</source>
         <translation>설명서가 설치되어 있지 않습니다 (kora-editor/manual).</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="688"/>
+        <location filename="../src/app/main_window.cpp" line="206"/>
         <source>No browser opened the manual.</source>
         <translation>설명서를 연 브라우저가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="112"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="76"/>
         <source>&amp;Emulate Module...</source>
         <translation>모듈 에뮬레이션(&amp;E)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="115"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="78"/>
         <source>&amp;Option</source>
         <translation>옵션(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="116"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="79"/>
         <source>&amp;Port...</source>
         <translation>포트(&amp;P)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="117"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="80"/>
         <source>&amp;Help</source>
         <translation>도움말(&amp;H)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="120"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="83"/>
         <source>&amp;About Kora Editor...</source>
         <translation>Kora Editor 정보(&amp;A)...</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="127"/>
+        <location filename="../src/app/project_view.cpp" line="23"/>
         <source>FRAME %1 / %2 bytes</source>
         <translation>프레임 %1 / %2 바이트</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="354"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="144"/>
         <source>The settings file could not be written.</source>
         <translation>설정 파일을 쓸 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="358"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="148"/>
         <source>The language changes at the next start.</source>
         <translation>언어는 다음에 시작할 때 바뀝니다.</translation>
     </message>
@@ -2200,7 +2200,7 @@
 <context>
     <name>OnlineMenu</name>
     <message>
-        <location filename="../src/app/online_menu_commands.cpp" line="71"/>
+        <location filename="../src/app/online_menu_commands.cpp" line="64"/>
         <source>Nothing was read; the project was not changed.</source>
         <translation>읽은 것이 없습니다. 프로젝트는 바뀌지 않았습니다.</translation>
     </message>
@@ -2520,87 +2520,87 @@
 <context>
     <name>ProjectHistory</name>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="83"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="85"/>
         <source>Cut</source>
         <translation>잘라내기</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="86"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="88"/>
         <source>Paste</source>
         <translation>붙여넣기</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="92"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="94"/>
         <source>Duplicate</source>
         <translation>복제</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="94"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="96"/>
         <source>Move Frame</source>
         <translation>프레임 이동</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="98"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="100"/>
         <source>Move Up</source>
         <translation>위로 이동</translation>
     </message>
     <message>
-        <location filename="../src/app/edit_menu_commands.cpp" line="100"/>
+        <location filename="../src/app/edit_menu_commands.cpp" line="102"/>
         <source>Move Down</source>
         <translation>아래로 이동</translation>
     </message>
     <message>
-        <location filename="../src/app/online_menu_commands.cpp" line="18"/>
+        <location filename="../src/app/online_menu_commands.cpp" line="19"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/app/project_history_view.cpp" line="54"/>
+        <location filename="../src/app/project_history.cpp" line="54"/>
         <source>Basic Parameters</source>
         <translation>기본 파라미터</translation>
     </message>
     <message>
-        <location filename="../src/app/project_history_view.cpp" line="56"/>
+        <location filename="../src/app/project_history.cpp" line="56"/>
         <source>Add Group</source>
         <translation>그룹 추가</translation>
     </message>
     <message>
-        <location filename="../src/app/project_history_view.cpp" line="58"/>
+        <location filename="../src/app/project_history.cpp" line="58"/>
         <source>Delete Group</source>
         <translation>그룹 삭제</translation>
     </message>
     <message>
-        <location filename="../src/app/project_history_view.cpp" line="60"/>
+        <location filename="../src/app/project_history.cpp" line="60"/>
         <source>Edit Group</source>
         <translation>그룹 편집</translation>
     </message>
     <message>
-        <location filename="../src/app/project_history_view.cpp" line="62"/>
+        <location filename="../src/app/project_history.cpp" line="62"/>
         <source>Add Frame</source>
         <translation>프레임 추가</translation>
     </message>
     <message>
-        <location filename="../src/app/project_history_view.cpp" line="63"/>
+        <location filename="../src/app/project_history.cpp" line="63"/>
         <source>Delete Frame</source>
         <translation>프레임 삭제</translation>
     </message>
     <message>
-        <location filename="../src/app/project_history_view.cpp" line="64"/>
+        <location filename="../src/app/project_history.cpp" line="64"/>
         <source>Edit Frame</source>
         <translation>프레임 편집</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="15"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="18"/>
         <source>Test Frames</source>
         <translation>프레임 시험</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="19"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="22"/>
         <source>Emulate Module</source>
         <translation>모듈 에뮬레이션</translation>
     </message>
     <message>
-        <location filename="../src/app/tools_menu_commands.cpp" line="22"/>
+        <location filename="../src/app/tools_menu_commands.cpp" line="25"/>
         <source>Frames from Capture</source>
         <translation>캡처에서 프레임 만들기</translation>
     </message>
@@ -3534,42 +3534,42 @@
 <context>
     <name>kora::MainWindow</name>
     <message>
-        <location filename="../src/app/main_window.cpp" line="294"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="191"/>
         <source>&amp;Undo</source>
         <translation>실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="295"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="192"/>
         <source>&amp;Undo %1</source>
         <translation>%1 실행 취소(&amp;U)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="296"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="194"/>
         <source>&amp;Redo</source>
         <translation>다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="297"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="195"/>
         <source>&amp;Redo %1</source>
         <translation>%1 다시 실행(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="328"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="117"/>
         <source>&amp;Recent Files</source>
         <translation>최근 파일(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="336"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="126"/>
         <source>&amp;Language</source>
         <translation>언어(&amp;L)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="342"/>
+        <location filename="../src/app/menu_bar_view.cpp" line="132"/>
         <source>&amp;System</source>
         <translation>시스템 설정(&amp;S)</translation>
     </message>
     <message>
-        <location filename="../src/app/main_window.cpp" line="460"/>
+        <location filename="../src/app/main_window.cpp" line="252"/>
         <source>The project will be saved in the %1 layout.</source>
         <translation>프로젝트는 %1 형식으로 저장됩니다.</translation>
     </message>

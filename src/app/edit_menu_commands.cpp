@@ -4,13 +4,15 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QtGlobal>
 
 #include "app/basic_parameters_dialog.h"
 #include "app/group_commands.h"
-#include "app/main_window.h"
+#include "app/menu_bar_view.h"
+#include "app/project_view.h"
 #include "editor/frame_editor.h"
 #include "model/frame_info.h"
 #include "model/project_texts.h"
@@ -77,8 +79,8 @@ void TakeFrameOut(Group* group, int slot) {
 
 void EditMenuCommands::AddTo(CommandTable& table) {
   using namespace command;
-  table[kUndo] = {[this](Notify) { window_.history_.undo(); }};
-  table[kRedo] = {[this](Notify) { window_.history_.redo(); }};
+  table[kUndo] = {[this](Notify) { c_.document.Undo(); }};
+  table[kRedo] = {[this](Notify) { c_.document.Redo(); }};
   table[kCut] = {[this](Notify) { CopySelection(true); }, Changes::Yes,
                  QT_TRANSLATE_NOOP("ProjectHistory", "Cut")};
   table[kCopy] = {[this](Notify) { CopySelection(false); }};
@@ -99,17 +101,17 @@ void EditMenuCommands::AddTo(CommandTable& table) {
   table[kMoveDown] = {[this](Notify) { MoveInList(1); }, Changes::Yes,
                       QT_TRANSLATE_NOOP("ProjectHistory", "Move Down")};
   table[kBasicParameters] = {[this](Notify) {
-                               ShowBasicParameters(&window_, window_.workspace_.project,
-                                                   window_.prompter_);
+                               ShowBasicParameters(&c_.window, c_.document.project(),
+                                                   c_.document.prompter());
                              },
                              Changes::Yes};
 }
 
 std::optional<Fragment> EditMenuCommands::SelectedFragment(int* slotOut) const {
-  const Project& project = window_.workspace_.project;
-  const Selection& selection = window_.workspace_.selection;
+  const Project& project = c_.document.project();
+  const Selection& selection = c_.document.selection();
   int slot = -1;
-  if (window_.FocusedList() != FrameList::None &&
+  if (c_.view.frames.Focused() != FrameList::None &&
       ShownFrame(project, selection, &slot) != nullptr) {
     if (slotOut != nullptr) *slotOut = slot;
     return CopyFrame(project, selection.selectedGroup, slot);
@@ -120,8 +122,8 @@ std::optional<Fragment> EditMenuCommands::SelectedFragment(int* slotOut) const {
 
 void EditMenuCommands::CopySelection(bool cut) {
   // In the segment field the keys copy its text, as in any text.
-  if (QApplication::focusWidget() == window_.ui.segmentText) {
-    if (!cut) window_.ui.segmentText->copy();
+  if (c_.view.info.SegmentsHaveFocus()) {
+    if (!cut) c_.view.info.CopySegments();
     return;
   }
   int slot = -1;
@@ -130,10 +132,10 @@ void EditMenuCommands::CopySelection(bool cut) {
     QApplication::beep();
     return;
   }
-  Workspace& w = window_.workspace_;
+  Workspace& w = c_.document.workspace();
   if (cut && fragment->kind == FragmentKind::Frames &&
       !MayTakeFrameOut(*w.project.group(w.selection.selectedGroup), slot, nullptr,
-                       window_.prompter_)) {
+                       c_.document.prompter())) {
     return;
   }
   const QByteArray json = FragmentToJson(*fragment);
@@ -148,13 +150,13 @@ void EditMenuCommands::CopySelection(bool cut) {
     RemoveGroup(w.project, w.selection, w.selection.selectedGroup);
   }
   w.project.modified = true;
-  window_.RefreshViews();
+  c_.view.Refresh();
 }
 
 void EditMenuCommands::Paste(const Fragment& fragment) {
-  Workspace& w = window_.workspace_;
-  if (Report(window_.prompter_, PasteFragment(fragment, w.project, w.selection))) {
-    window_.RefreshViews();
+  Workspace& w = c_.document.workspace();
+  if (Report(c_.document.prompter(), PasteFragment(fragment, w.project, w.selection))) {
+    c_.view.Refresh();
   }
 }
 
@@ -176,7 +178,7 @@ void EditMenuCommands::PasteClipboard() {
 void EditMenuCommands::MoveFrameToGroup() {
   int slot = -1;
   const std::optional<Fragment> fragment = SelectedFragment(&slot);
-  Workspace& w = window_.workspace_;
+  Workspace& w = c_.document.workspace();
   Project& project = w.project;
   const int from = w.selection.selectedGroup;
   if (!fragment || fragment->kind != FragmentKind::Frames || project.groupCount() < 2) {
@@ -187,7 +189,7 @@ void EditMenuCommands::MoveFrameToGroup() {
   for (int g = 0; g < project.groupCount(); ++g) {
     if (g != from) names << QString::fromStdString(TextOf(project.groups[size_t(g)].name));
   }
-  QInputDialog dialog(&window_);
+  QInputDialog dialog(&c_.window);
   dialog.setObjectName(QStringLiteral("MoveFrameDialog"));
   dialog.setWindowTitle(QString::fromLatin1(kProgramTitle));
   dialog.setLabelText(QCoreApplication::translate("MainWindow", "Move the frame to group:"));
@@ -197,20 +199,21 @@ void EditMenuCommands::MoveFrameToGroup() {
   int to = names.indexOf(dialog.textValue());
   if (to < 0) return;
   if (to >= from) ++to;
-  if (!MayTakeFrameOut(*project.group(from), slot, project.group(to), window_.prompter_)) return;
+  if (!MayTakeFrameOut(*project.group(from), slot, project.group(to), c_.document.prompter()))
+    return;
   // Taken out and pasted in as one change; refused, the frame stays where it was.
   Project moved = project;
   Selection selection = w.selection;
   TakeFrameOut(moved.group(from), slot);
   selection.selectedGroup = to;
-  if (!Report(window_.prompter_, PasteFragment(*fragment, moved, selection))) return;
+  if (!Report(c_.document.prompter(), PasteFragment(*fragment, moved, selection))) return;
   project = std::move(moved);
   w.selection = selection;
-  window_.RefreshViews();
+  c_.view.Refresh();
 }
 
 void EditMenuCommands::Find() {
-  QInputDialog dialog(&window_);
+  QInputDialog dialog(&c_.window);
   dialog.setObjectName(QStringLiteral("FindDialog"));
   dialog.setWindowTitle(QCoreApplication::translate("EditMenu", "Find"));
   dialog.setLabelText(QCoreApplication::translate(
@@ -222,7 +225,7 @@ void EditMenuCommands::Find() {
 }
 
 void EditMenuCommands::FindNext(bool fromSelected) {
-  Workspace& w = window_.workspace_;
+  Workspace& w = c_.document.workspace();
   if (findText_.empty()) {
     Find();
     return;
@@ -236,7 +239,7 @@ void EditMenuCommands::FindNext(bool fromSelected) {
   const std::optional<FramePlace> next = NextPlace(FindFrames(w.project, findText_), from);
   if (!next) {
     QApplication::beep();
-    window_.statusBar()->showMessage(
+    c_.window.statusBar()->showMessage(
         QCoreApplication::translate("EditMenu", "No frame matches \"%1\".")
             .arg(QString::fromStdString(findText_)));
     return;
@@ -250,17 +253,14 @@ void EditMenuCommands::FindNext(bool fromSelected) {
   selection.selectedSlot = next->slot;
   selection.selectedRow =
       receive ? next->slot : next->slot - CountFrames(group, FrameDirection::Receive);
-  window_.statusBar()->clearMessage();
-  window_.RefreshGroupList();
-  window_.RefreshFrameLists();
-  window_.RefreshAsciiLabel();
-  window_.RefreshFrameInfo();
-  window_.ListWidget(selection.activeList)->setFocus();
+  c_.window.statusBar()->clearMessage();
+  c_.view.RefreshSelection();
+  (void)c_.view.frames.FocusSelection();
 }
 
 void EditMenuCommands::MoveInList(int step) {
-  Workspace& w = window_.workspace_;
-  const FrameList list = window_.FocusedList();
+  Workspace& w = c_.document.workspace();
+  const FrameList list = c_.view.frames.Focused();
   int slot = -1;
   if (list == FrameList::None || !ShownFrame(w.project, w.selection, &slot)) {
     QApplication::beep();
@@ -274,8 +274,8 @@ void EditMenuCommands::MoveInList(int step) {
   w.selection.selectedSlot = to;
   w.selection.selectedRow += step;
   w.project.modified = true;
-  window_.RefreshFrameLists();
-  window_.RefreshFrameInfo();
+  c_.view.frames.Refresh();
+  c_.view.info.Refresh();
 }
 
 }  // namespace kora

@@ -7,14 +7,13 @@
 
 #include "app/clipboard_fragment.h"
 #include "app/command_table.h"
+#include "app/menu_context_view.h"
 
 namespace kora {
 
-class MainWindow;
-
 class EditMenuCommands {
  public:
-  explicit EditMenuCommands(MainWindow& window) : window_(window) {}
+  explicit EditMenuCommands(MenuContext context) : c_(context) {}
   void AddTo(CommandTable& table);
 
  private:
@@ -29,7 +28,7 @@ class EditMenuCommands {
   void FindNext(bool fromSelected);
   void MoveInList(int step);
 
-  MainWindow& window_;
+  MenuContext c_;
   std::string findText_;
 };
 

@@ -1,9 +1,9 @@
 #include "app/file_menu_commands.h"
 
+#include <QMainWindow>
+
 #include "app/about_dialog.h"
-#include "app/main_window.h"
-#include "app/settings.h"
-#include "image/file_commands.h"
+#include "app/project_view.h"
 
 namespace kora {
 
@@ -14,36 +14,36 @@ void FileMenuCommands::AddTo(CommandTable& table) {
   table[kSave] = {[this](Notify) { Save(false); }};
   table[kSaveAs] = {[this](Notify) { Save(true); }};
   table[kSelectType] = {[this](Notify) { SelectType(); }};
-  table[kExit] = {[this](Notify) { window_.close(); }};
+  table[kExit] = {[this](Notify) { c_.window.close(); }};
+}
+
+bool FileMenuCommands::NewProject() {
+  if (!c_.document.QuerySave()) return false;
+  c_.document.Reset();
+  c_.view.RefreshSelection();
+  c_.view.title.Refresh();
+  return true;
 }
 
 void FileMenuCommands::New() {
   // The link type is taken even when the save prompt then stops the New.
-  if (!ChooseLinkType(&window_, window_.workspace_.project)) return;
-  window_.RefreshLinkLabel();
-  if (window_.NewProject()) window_.history_.clear();
+  if (!ChooseLinkType(&c_.window, c_.document.project())) return;
+  c_.view.info.RefreshLinkLabel();
+  if (NewProject()) c_.document.ForgetHistory();
 }
 
 void FileMenuCommands::Open() {
-  Workspace& w = window_.workspace_;
-  if (OpenProject(w.project, w.selection, w.images, window_.prompter_, false)) {
-    window_.ShowOpened();
-  }
+  if (c_.document.OpenChosen()) c_.view.RefreshAll();
 }
 
 void FileMenuCommands::Save(bool as) {
-  Workspace& w = window_.workspace_;
-  if (!SaveProject(w.project, w.images, window_.prompter_, as)) return;
-  KeepTransferChoices(w);
-  window_.history_.setClean();
-  window_.RefreshTitle();
-  window_.NoteRecentFile();
+  (void)c_.document.Save(as);
 }
 
 void FileMenuCommands::SelectType() {
-  if (!window_.NewProject()) return;
-  window_.history_.clear();
-  if (ChooseLinkType(&window_, window_.workspace_.project)) window_.RefreshLinkLabel();
+  if (!NewProject()) return;
+  c_.document.ForgetHistory();
+  if (ChooseLinkType(&c_.window, c_.document.project())) c_.view.info.RefreshLinkLabel();
 }
 
 }  // namespace kora

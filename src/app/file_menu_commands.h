@@ -3,23 +3,24 @@
 #pragma once
 
 #include "app/command_table.h"
+#include "app/menu_context_view.h"
 
 namespace kora {
 
-class MainWindow;
-
 class FileMenuCommands {
  public:
-  explicit FileMenuCommands(MainWindow& window) : window_(window) {}
+  explicit FileMenuCommands(MenuContext context) : c_(context) {}
   void AddTo(CommandTable& table);
 
  private:
+  // False when the save question stopped it.
+  bool NewProject();
   void New();
   void Open();
   void Save(bool as);
   void SelectType();
 
-  MainWindow& window_;
+  MenuContext c_;
 };
 
 }  // namespace kora

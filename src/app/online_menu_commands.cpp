@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QStatusBar>
 
-#include "app/main_window.h"
+#include <QMainWindow>
+
+#include "app/project_view.h"
 #include "app/settings.h"
-#include "image/file_commands.h"
 
 namespace kora {
 
@@ -24,33 +25,26 @@ void OnlineMenuCommands::AddTo(CommandTable& table) {
 }
 
 void OnlineMenuCommands::Connect() {
-  Workspace& w = window_.workspace_;
+  Workspace& w = c_.document.workspace();
   const TransferSession::Claim claim = w.line.Start(LineWork::Connect);
-  if (!window_.commands_.connect(&window_, w, window_.prompter_) && w.cpu.IsOpen()) {
+  if (!c_.commands.connect(&c_.window, w, c_.document.prompter()) && w.cpu.IsOpen()) {
     w.cpu.port->Close();
     w.cpu.port.reset();
   }
-  window_.RefreshOnlineState();
+  c_.refreshOnlineState();
 }
 
 void OnlineMenuCommands::Disconnect() {
-  Workspace& w = window_.workspace_;
+  Workspace& w = c_.document.workspace();
   const TransferSession::Claim claim = w.line.Start(LineWork::Disconnect);
-  window_.commands_.disconnect(&window_, w, window_.prompter_);
-  window_.RefreshOnlineState();
+  c_.commands.disconnect(&c_.window, w, c_.document.prompter());
+  c_.refreshOnlineState();
 }
 
 void OnlineMenuCommands::Read() {
-  Workspace& w = window_.workspace_;
+  Workspace& w = c_.document.workspace();
   Project& project = w.project;
-  const bool wasModified = project.modified;
-  if (!AskToSave(project, w.images, window_.prompter_)) return;
-  if (wasModified && !project.modified) {
-    // Saved at the question: that is the state with nothing to save.
-    window_.history_.setClean();
-    window_.RefreshTitle();
-    window_.NoteRecentFile();
-  }
+  if (!c_.document.AskToSaveBeforeRead()) return;
   // The module's blocks go into a new project of the same link type and basic
   // parameters, which takes the open one's place only once a read succeeded.
   Project fresh;
@@ -58,60 +52,59 @@ void OnlineMenuCommands::Read() {
   fresh.parameters = project.parameters;
   Selection selection;
   const TransferOutcome outcome =
-      window_.commands_.read(&window_, w, fresh, selection, window_.prompter_);
+      c_.commands.read(&c_.window, w, fresh, selection, c_.document.prompter());
   // Kept with the project read from, before a read takes its place.
   KeepTransferChoices(w);
   if (outcome == TransferOutcome::Done) {
     project = std::move(fresh);
     w.selection = selection;
-    window_.RefreshViews();
-    window_.RefreshLinkLabel();
+    c_.view.RefreshAll();
   } else {
     // Cancelled, refused or failed after its message.
-    window_.statusBar()->showMessage(QCoreApplication::translate(
+    c_.window.statusBar()->showMessage(QCoreApplication::translate(
         "OnlineMenu", "Nothing was read; the project was not changed."));
   }
-  window_.RefreshOnlineState();
+  c_.refreshOnlineState();
   CloseIfAsked();
 }
 
 void OnlineMenuCommands::Compare() {
-  window_.commands_.compare(&window_, window_.workspace_, window_.prompter_);
-  KeepTransferChoices(window_.workspace_);
-  window_.RefreshLinkLabel();
-  window_.RefreshOnlineState();
+  c_.commands.compare(&c_.window, c_.document.workspace(), c_.document.prompter());
+  KeepTransferChoices(c_.document.workspace());
+  c_.view.info.RefreshLinkLabel();
+  c_.refreshOnlineState();
   CloseIfAsked();
 }
 
 void OnlineMenuCommands::Write(bool alternate) {
-  Workspace& w = window_.workspace_;
+  Workspace& w = c_.document.workspace();
   // The hidden command writes the alternate area; the primary one is the
   // default again afterwards.
   if (alternate) w.frameArea = FrameArea::Alternate;
-  window_.commands_.write(&window_, w, window_.prompter_);
+  c_.commands.write(&c_.window, w, c_.document.prompter());
   KeepTransferChoices(w);
   if (alternate) w.frameArea = FrameArea::Primary;
-  window_.RefreshOnlineState();
+  c_.refreshOnlineState();
   CloseIfAsked();
 }
 
 void OnlineMenuCommands::RemoteSetting() {
-  window_.commands_.remoteSetting(&window_, window_.workspace_, window_.prompter_);
-  window_.RefreshOnlineState();
+  c_.commands.remoteSetting(&c_.window, c_.document.workspace(), c_.document.prompter());
+  c_.refreshOnlineState();
 }
 
 void OnlineMenuCommands::Port() {
-  window_.commands_.port(&window_, window_.workspace_, window_.prompter_);
-  window_.RefreshOnlineState();
+  c_.commands.port(&c_.window, c_.document.workspace(), c_.document.prompter());
+  c_.refreshOnlineState();
 }
 
 void OnlineMenuCommands::CloseIfAsked() {
-  if (window_.workspace_.line.TakeCloseRequest()) {
-    window_.close();
+  if (c_.document.workspace().line.TakeCloseRequest()) {
+    c_.window.close();
     return;
   }
   // The transfer's windows are gone: the keys go to the main window again.
-  if (window_.isVisible()) window_.activateWindow();
+  if (c_.window.isVisible()) c_.window.activateWindow();
 }
 
 }  // namespace kora

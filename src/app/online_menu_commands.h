@@ -3,14 +3,13 @@
 #pragma once
 
 #include "app/command_table.h"
+#include "app/menu_context_view.h"
 
 namespace kora {
 
-class MainWindow;
-
 class OnlineMenuCommands {
  public:
-  explicit OnlineMenuCommands(MainWindow& window) : window_(window) {}
+  explicit OnlineMenuCommands(MenuContext context) : c_(context) {}
   void AddTo(CommandTable& table);
 
  private:
@@ -24,7 +23,7 @@ class OnlineMenuCommands {
   // A close answered with Yes during the transfer, which has now ended.
   void CloseIfAsked();
 
-  MainWindow& window_;
+  MenuContext c_;
 };
 
 }  // namespace kora

@@ -1,8 +1,8 @@
 #include "app/print_menu_commands.h"
 
 #include <QFileInfo>
+#include <QMainWindow>
 
-#include "app/main_window.h"
 #include "model/i18n.h"
 #include "print/report_painter.h"
 #include "workbench/project_check.h"
@@ -11,22 +11,22 @@ namespace kora {
 
 void PrintMenuCommands::AddTo(CommandTable& table) {
   using namespace command;
-  table[kPrint] = {[this](Notify) { window_.commands_.print(&window_, window_.workspace_); }};
-  table[kPreview] = {[this](Notify) { window_.commands_.preview(&window_, window_.workspace_); }};
-  table[kPrintPreview] = {[this](Notify) {
-    window_.commands_.printPreview(&window_, window_.workspace_, [this] { ExportReport(); });
-  }};
+  const Workspace& w = c_.document.workspace();
+  table[kPrint] = {[this, &w](Notify) { c_.commands.print(&c_.window, w); }};
+  table[kPreview] = {[this, &w](Notify) { c_.commands.preview(&c_.window, w); }};
+  table[kPrintPreview] = {
+      [this, &w](Notify) { c_.commands.printPreview(&c_.window, w, [this] { ExportReport(); }); }};
   table[kExportPdf] = {[this](Notify) { ExportReport(); }};
 }
 
 void PrintMenuCommands::ExportReport() {
-  const Project& project = window_.workspace_.project;
+  const Project& project = c_.document.project();
   std::string start;
   if (!project.filePath.empty()) {
     const QFileInfo file(QString::fromStdString(project.filePath));
     start = (file.absolutePath() + '/' + file.completeBaseName() + ".pdf").toStdString();
   }
-  Prompter& prompter = window_.prompter_;
+  Prompter& prompter = c_.document.prompter();
   const std::optional<std::string> path = prompter.ChooseFile({start, true, true});
   if (!path) return;
   std::string error;

@@ -2,20 +2,19 @@
 #pragma once
 
 #include "app/command_table.h"
+#include "app/menu_context_view.h"
 
 namespace kora {
 
-class MainWindow;
-
 class PrintMenuCommands {
  public:
-  explicit PrintMenuCommands(MainWindow& window) : window_(window) {}
+  explicit PrintMenuCommands(MenuContext context) : c_(context) {}
   void AddTo(CommandTable& table);
 
  private:
   void ExportReport();
 
-  MainWindow& window_;
+  MenuContext c_;
 };
 
 }  // namespace kora

@@ -1,6 +1,9 @@
 #include "app/tools_menu_commands.h"
 
-#include "app/main_window.h"
+#include <QListWidget>
+#include <QMainWindow>
+
+#include "app/project_view.h"
 #include "workbench/check_project_dialog.h"
 #include "workbench/emulate_module_dialog.h"
 #include "workbench/frames_from_capture_dialog.h"
@@ -23,7 +26,7 @@ void ToolsMenuCommands::AddTo(CommandTable& table) {
 }
 
 bool ToolsMenuCommands::SelectFrame(int group, int slot) {
-  Project& project = window_.workspace_.project;
+  Project& project = c_.document.project();
   const Group* chosen = project.group(group);
   if (chosen == nullptr || slot < 0 || slot >= kMaxFramesPerGroup ||
       !chosen->frames[static_cast<size_t>(slot)]) {
@@ -33,55 +36,54 @@ bool ToolsMenuCommands::SelectFrame(int group, int slot) {
       chosen->frames[static_cast<size_t>(slot)]->direction == FrameDirection::Receive
           ? FrameList::Receive
           : FrameList::Send;
-  Selection& selection = window_.workspace_.selection;
+  Selection& selection = c_.document.selection();
   selection.selectedGroup = group;
   selection.activeList = list;
   selection.selectedRow =
       list == FrameList::Receive ? slot : slot - CountFrames(chosen, FrameDirection::Receive);
-  window_.RefreshGroupList();
-  window_.RefreshFrameLists();
-  window_.ListWidget(list == FrameList::Receive ? FrameList::Send : FrameList::Receive)
-      ->clearSelection();
-  window_.RefreshAsciiLabel();
-  window_.RefreshFrameInfo();
-  window_.ListWidget(list)->setFocus();
-  return window_.ListWidget(list)->currentRow() == selection.selectedRow;
+  c_.view.groups.Refresh();
+  c_.view.frames.Refresh();
+  c_.view.frames.List(list == FrameList::Receive ? FrameList::Send : FrameList::Receive)
+      .clearSelection();
+  c_.view.info.RefreshAsciiLabel();
+  c_.view.info.Refresh();
+  return c_.view.frames.FocusSelection();
 }
 
 void ToolsMenuCommands::OpenFrame(int group, int slot) {
   if (!SelectFrame(group, slot)) return;
-  window_.OpenFrameEditor(window_.workspace_.selection.activeList);
+  c_.openFrameEditor(c_.document.selection().activeList);
 }
 
 void ToolsMenuCommands::TestFrames() {
-  TestFramesDialog dialog(&window_, window_.workspace_.project, window_.prompter_,
+  TestFramesDialog dialog(&c_.window, c_.document.project(), c_.document.prompter(),
                           [this](int group, int slot) { OpenFrame(group, slot); });
   dialog.exec();
 }
 
 void ToolsMenuCommands::EmulateModule() {
-  EmulateModuleDialog dialog(&window_, window_.workspace_.project, window_.prompter_,
+  EmulateModuleDialog dialog(&c_.window, c_.document.project(), c_.document.prompter(),
                              [this](int group, int slot) { OpenFrame(group, slot); });
   dialog.exec();
 }
 
 void ToolsMenuCommands::CheckProject() {
-  CheckProjectDialog dialog(&window_, window_.workspace_.project);
+  CheckProjectDialog dialog(&c_.window, c_.document.project());
   dialog.exec();
   if (const auto chosen = dialog.Chosen()) (void)SelectFrame(chosen->first, chosen->second);
 }
 
 void ToolsMenuCommands::FramesFromCapture() {
-  FramesFromCaptureDialog dialog(&window_, window_.workspace_.project, window_.prompter_);
+  FramesFromCaptureDialog dialog(&c_.window, c_.document.project(), c_.document.prompter());
   if (dialog.exec() != QDialog::Accepted) return;
   const std::vector<Group> groups = dialog.Chosen();
   if (groups.empty()) return;
-  Project& project = window_.workspace_.project;
+  Project& project = c_.document.project();
   int last = -1;
   for (const Group& group : groups) last = InsertGroupInOrder(project, group);
   project.modified = true;
-  window_.workspace_.selection.selectedGroup = last;
-  window_.RefreshViews();
+  c_.document.selection().selectedGroup = last;
+  c_.view.Refresh();
 }
 
 }  // namespace kora

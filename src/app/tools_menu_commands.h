@@ -5,14 +5,13 @@
 #pragma once
 
 #include "app/command_table.h"
+#include "app/menu_context_view.h"
 
 namespace kora {
 
-class MainWindow;
-
 class ToolsMenuCommands {
  public:
-  explicit ToolsMenuCommands(MainWindow& window) : window_(window) {}
+  explicit ToolsMenuCommands(MenuContext context) : c_(context) {}
   void AddTo(CommandTable& table);
 
  private:
@@ -26,7 +25,7 @@ class ToolsMenuCommands {
   // Selects the frame and opens the frame editor on it.
   void OpenFrame(int group, int slot);
 
-  MainWindow& window_;
+  MenuContext c_;
 };
 
 }  // namespace kora

@@ -15,6 +15,7 @@
 
 #include "app/clipboard_fragment.h"
 #include "app/main_window.h"
+#include "app/project_view.h"
 #include "app_gui_support.h"
 #include "editor/frame_editor.h"
 #include "find_widget.h"
@@ -47,8 +48,8 @@ void SelectFirstSend(TestWindow& t) {
   Selection& selection = t.window->workspace().selection;
   selection.activeList = FrameList::Send;
   selection.selectedRow = 0;
-  t.window->RefreshFrameLists();
-  t.window->RefreshFrameInfo();
+  t.window->view().frames.Refresh();
+  t.window->view().info.Refresh();
 }
 
 TEST(EditingWindowTest, LegacyLayoutIsTheSmallestAndGrowingGivesTheListsTheSpace) {
@@ -327,7 +328,7 @@ TEST(EditingWindowTest, OpenNewAndSelectTypeForgetTheSteps) {
         [](QDialog& d) { QTest::mouseClick(Find<QPushButton>(d, "okButton"), Qt::LeftButton); });
     t.window->Dispatch(id);
     EXPECT_FALSE(t.window->Action(command::kUndo)->isEnabled()) << id;
-    EXPECT_EQ(t.window->history().count(), 0) << id;
+    EXPECT_EQ(t.window->document().history().Count(), 0) << id;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app_gui_support.h"
 
+#include "app/project_view.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -50,8 +52,7 @@ TestWindow::~TestWindow() = default;
 void TestWindow::Load(const Project& project, int selectedGroup) {
   window->workspace().project = project;
   window->workspace().selection.selectedGroup = project.groups.empty() ? -1 : selectedGroup;
-  window->RefreshViews();
-  window->RefreshLinkLabel();
+  window->view().RefreshAll();
 }
 
 std::string TestWindow::SettingsPath() const {

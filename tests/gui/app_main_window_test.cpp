@@ -11,6 +11,7 @@
 #include "app/about_dialog.h"
 #include "app/edit_group_dialog.h"
 #include "app/main_window.h"
+#include "app/menu_bar_view.h"
 #include "app/settings.h"
 #include "app_gui_support.h"
 #include "find_widget.h"
@@ -916,7 +917,7 @@ TEST(MainWindowTest, MissingLastProjectIsForgottenAtTheNextClose) {
   t.window->StartUp();
   EXPECT_EQ(t.Messages(), std::vector<std::string>{"[" + settings.filePath + "] Can't Open File!"});
   EXPECT_EQ(test::ShownTitle(*t.window), "Kora Editor[NONAME]");
-  EXPECT_EQ(t.window->RecentFiles(), std::vector<std::string>{other});
+  EXPECT_EQ(t.window->document().RecentFiles(), std::vector<std::string>{other});
   t.window->Dispatch(command::kExit);
   EXPECT_EQ(ReadSettings(t.SettingsPath()), StoredSettings{});
 }
@@ -990,7 +991,7 @@ TEST(MainWindowTest, StartUpOpensTheFileGivenInPlaceOfTheLastProject) {
   EXPECT_TRUE(t.prompter.shown.empty());
   EXPECT_TRUE(t.prompter.fileRequests.empty());
   EXPECT_EQ(t.window->workspace().cpu.portIndex, 2);
-  EXPECT_EQ(t.window->RecentFiles(), std::vector<std::string>{given});
+  EXPECT_EQ(t.window->document().RecentFiles(), std::vector<std::string>{given});
 
   // A given file that cannot be read leaves the project unnamed.
   TestWindow gone;
@@ -1011,7 +1012,7 @@ TEST(MainWindowTest, RecentFilesOutliveTheRunAndAFileThatIsGoneLeavesThem) {
   t.window->Dispatch(command::kOpen);
   t.prompter.files = {second};
   t.window->Dispatch(command::kSaveAs);
-  EXPECT_EQ(MenuTexts(t.window->RecentMenu()),
+  EXPECT_EQ(MenuTexts(t.window->menu().RecentMenu()),
             (QStringList{"&1 " + QString::fromStdString(second).replace("&", "&&"),
                          "&2 " + QString::fromStdString(first)}));
   t.window->Dispatch(command::kExit);
@@ -1023,25 +1024,25 @@ TEST(MainWindowTest, RecentFilesOutliveTheRunAndAFileThatIsGoneLeavesThem) {
   script.Then(PressCancel());
   again.window->StartUp();
   EXPECT_EQ(test::ShownTitle(*again.window), "Kora Editor[A&B.kor]");
-  EXPECT_EQ(again.window->RecentFiles(), (std::vector<std::string>{second, first}));
+  EXPECT_EQ(again.window->document().RecentFiles(), (std::vector<std::string>{second, first}));
 
   // Choosing one asks to save first, as Open does.
   again.window->workspace().project.modified = true;
   again.prompter.answers = {Answer::Cancel};
-  again.window->RecentMenu()->actions().at(1)->trigger();
+  again.window->menu().RecentMenu()->actions().at(1)->trigger();
   EXPECT_EQ(test::ShownTitle(*again.window), "Kora Editor[A&B.kor]");
   again.prompter.answers = {Answer::No};
-  again.window->RecentMenu()->actions().at(1)->trigger();
+  again.window->menu().RecentMenu()->actions().at(1)->trigger();
   EXPECT_EQ(test::ShownTitle(*again.window), "Kora Editor[FIRST.kor]");
-  EXPECT_EQ(again.window->RecentFiles(), (std::vector<std::string>{first, second}));
+  EXPECT_EQ(again.window->document().RecentFiles(), (std::vector<std::string>{first, second}));
 
   ASSERT_TRUE(QFile::remove(QString::fromStdString(second)));
   again.prompter.shown.clear();
-  again.window->RecentMenu()->actions().at(1)->trigger();
+  again.window->menu().RecentMenu()->actions().at(1)->trigger();
   EXPECT_EQ(again.Messages(), std::vector<std::string>{"[" + second + "] Can't Open File!"});
   EXPECT_EQ(test::ShownTitle(*again.window), "Kora Editor[FIRST.kor]");
   QCoreApplication::processEvents();
-  EXPECT_EQ(MenuTexts(again.window->RecentMenu()),
+  EXPECT_EQ(MenuTexts(again.window->menu().RecentMenu()),
             QStringList{"&1 " + QString::fromStdString(first)});
   again.window->Dispatch(command::kExit);
   EXPECT_EQ(ReadRecentFiles(again.SettingsPath()), std::vector<std::string>{first});

@@ -8,6 +8,7 @@
 #include "app/basic_parameters_dialog.h"
 #include "app/edit_group_dialog.h"
 #include "app/main_window.h"
+#include "app/project_view.h"
 #include "editor/frame_editor_dialog.h"
 #include "model/i18n.h"
 #include "model/prompter.h"
@@ -55,12 +56,13 @@ int main(int argc, char** argv) {
   workspace.selection.selectedGroup = 0;
   workspace.selection.activeList = kora::FrameList::Receive;
   workspace.selection.selectedRow = 0;
-  window.RefreshTitle();
-  window.RefreshLinkLabel();
-  window.RefreshGroupList();
-  window.RefreshFrameLists();
-  window.RefreshAsciiLabel();
-  window.RefreshFrameInfo();
+  kora::ProjectView& view = window.view();
+  view.title.Refresh();
+  view.info.RefreshLinkLabel();
+  view.groups.Refresh();
+  view.frames.Refresh();
+  view.info.RefreshAsciiLabel();
+  view.info.Refresh();
   ok &= Save(window, folder, "main_window");
 
   workspace.selection.operation = kora::EditOperation::EditGroup;

@@ -121,8 +121,8 @@ TEST(FramesFromCapture, TheToolsMenuAddsTheGroupAsOneStep) {
   EXPECT_EQ(TextOf(project.groups[1].name), "UDP5000");
   EXPECT_EQ(CountFrames(&project.groups[1], FrameDirection::Receive), 2);
   EXPECT_TRUE(project.modified);
-  EXPECT_EQ(window.window->history().undoText(), "Frames from Capture");
-  window.window->history().undo();
+  EXPECT_EQ(window.window->document().history().UndoText(), "Frames from Capture");
+  window.window->document().Undo();
   EXPECT_EQ(window.window->workspace().project.groups, before.groups);
 }
 

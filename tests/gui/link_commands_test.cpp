@@ -16,6 +16,7 @@
 
 #include "../link/link_fixture.h"
 #include "app/main_window.h"
+#include "app/project_view.h"
 #include "app/workspace.h"
 #include "app_gui_support.h"
 #include "image/module_image.h"
@@ -759,7 +760,7 @@ struct WindowOnLine : Editor {
     open.filePath = (dir.path() + "/KEEP.kor").toStdString();
     window.workspace().project = open;
     window.workspace().selection.selectedGroup = 0;
-    window.RefreshViews();
+    window.view().Refresh();
     window.RefreshOnlineState();
     window.show();
   }

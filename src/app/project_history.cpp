@@ -1,4 +1,4 @@
-#include "app/project_history_view.h"
+#include "app/project_history.h"
 
 #include <QCoreApplication>
 
@@ -64,24 +64,70 @@ QString ChangeName(const ProjectState& before, const ProjectState& after) {
   return QCoreApplication::translate("ProjectHistory", "Edit Frame");
 }
 
-ProjectChange::ProjectChange(const QString& name, ProjectState before, ProjectState after,
-                             Apply apply)
-    : QUndoCommand(name),
-      before_(std::move(before)),
-      after_(std::move(after)),
-      apply_(std::move(apply)) {}
+ProjectHistory::ProjectHistory(int limit, Apply apply) : limit_(limit), apply_(std::move(apply)) {}
 
-void ProjectChange::undo() {
-  apply_(before_, after_);
+void ProjectHistory::Push(QString name, ProjectState before, ProjectState after,
+                          bool leavesUnmodified) {
+  // A change made after an undo takes the steps that could be redone away,
+  // and the saved state with them when it was one of those.
+  steps_.erase(steps_.begin() + index_, steps_.end());
+  if (clean_ > index_) clean_ = -1;
+  steps_.push_back({std::move(name), std::move(before), std::move(after), leavesUnmodified});
+  if (Count() > limit_) {
+    const int dropped = Count() - limit_;
+    steps_.erase(steps_.begin(), steps_.begin() + dropped);
+    index_ -= dropped;
+    if (clean_ != -1) clean_ = clean_ < dropped ? -1 : clean_ - dropped;
+  }
+  ++index_;
+  Notify(true);
 }
 
-void ProjectChange::redo() {
-  // Pushing a change runs redo once; the change is in the project already.
-  if (done_) {
-    done_ = false;
-    return;
-  }
-  apply_(after_, before_);
+void ProjectHistory::Undo() {
+  if (!CanUndo()) return;
+  const Step& step = steps_[static_cast<size_t>(index_ - 1)];
+  apply_(step.before, step.after);
+  --index_;
+  Notify(true);
+}
+
+void ProjectHistory::Redo() {
+  if (!CanRedo()) return;
+  const Step& step = steps_[static_cast<size_t>(index_)];
+  apply_(step.after, step.before);
+  ++index_;
+  Notify(true);
+}
+
+void ProjectHistory::Clear() {
+  if (steps_.empty()) return;
+  steps_.clear();
+  index_ = 0;
+  clean_ = 0;
+  Notify(true);
+}
+
+void ProjectHistory::SetClean() {
+  clean_ = index_;
+  Notify(false);
+}
+
+bool ProjectHistory::Modified() const {
+  const bool lastLeavesUnmodified =
+      index_ > 0 && steps_[static_cast<size_t>(index_ - 1)].leavesUnmodified;
+  return !IsClean() && !lastLeavesUnmodified;
+}
+
+QString ProjectHistory::UndoText() const {
+  return CanUndo() ? steps_[static_cast<size_t>(index_ - 1)].name : QString();
+}
+
+QString ProjectHistory::RedoText() const {
+  return CanRedo() ? steps_[static_cast<size_t>(index_)].name : QString();
+}
+
+void ProjectHistory::Notify(bool moved) const {
+  if (changed) changed(moved);
 }
 
 }  // namespace kora
