@@ -41,6 +41,47 @@ void PrintJson(QJsonObject object) {
   WriteOutput("", QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + "\n");
 }
 
+void SetUpCpu(CpuConnection& cpu, const std::string& device, CpuMode mode, LinkTrace* trace) {
+  cpu.devices[0] = device;
+  cpu.portIndex = 0;
+  cpu.mode = mode;
+  cpu.makePort = [] { return MakeLockingPort(WaitMode::Blocking); };
+  cpu.trace = trace;
+}
+
+bool ConnectAtMode(CpuConnection& cpu, Prompter& prompter) {
+  const CpuMode chosen = cpu.mode;
+  return ConnectCpu(cpu, prompter, [chosen](CpuMode& mode) {
+    mode = chosen;
+    return true;
+  });
+}
+
+bool DisconnectCleanly(CpuConnection& cpu, Prompter& prompter) {
+  // Counts what the disconnect shows, whoever shows it.
+  class Counting : public Prompter {
+   public:
+    explicit Counting(Prompter& inner) : inner_(inner) {}
+    void Show(const Message& message) override {
+      ++shown;
+      inner_.Show(message);
+    }
+    Answer Ask(const Message& message, MessageButtons buttons) override {
+      return inner_.Ask(message, buttons);
+    }
+    std::optional<std::string> ChooseFile(const FileChoice& choice) override {
+      return inner_.ChooseFile(choice);
+    }
+    int shown = 0;
+
+   private:
+    Prompter& inner_;
+  };
+  Counting counting(prompter);
+  DisconnectCpu(cpu, counting);
+  return counting.shown == 0;
+}
+
 void InterruptFollower::BetweenBlocks() {
   if (Interrupted()) line_.RequestCancel();
 }
@@ -49,11 +90,7 @@ Session::Session(const LinkCommandOptions& o)
     : json(o.json),
       prompter({kConnectedText, kCompletedText, kVerifiedText}, o.quiet || o.json),
       trace(o.trace) {
-  cpu.devices[0] = ResolvePortDevice(o.port);
-  cpu.portIndex = 0;
-  cpu.mode = Cpu(o.cpu);
-  cpu.makePort = [] { return MakeLockingPort(WaitMode::Blocking); };
-  cpu.trace = trace.Get();
+  SetUpCpu(cpu, ResolvePortDevice(o.port), Cpu(o.cpu), trace.Get());
   line.AddObserver(&follower);
   CatchInterrupts();
 }
@@ -64,23 +101,16 @@ Session::~Session() {
 
 bool Session::Connect() {
   step = "connect";
-  const CpuMode chosen = cpu.mode;
-  const bool connected = ConnectCpu(cpu, prompter, [chosen](CpuMode& mode) {
-    mode = chosen;
-    return true;
-  });
+  const bool connected = ConnectAtMode(cpu, prompter);
   if (!connected && prompter.failure && prompter.failure->text.starts_with("Can't open port"))
     step = "open";
   return connected;
 }
 
 bool Session::Disconnect() {
-  const int shownBefore = prompter.shownCount;
-  DisconnectCpu(cpu, prompter);
+  const bool disconnected = DisconnectCleanly(cpu, prompter);
   DropCpuPort(cpu);
   trace.Check();
-  // A disconnect that drew a message did not go as it should.
-  const bool disconnected = prompter.shownCount == shownBefore;
   if (!disconnected && failedStep.empty()) failedStep = "disconnect";
   return disconnected;
 }

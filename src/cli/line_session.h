@@ -32,6 +32,15 @@ void PrintDifferences(const std::vector<std::string>& differences);
 // The project and where it goes: what write and verify both take.
 void AddProjectTarget(CLI::App& app, LinkCommandOptions& o);
 
+// The connection to the PLC CPU on one device, at the CPU mode chosen
+// beforehand, through the locking port every real open goes through.
+void SetUpCpu(CpuConnection& cpu, const std::string& device, CpuMode mode, LinkTrace* trace);
+// Connects at the mode set up, asking for none.
+bool ConnectAtMode(CpuConnection& cpu, Prompter& prompter);
+// Disconnects; false when the disconnect drew a message, as one that goes as
+// it should draws none.
+bool DisconnectCleanly(CpuConnection& cpu, Prompter& prompter);
+
 // Follows the transfer for a signal: the abort request goes at the next block.
 class InterruptFollower : public LineObserver {
  public:
