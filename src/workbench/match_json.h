@@ -1,5 +1,4 @@
-// kora match's result for one message as JSON: what the command prints and
-// what a copied result holds.
+// A message's match result as JSON, as kora match and kora watch print it.
 #pragma once
 
 #include <array>
