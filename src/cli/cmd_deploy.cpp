@@ -22,6 +22,7 @@
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/line_session.h"
 #include "cli/project_io.h"
 #include "image/file_io.h"
 #include "image/module_image.h"
@@ -30,7 +31,6 @@
 #include "link/exchange.h"
 #include "link/transfer.h"
 #include "link/transfer_session.h"
-#include "port/locking_port.h"
 #include "port/network_port.h"
 #include "port/port_lock.h"
 #include "port/port_name.h"
@@ -284,10 +284,7 @@ class Deployment {
     }
     RecordingPrompter prompter;
     CpuConnection cpu;
-    cpu.devices[0] = target.device;
-    cpu.portIndex = 0;
-    cpu.mode = target.cpu;
-    cpu.makePort = [] { return MakeLockingPort(WaitMode::Blocking); };
+    SetUpCpu(cpu, target.device, target.cpu, nullptr);
     TransferSession line;
     Follower follower(line, status, lock_, [this] { wake_.notify_all(); });
     line.AddObserver(&follower);
@@ -298,20 +295,13 @@ class Deployment {
     TransferTarget readTarget = target.transfer;
     TransferOutcome outcome = TransferOutcome::Failed;
     std::vector<Difference> differences;  // what a verify found
-    const CpuMode mode = target.cpu;
-    if (ConnectCpu(cpu, prompter, [mode](CpuMode& m) {
-          m = mode;
-          return true;
-        })) {
+    if (ConnectAtMode(cpu, prompter)) {
       const LineOutcome written = line.Write(
           {target.project, selection, images, cpu, target.area, imageTarget, chosen, readTarget},
           target.transfer, prompter);
       outcome = written.outcome;
       differences = written.differences;
-      const size_t before = prompter.shown.size();
-      DisconnectCpu(cpu, prompter);
-      // A disconnect that drew a message did not go as it should.
-      if (outcome == TransferOutcome::Done && prompter.shown.size() > before)
+      if (!DisconnectCleanly(cpu, prompter) && outcome == TransferOutcome::Done)
         outcome = TransferOutcome::Failed;
     }
     DropCpuPort(cpu);

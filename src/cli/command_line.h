@@ -18,6 +18,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,18 @@ class CommandRegistration {
  public:
   explicit CommandRegistration(CommandDeclaration declaration);
 };
+
+// A command's declare function for options gathered in one struct: declare
+// puts them on the app, run takes their values once parsed.
+template <typename Options, typename Declare>
+std::function<std::function<int()>(CLI::App&)> WithOptions(Declare declare,
+                                                           int (*run)(const Options&)) {
+  return [declare, run](CLI::App& app) {
+    auto options = std::make_shared<Options>();
+    declare(app, *options);
+    return [options, run] { return run(*options); };
+  };
+}
 
 // Every registered command, by name.
 std::vector<const CommandDeclaration*> Commands();

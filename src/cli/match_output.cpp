@@ -9,26 +9,6 @@
 
 namespace kora::cli {
 
-void JsonNumber(std::string& out, uint64_t value) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, static_cast<size_t>(end - digits));
-}
-
-const char* ReasonWord(MissReason reason) {
-  switch (reason) {
-    case MissReason::ConstDiffers:
-      return "const-differs";
-    case MissReason::TooShort:
-      return "too-short";
-    case MissReason::BytesLeft:
-      return "bytes-left";
-    case MissReason::Unreachable:
-      return "takes-no-message";
-  }
-  return "";
-}
-
 CLI::Option* AddRepeated(CLI::App& app, const std::string& name, std::vector<std::string>& into,
                          const std::string& valueName, const std::string& help) {
   return app.add_option(name, into, help)

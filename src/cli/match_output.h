@@ -16,6 +16,7 @@
 #include "workbench/capture_reader.h"
 #include "workbench/frame_matcher.h"
 #include "workbench/group_ports.h"
+#include "workbench/match_json.h"
 #include "workbench/message_text.h"
 
 namespace kora::cli {
@@ -56,8 +57,6 @@ void ReportLeftOut(const char* command, uint64_t cut, uint64_t fragments,
 // Bytes of a message shown in a text block.
 constexpr size_t kShownBytes = 64;
 
-void JsonNumber(std::string& out, uint64_t value);
-const char* ReasonWord(MissReason reason);
 // A message option that may be given again and again, one value each time.
 CLI::Option* AddRepeated(CLI::App& app, const std::string& name, std::vector<std::string>& into,
                          const std::string& valueName, const std::string& help);
@@ -93,11 +92,7 @@ class MatchPrinter {
   // groups: the project's number of groups. lines: each JSON object on a
   // line of its own, with no list around them.
   MatchPrinter(bool json, Output& output, int groups, bool lines = false)
-      : json_(json),
-        lines_(lines),
-        out_(output),
-        frameJson_(static_cast<size_t>(groups) * kFrameSlots),
-        matchJson_(static_cast<size_t>(groups) * kFrameSlots) {}
+      : json_(json), lines_(lines), out_(output), writer_(groups) {}
 
   void Begin() {
     if (json_ && !lines_) out_.buffer += "{\"version\": 1, \"messages\": ["sv;
@@ -137,159 +132,9 @@ class MatchPrinter {
     } else {
       out += count_ == 1 ? "\n  {" : ",\n  {";
     }
-    out += "\"source\": \""sv;
-    out += origin.kind;
-    out += "\", "sv;
-    if (origin.packet) {
-      const CapturedMessage& packet = *origin.packet;
-      out += "\"packet\": "sv;
-      JsonNumber(out, packet.packet);
-      out += packet.tcp ? ", \"transport\": \"tcp\", \"from\": "
-                        : ", \"transport\": \"udp\", \"from\": ";
-      out += EndpointJson(from_, packet.ipVersion, packet.source, packet.sourcePort);
-      out += ", \"to\": "sv;
-      out += EndpointJson(to_, packet.ipVersion, packet.destination, packet.destinationPort);
-      out += ", "sv;
-    }
-    out += "\"length\": "sv;
-    JsonNumber(out, message.size());
-    out += ", \"bytes\": \""sv;
-    AppendHex(out, message);
-    out += "\""sv;
-    if (std::optional<std::string> text = ReadableText(message)) {
-      out += ", \"text\": "sv;
-      AppendJsonString(out, *text);
-    }
-    out += ", \"matches\": ["sv;
-    bool first = true;
-    for (const FrameMatch& match : result.matches) {
-      out += first ? "{" : ", {";
-      first = false;
-      // A frame of fixed length splits every message it takes alike.
-      if (match.frame->variable) {
-        MatchJson(out, match);
-      } else {
-        std::string& json = matchJson_[Key(*match.frame)];
-        if (json.empty()) MatchJson(json, match);
-        out += json;
-      }
-      out += "}"sv;
-    }
-    out += "]"sv;
-    if (result.closest) {
-      const FrameMiss& miss = *result.closest;
-      out += ", \"closest\": {"sv;
-      Frame(out, *miss.frame);
-      out += ", \"segment\": "sv;
-      JsonNumber(out, static_cast<uint64_t>(miss.segment));
-      out += ", \"reason\": \""sv;
-      out += ReasonWord(miss.reason);
-      out += "\", \"offset\": "sv;
-      JsonNumber(out, miss.offset);
-      out += ", \"segments\": ["sv;
-      Segments(out, miss.segments);
-      out += "], \"text\": "sv;
-      AppendJsonString(out, MissText(miss));
-      if (const std::string outline = FrameMissText(*miss.frame, message); !outline.empty()) {
-        out += ", \"frameText\": "sv;
-        AppendJsonString(out, outline);
-      }
-      out += "}"sv;
-    }
+    writer_.Keys(out, message, result, origin.kind, origin.packet);
     out += extra;
     out += lines_ ? "}\n"sv : "}"sv;
-  }
-
-  static size_t Key(const FramePattern& frame) {
-    return static_cast<size_t>(frame.group * kFrameSlots + frame.slot);
-  }
-
-  static void AppendHex(std::string& out, std::span<const uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const size_t at = out.size();
-    out.resize(at + 2 * bytes.size());
-    char* to = out.data() + at;
-    for (uint8_t b : bytes) {
-      *to++ = kDigits[b >> 4];
-      *to++ = kDigits[b & 15];
-    }
-  }
-
-  // The keys of one match, without its braces.
-  void MatchJson(std::string& out, const FrameMatch& match) {
-    out += FrameJson(*match.frame);
-    out += ", \"segments\": ["sv;
-    Segments(out, match.segments);
-    out += "]"sv;
-    if (match.area) {
-      out += ", \"area\": {\"text\": "sv;
-      AppendJsonString(out, match.frame->area);
-      if (match.frame->areaStart) {
-        out += ", \"start\": "sv;
-        JsonNumber(out, *match.frame->areaStart);
-      }
-      out += ", \"arrayBytes\": "sv;
-      JsonNumber(out, match.arrayBytes);
-      out += "}"sv;
-    }
-    if (match.frame->asciiConversion) {
-      out += ", \"note\": "sv;
-      AppendJsonString(out, kAsciiConversionNote);
-    }
-  }
-
-  // The group, frame and direction keys of a frame, made once.
-  const std::string& FrameJson(const FramePattern& frame) {
-    std::string& json = frameJson_[Key(frame)];
-    if (json.empty()) Frame(json, frame);
-    return json;
-  }
-
-  // Most captures go between a few ends: the text of the last one on each
-  // side is kept.
-  struct Endpoint {
-    int version = 0;
-    std::array<uint8_t, 16> address{};
-    uint16_t port = 0;
-    std::string json;
-  };
-  static const std::string& EndpointJson(Endpoint& last, int version,
-                                         const std::array<uint8_t, 16>& address, uint16_t port) {
-    if (last.json.empty() || last.version != version || last.port != port ||
-        last.address != address) {
-      last.version = version;
-      last.address = address;
-      last.port = port;
-      last.json.clear();
-      AppendJsonString(last.json, EndpointText(version, address, port));
-    }
-    return last.json;
-  }
-
-  static void Frame(std::string& out, const FramePattern& frame) {
-    out += "\"group\": "sv;
-    AppendJsonString(out, frame.groupName);
-    out += ", \"frame\": "sv;
-    AppendJsonString(out, frame.frameName);
-    out += ", \"direction\": \""sv;
-    out += DirectionName(frame.direction);
-    out += "\""sv;
-  }
-
-  static void Segments(std::string& out, const SegmentSpans& spans) {
-    bool first = true;
-    for (const SegmentSpan& span : spans) {
-      out += first ? "{\"segment\": " : ", {\"segment\": ";
-      first = false;
-      JsonNumber(out, static_cast<uint64_t>(span.segment));
-      out += ", \"type\": \""sv;
-      out += NameOfCode(kSegmentTypeNames, static_cast<uint16_t>(span.type));
-      out += "\", \"offset\": "sv;
-      JsonNumber(out, span.offset);
-      out += ", \"length\": "sv;
-      JsonNumber(out, span.length);
-      out += "}"sv;
-    }
   }
 
   void Text(std::span<const uint8_t> message, const MatchResult& result, const Origin& origin) {
@@ -320,10 +165,7 @@ class MatchPrinter {
   bool lines_;
   Output& out_;
   uint64_t count_ = 0;
-  std::vector<std::string> frameJson_;
-  std::vector<std::string> matchJson_;
-  Endpoint from_;
-  Endpoint to_;
+  MatchJsonWriter writer_;
 };
 
 }  // namespace kora::cli

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include "cli/cli_support.h"
@@ -143,6 +144,11 @@ QJsonArray DifferenceObjectsJson(const std::vector<Difference>& differences) {
                              {"text", QString::fromStdString(difference.text)}});
   }
   return array;
+}
+
+std::string JsonLine(QJsonObject object) {
+  object["version"] = 1;
+  return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 
 }  // namespace kora::cli

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,26 @@
 #include "model/prompter.h"
 
 namespace kora::cli {
+
+struct FileOptions {
+  std::string input;
+  std::string other;  // diff's second project
+  std::string output;
+  std::string link;
+  std::string para;
+  std::string frame;
+  std::string target = "module";
+  std::string area = "primary";
+  bool json = false;
+  bool bySlot = false;
+};
+
+// The help of a file command's project argument.
+constexpr const char* kProjectHelp =
+    "The project: a .kor file, or project JSON (.json); - reads stdin.";
+
+// A --json result: the object with "version": 1, on one line.
+std::string JsonLine(QJsonObject object);
 
 // "-" reads stdin, project JSON or a project file by what it starts with.
 // Throws UsageError for a file that cannot be read or bad JSON, FailedError

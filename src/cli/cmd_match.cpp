@@ -1,13 +1,10 @@
-// kora match, check and dissector: which frames captured messages fit, a
-// lint of the project, and a Wireshark dissector for its frames.
+// kora match: which frames captured messages fit, or the closest frame and why
+// not.
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "cli/cli_support.h"
@@ -15,27 +12,19 @@
 #include "cli/match_output.h"
 #include "cli/project_io.h"
 #include "image/file_io.h"
-#include "image/project_json.h"
-#include "model/segment_codec.h"
 #include "workbench/capture_messages.h"
 #include "workbench/capture_pipeline.h"
 #include "workbench/capture_reader.h"
-#include "workbench/dissector_lua.h"
 #include "workbench/frame_matcher.h"
 #include "workbench/group_ports.h"
 #include "workbench/message_text.h"
-#include "workbench/project_check.h"
 #include "workbench/traffic_summary.h"
 
 namespace kora::cli {
 
 namespace {
 
-using namespace std::string_view_literals;
-
 constexpr size_t kMessageFileLimit = 16 * 1024 * 1024;
-
-// --- match
 
 struct MessageSource {
   enum class Kind { Hex, Text, File, Pcap } kind;
@@ -160,91 +149,6 @@ std::unique_ptr<CaptureReader> OpenCapture(const std::string& path, std::string&
   return CaptureReader::Open(stream, "the standard input", error);
 }
 
-// --- check
-
-struct CheckOptions {
-  std::string project;
-  bool json = false;
-};
-
-void JsonFrameName(std::string& out, const FrameName& name) {
-  out += "\"group\": ";
-  AppendJsonString(out, name.groupName);
-  out += ", \"frame\": ";
-  AppendJsonString(out, name.frameName);
-}
-
-std::string FindingsJson(const std::vector<Finding>& findings) {
-  std::string out = "{\"findings\": [";
-  bool first = true;
-  for (const Finding& finding : findings) {
-    out += first ? "\n  {" : ",\n  {";
-    first = false;
-    out += "\"kind\": \"";
-    out += FindingKindName(finding.kind);
-    out += "\", ";
-    JsonFrameName(out, finding.frame);
-    if (finding.other) {
-      out += ", \"other\": {";
-      JsonFrameName(out, *finding.other);
-      out += "}";
-    }
-    if (finding.kind == FindingKind::Ambiguous) {
-      out += ", \"message\": \"";
-      out += BytesToHexText(finding.message.data(), static_cast<int>(finding.message.size()));
-      out += "\"";
-    }
-    if (finding.kind == FindingKind::Overlap || finding.kind == FindingKind::MayOverlap) {
-      out += ", \"firstByte\": ";
-      JsonNumber(out, finding.firstByte);
-      if (finding.lastByte) {
-        out += ", \"lastByte\": ";
-        JsonNumber(out, *finding.lastByte);
-      }
-    }
-    if (finding.kind == FindingKind::NameTwice) {
-      out += finding.frame.slot < 0 ? ", \"groups\": [" : ", \"slots\": [";
-      for (size_t i = 0; i < finding.places.size(); ++i) {
-        if (i) out += ", ";
-        JsonNumber(out, static_cast<uint64_t>(finding.places[i]));
-      }
-      out += "]";
-    }
-    out += ", \"text\": ";
-    AppendJsonString(out, finding.text);
-    out += "}";
-  }
-  out += first ? "]}\n" : "\n]}\n";
-  return out;
-}
-
-// --- dissector
-
-struct DissectorOptions {
-  std::string project;
-  std::string output;
-  std::vector<std::string> port;
-  TrafficOptions traffic;
-  bool install = false;
-};
-
-// Wireshark's personal plugin folder: Lua files there load at every start.
-std::string PluginFolder() {
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) throw UsageError("--install: HOME is not set");
-  return std::string(home) + "/.local/lib/wireshark/plugins";
-}
-
-void MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string folder = path.substr(0, slash);
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-      throw WriteError(folder, std::strerror(errno));
-    }
-    if (slash == std::string::npos) return;
-  }
-}
-
 int RunMatch(const MatchOptions& o) {
   const MatchOptions& options = o;
   if (options.sources.empty()) {
@@ -289,6 +193,17 @@ int RunMatch(const MatchOptions& o) {
   static const char* const kKinds[] = {"hex", "text", "file", "pcap"};
   MatchResult result;
   StreamNotes notes("kora match");
+  // Both forms end alike; fitted: every message fit one frame.
+  const auto finish = [&](bool fitted) {
+    output.Finish();
+    notes.Finish();
+    ReportLeftOut("kora match", cut, fragments, empty);
+    if (!error.empty()) {
+      std::fprintf(stderr, "kora match: %s\n", error.c_str());
+      return kExitUsage;
+    }
+    return fitted && empty.empty() ? kExitOk : kExitFailed;
+  };
   if (options.summary) {
     TrafficSummary summary(project, AnswerWindowFor(o.traffic, project));
     for (size_t i = 0; i < options.sources.size() && error.empty(); ++i) {
@@ -339,15 +254,7 @@ int RunMatch(const MatchOptions& o) {
     } else {
       output.buffer += SummaryText(summary);
     }
-    output.Finish();
-    notes.Finish();
-    ReportLeftOut("kora match", cut, fragments, empty);
-    if (!error.empty()) {
-      std::fprintf(stderr, "kora match: %s\n", error.c_str());
-      return kExitUsage;
-    }
-    return summary.unmatched() == 0 && summary.ambiguous() == 0 && empty.empty() ? kExitOk
-                                                                                 : kExitFailed;
+    return finish(summary.unmatched() == 0 && summary.ambiguous() == 0);
   }
   MatchPrinter printer(options.json, output, project.groupCount());
   printer.Begin();
@@ -385,56 +292,7 @@ int RunMatch(const MatchOptions& o) {
     fragments += reader->fragments();
   }
   printer.End(packets, cut, fragments, error);
-  output.Finish();
-  notes.Finish();
-  ReportLeftOut("kora match", cut, fragments, empty);
-  if (!error.empty()) {
-    std::fprintf(stderr, "kora match: %s\n", error.c_str());
-    return kExitUsage;
-  }
-  return allOne && empty.empty() ? kExitOk : kExitFailed;
-}
-
-int RunCheck(const CheckOptions& options) {
-  StderrPrompter prompter;
-  const Project project = LoadProjectPath(options.project, std::nullopt, prompter);
-  const std::vector<Finding> findings = CheckProject(project);
-  if (options.json) {
-    WriteOutput("", FindingsJson(findings));
-  } else {
-    std::string out;
-    for (const Finding& finding : findings) out += EscapedText(finding.text) + "\n";
-    if (findings.empty()) out = options.project + ": nothing found\n";
-    WriteOutput("", out);
-  }
-  return findings.empty() ? kExitOk : kExitFailed;
-}
-
-int RunDissector(const DissectorOptions& options) {
-  std::vector<DissectorPort> ports;
-  for (const std::string& text : options.port) {
-    DissectorPort port;
-    if (!ParseDissectorPort(text, port)) {
-      throw UsageError("--port must be udp:N or tcp:N with N in 1..65535, not '" + text + "'");
-    }
-    ports.push_back(port);
-  }
-  StderrPrompter prompter;
-  const Project project = LoadProjectPath(options.project, std::nullopt, prompter);
-  const std::string lua = DissectorLua(project, FileNameOf(options.project), ports,
-                                       GroupPortsFor(options.traffic, options.project, project));
-  if (options.install) {
-    const std::string folder = PluginFolder();
-    MakeFolders(folder);
-    const std::string path = folder + "/kora.lua";
-    if (FileOutcome written = ReplaceFile(path, lua); !written)
-      throw WriteError(path, written.error);
-    std::fprintf(stderr, "kora dissector: installed %s\n", path.c_str());
-    if (!options.output.empty()) WriteOutput(options.output, lua);
-    return kExitOk;
-  }
-  WriteOutput(options.output, lua);
-  return kExitOk;
+  return finish(allOne);
 }
 
 const CommandRegistration kMatch{
@@ -453,36 +311,6 @@ const CommandRegistration kMatch{
      false,
      "For match: 0 every message matched exactly one frame, 1 a message matched none or "
      "several, or a capture gave no message."}};
-
-const CommandRegistration kCheck{
-    {"check",
-     "Finds Receive frames of a group that take the same message, ARRAY destinations that "
-     "overlap, and immediate responses not named or not there; one finding a line.",
-     ExitStyle::Plain,
-     [](CLI::App& app) {
-       auto o = std::make_shared<CheckOptions>();
-       AddInput(app, o->project, "FILE", "The project (.kor or .json).");
-       AddFlag(app, "--json", o->json, "Prints {\"findings\": [...]} instead of text.");
-       return [o] { return RunCheck(*o); };
-     },
-     false, "For check: 0 nothing found, 1 findings."}};
-
-const CommandRegistration kDissector{
-    {"dissector",
-     "Writes a Wireshark Lua dissector for the project's frames (protocol kora: kora.group, "
-     "kora.frame, kora.direction).",
-     ExitStyle::Plain, [](CLI::App& app) {
-       auto o = std::make_shared<DissectorOptions>();
-       AddInput(app, o->project, "FILE", "The project (.kor or .json).");
-       AddValue(app, "-o,--output", o->output, "F.lua",
-                "The file to write (default, or -: stdout).");
-       AddRepeated(app, "--port", o->port, "udp:N|tcp:N",
-                   "Also decodes this port as kora, without Decode As; may be repeated.");
-       AddGroupPorts(app, o->traffic);
-       AddFlag(app, "--install", o->install,
-               "Puts it in the personal Wireshark plugin folder as kora.lua.");
-       return [o] { return RunDissector(*o); };
-     }}};
 
 }  // namespace
 
