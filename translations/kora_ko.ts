@@ -454,43 +454,43 @@
         <translation>링크 종류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="164"/>
+        <location filename="../src/link/transfer.cpp" line="161"/>
         <source>primary</source>
         <translation>주 영역</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="166"/>
+        <location filename="../src/link/transfer.cpp" line="163"/>
         <source>alternate</source>
         <translation>보조 영역</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="167"/>
+        <location filename="../src/link/transfer.cpp" line="164"/>
         <source>code %1</source>
         <translation>코드 %1</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="185"/>
-        <location filename="../src/link/transfer.cpp" line="385"/>
+        <location filename="../src/link/transfer.cpp" line="182"/>
+        <location filename="../src/link/transfer.cpp" line="382"/>
         <source>frameArea</source>
         <translation>프레임 영역</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="186"/>
+        <location filename="../src/link/transfer.cpp" line="183"/>
         <source>frame data length</source>
         <translation>프레임 데이터 길이</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="187"/>
+        <location filename="../src/link/transfer.cpp" line="184"/>
         <source>frame data checksum</source>
         <translation>프레임 데이터 체크섬</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="322"/>
+        <location filename="../src/link/transfer.cpp" line="319"/>
         <source>the project</source>
         <translation>프로젝트</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="323"/>
+        <location filename="../src/link/transfer.cpp" line="320"/>
         <source>the module</source>
         <translation>모듈</translation>
     </message>
@@ -1072,92 +1072,92 @@
 <context>
     <name>FrameInference</name>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="295"/>
+        <location filename="../src/workbench/frame_segments.cpp" line="113"/>
         <source>%1 constant bytes taken into ARRAY segments: a frame holds 8 segments</source>
         <translation>상수 %1바이트를 ARRAY 세그먼트에 포함함: 프레임은 세그먼트를 8개까지 가짐</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="330"/>
+        <location filename="../src/workbench/frame_segments.cpp" line="148"/>
         <source>constant runs longer than 32 bytes split into CONST segments</source>
         <translation>32바이트보다 긴 상수를 CONST 세그먼트로 나눔</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="426"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="67"/>
         <source>its Send frame of %1 or more bytes was left out: %2</source>
         <translation>%1바이트 이상의 Send 프레임이 제외됨: %2</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="428"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="69"/>
         <source>its Receive frame of %1 or more bytes was left out: %2</source>
         <translation>%1바이트 이상의 Receive 프레임이 제외됨: %2</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="430"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="71"/>
         <source>its Send frame of %1 bytes was left out: %2</source>
         <translation>%1바이트의 Send 프레임이 제외됨: %2</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="432"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="73"/>
         <source>its Receive frame of %1 bytes was left out: %2</source>
         <translation>%1바이트의 Receive 프레임이 제외됨: %2</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="438"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="79"/>
         <source>no room left in the project</source>
         <translation>프로젝트에 남은 자리가 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="464"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="105"/>
         <source>only one message of its form, fewer than the %1 that tell a constant from chance</source>
         <translation>같은 형태의 메시지가 하나뿐이며, 상수를 우연과 구별하는 데 필요한 %1개보다 적음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="467"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="108"/>
         <source>only %2 messages of its form, fewer than the %1 that tell a constant from chance</source>
         <translation>같은 형태의 메시지가 %2개뿐이며, 상수를 우연과 구별하는 데 필요한 %1개보다 적음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="491"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="132"/>
         <source>no constant byte that it shares with others</source>
         <translation>다른 메시지와 공유하는 상수 바이트가 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="504"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="145"/>
         <source>longer than the %1 bytes a frame holds</source>
         <translation>프레임이 담을 수 있는 %1바이트보다 김</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="708"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="349"/>
         <source>answers at once, but is not marked &quot;Immediate Res. Sending&quot;: %1</source>
         <translation>즉시 응답하지만 &quot;Immediate Res. Sending&quot;으로 표시되지 않음: %1</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="710"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="351"/>
         <source>is answered at once, but names no answer: %1</source>
         <translation>즉시 응답을 받지만 응답 프레임을 지정하지 않음: %1</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="807"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="448"/>
         <source>no bytes</source>
         <translation>바이트 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="809"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="450"/>
         <source>taken by more than one proposed frame</source>
         <translation>제안된 프레임 둘 이상이 받음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="818"/>
+        <location filename="../src/workbench/frame_inference.cpp" line="459"/>
         <source>no proposed frame takes it</source>
         <translation>받는 제안 프레임이 없음</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="945"/>
+        <location filename="../src/workbench/capture_traffic.cpp" line="91"/>
         <source>between two ends of the module</source>
         <translation>모듈의 두 끝점 사이의 메시지</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_inference.cpp" line="946"/>
+        <location filename="../src/workbench/capture_traffic.cpp" line="92"/>
         <source>not to or from the module</source>
         <translation>모듈과 주고받은 메시지가 아님</translation>
     </message>
@@ -1657,77 +1657,77 @@
         <translation>BCC가 올바르지 않습니다. </translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="52"/>
+        <location filename="../src/link/transfer.cpp" line="49"/>
         <source>Switch the link type to %1?</source>
         <translation>링크 형식을 %1(으)로 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="71"/>
+        <location filename="../src/link/transfer.cpp" line="68"/>
         <source>The module holds a %1 configuration; the editor is set to %2.</source>
         <translation>모듈에는 %1 설정이 있고, 편집기는 %2(으)로 설정되어 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="101"/>
+        <location filename="../src/link/transfer.cpp" line="98"/>
         <source>Time Out Error</source>
         <translation>타임아웃 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="406"/>
+        <location filename="../src/link/transfer.cpp" line="403"/>
         <source>Write basic parameters?</source>
         <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="408"/>
+        <location filename="../src/link/transfer.cpp" line="405"/>
         <source>Write frame data?</source>
         <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="409"/>
+        <location filename="../src/link/transfer.cpp" line="406"/>
         <source>Write basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="419"/>
+        <location filename="../src/link/transfer.cpp" line="416"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="426"/>
+        <location filename="../src/link/transfer.cpp" line="423"/>
         <source>Transfer Basic Parameters</source>
         <translation>기본 파라미터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="427"/>
+        <location filename="../src/link/transfer.cpp" line="424"/>
         <source>Transfer Frame Data</source>
         <translation>프레임 데이터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="475"/>
+        <location filename="../src/link/transfer.cpp" line="472"/>
         <source>Read basic parameters?</source>
         <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="477"/>
+        <location filename="../src/link/transfer.cpp" line="474"/>
         <source>Read frame data?</source>
         <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="478"/>
+        <location filename="../src/link/transfer.cpp" line="475"/>
         <source>Read basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="479"/>
+        <location filename="../src/link/transfer.cpp" line="476"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="489"/>
+        <location filename="../src/link/transfer.cpp" line="486"/>
         <source>Receive Basic Parameters</source>
         <translation>기본 파라미터 수신</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="498"/>
+        <location filename="../src/link/transfer.cpp" line="495"/>
         <source>Receive Frame Data</source>
         <translation>프레임 데이터 수신</translation>
     </message>
@@ -1995,6 +1995,7 @@
     </message>
     <message>
         <location filename="../src/app/print_menu_commands.cpp" line="35"/>
+        <location filename="../src/print/print_view.cpp" line="79"/>
         <source>[%1] %2</source>
         <translation>[%1] %2</translation>
     </message>
@@ -2391,17 +2392,17 @@
 <context>
     <name>PrintPreview</name>
     <message>
-        <location filename="../src/print/print_view.cpp" line="159"/>
+        <location filename="../src/print/print_view.cpp" line="188"/>
         <source>Print Preview</source>
         <translation>인쇄 미리 보기</translation>
     </message>
     <message>
-        <location filename="../src/print/print_view.cpp" line="164"/>
+        <location filename="../src/print/print_view.cpp" line="193"/>
         <source>&amp;Export PDF...</source>
         <translation>PDF로 내보내기(&amp;E)...</translation>
     </message>
     <message>
-        <location filename="../src/print/print_view.cpp" line="166"/>
+        <location filename="../src/print/print_view.cpp" line="195"/>
         <source>Export the report as PDF</source>
         <translation>보고서를 PDF로 내보내기</translation>
     </message>
@@ -2684,13 +2685,13 @@
         <translation>링크 : %1</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="63"/>
+        <location filename="../src/model/project_texts.cpp" line="62"/>
         <location filename="../src/print/project_report.cpp" line="127"/>
         <source>ASCII Conversion : set</source>
         <translation>ASCII 변환 : 설정</translation>
     </message>
     <message>
-        <location filename="../src/model/project_texts.cpp" line="64"/>
+        <location filename="../src/model/project_texts.cpp" line="63"/>
         <location filename="../src/print/project_report.cpp" line="128"/>
         <source>ASCII Conversion : none</source>
         <translation>ASCII 변환 : 없음</translation>
@@ -2977,11 +2978,18 @@
         <translation>%1 (계속)</translation>
     </message>
     <message>
+        <location filename="../src/print/print_view.cpp" line="72"/>
         <location filename="../src/print/report_painter.cpp" line="195"/>
         <source>cannot start the PDF</source>
         <translation>PDF를 시작할 수 없습니다</translation>
     </message>
     <message>
+        <location filename="../src/print/print_view.cpp" line="73"/>
+        <source>cannot start the print job</source>
+        <translation>인쇄 작업을 시작할 수 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../src/print/print_view.cpp" line="76"/>
         <location filename="../src/print/report_painter.cpp" line="207"/>
         <source>cannot start a new page</source>
         <translation>새 페이지를 시작할 수 없습니다</translation>
@@ -3116,57 +3124,57 @@
 <context>
     <name>Transfer</name>
     <message>
-        <location filename="../src/link/transfer.cpp" line="61"/>
+        <location filename="../src/link/transfer.cpp" line="58"/>
         <source>The module holds no valid basic parameters: %1</source>
         <translation>모듈에 유효한 기본 파라미터가 없습니다: %1</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="62"/>
+        <location filename="../src/link/transfer.cpp" line="59"/>
         <source>The module holds no valid frame configuration: %1</source>
         <translation>모듈에 유효한 프레임 구성이 없습니다: %1</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="110"/>
+        <location filename="../src/link/transfer.cpp" line="107"/>
         <source>Write cancelled after %1 of %2 blocks; the module&apos;s frame area may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기가 취소되었습니다. 모듈의 프레임 영역이 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="113"/>
+        <location filename="../src/link/transfer.cpp" line="110"/>
         <source>Write cancelled after %1 of %2 blocks; the module&apos;s basic parameters may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기가 취소되었습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="116"/>
+        <location filename="../src/link/transfer.cpp" line="113"/>
         <source>Write failed after %1 of %2 blocks; the module&apos;s frame area may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 프레임 영역이 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="119"/>
+        <location filename="../src/link/transfer.cpp" line="116"/>
         <source>Write failed after %1 of %2 blocks; the module&apos;s basic parameters may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="413"/>
+        <location filename="../src/link/transfer.cpp" line="410"/>
         <source>Slot %1.</source>
         <translation>슬롯 %1.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="415"/>
+        <location filename="../src/link/transfer.cpp" line="412"/>
         <source>Slot %1, alternate area.</source>
         <translation>슬롯 %1, 보조 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="416"/>
+        <location filename="../src/link/transfer.cpp" line="413"/>
         <source>Slot %1, primary area.</source>
         <translation>슬롯 %1, 주 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="448"/>
+        <location filename="../src/link/transfer.cpp" line="445"/>
         <source>Write cancelled after the basic parameters; the frames were not written.</source>
         <translation>기본 파라미터를 쓴 뒤 쓰기가 취소되었습니다. 프레임은 쓰지 않았습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="465"/>
+        <location filename="../src/link/transfer.cpp" line="462"/>
         <source>Written in full; the verify was cancelled.</source>
         <translation>모두 썼습니다. 검증은 취소되었습니다.</translation>
     </message>

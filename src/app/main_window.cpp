@@ -250,8 +250,7 @@ void MainWindow::StartUp(const std::string& file) {
   view_->info.RefreshLinkLabel();
   if (opened && project.linkType != reopened) {
     statusBar()->showMessage(tr("The project will be saved in the %1 layout.")
-                                 .arg(QLatin1String(NameOfCode(
-                                     kLinkTypeNames, static_cast<uint16_t>(project.linkType)))));
+                                 .arg(QLatin1String(LinkTypeName(project.linkType))));
   }
 }
 

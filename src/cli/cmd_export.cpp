@@ -10,7 +10,7 @@ namespace {
 
 std::optional<LinkType> LinkChoice(const std::string& link) {
   if (link.empty()) return std::nullopt;
-  return link == "KORAX" ? LinkType::Korax : LinkType::Kora;
+  return LinkTypeNamed(link);
 }
 
 int RunExport(const FileOptions& o) {

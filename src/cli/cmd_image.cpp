@@ -81,7 +81,7 @@ int RunImage(const FileOptions& o) {
   }
   if (o.json) {
     WriteOutput("",
-                JsonLine({{"linkType", project.linkType == LinkType::Korax ? "KORAX" : "KORA"},
+                JsonLine({{"linkType", LinkTypeName(project.linkType)},
                           {"target", QString::fromStdString(o.target)},
                           {"area", QString::fromStdString(o.area)},
                           {"para", BlockJson(*images.paraImage, project.linkType)},

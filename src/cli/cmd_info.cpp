@@ -65,7 +65,7 @@ int RunInfo(const FileOptions& o) {
     for (const Group& group : project.groups)
       for (const auto& frame : group.frames) frames += frame ? 1 : 0;
     WriteOutput("",
-                JsonLine({{"linkType", project.linkType == LinkType::Korax ? "KORAX" : "KORA"},
+                JsonLine({{"linkType", LinkTypeName(project.linkType)},
                           {"groups", project.groupCount()},
                           {"frames", frames},
                           {"trailingBytes", static_cast<qint64>(trailing)},

@@ -42,7 +42,7 @@ int RunRead(const LinkCommandOptions& o) {
     const QJsonDocument project = QJsonDocument::fromJson(ProjectToJson(session.project));
     PrintJson({{"slot", target.slot},
                {"what", QString::fromStdString(o.what)},
-               {"linkType", LinkName(session.project.linkType)},
+               {"linkType", LinkTypeName(session.project.linkType)},
                {"project", project.object()}});
   }
   return kExitOk;

@@ -36,7 +36,7 @@ int RunVerify(const LinkCommandOptions& o) {
     PrintJson({{"same", same},
                {"differences", DifferenceLinesJson(compared.differences)},
                {"changes", DifferenceObjectsJson(compared.differences)},
-               {"moduleLinkType", LinkName(session.project.linkType)}});
+               {"moduleLinkType", LinkTypeName(session.project.linkType)}});
   } else {
     PrintDifferences(DifferenceLines(compared.differences));
     if (same) WriteOutput("", std::string(kSameConfigurationText) + "\n");

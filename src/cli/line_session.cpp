@@ -32,10 +32,6 @@ TransferTarget TargetOf(const LinkCommandOptions& o) {
   return target;
 }
 
-const char* LinkName(LinkType type) {
-  return type == LinkType::Korax ? "KORAX" : "KORA";
-}
-
 void PrintJson(QJsonObject object) {
   object["version"] = 1;
   WriteOutput("", QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + "\n");

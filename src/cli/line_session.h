@@ -25,7 +25,6 @@ struct LinkCommandOptions : LineOptions {
 };
 
 TransferTarget TargetOf(const LinkCommandOptions& o);
-const char* LinkName(LinkType type);
 void PrintJson(QJsonObject object);
 // The differences a compare found, one a line on stdout.
 void PrintDifferences(const std::vector<std::string>& differences);

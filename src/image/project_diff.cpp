@@ -314,9 +314,8 @@ std::vector<Difference> ProjectDifferences(const Project& a, const Project& b,
                                            DiffParts parts) {
   Differences diff(nameA, nameB);
   if (parts.linkType) {
-    diff.Value(QT_TRANSLATE_NOOP("Differences", "linkType"),
-               a.linkType == LinkType::Korax ? "KORAX" : "KORA",
-               b.linkType == LinkType::Korax ? "KORAX" : "KORA");
+    diff.Value(QT_TRANSLATE_NOOP("Differences", "linkType"), LinkTypeName(a.linkType),
+               LinkTypeName(b.linkType));
   }
   if (parts.parameters) DiffParameters(a, b, diff);
   if (parts.groups) DiffGroups(a, b, parts.bySlot, diff);

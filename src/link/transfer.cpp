@@ -36,10 +36,6 @@ struct WatchScope {
   TransferWatcher& watcher;
 };
 
-const char* LayoutName(LinkType type) {
-  return type == LinkType::Korax ? "KORAX" : "KORA";
-}
-
 // Whether a block of the module's layout is taken, after the word that says so.
 bool TakeOtherLayout(Prompter& prompter, LinkType module, LinkType editor, OtherLayout other) {
   if (other == OtherLayout::Adopt) return true;
@@ -49,7 +45,8 @@ bool TakeOtherLayout(Prompter& prompter, LinkType module, LinkType editor, Other
     return false;
   }
   const std::string question =
-      text + "\n\n" + Fill(Translate("Link", "Switch the link type to %1?"), {LayoutName(module)});
+      text + "\n\n" +
+      Fill(Translate("Link", "Switch the link type to %1?"), {LinkTypeName(module)});
   return prompter.Ask({MessageIcon::Question, kProgramTitle, question}, MessageButtons::YesNo) ==
          Answer::Yes;
 }
@@ -69,7 +66,7 @@ Message InvalidModuleBlock(bool basic, const std::string& problem) {
 
 std::string OtherLayoutText(LinkType module, LinkType editor) {
   return Fill(Translate("Link", "The module holds a %1 configuration; the editor is set to %2."),
-              {LayoutName(module), LayoutName(editor)});
+              {LinkTypeName(module), LinkTypeName(editor)});
 }
 
 int RatePercent(uint32_t done, uint32_t total) {

@@ -212,6 +212,18 @@ const char* DirectionWord(uint16_t direction) {
   return name != nullptr ? name : "";
 }
 
+const char* LinkTypeName(LinkType linkType) {
+  const char* name = NameOfCode(kLinkTypeNames, static_cast<uint16_t>(linkType));
+  return name != nullptr ? name : "";
+}
+
+std::optional<LinkType> LinkTypeNamed(std::string_view name) {
+  for (const CodeName& entry : kLinkTypeNames) {
+    if (name == entry.name) return static_cast<LinkType>(entry.code);
+  }
+  return std::nullopt;
+}
+
 }  // namespace kora
 
 namespace kora {

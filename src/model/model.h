@@ -204,6 +204,9 @@ inline constexpr std::array<CodeName, 3> kDataFormatNames = {
 const char* NameOfCode(std::span<const CodeName> names, uint16_t code);
 
 const char* DirectionWord(uint16_t direction);  // "Send", "Receive" or ""
+// A link type's name from kLinkTypeNames, and back; nothing for another name.
+const char* LinkTypeName(LinkType linkType);
+std::optional<LinkType> LinkTypeNamed(std::string_view name);
 
 }  // namespace kora
 

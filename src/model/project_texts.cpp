@@ -52,8 +52,7 @@ std::string TitleText(const Project& project) {
 }
 
 std::string LinkLabelText(LinkType linkType) {
-  return Fill(Translate("ProjectTexts", "LINK : %1"),
-              {linkType == LinkType::Kora ? "KORA" : "KORAX"});
+  return Fill(Translate("ProjectTexts", "LINK : %1"), {LinkTypeName(linkType)});
 }
 
 std::string AsciiLabelText(const Project& project, const Selection& selection) {

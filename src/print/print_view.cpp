@@ -9,10 +9,12 @@
 #include <QResizeEvent>
 #include <QToolBar>
 
+#include "model/i18n.h"
 #include "model/model.h"
 #include "print/project_report.h"
 #include "ui_preview.h"
 #include "ui_printing.h"
+#include "widgets/prompter_view.h"
 #include "widgets/screen_fit_view.h"
 
 namespace kora {
@@ -61,16 +63,39 @@ const PrintJobState& LastPrintJob() {
   return job;
 }
 
+std::optional<Message> PrintFailureMessage(const PrintResult& result) {
+  std::string why;
+  switch (result.failure) {
+    case PrintFailure::None:
+      return std::nullopt;
+    case PrintFailure::NotStarted:
+      why = result.pdf ? Translate("Report", "cannot start the PDF")
+                       : Translate("Report", "cannot start the print job");
+      break;
+    case PrintFailure::PageFailed:
+      why = Translate("Report", "cannot start a new page");
+      break;
+  }
+  return ProgramError(Fill(Translate("MainWindow", "[%1] %2"), {result.target, why}));
+}
+
 bool PrintJob(QWidget* mainWindow, const Project& project,
               const std::vector<std::string>& findings) {
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) return false;
   QPrinter printer(info, QPrinter::HighResolution);
-  return RunPrintJob(mainWindow, project, printer, findings);
+  const PrintResult result = RunPrintJob(mainWindow, project, printer, findings);
+  if (const std::optional<Message> message = PrintFailureMessage(result)) {
+    QtPrompter(mainWindow).Show(*message);
+  }
+  return static_cast<bool>(result);
 }
 
-bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer,
-                 const std::vector<std::string>& findings) {
+PrintResult RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer,
+                        const std::vector<std::string>& findings) {
+  PrintResult result;
+  result.pdf = printer.outputFormat() == QPrinter::PdfFormat;
+  result.target = (result.pdf ? printer.outputFileName() : printer.printerName()).toStdString();
   job = PrintJobState{};
   const QFont font = ReportFont();
   MeasureLines(printer, font, job);
@@ -83,9 +108,13 @@ bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer,
     painter.setFont(font);
     LinePrinter output(painter, printer, job);
     // Events go on between lines, so that Cancel is seen.
-    PrintReportBody(painter, output, ReportBlocks(project, {ReportDate(), findings}), job,
-                    [] { QCoreApplication::processEvents(); });
+    const PrintOutcome outcome =
+        PrintReportBody(painter, output, ReportBlocks(project, {ReportDate(), findings}), job,
+                        [] { QCoreApplication::processEvents(); });
     painter.end();
+    if (outcome == PrintOutcome::PageFailed) result.failure = PrintFailure::PageFailed;
+  } else {
+    result.failure = PrintFailure::NotStarted;
   }
 
   // After a cancel the dialog has already given the window back and gone.
@@ -94,7 +123,7 @@ bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer,
     delete abortDialog.data();
     abortDialog = nullptr;
   }
-  return true;
+  return result;
 }
 
 PreviewDialog::PreviewDialog(QWidget* owner, const Project& project,

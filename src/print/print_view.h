@@ -5,7 +5,10 @@
 #include <QPrinter>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "model/prompter.h"
 #include "print/report_painter.h"
 
 class QWidget;
@@ -19,14 +22,31 @@ namespace kora {
 
 struct Project;
 
-// Command 406: false when there is no default printer, else true once the job
-// ends (printed or cancelled).
+// What stopped a print job; a cancel stops none.
+enum class PrintFailure {
+  None,
+  NotStarted,  // the printer refused the job, or the PDF could not be opened
+  PageFailed,  // a new page could not be started
+};
+struct PrintResult {
+  PrintFailure failure = PrintFailure::None;
+  std::string target;  // the printer's name, or the PDF's path
+  bool pdf = false;
+  explicit operator bool() const { return failure == PrintFailure::None; }
+};
+// The message for a failed job; nothing for one that ended.
+std::optional<Message> PrintFailureMessage(const PrintResult& result);
+
+// Command 406: false without a message when there is no default printer, false
+// when the job failed (the message shown over the main window), else true once
+// the job ends (printed or cancelled).
 // The report ends with the findings of the project check, when given.
 [[nodiscard]] bool PrintJob(QWidget* mainWindow, const Project& project,
                             const std::vector<std::string>& findings = {});
 // The job on a given printer (a PDF printer in the tests).
-[[nodiscard]] bool RunPrintJob(QWidget* mainWindow, const Project& project, QPrinter& printer,
-                               const std::vector<std::string>& findings = {});
+[[nodiscard]] PrintResult RunPrintJob(QWidget* mainWindow, const Project& project,
+                                      QPrinter& printer,
+                                      const std::vector<std::string>& findings = {});
 // The state of the last job, kept until the next one starts.
 const PrintJobState& LastPrintJob();
 

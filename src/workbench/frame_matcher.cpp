@@ -89,7 +89,7 @@ std::optional<uint64_t> AreaStart(const std::string& area) {
   return start;
 }
 
-AreaSpan FrameArea(const FramePattern& pattern) {
+AreaSpan AreaSpanOf(const FramePattern& pattern) {
   AreaSpan span;
   span.text = pattern.area;
   span.start = AreaStart(pattern.area);

@@ -57,7 +57,7 @@ struct AreaSpan {
 // The byte start of a "%MB..." area; nothing for an empty or other area.
 std::optional<uint64_t> AreaStart(const std::string& area);
 // The frame's ARRAY bytes (fixed part) and whether a variable ARRAY adds more.
-AreaSpan FrameArea(const FramePattern& pattern);
+AreaSpan AreaSpanOf(const FramePattern& pattern);
 
 // Offsets and lengths of 32 bits: no message read comes near 4 GiB.
 struct SegmentSpan {

@@ -462,7 +462,7 @@ std::vector<ModuleEmulator::UsedArea> ModuleEmulator::UsedAreas() const {
   std::vector<UsedArea> areas;
   const auto add = [&](const FramePattern& frame) {
     if (!frame.areaStart) return;
-    const AreaSpan span = FrameArea(frame);
+    const AreaSpan span = AreaSpanOf(frame);
     for (UsedArea& area : areas) {
       if (area.start == *frame.areaStart) {
         area.bytes = std::max(area.bytes, span.arrayBytes);

@@ -137,7 +137,7 @@ void CheckOverlaps(const std::vector<FramePattern>& patterns, std::vector<Findin
   std::vector<Destination> destinations;
   for (const FramePattern& pattern : patterns) {
     if (pattern.direction != FrameDirection::Receive || pattern.unreachable) continue;
-    AreaSpan area = FrameArea(pattern);
+    AreaSpan area = AreaSpanOf(pattern);
     if (!area.start || (area.arrayBytes == 0 && !area.variable)) continue;
     const uint64_t sure = area.arrayBytes + (area.variable ? 1 : 0);
     destinations.push_back({&pattern, area, *area.start, *area.start + sure});

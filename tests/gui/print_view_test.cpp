@@ -161,9 +161,15 @@ TEST_F(PrintJobTest, DocumentNameIsTheFileName) {
   EXPECT_EQ(printer.docName(), "plant.kor");
 }
 
-TEST_F(PrintJobTest, FailedStartGivesTheWindowBack) {
-  printer.setOutputFileName(dir.filePath("missing/dir/job.pdf"));
-  EXPECT_TRUE(RunPrintJob(&mainWindow, workspace.project, printer));
+TEST_F(PrintJobTest, FailedStartIsReportedAndGivesTheWindowBack) {
+  const QString unwritable = dir.filePath("missing/dir/job.pdf");
+  printer.setOutputFileName(unwritable);
+  const PrintResult result = RunPrintJob(&mainWindow, workspace.project, printer);
+  EXPECT_EQ(result.failure, PrintFailure::NotStarted);
+  const std::optional<Message> message = PrintFailureMessage(result);
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->title, "Kora Editor");
+  EXPECT_EQ(message->text, "[" + unwritable.toStdString() + "] cannot start the PDF");
   EXPECT_TRUE(mainWindow.isEnabled());
   EXPECT_TRUE(mainWindow.findChildren<QDialog*>().isEmpty());
   EXPECT_EQ(LastPrintJob().lineOnPage, 0) << "no line was output";
