@@ -134,6 +134,25 @@ TEST(ModuleEmulator, TheGroupLimitsTheFramesTaken) {
   EXPECT_EQ(Describe(reception.events), "unmatched::01AABBCCDD");
 }
 
+// A file may name a frame twice in a group: the module answers with the last
+// Send frame of the name in slot order, and so does the emulator.
+TEST(ModuleEmulator, AnswersWithTheLastSendFrameOfTheNameAsTheModuleDoes) {
+  const Project project = ProjectBuilder()
+                              .group("G")
+                              .receive("R")
+                              .immediateResponse("ACK")
+                              .constHex("01")
+                              .send("ACK", true)
+                              .constHex("0601")
+                              .send("ACK", true)
+                              .constHex("0602")
+                              .build();
+  ModuleEmulator emulator(project);
+  ModuleEmulator::Reception reception;
+  emulator.Take(Hex("01"), reception);
+  EXPECT_EQ(ToHex(reception.answer), "0602");
+}
+
 TEST(ModuleEmulator, DropHoldsBackEveryNthAnswerAndCorruptChangesTheFirstConstByte) {
   const Project project = Fixture();
   ModuleEmulator emulator(project);
