@@ -1,5 +1,7 @@
 #include "image/project_json.h"
 
+#include <charconv>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +20,12 @@ namespace kora {
 
 // Bytes beyond ASCII come only from damaged files; they stand as their
 // Latin-1 characters (a project's names are single bytes).
+void JsonNumber(std::string& out, uint64_t value) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+}
+
 void AppendJsonString(std::string& out, const std::string& text) {
   out += '"';
   for (unsigned char c : text) {

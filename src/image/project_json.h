@@ -14,6 +14,8 @@ namespace kora {
 // Appends text as a quoted JSON string: quotes and backslashes escaped, and
 // every byte outside printable ASCII as \u00XX, its Latin-1 character.
 void AppendJsonString(std::string& out, const std::string& text);
+// Appends a number in decimal, as JSON writes it.
+void JsonNumber(std::string& out, uint64_t value);
 
 // Groups in table order, frames with their slot, used segments with their
 // index. Stored values outside the enumerations are written as integers; a

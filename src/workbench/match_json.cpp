@@ -10,12 +10,6 @@ namespace kora {
 
 using namespace std::string_view_literals;
 
-void JsonNumber(std::string& out, uint64_t value) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, static_cast<size_t>(end - digits));
-}
-
 const char* ReasonWord(MissReason reason) {
   switch (reason) {
     case MissReason::ConstDiffers:

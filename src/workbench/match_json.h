@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "image/project_json.h"
 #include "workbench/capture_reader.h"
 #include "workbench/frame_matcher.h"
 
 namespace kora {
 
-void JsonNumber(std::string& out, uint64_t value);
 // The word a miss's reason has in the JSON: "const-differs", "too-short", ...
 const char* ReasonWord(MissReason reason);
 

@@ -20,11 +20,6 @@ std::string Hex(std::span<const uint8_t> bytes) {
   return BytesToHexText(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-void Number(std::string& out, int64_t value) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
 }  // namespace
 
 // --- memory
@@ -207,7 +202,7 @@ std::string EventJson(const EmulatorEvent& event) {
     out += ", \"address\": ";
     AppendJsonString(out, event.peer);
     out += ", \"port\": ";
-    Number(out, event.port);
+    JsonNumber(out, event.port);
     return out + "}";
   }
   if (!event.peer.empty()) {
@@ -235,7 +230,7 @@ std::string EventJson(const EmulatorEvent& event) {
   }
   if (event.micros >= 0) {
     out += ", \"micros\": ";
-    Number(out, event.micros);
+    JsonNumber(out, static_cast<uint64_t>(event.micros));
   }
   if (!event.several.empty()) {
     out += ", \"frames\": [";
@@ -254,9 +249,9 @@ std::string EventJson(const EmulatorEvent& event) {
     out += ", \"frame\": ";
     AppendJsonString(out, event.closest->frame->frameName);
     out += ", \"segment\": ";
-    Number(out, event.closest->segment);
+    JsonNumber(out, static_cast<uint64_t>(event.closest->segment));
     out += ", \"offset\": ";
-    Number(out, static_cast<int64_t>(event.closest->offset));
+    JsonNumber(out, event.closest->offset);
     out += "}";
   }
   if (!event.reason.empty()) {

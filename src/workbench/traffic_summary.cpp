@@ -321,16 +321,12 @@ std::string SummaryText(const TrafficSummary& summary) {
 
 namespace {
 
-void Number(std::string& out, uint64_t value) {
-  out += std::to_string(value);
-}
-
 void ExampleJson(std::string& out, const MessageExample& example) {
   out += "{\"message\": ";
-  Number(out, example.number);
-  if (example.packet) out += ", \"packet\": ", Number(out, example.packet);
+  JsonNumber(out, example.number);
+  if (example.packet) out += ", \"packet\": ", JsonNumber(out, example.packet);
   out += ", \"length\": ";
-  Number(out, example.length);
+  JsonNumber(out, example.length);
   out += ", \"bytes\": \"";
   out += BytesToHexText(example.bytes.data(), static_cast<int>(example.bytes.size()));
   out += "\"";
@@ -368,7 +364,7 @@ void ExamplesJson(std::string& out, const std::vector<MessageExample>& examples)
 
 void AppendSummaryJson(std::string& out, const TrafficSummary& summary) {
   out += "{\"version\": 1, \"messages\": ";
-  Number(out, summary.messages());
+  JsonNumber(out, summary.messages());
   out += ", \"frames\": [";
   bool first = true;
   for (const auto& frame : summary.frames()) {
@@ -380,7 +376,7 @@ void AppendSummaryJson(std::string& out, const TrafficSummary& summary) {
     out += ", \"direction\": \"";
     out += DirectionName(frame.direction);
     out += "\", \"count\": ";
-    Number(out, frame.count);
+    JsonNumber(out, frame.count);
     out += "}";
   }
   out += "], \"pairs\": [";
@@ -395,21 +391,21 @@ void AppendSummaryJson(std::string& out, const TrafficSummary& summary) {
     out += ", \"response\": ";
     AppendJsonString(out, pair.responseName);
     out += ", \"answered\": ";
-    Number(out, pair.answered);
+    JsonNumber(out, pair.answered);
     out += ", \"unanswered\": ";
-    Number(out, pair.unanswered);
+    JsonNumber(out, pair.unanswered);
     out += ", \"wrongAnswers\": ";
-    Number(out, pair.wrongAnswers);
+    JsonNumber(out, pair.wrongAnswers);
     out += ", \"answerMicros\": ";
     if (pair.answerTimes.count()) {
       out += "{\"min\": ";
-      Number(out, pair.answerTimes.min());
+      JsonNumber(out, pair.answerTimes.min());
       out += ", \"p50\": ";
-      Number(out, pair.answerTimes.Quantile(0.5));
+      JsonNumber(out, pair.answerTimes.Quantile(0.5));
       out += ", \"p99\": ";
-      Number(out, pair.answerTimes.Quantile(0.99));
+      JsonNumber(out, pair.answerTimes.Quantile(0.99));
       out += ", \"max\": ";
-      Number(out, pair.answerTimes.max());
+      JsonNumber(out, pair.answerTimes.max());
       out += "}";
     } else {
       out += "null";
@@ -417,15 +413,15 @@ void AppendSummaryJson(std::string& out, const TrafficSummary& summary) {
     out += "}";
   }
   out += "], \"unmatched\": {\"count\": ";
-  Number(out, summary.unmatched());
+  JsonNumber(out, summary.unmatched());
   ExamplesJson(out, summary.unmatchedExamples());
   out += ", \"ambiguous\": {\"count\": ";
-  Number(out, summary.ambiguous());
+  JsonNumber(out, summary.ambiguous());
   ExamplesJson(out, summary.ambiguousExamples());
   out += ", \"waiting\": ";
-  Number(out, summary.waiting());
+  JsonNumber(out, summary.waiting());
   out += ", \"longestSilenceMicros\": ";
-  Number(out, summary.longestSilence().micros);
+  JsonNumber(out, summary.longestSilence().micros);
   out += "}";
 }
 
