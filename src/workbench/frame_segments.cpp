@@ -89,6 +89,9 @@ void FitSegments(std::vector<Run>& runs, bool variable, std::vector<std::string>
       const auto interior = [&runs](size_t i) { return i > 0 && i + 1 < runs.size(); };
       const bool left = v > 0;
       const bool right = v + 1 < runs.size();
+      // One varying run alone that still needs more segments than a frame
+      // has: nothing is left to merge, and the frame's size check refuses it.
+      if (!left && !right) break;
       const auto better = [&](size_t a, size_t b) {
         if (interior(a) != interior(b)) return interior(a);
         return runs[a].length <= runs[b].length;

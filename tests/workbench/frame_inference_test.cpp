@@ -89,6 +89,13 @@ TEST(FrameInference, KeepsToTheLimitsOfTheModel) {
        20,
        {},
        "longer than the 2048 bytes a frame holds"},
+      // One varying run that eight ARRAY segments cannot hold: nothing is left
+      // to merge, and the frame's size refuses it (it once ran past its runs).
+      {"VaryingBeyondEightSegments",
+       {{true, 2}, {false, 20000}},
+       6,
+       {},
+       "longer than the 2048 bytes a frame holds"},
       {"TooFewToTell",
        {{true, 3}, {false, 2}},
        4,
