@@ -314,7 +314,10 @@ EmulatorServer::Connection* EmulatorServer::Wire(QTcpSocket* socket, std::string
   at->timer->setSingleShot(true);
   QObject::connect(at->timer, &QTimer::timeout, socket, [this, at] { Settle(at); });
   QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, at] { ReadStream(at); });
-  QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, at] { Drop(at); });
+  // Queued: a failed write inside an answer aborts the socket, and a
+  // connection dropped at once would be freed under the loop taking its pieces.
+  QObject::connect(
+      socket, &QTcpSocket::disconnected, socket, [this, at] { Drop(at); }, Qt::QueuedConnection);
   return at;
 }
 
