@@ -291,9 +291,13 @@ ModuleEmulator::ModuleEmulator(const Project& project, const std::optional<std::
     int response = -1;
     std::string note;
     if (!name.empty()) {
+      // The frame the module answers with; when it is a Receive frame, none.
+      const Group& group = project.groups[static_cast<size_t>(receive.group)];
+      const Frame* target = ImmediateResponseFrame(&group, name);
       for (size_t i = 0; i < sendPatterns_.size(); ++i) {
-        // The module answers with the last frame of that name in slot order.
-        if (sendPatterns_[i].group == receive.group && sendPatterns_[i].frameName == name) {
+        const FramePattern& send = sendPatterns_[i];
+        if (send.group == receive.group &&
+            &*group.frames[static_cast<size_t>(send.slot)] == target) {
           response = static_cast<int>(i);
         }
       }

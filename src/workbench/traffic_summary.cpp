@@ -89,10 +89,11 @@ TrafficSummary::TrafficSummary(const Project& project, uint64_t answerWithinMicr
       PairCounts pair;
       pair.frame = frameIndex_[static_cast<size_t>(g * kFrameSlots + slot)];
       pair.responseName = response;
-      // The last of that name wins, as in the module's image.
+      // The frame the module answers with; a Receive frame there answers nothing.
+      const Frame* target = ImmediateResponseFrame(&group, response);
       for (int other = 0; other < kFrameSlots; ++other) {
         const std::optional<Frame>& send = group.frames[static_cast<size_t>(other)];
-        if (send && send->direction != FrameDirection::Receive && TextOf(send->name) == response) {
+        if (send && &*send == target && send->direction != FrameDirection::Receive) {
           pair.response = frameIndex_[static_cast<size_t>(g * kFrameSlots + other)];
         }
       }

@@ -151,6 +151,23 @@ TEST(ModuleEmulator, AnswersWithTheLastSendFrameOfTheNameAsTheModuleDoes) {
   ModuleEmulator::Reception reception;
   emulator.Take(Hex("01"), reception);
   EXPECT_EQ(ToHex(reception.answer), "0602");
+
+  // A Receive frame of that name in a later slot is what the module finds:
+  // it sends nothing, and the emulator neither.
+  const Project later = ProjectBuilder()
+                            .group("G")
+                            .receive("R")
+                            .immediateResponse("ACK")
+                            .constHex("01")
+                            .send("ACK", true)
+                            .constHex("0601")
+                            .receive("ACK")
+                            .constHex("02")
+                            .build();
+  ModuleEmulator other(later);
+  other.Take(Hex("01"), reception);
+  EXPECT_FALSE(reception.answers);
+  EXPECT_TRUE(reception.answer.empty());
 }
 
 TEST(ModuleEmulator, DropHoldsBackEveryNthAnswerAndCorruptChangesTheFirstConstByte) {
