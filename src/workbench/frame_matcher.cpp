@@ -83,8 +83,11 @@ std::optional<uint64_t> AreaStart(const std::string& area) {
   uint64_t start = 0;
   for (; i < area.size(); ++i) {
     if (area[i] < '0' || area[i] > '9') return std::nullopt;
-    // Sixteen characters hold no number that could wrap this.
-    start = start * 10 + static_cast<uint64_t>(area[i] - '0');
+    const auto digit = static_cast<uint64_t>(area[i] - '0');
+    // A frame's area holds 16 characters, but the emulator's memory file and
+    // commands name areas of any length: a number past 64 bits is none.
+    if (start > (UINT64_MAX - digit) / 10) return std::nullopt;
+    start = start * 10 + digit;
   }
   return start;
 }

@@ -205,10 +205,17 @@ struct AreaRow {
 };
 
 TEST(FrameMatcher, AreaStartIsReadOnlyFromAByteArea) {
-  const AreaRow rows[] = {{"%MB100", 100},          {"%mb7", 7},
-                          {"%MB 12", 12},           {"%MB", std::nullopt},
-                          {"%MW100", std::nullopt}, {"", std::nullopt},
-                          {"%MB10A", std::nullopt}, {"%MB-5", std::nullopt}};
+  const AreaRow rows[] = {{"%MB100", 100},
+                          {"%mb7", 7},
+                          {"%MB 12", 12},
+                          {"%MB", std::nullopt},
+                          {"%MW100", std::nullopt},
+                          {"", std::nullopt},
+                          {"%MB10A", std::nullopt},
+                          {"%MB-5", std::nullopt},
+                          // The emulator's memory file names areas of any length.
+                          {"%MB18446744073709551615", UINT64_MAX},
+                          {"%MB18446744073709551616", std::nullopt}};
   for (const AreaRow& row : rows) EXPECT_EQ(AreaStart(row.area), row.start) << row.area;
 }
 
