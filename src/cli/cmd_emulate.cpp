@@ -61,7 +61,11 @@ void PrintLine(const std::string& line) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     failed = true;
     std::fprintf(stderr, "kora emulate: the standard output cannot be written\n");
-    QCoreApplication::exit(kExitFailed);
+    // Queued: before the event loop runs (the listening events), exit() alone
+    // would be lost and the emulator would go on without its output.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(kExitFailed); },
+        Qt::QueuedConnection);
   }
 }
 

@@ -4,12 +4,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
@@ -233,9 +235,12 @@ int RunWatch(const WatchOptions& o) {
     // Wait for a packet, a signal or the next time something is due.
     int timeout = -1;
     const auto until = [&](Clock::time_point due) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
-      timeout = timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
+      // poll takes an int of milliseconds: a longer wait (--duration runs to
+      // a year) wakes at the most and comes back here.
+      const int left = static_cast<int>(std::clamp<int64_t>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1, 0,
+          std::numeric_limits<int>::max()));
+      timeout = timeout < 0 ? left : std::min(timeout, left);
     };
     if (duration) until(end);
     if (every) until(nextSummary);
