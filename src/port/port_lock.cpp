@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -228,6 +229,10 @@ std::string Duration(std::chrono::milliseconds time) {
   return text;
 }
 
+// The close of the holder's file is told before its lock is dropped: a waiter
+// woken by it may find the lock still held, and looks again this soon.
+constexpr int kLookAgainMs = 100;
+
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
@@ -277,7 +282,9 @@ class LockWatch {
 
 void WaitBlocking(const LockWatch& watch, Clock::time_point deadline) {
   pollfd fds[2] = {{watch.Fd(), POLLIN, 0}, {cancelFd, POLLIN, 0}};
-  ::poll(fds, cancelFd >= 0 ? 2 : 1, MillisecondsUntil(deadline));  // a signal: look again
+  // A signal: look again. The slice is bounded too, since the close that wakes
+  // a waiter may come a moment before the holder's lock is gone.
+  ::poll(fds, cancelFd >= 0 ? 2 : 1, std::min(MillisecondsUntil(deadline), kLookAgainMs));
 }
 
 // The window keeps painting; with a prompt shown (it is modal), its Cancel
@@ -288,7 +295,7 @@ void WaitInEvents(const LockWatch& watch, int cancelledHere, Clock::time_point d
   QSocketNotifier everyWait(cancelFd >= 0 ? cancelFd : watch.Fd(), QSocketNotifier::Read);
   QSocketNotifier thisWait(cancelledHere, QSocketNotifier::Read);
   WaitInEventLoop(
-      MillisecondsUntil(deadline),
+      std::min(MillisecondsUntil(deadline), kLookAgainMs),
       [&](QEventLoop& loop) {
         for (QSocketNotifier* wake : {&closed, &everyWait, &thisWait})
           QObject::connect(wake, &QSocketNotifier::activated, &loop, &QEventLoop::quit);

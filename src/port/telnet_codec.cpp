@@ -2,6 +2,12 @@
 
 namespace kora {
 
+namespace {
+// What is read of a sub-negotiation: the longest the codec looks at is six
+// bytes; a server that never ends one must not grow it without limit.
+constexpr size_t kSubLimit = 64;
+}  // namespace
+
 using namespace telnet;
 
 void TelnetCodec::Reset() {
@@ -81,12 +87,12 @@ TelnetCodec::Taken TelnetCodec::Take(std::span<const uint8_t> bytes) {
       case State::Sub:
         if (b == kIac)
           state_ = State::SubIac;
-        else
+        else if (sub_.size() < kSubLimit)
           sub_.push_back(b);
         break;
       case State::SubIac:
         if (b == kIac) {
-          sub_.push_back(b);
+          if (sub_.size() < kSubLimit) sub_.push_back(b);
           state_ = State::Sub;
         } else {
           if (b == kSe) SubNegotiation(taken);
