@@ -11,6 +11,7 @@ __metaclass__ = type
 
 import base64
 import os
+import tempfile
 import time
 
 from ansible.errors import AnsibleError
@@ -42,19 +43,31 @@ class ActionModule(ActionBase):
     @staticmethod
     def save_backup(path, encoded):
         """Writes the backup whole or not at all; the reason when it cannot."""
+        staged = None
         try:
             content = base64.b64decode(encoded)
             folder = os.path.dirname(path)
+            # Hosts back up at once: the folder may appear meanwhile, and each
+            # stages its copy under a name of its own.
             if not os.path.isdir(folder):
-                os.makedirs(folder)
-            staged = path + '.part'
-            with open(staged, 'wb') as out:
+                try:
+                    os.makedirs(folder)
+                except OSError:
+                    if not os.path.isdir(folder):
+                        raise
+            handle, staged = tempfile.mkstemp(dir=folder, prefix=os.path.basename(path) + '.')
+            with os.fdopen(handle, 'wb') as out:
                 out.write(content)
                 out.flush()
                 os.fsync(out.fileno())
+            os.chmod(staged, 0o644)
             os.rename(staged, path)
+            staged = None
         except (OSError, IOError, ValueError, TypeError) as error:
             return to_text(error)
+        finally:
+            if staged is not None and os.path.exists(staged):
+                os.unlink(staged)
         return None
 
     def run(self, tmp=None, task_vars=None):
