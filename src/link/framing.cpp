@@ -151,7 +151,7 @@ std::optional<FramedRequest> SplitRequest(std::string_view request) {
       static_cast<uint8_t>(request.back()) != kEtx)
     return std::nullopt;
   FramedRequest framed;
-  framed.body = request.substr(1, request.size() - 4);
+  framed.body = std::string(request.substr(1, request.size() - 4));
   framed.checkMatches =
       request.substr(request.size() - 3, 2) == EncodeHexByte(ByteSum(framed.body));
   return framed;
@@ -177,7 +177,7 @@ std::optional<WriteBlockRequest> ParseWriteBlockBody(std::string_view body) {
                            .kind = *head->kind,
                            .more = *more != 0,
                            .sequence = *sequence,
-                           .data = body.substr(12)};
+                           .data = DecodeHexPairs(body.substr(12))};
 }
 
 std::optional<ReadBlockRequest> ParseReadBlockBody(std::string_view body) {

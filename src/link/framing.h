@@ -66,13 +66,13 @@ int NextSequence(int sequence);
 
 // A request as the CPU takes it apart.
 struct FramedRequest {
-  std::string_view body;
+  std::string body;
   // The two characters before ETX are exactly the upper-case pair of the
   // body's check: a lower-case or otherwise wrong pair is refused.
   bool checkMatches = false;
 };
 // Nothing when the request is shorter than STX, check and ETX or does not
-// start with STX and end with ETX. The views point into the request.
+// start with STX and end with ETX.
 std::optional<FramedRequest> SplitRequest(std::string_view request);
 
 // z, sub-command, '0', slot digit, data kind code: how the stop and the block
@@ -86,14 +86,16 @@ std::optional<BlockHead> ParseBlockHead(std::string_view body);
 
 // z, sub-command, '0', slot, kind, more flag, sequence, count, data pairs. The
 // three fields after the kind are hexadecimal pairs of either case; any flag
-// but 00 means more follows. The data pairs are not looked at here.
+// but 00 means more follows.
 struct WriteBlockRequest {
   char subCommand = 0;
   int slot = 0;
   DataKind kind = DataKind::BasicParameters;
   bool more = false;
   int sequence = 0;
-  std::string_view data;  // count pairs
+  // The count bytes; nothing when a data pair is not a hexadecimal pair of
+  // either case, which the CPU refuses only after the fields before.
+  std::optional<std::vector<uint8_t>> data;
 };
 // Nothing when a field is not as above, the count passes kBlockBytes or the
 // body does not end after count pairs.

@@ -163,13 +163,12 @@ std::string CpuSimulator::WriteBlock(const std::string& body, RequestKind& kind,
     nak = kNakSequence;
     return {};
   }
-  const auto data = DecodeHexPairs(request->data);
-  if (!data) {
+  if (!request->data) {
     writing_.erase(key);
     nak = kNakRequest;
     return {};
   }
-  partial.bytes.insert(partial.bytes.end(), data->begin(), data->end());
+  partial.bytes.insert(partial.bytes.end(), request->data->begin(), request->data->end());
   partial.nextSequence = NextSequence(request->sequence);
   if (!request->more) {
     stored_[key] = std::move(partial.bytes);
@@ -207,7 +206,7 @@ std::optional<std::string> CpuSimulator::Answer(const std::string& request) {
     ++counts_[static_cast<size_t>(RequestKind::Unknown)];
     return Negative(RequestKind::Unknown, kNakRequest);
   }
-  const std::string body(framed->body);
+  const std::string& body = framed->body;
   const auto head = SlotRequest(body);
   RequestKind kind = RequestKind::Unknown;
   if (body == ConnectBody()) {
