@@ -45,37 +45,17 @@ void SetUpCpu(CpuConnection& cpu, const std::string& device, CpuMode mode, LinkT
   cpu.trace = trace;
 }
 
-bool ConnectAtMode(CpuConnection& cpu, Prompter& prompter) {
+LinkFault ConnectAtMode(CpuConnection& cpu, LinkEvents& events) {
   const CpuMode chosen = cpu.mode;
-  return ConnectCpu(cpu, prompter, [chosen](CpuMode& mode) {
+  return ConnectCpu(cpu, events, [chosen](CpuMode& mode) {
     mode = chosen;
     return true;
   });
 }
 
-bool DisconnectCleanly(CpuConnection& cpu, Prompter& prompter) {
-  // Counts what the disconnect shows, whoever shows it.
-  class Counting : public Prompter {
-   public:
-    explicit Counting(Prompter& inner) : inner_(inner) {}
-    void Show(const Message& message) override {
-      ++shown;
-      inner_.Show(message);
-    }
-    Answer Ask(const Message& message, MessageButtons buttons) override {
-      return inner_.Ask(message, buttons);
-    }
-    std::optional<std::string> ChooseFile(const FileChoice& choice) override {
-      return inner_.ChooseFile(choice);
-    }
-    int shown = 0;
-
-   private:
-    Prompter& inner_;
-  };
-  Counting counting(prompter);
-  DisconnectCpu(cpu, counting);
-  return counting.shown == 0;
+std::string FaultAccount(const LinkFault& fault) {
+  const std::optional<Message> message = LinkFaultMessage(fault);
+  return message ? message->title + ": " + message->text : "failed";
 }
 
 void InterruptFollower::BetweenBlocks() {
@@ -97,14 +77,15 @@ Session::~Session() {
 
 bool Session::Connect() {
   step = "connect";
-  const bool connected = ConnectAtMode(cpu, prompter);
-  if (!connected && prompter.failure && prompter.failure->text.starts_with("Can't open port"))
-    step = "open";
-  return connected;
+  const LinkFault fault = ConnectAtMode(cpu, events);
+  // A device that did not open fails the step before the connect's exchanges.
+  if (fault.kind == FaultKind::PortUnavailable) step = "open";
+  return !fault.Failed();
 }
 
 bool Session::Disconnect() {
-  const bool disconnected = DisconnectCleanly(cpu, prompter);
+  // One that goes as it should tells nothing.
+  const bool disconnected = !DisconnectCpu(cpu, events).fault.Failed();
   DropCpuPort(cpu);
   trace.Check();
   if (!disconnected && failedStep.empty()) failedStep = "disconnect";
@@ -114,10 +95,7 @@ bool Session::Disconnect() {
 bool Session::Ended(TransferOutcome outcome, const char* name) {
   step = name;
   if (outcome == TransferOutcome::Done) return true;
-  // The program's own messages, not the line's: the module answered, but what
-  // it holds does not load (never written, a damaged block, the other layout).
-  const bool load = prompter.failure && prompter.failure->title == kProgramTitle;
-  if (failedStep.empty()) failedStep = load ? "load" : name;
+  if (failedStep.empty()) failedStep = line.LastFault().Unloadable() ? "load" : name;
   return false;
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <optional>
 
+#include "link/trace.h"
 #include "link/transfer_session.h"
 #include "model/model.h"
 #include "port/locking_port.h"
@@ -136,7 +137,7 @@ void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter,
   RemoteSettingDialog dialog(
       owner, cpu, prompter, [] { return MakeLockingPort(WaitMode::EventLoop); }, clock, &line);
   dialog.exec();
-  ReportEnvironmentTraceProblem(prompter);
+  if (const std::optional<Message> problem = EnvironmentTraceProblem()) prompter.Show(*problem);
 }
 
 }  // namespace kora

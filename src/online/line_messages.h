@@ -1,0 +1,26 @@
+// The CPU line's events in words: what the windows and kora show of a
+// connect, a transfer and a disconnect, and their questions, through a
+// Prompter.
+#pragma once
+
+#include "link/link_fault.h"
+#include "model/prompter.h"
+
+namespace kora {
+
+class PromptedLine : public LinkEvents {
+ public:
+  explicit PromptedLine(Prompter& prompter) : prompter_(prompter) {}
+  void Faulted(const LinkFault& fault) override;
+  void Noticed(LinkNotice notice) override;
+  bool Confirm(const TransferQuestion& question) override;
+  bool SwitchLayout(LinkType module, LinkType editor) override;
+
+ private:
+  Prompter& prompter_;
+};
+
+// Once a run, that the KORA_TRACE file lost a record.
+void ReportEnvironmentTraceProblem(Prompter& prompter);
+
+}  // namespace kora
