@@ -1433,32 +1433,32 @@
 <context>
     <name>Link</name>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="11"/>
+        <location filename="../src/link/link_fault.cpp" line="12"/>
         <source>Connection is completed.</source>
         <translation>접속이 완료되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="134"/>
+        <location filename="../src/link/link_fault.cpp" line="185"/>
         <source>Connect</source>
         <translation>접속</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="120"/>
+        <location filename="../src/link/link_fault.cpp" line="171"/>
         <source>Disconnect</source>
         <translation>접속 해제</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="121"/>
+        <location filename="../src/link/link_fault.cpp" line="172"/>
         <source>Disconnection is completed.</source>
         <translation>접속 해제가 완료되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="123"/>
+        <location filename="../src/link/link_fault.cpp" line="174"/>
         <source>Disconnct</source>
         <translation>접속 해제</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="124"/>
+        <location filename="../src/link/link_fault.cpp" line="175"/>
         <source>Disconnection is not completed.</source>
         <translation>접속 해제가 완료되지 않았습니다.</translation>
     </message>
@@ -1479,14 +1479,14 @@
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="104"/>
-        <location filename="../src/link/link_fault.cpp" line="79"/>
+        <location filename="../src/link/link_fault.cpp" line="130"/>
         <source>SET COMM STATE Error</source>
         <translation>SET COMM STATE 오류</translation>
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="93"/>
         <location filename="../src/link/connection.cpp" line="105"/>
-        <location filename="../src/link/link_fault.cpp" line="76"/>
+        <location filename="../src/link/link_fault.cpp" line="127"/>
         <source>Can&apos;t open port</source>
         <translation>포트를 열 수 없습니다</translation>
     </message>
@@ -1531,72 +1531,72 @@
         <translation>장치: 장치를 더 이상 사용할 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="17"/>
+        <location filename="../src/link/link_fault.cpp" line="20"/>
         <source>Response ACK</source>
         <translation>ACK 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="18"/>
+        <location filename="../src/link/link_fault.cpp" line="21"/>
         <source>Response NAK</source>
         <translation>NAK 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="82"/>
+        <location filename="../src/link/link_fault.cpp" line="133"/>
         <source>System Error</source>
         <translation>시스템 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="93"/>
+        <location filename="../src/link/link_fault.cpp" line="144"/>
         <source>&apos;Y(y)&apos;: no response!!</source>
         <translation>&apos;Y(y)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="94"/>
+        <location filename="../src/link/link_fault.cpp" line="145"/>
         <source>&apos;Z(z)&apos;: no response!!</source>
         <translation>&apos;Z(z)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="96"/>
+        <location filename="../src/link/link_fault.cpp" line="147"/>
         <source>BCC isn&apos;t coincident!!</source>
         <translation>BCC가 일치하지 않습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="98"/>
+        <location filename="../src/link/link_fault.cpp" line="149"/>
         <source>EOT : No response!!</source>
         <translation>EOT : 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="104"/>
+        <location filename="../src/link/link_fault.cpp" line="155"/>
         <source>Response Error</source>
         <translation>응답 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="105"/>
+        <location filename="../src/link/link_fault.cpp" line="156"/>
         <source>Unknown Response !!</source>
         <translation>알 수 없는 응답입니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="29"/>
+        <location filename="../src/link/link_fault.cpp" line="32"/>
         <source>Error Message 0x01 occured </source>
         <translation>오류 메시지 0x01이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="31"/>
+        <location filename="../src/link/link_fault.cpp" line="34"/>
         <source>Error Message 0x02 occured </source>
         <translation>오류 메시지 0x02가 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="33"/>
+        <location filename="../src/link/link_fault.cpp" line="36"/>
         <source>Error Message 0x03 occured </source>
         <translation>오류 메시지 0x03이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="35"/>
+        <location filename="../src/link/link_fault.cpp" line="38"/>
         <source>NAK occured !!</source>
         <translation>NAK가 발생했습니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="102"/>
+        <location filename="../src/link/link_fault.cpp" line="153"/>
         <source>EOT : No response !!</source>
         <translation>EOT : 응답이 없습니다 !!</translation>
     </message>
@@ -1622,7 +1622,7 @@
         <translation>모듈이 프로젝트와 다릅니다 (프로젝트 -&gt; 모듈):</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="12"/>
+        <location filename="../src/link/link_fault.cpp" line="13"/>
         <source>Completed.</source>
         <translation>완료되었습니다.</translation>
     </message>
@@ -1637,7 +1637,7 @@
         <translation>PLC를 기다리는 중…</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="13"/>
+        <location filename="../src/link/link_fault.cpp" line="14"/>
         <source>Completed. Verified.</source>
         <translation>완료되었습니다. 검증되었습니다.</translation>
     </message>
@@ -1647,87 +1647,87 @@
         <translation>모듈의 설정이 프로젝트와 같습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="107"/>
+        <location filename="../src/link/link_fault.cpp" line="158"/>
         <source>Unknown Response</source>
         <translation>알 수 없는 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="109"/>
+        <location filename="../src/link/link_fault.cpp" line="160"/>
         <source>BCC is incorrect. </source>
         <translation>BCC가 올바르지 않습니다. </translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="178"/>
+        <location filename="../src/link/link_fault.cpp" line="235"/>
         <source>Switch the link type to %1?</source>
         <translation>링크 형식을 %1(으)로 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="66"/>
+        <location filename="../src/link/link_fault.cpp" line="116"/>
         <source>The module holds a %1 configuration; the editor is set to %2.</source>
         <translation>모듈에는 %1 설정이 있고, 편집기는 %2(으)로 설정되어 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="86"/>
+        <location filename="../src/link/link_fault.cpp" line="137"/>
         <source>Time Out Error</source>
         <translation>타임아웃 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="163"/>
+        <location filename="../src/link/link_fault.cpp" line="220"/>
         <source>Write basic parameters?</source>
         <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="165"/>
+        <location filename="../src/link/link_fault.cpp" line="222"/>
         <source>Write frame data?</source>
         <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="166"/>
+        <location filename="../src/link/link_fault.cpp" line="223"/>
         <source>Write basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="171"/>
+        <location filename="../src/link/link_fault.cpp" line="228"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="130"/>
+        <location filename="../src/link/link_fault.cpp" line="181"/>
         <source>Transfer Basic Parameters</source>
         <translation>기본 파라미터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="131"/>
+        <location filename="../src/link/link_fault.cpp" line="182"/>
         <source>Transfer Frame Data</source>
         <translation>프레임 데이터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="156"/>
+        <location filename="../src/link/link_fault.cpp" line="213"/>
         <source>Read basic parameters?</source>
         <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="158"/>
+        <location filename="../src/link/link_fault.cpp" line="215"/>
         <source>Read frame data?</source>
         <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="159"/>
+        <location filename="../src/link/link_fault.cpp" line="216"/>
         <source>Read basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="160"/>
+        <location filename="../src/link/link_fault.cpp" line="217"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="145"/>
+        <location filename="../src/link/link_fault.cpp" line="196"/>
         <source>Receive Basic Parameters</source>
         <translation>기본 파라미터 수신</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="147"/>
+        <location filename="../src/link/link_fault.cpp" line="198"/>
         <source>Receive Frame Data</source>
         <translation>프레임 데이터 수신</translation>
     </message>
@@ -2725,112 +2725,97 @@
 <context>
     <name>Remote</name>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="17"/>
+        <location filename="../src/link/link_fault.cpp" line="15"/>
         <source>리모트 설정 쓰기를 완료하였습니다.</source>
         <translation>리모트 설정 쓰기를 완료하였습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="18"/>
+        <location filename="../src/link/link_fault.cpp" line="16"/>
         <source>리모트 설정 읽기를 완료하였습니다.</source>
         <translation>리모트 설정 읽기를 완료하였습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="22"/>
+        <location filename="../src/link/link_fault.cpp" line="59"/>
         <source>통신 에러</source>
         <translation>통신 에러</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="23"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="18"/>
         <source>편집오류</source>
         <translation>편집오류</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="24"/>
+        <location filename="../src/link/link_fault.cpp" line="75"/>
         <source>통신 포트 열기 실패</source>
         <translation>통신 포트 열기 실패</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="25"/>
+        <location filename="../src/link/link_fault.cpp" line="78"/>
         <source>SET COMM STATE 실패</source>
         <translation>SET COMM STATE 실패</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="26"/>
+        <location filename="../src/link/link_fault.cpp" line="81"/>
         <source>통신 버퍼 비우기 실패</source>
         <translation>통신 버퍼 비우기 실패</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="28"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="20"/>
         <source>편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.</source>
         <translation>편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="30"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="22"/>
         <source>편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.</source>
         <translation>편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="32"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="24"/>
         <source>편집오류 : 송신주기 설정이 유효하지 않습니다.</source>
         <translation>편집오류 : 송신주기 설정이 유효하지 않습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="33"/>
-        <source>시간내 응답이 없습니다.</source>
-        <translation>시간내 응답이 없습니다.</translation>
-    </message>
-    <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="34"/>
-        <source>손상된 데이타입니다!</source>
-        <translation>손상된 데이타입니다!</translation>
-    </message>
-    <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="35"/>
-        <source>BCC is incorrect. </source>
-        <translation>BCC가 올바르지 않습니다. </translation>
-    </message>
-    <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="36"/>
+        <location filename="../src/link/link_fault.cpp" line="97"/>
         <source>Response NAK</source>
         <translation>NAK 응답</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="37"/>
+        <location filename="../src/link/link_fault.cpp" line="200"/>
         <source>쓰기 완료</source>
         <translation>쓰기 완료</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="38"/>
+        <location filename="../src/link/link_fault.cpp" line="203"/>
         <source>읽기 완료</source>
         <translation>읽기 완료</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="102"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="71"/>
         <source>Latch</source>
         <translation>유지(Latch)</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="103"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="72"/>
         <source>User Define</source>
         <translation>사용자 정의</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="104"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="73"/>
         <source>Clear</source>
         <translation>클리어</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="215"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="179"/>
         <source>%1: the CPU link holds it open; disconnect first (Online / Disconnect)</source>
         <translation>%1: CPU 링크가 포트를 사용 중입니다. 먼저 접속을 해제하십시오 (온라인 / 접속 해제)</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="267"/>
+        <location filename="../src/link/link_fault.cpp" line="98"/>
         <source>Error Code 0x%1가 수신 되었습니다.</source>
         <translation>Error Code 0x%1가 수신 되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_setting_dialog.cpp" line="62"/>
+        <location filename="../src/remote/remote_setting_dialog.cpp" line="64"/>
         <source>code %1</source>
         <translation>코드 %1</translation>
     </message>
@@ -3124,12 +3109,12 @@
 <context>
     <name>Transfer</name>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="43"/>
+        <location filename="../src/link/link_fault.cpp" line="46"/>
         <source>The module holds no valid basic parameters: %1</source>
         <translation>모듈에 유효한 기본 파라미터가 없습니다: %1</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="44"/>
+        <location filename="../src/link/link_fault.cpp" line="47"/>
         <source>The module holds no valid frame configuration: %1</source>
         <translation>모듈에 유효한 프레임 구성이 없습니다: %1</translation>
     </message>
@@ -3154,17 +3139,17 @@
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="168"/>
+        <location filename="../src/link/link_fault.cpp" line="225"/>
         <source>Slot %1.</source>
         <translation>슬롯 %1.</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="169"/>
+        <location filename="../src/link/link_fault.cpp" line="226"/>
         <source>Slot %1, alternate area.</source>
         <translation>슬롯 %1, 보조 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/link_fault.cpp" line="170"/>
+        <location filename="../src/link/link_fault.cpp" line="227"/>
         <source>Slot %1, primary area.</source>
         <translation>슬롯 %1, 주 영역.</translation>
     </message>

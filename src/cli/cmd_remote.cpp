@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "model/model.h"
+#include "online/line_messages.h"
 #include "port/locking_port.h"
 #include "remote/remote_exchange.h"
 
@@ -100,8 +101,9 @@ struct RemoteOptions {
 int RunRemote(const RemoteOptions& o, bool write) {
   const std::string device = ResolvePortDevice(o.line.port);
   RemoteSettings settings;
-  EnglishPrompter prompter{{English(kWriteDoneText), English(kReadDoneText)},
+  EnglishPrompter prompter{{English(kRemoteWrittenText), English(kRemoteReadText)},
                            o.line.quiet || o.line.json};
+  PromptedLine events(prompter);
   if (write) {
     RemoteFields fields;
     fields.selfStation = o.self;
@@ -120,19 +122,20 @@ int RunRemote(const RemoteOptions& o, bool write) {
   CatchInterrupts();
   std::unique_ptr<Port> port = MakeLockingPort(WaitMode::Blocking);
   if (!port) {
-    ShowRemoteOpenFailure(prompter);
+    events.Faulted(RemoteOpenFailure());
     return kExitFailed;
   }
   SteadyClock clock;
   CpuConnection noCpuLink;
   noCpuLink.trace = trace.Get();
-  RemoteLink link{*port, clock, device, noCpuLink, prompter};
+  RemoteLink link{*port, clock, device, noCpuLink, events};
   // A read shows the values, then the note that it went through.
-  const bool done = write
-                        ? RemoteWrite(link, settings)
-                        : RemoteRead(link, [&o](const RemoteSettings& read) {
-                            WriteOutput("", o.line.json ? SettingsJson(read) : SettingsText(read));
-                          }).has_value();
+  const LinkFault fault =
+      write ? RemoteWrite(link, settings)
+            : RemoteRead(link, [&o](const RemoteSettings& read) {
+                WriteOutput("", o.line.json ? SettingsJson(read) : SettingsText(read));
+              }).fault;
+  const bool done = !fault.Failed();
   trace.Check();
   // The exchange is one request and its answer: a signal ends the command
   // once it is over, the port closed.

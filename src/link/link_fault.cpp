@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QtGlobal>
+#include <cstdio>
 
 #include "link/exchange.h"
 #include "model/i18n.h"
@@ -11,6 +12,8 @@ namespace kora {
 const char kConnectedText[] = QT_TRANSLATE_NOOP("Link", "Connection is completed.");
 const char kCompletedText[] = QT_TRANSLATE_NOOP("Link", "Completed.");
 const char kVerifiedText[] = QT_TRANSLATE_NOOP("Link", "Completed. Verified.");
+const char kRemoteWrittenText[] = QT_TRANSLATE_NOOP("Remote", "리모트 설정 쓰기를 완료하였습니다.");
+const char kRemoteReadText[] = QT_TRANSLATE_NOOP("Remote", "리모트 설정 읽기를 완료하였습니다.");
 
 namespace {
 
@@ -52,6 +55,53 @@ Message PortFault(const std::string& text, const std::string& detail) {
           detail.empty() ? text : text + "\n" + detail};
 }
 
+// The remote setting's own words, in the module's language.
+const char kRemoteCommErrorTitle[] = QT_TRANSLATE_NOOP("Remote", "통신 에러");
+
+Message RemoteInfo(const char* title, std::string text) {
+  return {MessageIcon::Information, Translate("Remote", title), std::move(text), false};
+}
+
+// The port's messages come without an owner window.
+Message RemoteCommError(const char* text, const std::string& detail) {
+  std::string shown = Translate("Remote", text);
+  if (!detail.empty()) shown += "\n" + detail;
+  return {MessageIcon::Warning, Translate("Remote", kRemoteCommErrorTitle), shown, true};
+}
+
+std::optional<Message> RemoteFaultMessage(const LinkFault& fault) {
+  switch (fault.kind) {
+    case FaultKind::PortUnavailable:
+      return RemoteCommError(QT_TRANSLATE_NOOP("Remote", "통신 포트 열기 실패"), fault.detail);
+    case FaultKind::PortSettingsRefused:
+      // A device server says why it refused the line settings.
+      return RemoteCommError(QT_TRANSLATE_NOOP("Remote", "SET COMM STATE 실패"),
+                             fault.network ? fault.detail : std::string());
+    case FaultKind::PortSystemError:
+      return RemoteCommError(QT_TRANSLATE_NOOP("Remote", "통신 버퍼 비우기 실패"), {});
+    case FaultKind::NoResponse: {
+      std::string text =
+          Translate("Remote", QT_TRANSLATE_NOOP("Remote", "시간내 응답이 없습니다."));
+      if (!fault.detail.empty()) text += "\n" + fault.detail;
+      return Message{MessageIcon::Information, Translate("Link", kNoResponseTitle), text, false};
+    }
+    case FaultKind::UnknownAnswer:
+      return RemoteInfo(kRemoteCommErrorTitle,
+                        Translate("Remote", QT_TRANSLATE_NOOP("Remote", "손상된 데이타입니다!")));
+    case FaultKind::DamagedAnswer:
+      return RemoteInfo(kRemoteCommErrorTitle,
+                        Translate("Remote", QT_TRANSLATE_NOOP("Remote", "BCC is incorrect. ")));
+    case FaultKind::Nak: {
+      char code[8];
+      std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(fault.code & 0xFF));
+      return RemoteInfo(QT_TRANSLATE_NOOP("Remote", "Response NAK"),
+                        Fill(Translate("Remote", "Error Code 0x%1가 수신 되었습니다."), {code}));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 LinkFault Fault(FaultKind kind, LinkStep step, std::string detail) {
@@ -68,6 +118,7 @@ std::string OtherLayoutText(LinkType module, LinkType editor) {
 }
 
 std::optional<Message> LinkFaultMessage(const LinkFault& fault) {
+  if (fault.step == LinkStep::Remote) return RemoteFaultMessage(fault);
   switch (fault.kind) {
     case FaultKind::None:
     case FaultKind::Cancelled:
@@ -145,6 +196,12 @@ Message LinkNoticeMessage(LinkNotice notice) {
       return Info(QT_TRANSLATE_NOOP("Link", "Receive Basic Parameters"), kCompletedText);
     case LinkNotice::FramesRead:
       return Info(QT_TRANSLATE_NOOP("Link", "Receive Frame Data"), kCompletedText);
+    case LinkNotice::RemoteWritten:
+      return RemoteInfo(QT_TRANSLATE_NOOP("Remote", "쓰기 완료"),
+                        Translate("Remote", kRemoteWrittenText));
+    case LinkNotice::RemoteRead:
+      return RemoteInfo(QT_TRANSLATE_NOOP("Remote", "읽기 완료"),
+                        Translate("Remote", kRemoteReadText));
   }
   return {};
 }

@@ -35,8 +35,9 @@ enum class FaultKind {
   Cancelled,            // the user stopped it: nothing to say
 };
 
-// The step of a session a fault happened in.
-enum class LinkStep { Open, SelectCpu, Connect, Stop, Write, Read, Disconnect };
+// The step of a session a fault happened in; Remote: the remote-setting
+// exchange, which has words of its own.
+enum class LinkStep { Open, SelectCpu, Connect, Stop, Write, Read, Disconnect, Remote };
 
 struct [[nodiscard]] LinkFault {
   FaultKind kind = FaultKind::None;
@@ -77,6 +78,8 @@ std::optional<Message> LinkFaultMessage(const LinkFault& fault);
 extern const char kConnectedText[];  // "Connection is completed."
 extern const char kCompletedText[];  // "Completed."
 extern const char kVerifiedText[];   // "Completed. Verified."
+extern const char kRemoteWrittenText[];
+extern const char kRemoteReadText[];
 
 // What a step that went through says.
 enum class LinkNotice {
@@ -87,6 +90,8 @@ enum class LinkNotice {
   FramesVerified,
   BasicRead,  // "Completed."
   FramesRead,
+  RemoteWritten,  // the remote settings were written
+  RemoteRead,     // and read
 };
 Message LinkNoticeMessage(LinkNotice notice);
 

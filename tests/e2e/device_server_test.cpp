@@ -107,10 +107,10 @@ TEST_F(DeviceServer, EventLoopWaitsLetTimersRun) {
 
   auto port = MakeLockingPort(WaitMode::EventLoop);
   SteadyClock clock;
-  RemoteLink link{*port, clock, server.Rfc2217(), cpu, prompter};
+  RemoteLink link{*port, clock, server.Rfc2217(), cpu, events};
   const RemoteSettings written{63, 0, 0xFFFF, 2, 6};
-  ASSERT_TRUE(RemoteWrite(link, written)) << prompter.shown.back().text;
-  EXPECT_EQ(RemoteRead(link), written) << prompter.shown.back().text;
+  ASSERT_TRUE(!RemoteWrite(link, written).Failed()) << prompter.shown.back().text;
+  EXPECT_EQ(RemoteRead(link).settings, written) << prompter.shown.back().text;
 }
 
 // The remote setting asks the server for 56000 baud, and the line runs at it;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "online/line_messages.h"
 #include "port/locking_port.h"
 #include "remote/remote_exchange.h"
 #include "sim_process.h"
@@ -25,12 +26,13 @@ TEST(RemoteEndToEnd, WriteThenReadBack) {
   SteadyClock clock;
   CpuConnection cpu;
   RecordingPrompter prompter;
-  RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
-  EXPECT_EQ(RemoteRead(link), (RemoteSettings{9, 8, 700, 7, 265}));
+  PromptedLine events{prompter};
+  RemoteLink link{*port, clock, sim.Device(), cpu, events};
+  EXPECT_EQ(RemoteRead(link).settings, (RemoteSettings{9, 8, 700, 7, 265}));
   prompter.shown.clear();
   const RemoteSettings written{21, 5, 750, 0, 3};
-  ASSERT_TRUE(RemoteWrite(link, written));
-  const auto read = RemoteRead(link);
+  ASSERT_TRUE(!RemoteWrite(link, written).Failed());
+  const auto read = RemoteRead(link).settings;
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, written);
   ASSERT_EQ(prompter.shown.size(), 2u);
@@ -59,8 +61,9 @@ TEST(RemoteEndToEnd, EachFaultMeetsItsMessage) {
     SteadyClock clock;
     CpuConnection cpu;
     RecordingPrompter prompter;
-    RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
-    EXPECT_FALSE(RemoteRead(link)) << c.name;
+    PromptedLine events{prompter};
+    RemoteLink link{*port, clock, sim.Device(), cpu, events};
+    EXPECT_FALSE(RemoteRead(link).settings) << c.name;
     ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
     EXPECT_EQ(prompter.shown[0].title, c.title) << c.name;
     EXPECT_EQ(prompter.shown[0].text, c.text) << c.name;
@@ -82,14 +85,15 @@ TEST(RemoteEndToEnd, ADeviceGoneEndsTheWaitAtOnce) {
     SteadyClock clock;
     CpuConnection cpu;
     RecordingPrompter prompter;
-    RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
+    PromptedLine events{prompter};
+    RemoteLink link{*port, clock, sim.Device(), cpu, events};
     std::chrono::steady_clock::time_point ended;
     std::thread ender([&sim, &ended] {
       sim.WaitForRequests(1, 2000);
       sim.Stop();
       ended = std::chrono::steady_clock::now();
     });
-    EXPECT_FALSE(RemoteRead(link));
+    EXPECT_FALSE(RemoteRead(link).settings);
     const auto returned = std::chrono::steady_clock::now();
     ender.join();
     EXPECT_LT(returned - ended, std::chrono::milliseconds(500));
@@ -110,9 +114,10 @@ TEST(RemoteEndToEnd, RefusedWhileCpuLinkHoldsTheDevice) {
   auto port = MakeLockingPort(WaitMode::Blocking);
   SteadyClock clock;
   RecordingPrompter prompter;
-  RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
+  PromptedLine events{prompter};
+  RemoteLink link{*port, clock, sim.Device(), cpu, events};
   const uint32_t start = clock.NowMs();
-  EXPECT_FALSE(RemoteWrite(link, RemoteSettings{}));
+  EXPECT_FALSE(!RemoteWrite(link, RemoteSettings{}).Failed());
   EXPECT_LT(clock.NowMs() - start, 1000u) << "refused at once";
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0].text, "통신 포트 열기 실패\n" + sim.Device() +
