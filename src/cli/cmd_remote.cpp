@@ -101,9 +101,9 @@ struct RemoteOptions {
 int RunRemote(const RemoteOptions& o, bool write) {
   const std::string device = ResolvePortDevice(o.line.port);
   RemoteSettings settings;
-  EnglishPrompter prompter{{English(kRemoteWrittenText), English(kRemoteReadText)},
-                           o.line.quiet || o.line.json};
-  PromptedLine events(prompter);
+  EnglishPrompter prompter;
+  // Under --quiet and --json the exchange tells only its failure.
+  PromptedLine events(prompter, !(o.line.quiet || o.line.json));
   if (write) {
     RemoteFields fields;
     fields.selfStation = o.self;

@@ -53,9 +53,9 @@ LinkFault ConnectAtMode(CpuConnection& cpu, LinkEvents& events) {
   });
 }
 
-std::string FaultAccount(const LinkFault& fault) {
+std::string FaultAccount(const LinkFault& fault, const std::string& otherwise) {
   const std::optional<Message> message = LinkFaultMessage(fault);
-  return message ? message->title + ": " + message->text : "failed";
+  return message ? message->title + ": " + message->text : otherwise;
 }
 
 void InterruptFollower::BetweenBlocks() {
@@ -63,9 +63,7 @@ void InterruptFollower::BetweenBlocks() {
 }
 
 Session::Session(const LinkCommandOptions& o)
-    : json(o.json),
-      prompter({kConnectedText, kCompletedText, kVerifiedText}, o.quiet || o.json),
-      trace(o.trace) {
+    : json(o.json), events(prompter, !(o.quiet || o.json)), trace(o.trace) {
   SetUpCpu(cpu, ResolvePortDevice(o.port), Cpu(o.cpu), trace.Get());
   line.AddObserver(&follower);
   CatchInterrupts();
@@ -77,7 +75,7 @@ Session::~Session() {
 
 bool Session::Connect() {
   step = "connect";
-  const LinkFault fault = ConnectAtMode(cpu, events);
+  fault = ConnectAtMode(cpu, events);
   // A device that did not open fails the step before the connect's exchanges.
   if (fault.kind == FaultKind::PortUnavailable) step = "open";
   return !fault.Failed();
@@ -85,7 +83,9 @@ bool Session::Connect() {
 
 bool Session::Disconnect() {
   // One that goes as it should tells nothing.
-  const bool disconnected = !DisconnectCpu(cpu, events).fault.Failed();
+  const Disconnection disconnection = DisconnectCpu(cpu, events);
+  const bool disconnected = !disconnection.fault.Failed();
+  if (!fault.Failed()) fault = disconnection.fault;
   DropCpuPort(cpu);
   trace.Check();
   if (!disconnected && failedStep.empty()) failedStep = "disconnect";
@@ -95,6 +95,7 @@ bool Session::Disconnect() {
 bool Session::Ended(TransferOutcome outcome, const char* name) {
   step = name;
   if (outcome == TransferOutcome::Done) return true;
+  if (!fault.Failed()) fault = line.LastFault();
   if (failedStep.empty()) failedStep = line.LastFault().Unloadable() ? "load" : name;
   return false;
 }
@@ -106,10 +107,8 @@ int Session::Failed(int status) {
     status = InterruptedExit();
   }
   if (json) {
-    const std::string error = Interrupted() ? std::string("cancelled")
-                              : prompter.failure
-                                  ? prompter.failure->title + ": " + prompter.failure->text
-                                  : failedStep + " failed";
+    const std::string error =
+        Interrupted() ? std::string("cancelled") : FaultAccount(fault, failedStep + " failed");
     QJsonObject object{{"error", QString::fromStdString(error)},
                        {"step", QString::fromStdString(failedStep)}};
     if (writes) object["written"] = false;

@@ -38,9 +38,9 @@ void SetUpCpu(CpuConnection& cpu, const std::string& device, CpuMode mode, LinkT
 // Connects at the mode set up, asking for none.
 LinkFault ConnectAtMode(CpuConnection& cpu, LinkEvents& events);
 
-// "TITLE: TEXT" of a fault as the user reads it, or "failed" for one that
+// "TITLE: TEXT" of a fault as the user reads it, or `otherwise` for one that
 // says nothing.
-std::string FaultAccount(const LinkFault& fault);
+std::string FaultAccount(const LinkFault& fault, const std::string& otherwise = "failed");
 
 // Follows the transfer for a signal: the abort request goes at the next block.
 class InterruptFollower : public LineObserver {
@@ -80,6 +80,7 @@ struct Session {
   bool writes = false;  // kora write: its failures say "written": false
   std::string step = "open";
   std::string failedStep;
+  LinkFault fault;  // the first of the session, for the failure's account
   Project project;
   Selection selection;
   HeldImages images;
@@ -88,7 +89,7 @@ struct Session {
   ImageTarget imageTarget = ImageTarget::File;
   TransferTarget target;
   StatusPrompter prompter;
-  PromptedLine events{prompter};
+  PromptedLine events;
   TransferSession line;
   InterruptFollower follower{line};
   CommandTrace trace;

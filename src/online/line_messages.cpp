@@ -9,7 +9,7 @@ void PromptedLine::Faulted(const LinkFault& fault) {
 }
 
 void PromptedLine::Noticed(LinkNotice notice) {
-  prompter_.Show(LinkNoticeMessage(notice));
+  if (notices_) prompter_.Show(LinkNoticeMessage(notice));
 }
 
 bool PromptedLine::Confirm(const TransferQuestion& question) {

@@ -10,7 +10,10 @@ namespace kora {
 
 class PromptedLine : public LinkEvents {
  public:
-  explicit PromptedLine(Prompter& prompter) : prompter_(prompter) {}
+  // Without notices, the steps that went through say nothing (kora's
+  // --quiet and --json); faults and questions are still told.
+  explicit PromptedLine(Prompter& prompter, bool notices = true)
+      : prompter_(prompter), notices_(notices) {}
   void Faulted(const LinkFault& fault) override;
   void Noticed(LinkNotice notice) override;
   bool Confirm(const TransferQuestion& question) override;
@@ -18,6 +21,7 @@ class PromptedLine : public LinkEvents {
 
  private:
   Prompter& prompter_;
+  bool notices_;
 };
 
 // Once a run, that the KORA_TRACE file lost a record.
