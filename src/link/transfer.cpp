@@ -292,7 +292,7 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
     if (BuildImages(copy, ImageTarget::Module, job.frameArea, built).ok() && built.frameImage)
       check = FirstAnswerCheck{BlockView(*built.frameImage), {}};
   }
-  // A module of the other layout, refused after its message, does not hold
+  // A module of the other layout, refused and told, does not hold
   // the project: that is a difference, not a compare that failed.
   const auto otherLayout = [&](const ReceiveResult& received) {
     if (received.fault.kind != FaultKind::OtherLayout) return false;

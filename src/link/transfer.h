@@ -120,7 +120,7 @@ extern const char kSameConfigurationText[];
 
 // A compare: the blocks read as a Read reads them, into memory only.
 struct [[nodiscard]] CompareResult {
-  bool ok = false;  // false: the read failed or was cancelled, after its message
+  bool ok = false;  // false: the read failed or was cancelled, its fault told
   LinkFault fault;  // why it is not ok
   // "WHERE: PROJECT -> MODULE" or "WHERE: only in the project|the module".
   std::vector<Difference> differences;
