@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "online/line_messages.h"
@@ -156,12 +159,34 @@ TEST(RemoteEndToEnd, KoraRemoteCommand) {
   EXPECT_EQ(refused.err, "Editing Error: Editing Error : the self station takes 0 to 63.\n");
 }
 
+// kora words each failure in English, and --json gives the same words.
 TEST(RemoteEndToEnd, KoraRemoteFailureExitsWithOne) {
-  SimProcess sim({"--remote-fault", "error=0x11"});
-  const auto read = RunKora({"remote", "read", "--port", sim.Device()});
-  EXPECT_EQ(read.exitCode, 1);
-  EXPECT_EQ(read.err, "Response NAK: Error Code 0x11 was received.\n");
-  EXPECT_TRUE(read.out.empty());
+  struct Case {
+    const char* fault;  // none: no such device
+    std::string told;
+  } const cases[] = {
+      {"error=0x11", "Response NAK: Error Code 0x11 was received."},
+      {"bad-start", "Communication Error: The data is damaged!"},
+      {"bad-bcc", "Communication Error: BCC is incorrect. "},
+      {"silent", "No Response: No response in time."},
+      {nullptr, "Communication Error: Can't open port\n/dev/kora-no-such-device: no such device"},
+  };
+  for (const Case& c : cases) {
+    std::optional<SimProcess> sim;
+    if (c.fault) sim.emplace(std::vector<std::string>{"--remote-fault", c.fault});
+    const std::string device = sim ? sim->Device() : "/dev/kora-no-such-device";
+    const auto read = RunKora({"remote", "read", "--port", device});
+    EXPECT_EQ(read.exitCode, 1) << c.told;
+    EXPECT_EQ(read.err, c.told + "\n");
+    EXPECT_TRUE(read.out.empty()) << c.told;
+    if (c.fault && std::string(c.fault) == "silent") continue;
+    const auto json = RunKora({"remote", "read", "--json", "--port", device});
+    EXPECT_EQ(json.err, c.told + "\n");
+    const QJsonObject answer =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(answer["error"].toString().toStdString(), c.told) << json.out;
+    EXPECT_EQ(answer["step"].toString(), "read") << json.out;
+  }
 }
 
 }  // namespace
