@@ -13,6 +13,7 @@
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/transfer.h"
+#include "online/line_messages.h"
 #include "port/locking_port.h"
 #include "sim_process.h"
 
@@ -101,14 +102,15 @@ void BM_LargestFrameBlock(benchmark::State& state) {
       cpu.devices[0] = sim.Device();
       cpu.makePort = [] { return kora::MakeLockingPort(kora::WaitMode::Blocking); };
       kora::RecordingPrompter prompter;
+      kora::PromptedLine events(prompter);
       kora::TransferWatcher watcher;
-      if (!kora::ConnectCpu(cpu, prompter, nullptr)) {
+      if (kora::ConnectCpu(cpu, events, nullptr).Failed()) {
         state.SkipWithError("cannot connect to kora-sim");
         return;
       }
       for (auto _ : state) {
         if (read &&
-            !kora::SendImage(cpu, prompter, watcher, 0, kora::DataKind::FrameData, *block)) {
+            kora::SendImage(cpu, events, watcher, 0, kora::DataKind::FrameData, *block).Failed()) {
           state.SkipWithError("the write failed");
           break;
         }
@@ -119,18 +121,19 @@ void BM_LargestFrameBlock(benchmark::State& state) {
           kora::Project back;
           back.linkType = project.linkType;
           kora::Selection selection;
-          ok = kora::ReceiveImage(cpu, prompter, watcher, back, selection, 0,
+          ok = kora::ReceiveImage(cpu, events, watcher, back, selection, 0,
                                   kora::DataKind::FrameData)
                    .ok;
         } else {
-          ok = kora::SendImage(cpu, prompter, watcher, 0, kora::DataKind::FrameData, *block);
+          ok =
+              !kora::SendImage(cpu, events, watcher, 0, kora::DataKind::FrameData, *block).Failed();
         }
         cpuTime = CpuSeconds() - cpuStart;
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!ok) state.SkipWithError(read ? "the read failed" : "the write failed");
         state.SetIterationTime(wall);
       }
-      kora::DisconnectCpu(cpu, prompter);
+      (void)kora::DisconnectCpu(cpu, events);
       simWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - simStart).count();
     }
     simCpu = (CpuSeconds(RUSAGE_CHILDREN) - childrenBefore) / simWall;

@@ -454,43 +454,43 @@
         <translation>링크 종류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="161"/>
+        <location filename="../src/link/transfer.cpp" line="118"/>
         <source>primary</source>
         <translation>주 영역</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="163"/>
+        <location filename="../src/link/transfer.cpp" line="120"/>
         <source>alternate</source>
         <translation>보조 영역</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="164"/>
+        <location filename="../src/link/transfer.cpp" line="121"/>
         <source>code %1</source>
         <translation>코드 %1</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="182"/>
-        <location filename="../src/link/transfer.cpp" line="382"/>
+        <location filename="../src/link/transfer.cpp" line="139"/>
+        <location filename="../src/link/transfer.cpp" line="341"/>
         <source>frameArea</source>
         <translation>프레임 영역</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="183"/>
+        <location filename="../src/link/transfer.cpp" line="140"/>
         <source>frame data length</source>
         <translation>프레임 데이터 길이</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="184"/>
+        <location filename="../src/link/transfer.cpp" line="141"/>
         <source>frame data checksum</source>
         <translation>프레임 데이터 체크섬</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="319"/>
+        <location filename="../src/link/transfer.cpp" line="279"/>
         <source>the project</source>
         <translation>프로젝트</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="320"/>
+        <location filename="../src/link/transfer.cpp" line="280"/>
         <source>the module</source>
         <translation>모듈</translation>
     </message>
@@ -1072,12 +1072,12 @@
 <context>
     <name>FrameInference</name>
     <message>
-        <location filename="../src/workbench/frame_segments.cpp" line="113"/>
+        <location filename="../src/workbench/frame_segments.cpp" line="116"/>
         <source>%1 constant bytes taken into ARRAY segments: a frame holds 8 segments</source>
         <translation>상수 %1바이트를 ARRAY 세그먼트에 포함함: 프레임은 세그먼트를 8개까지 가짐</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_segments.cpp" line="148"/>
+        <location filename="../src/workbench/frame_segments.cpp" line="151"/>
         <source>constant runs longer than 32 bytes split into CONST segments</source>
         <translation>32바이트보다 긴 상수를 CONST 세그먼트로 나눔</translation>
     </message>
@@ -1167,14 +1167,14 @@
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="109"/>
         <location filename="../src/model/frame_info.cpp" line="121"/>
-        <location filename="../src/workbench/frame_matcher.cpp" line="240"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="243"/>
         <source>Send</source>
         <translation>송신</translation>
     </message>
     <message>
         <location filename="../src/editor/frame_editor_dialog.cpp" line="110"/>
         <location filename="../src/model/frame_info.cpp" line="123"/>
-        <location filename="../src/workbench/frame_matcher.cpp" line="239"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="242"/>
         <source>Receive</source>
         <translation>수신</translation>
     </message>
@@ -1249,117 +1249,117 @@
         <translation>이 그룹은 ASCII 변환이 설정되어 있습니다: 데이터는 받은 그대로 비교했습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="186"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="189"/>
         <source>1 byte</source>
         <translation>1바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="187"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="190"/>
         <source>%1 bytes</source>
         <translation>%1바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="207"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="210"/>
         <source>segment %1 %2</source>
         <translation>세그먼트 %1 %2</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="210"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="213"/>
         <source>segment %1</source>
         <translation>세그먼트 %1</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="214"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="217"/>
         <source>%1: the byte at offset %2 is %3, the frame has %4</source>
         <translation>%1: 오프셋 %2의 바이트가 %3이지만 프레임은 %4입니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="219"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="222"/>
         <source>%1 needs %2 at offset %3, the message has %4 left</source>
         <translation>%1에는 오프셋 %3에서 %2가 필요하지만 메시지에는 %4 남아 있습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="221"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="224"/>
         <source>1 byte or more</source>
         <translation>1바이트 이상</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="223"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="226"/>
         <source>none</source>
         <translation>0바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="225"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="228"/>
         <source>%1 left over at offset %2 after %3</source>
         <translation>%3 뒤 오프셋 %2에서 %1가 남습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="229"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="232"/>
         <source>the frame has no segment</source>
         <translation>프레임에 세그먼트가 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="230"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="233"/>
         <source>segments follow a variable length, so the frame takes no message</source>
         <translation>가변 길이 뒤에 세그먼트가 있어 이 프레임은 어떤 메시지도 받지 않습니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="237"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="240"/>
         <source>%1 / %2 (%3)</source>
         <translation>%1 / %2 (%3)</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="265"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="268"/>
         <source>%1 longer than the frame: %2 against %3</source>
         <translation>프레임보다 %1 깁니다: %2 대 %3</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="266"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="269"/>
         <source>%1 shorter than the frame: %2 against %3</source>
         <translation>프레임보다 %1 짧습니다: %2 대 %3</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="270"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="273"/>
         <source>%1 shorter than the frame&apos;s least: %2 against %3</source>
         <translation>프레임의 최소 길이보다 %1 짧습니다: %2 대 %3</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="284"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="287"/>
         <source>ends with %1, the frame expects %2</source>
         <translation>%1(으)로 끝나지만 프레임은 %2을(를) 기대합니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="286"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="289"/>
         <source>is empty, the frame expects %1</source>
         <translation>비어 있지만 프레임은 %1을(를) 기대합니다</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="299"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="302"/>
         <source>  segment %1  %2  offset %3  length %4</source>
         <translation>  세그먼트 %1  %2  오프셋 %3  길이 %4</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="305"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="308"/>
         <source>  area %1: %2 ARRAY byte</source>
         <translation>  영역 %1: ARRAY %2바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="306"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="309"/>
         <source>  area %1: %2 ARRAY bytes</source>
         <translation>  영역 %1: ARRAY %2바이트</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="309"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="312"/>
         <source> from %MB%1</source>
         <translation>, %MB%1부터</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="320"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="323"/>
         <source>no frame matches; closest: %1: %2</source>
         <translation>맞는 프레임이 없습니다. 가장 가까운 프레임: %1: %2</translation>
     </message>
     <message>
-        <location filename="../src/workbench/frame_matcher.cpp" line="327"/>
+        <location filename="../src/workbench/frame_matcher.cpp" line="330"/>
         <source>no frame matches; the project has no frame to try</source>
         <translation>맞는 프레임이 없습니다. 프로젝트에 비교할 프레임이 없습니다</translation>
     </message>
@@ -1433,65 +1433,65 @@
 <context>
     <name>Link</name>
     <message>
-        <location filename="../src/link/connection.cpp" line="13"/>
+        <location filename="../src/link/link_fault.cpp" line="12"/>
         <source>Connection is completed.</source>
         <translation>접속이 완료되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="52"/>
+        <location filename="../src/link/link_fault.cpp" line="185"/>
         <source>Connect</source>
         <translation>접속</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="74"/>
+        <location filename="../src/link/link_fault.cpp" line="171"/>
         <source>Disconnect</source>
         <translation>접속 해제</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="75"/>
+        <location filename="../src/link/link_fault.cpp" line="172"/>
         <source>Disconnection is completed.</source>
         <translation>접속 해제가 완료되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="79"/>
+        <location filename="../src/link/link_fault.cpp" line="174"/>
         <source>Disconnct</source>
         <translation>접속 해제</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="80"/>
+        <location filename="../src/link/link_fault.cpp" line="175"/>
         <source>Disconnection is not completed.</source>
         <translation>접속 해제가 완료되지 않았습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="100"/>
+        <location filename="../src/link/connection.cpp" line="86"/>
         <source>COM Port</source>
         <translation>COM 포트</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="103"/>
+        <location filename="../src/link/connection.cpp" line="89"/>
         <source>The port is open: the CPU link holds it.</source>
         <translation>포트가 열려 있습니다: CPU 링크가 사용 중입니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="116"/>
+        <location filename="../src/link/connection.cpp" line="102"/>
         <source>The port opens.</source>
         <translation>포트가 열립니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="118"/>
-        <location filename="../src/link/exchange.cpp" line="67"/>
+        <location filename="../src/link/connection.cpp" line="104"/>
+        <location filename="../src/link/link_fault.cpp" line="130"/>
         <source>SET COMM STATE Error</source>
         <translation>SET COMM STATE 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="107"/>
-        <location filename="../src/link/connection.cpp" line="119"/>
-        <location filename="../src/link/exchange.cpp" line="72"/>
+        <location filename="../src/link/connection.cpp" line="93"/>
+        <location filename="../src/link/connection.cpp" line="105"/>
+        <location filename="../src/link/link_fault.cpp" line="127"/>
         <source>Can&apos;t open port</source>
         <translation>포트를 열 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="111"/>
+        <location filename="../src/link/connection.cpp" line="97"/>
         <source>no device is bound to this entry</source>
         <translation>이 항목에 연결된 장치가 없습니다</translation>
     </message>
@@ -1531,203 +1531,203 @@
         <translation>장치: 장치를 더 이상 사용할 수 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="21"/>
+        <location filename="../src/link/link_fault.cpp" line="20"/>
         <source>Response ACK</source>
         <translation>ACK 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="22"/>
+        <location filename="../src/link/link_fault.cpp" line="21"/>
         <source>Response NAK</source>
         <translation>NAK 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="79"/>
+        <location filename="../src/link/link_fault.cpp" line="133"/>
         <source>System Error</source>
         <translation>시스템 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="241"/>
+        <location filename="../src/link/link_fault.cpp" line="144"/>
         <source>&apos;Y(y)&apos;: no response!!</source>
         <translation>&apos;Y(y)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="242"/>
+        <location filename="../src/link/link_fault.cpp" line="145"/>
         <source>&apos;Z(z)&apos;: no response!!</source>
         <translation>&apos;Z(z)&apos;: 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="246"/>
+        <location filename="../src/link/link_fault.cpp" line="147"/>
         <source>BCC isn&apos;t coincident!!</source>
         <translation>BCC가 일치하지 않습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="250"/>
+        <location filename="../src/link/link_fault.cpp" line="149"/>
         <source>EOT : No response!!</source>
         <translation>EOT : 응답이 없습니다!!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="260"/>
+        <location filename="../src/link/link_fault.cpp" line="155"/>
         <source>Response Error</source>
         <translation>응답 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="261"/>
+        <location filename="../src/link/link_fault.cpp" line="156"/>
         <source>Unknown Response !!</source>
         <translation>알 수 없는 응답입니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="266"/>
+        <location filename="../src/link/link_fault.cpp" line="32"/>
         <source>Error Message 0x01 occured </source>
         <translation>오류 메시지 0x01이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="269"/>
+        <location filename="../src/link/link_fault.cpp" line="34"/>
         <source>Error Message 0x02 occured </source>
         <translation>오류 메시지 0x02가 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="272"/>
+        <location filename="../src/link/link_fault.cpp" line="36"/>
         <source>Error Message 0x03 occured </source>
         <translation>오류 메시지 0x03이 발생했습니다 </translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="276"/>
+        <location filename="../src/link/link_fault.cpp" line="38"/>
         <source>NAK occured !!</source>
         <translation>NAK가 발생했습니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/link/exchange.cpp" line="277"/>
+        <location filename="../src/link/link_fault.cpp" line="153"/>
         <source>EOT : No response !!</source>
         <translation>EOT : 응답이 없습니다 !!</translation>
     </message>
     <message>
-        <location filename="../src/online/online_dialogs.cpp" line="30"/>
-        <location filename="../src/online/online_dialogs.cpp" line="35"/>
+        <location filename="../src/online/online_dialogs.cpp" line="31"/>
+        <location filename="../src/online/online_dialogs.cpp" line="36"/>
         <source>Compare with Module</source>
         <translation>모듈과 비교</translation>
     </message>
     <message>
-        <location filename="../src/online/online_dialogs.cpp" line="35"/>
+        <location filename="../src/online/online_dialogs.cpp" line="36"/>
         <source>Verify</source>
         <translation>검증</translation>
     </message>
     <message>
-        <location filename="../src/online/online_dialogs.cpp" line="37"/>
+        <location filename="../src/online/online_dialogs.cpp" line="38"/>
         <source>The module does not hold what was written (project -&gt; module):</source>
         <translation>모듈에 쓴 내용과 다릅니다 (프로젝트 -&gt; 모듈):</translation>
     </message>
     <message>
-        <location filename="../src/online/online_dialogs.cpp" line="38"/>
+        <location filename="../src/online/online_dialogs.cpp" line="39"/>
         <source>The module differs from the project (project -&gt; module):</source>
         <translation>모듈이 프로젝트와 다릅니다 (프로젝트 -&gt; 모듈):</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="17"/>
+        <location filename="../src/link/link_fault.cpp" line="13"/>
         <source>Completed.</source>
         <translation>완료되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="19"/>
+        <location filename="../src/link/transfer.cpp" line="18"/>
         <source>A transfer is running. Cancel it and close?</source>
         <translation>전송 중입니다. 전송을 취소하고 닫으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="20"/>
+        <location filename="../src/link/transfer.cpp" line="19"/>
         <source>Waiting for the PLC…</source>
         <translation>PLC를 기다리는 중…</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="21"/>
+        <location filename="../src/link/link_fault.cpp" line="14"/>
         <source>Completed. Verified.</source>
         <translation>완료되었습니다. 검증되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="23"/>
+        <location filename="../src/link/transfer.cpp" line="21"/>
         <source>The module holds the same configuration.</source>
         <translation>모듈의 설정이 프로젝트와 같습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="27"/>
+        <location filename="../src/link/link_fault.cpp" line="158"/>
         <source>Unknown Response</source>
         <translation>알 수 없는 응답</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="28"/>
+        <location filename="../src/link/link_fault.cpp" line="160"/>
         <source>BCC is incorrect. </source>
         <translation>BCC가 올바르지 않습니다. </translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="49"/>
+        <location filename="../src/link/link_fault.cpp" line="235"/>
         <source>Switch the link type to %1?</source>
         <translation>링크 형식을 %1(으)로 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="68"/>
+        <location filename="../src/link/link_fault.cpp" line="116"/>
         <source>The module holds a %1 configuration; the editor is set to %2.</source>
         <translation>모듈에는 %1 설정이 있고, 편집기는 %2(으)로 설정되어 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="98"/>
+        <location filename="../src/link/link_fault.cpp" line="137"/>
         <source>Time Out Error</source>
         <translation>타임아웃 오류</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="403"/>
+        <location filename="../src/link/link_fault.cpp" line="220"/>
         <source>Write basic parameters?</source>
         <translation>기본 파라미터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="405"/>
+        <location filename="../src/link/link_fault.cpp" line="222"/>
         <source>Write frame data?</source>
         <translation>프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="406"/>
+        <location filename="../src/link/link_fault.cpp" line="223"/>
         <source>Write basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에 쓰시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="416"/>
+        <location filename="../src/link/link_fault.cpp" line="228"/>
         <source>Write</source>
         <translation>모듈에 쓰기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="423"/>
+        <location filename="../src/link/link_fault.cpp" line="181"/>
         <source>Transfer Basic Parameters</source>
         <translation>기본 파라미터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="424"/>
+        <location filename="../src/link/link_fault.cpp" line="182"/>
         <source>Transfer Frame Data</source>
         <translation>프레임 데이터 전송</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="472"/>
+        <location filename="../src/link/link_fault.cpp" line="213"/>
         <source>Read basic parameters?</source>
         <translation>기본 파라미터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="474"/>
+        <location filename="../src/link/link_fault.cpp" line="215"/>
         <source>Read frame data?</source>
         <translation>프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="475"/>
+        <location filename="../src/link/link_fault.cpp" line="216"/>
         <source>Read basic parameters and frame data?</source>
         <translation>기본 파라미터와 프레임 데이터를 모듈에서 읽으시겠습니까?</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="476"/>
+        <location filename="../src/link/link_fault.cpp" line="217"/>
         <source>Read</source>
         <translation>모듈에서 읽기</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="486"/>
+        <location filename="../src/link/link_fault.cpp" line="196"/>
         <source>Receive Basic Parameters</source>
         <translation>기본 파라미터 수신</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="495"/>
+        <location filename="../src/link/link_fault.cpp" line="198"/>
         <source>Receive Frame Data</source>
         <translation>프레임 데이터 수신</translation>
     </message>
@@ -2289,89 +2289,89 @@
         <translation>%1: 통신 속도 %2을(를) 설정할 수 없습니다 (%3)</translation>
     </message>
     <message>
-        <location filename="../src/link/connection.cpp" line="108"/>
-        <location filename="../src/port/port_lock.cpp" line="312"/>
+        <location filename="../src/link/connection.cpp" line="94"/>
+        <location filename="../src/port/port_lock.cpp" line="319"/>
         <source>%1: the line is in use by %2</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="160"/>
+        <location filename="../src/port/port_lock.cpp" line="161"/>
         <source>a folder</source>
         <translation>폴더</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="161"/>
+        <location filename="../src/port/port_lock.cpp" line="162"/>
         <source>a symbolic link</source>
         <translation>심볼릭 링크</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="162"/>
+        <location filename="../src/port/port_lock.cpp" line="163"/>
         <source>a FIFO</source>
         <translation>FIFO</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="163"/>
+        <location filename="../src/port/port_lock.cpp" line="164"/>
         <source>a socket</source>
         <translation>소켓</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="164"/>
+        <location filename="../src/port/port_lock.cpp" line="165"/>
         <source>a device</source>
         <translation>장치</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="174"/>
+        <location filename="../src/port/port_lock.cpp" line="175"/>
         <source>%1: the line&apos;s lock file %2 is not a regular file but %3 of the user %4; it must be removed before the line can be used</source>
         <translation>%1: 회선의 잠금 파일 %2은(는) 일반 파일이 아니라 사용자 %4의 %3입니다. 회선을 사용하려면 먼저 지워야 합니다</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="179"/>
+        <location filename="../src/port/port_lock.cpp" line="180"/>
         <source>%1: the line&apos;s lock file %2 cannot be opened (%3)</source>
         <translation>%1: 회선의 잠금 파일 %2을(를) 열 수 없습니다 (%3)</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="204"/>
-        <location filename="../src/port/port_lock.cpp" line="208"/>
+        <location filename="../src/port/port_lock.cpp" line="205"/>
+        <location filename="../src/port/port_lock.cpp" line="209"/>
         <source>another program</source>
         <translation>다른 프로그램</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="213"/>
+        <location filename="../src/port/port_lock.cpp" line="214"/>
         <source>process %1</source>
         <translation>프로세스 %1</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="214"/>
+        <location filename="../src/port/port_lock.cpp" line="215"/>
         <source>process %1 (%2)</source>
         <translation>프로세스 %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="363"/>
+        <location filename="../src/port/port_lock.cpp" line="370"/>
         <source>it is not a folder</source>
         <translation>폴더가 아닙니다</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="365"/>
+        <location filename="../src/port/port_lock.cpp" line="372"/>
         <source>this user cannot make files in it (%1)</source>
         <translation>이 사용자는 그 안에 파일을 만들 수 없습니다 (%1)</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="367"/>
+        <location filename="../src/port/port_lock.cpp" line="374"/>
         <source>the lock folder %1 (KORA_LOCK_DIR) cannot be used: %2</source>
         <translation>잠금 폴더 %1 (KORA_LOCK_DIR)을(를) 사용할 수 없습니다: %2</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="409"/>
+        <location filename="../src/port/port_lock.cpp" line="416"/>
         <source>%1: the line cannot be locked (%2)</source>
         <translation>%1: 회선을 잠글 수 없습니다 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="416"/>
+        <location filename="../src/port/port_lock.cpp" line="423"/>
         <source>%1: the line is in use by %2; waiting for it was cancelled</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. 기다리기가 취소되었습니다</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="419"/>
+        <location filename="../src/port/port_lock.cpp" line="426"/>
         <source>%1: the line is in use by %2; gave up after waiting %3 for it</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. %3 동안 기다린 뒤 포기했습니다</translation>
     </message>
@@ -2725,112 +2725,97 @@
 <context>
     <name>Remote</name>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="17"/>
+        <location filename="../src/link/link_fault.cpp" line="15"/>
         <source>리모트 설정 쓰기를 완료하였습니다.</source>
         <translation>리모트 설정 쓰기를 완료하였습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="18"/>
+        <location filename="../src/link/link_fault.cpp" line="16"/>
         <source>리모트 설정 읽기를 완료하였습니다.</source>
         <translation>리모트 설정 읽기를 완료하였습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="22"/>
+        <location filename="../src/link/link_fault.cpp" line="59"/>
         <source>통신 에러</source>
         <translation>통신 에러</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="23"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="18"/>
         <source>편집오류</source>
         <translation>편집오류</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="24"/>
+        <location filename="../src/link/link_fault.cpp" line="75"/>
         <source>통신 포트 열기 실패</source>
         <translation>통신 포트 열기 실패</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="25"/>
+        <location filename="../src/link/link_fault.cpp" line="78"/>
         <source>SET COMM STATE 실패</source>
         <translation>SET COMM STATE 실패</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="26"/>
+        <location filename="../src/link/link_fault.cpp" line="81"/>
         <source>통신 버퍼 비우기 실패</source>
         <translation>통신 버퍼 비우기 실패</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="28"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="20"/>
         <source>편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.</source>
         <translation>편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="30"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="22"/>
         <source>편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.</source>
         <translation>편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="32"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="24"/>
         <source>편집오류 : 송신주기 설정이 유효하지 않습니다.</source>
         <translation>편집오류 : 송신주기 설정이 유효하지 않습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="33"/>
-        <source>시간내 응답이 없습니다.</source>
-        <translation>시간내 응답이 없습니다.</translation>
-    </message>
-    <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="34"/>
-        <source>손상된 데이타입니다!</source>
-        <translation>손상된 데이타입니다!</translation>
-    </message>
-    <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="35"/>
-        <source>BCC is incorrect. </source>
-        <translation>BCC가 올바르지 않습니다. </translation>
-    </message>
-    <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="36"/>
+        <location filename="../src/link/link_fault.cpp" line="97"/>
         <source>Response NAK</source>
         <translation>NAK 응답</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="37"/>
+        <location filename="../src/link/link_fault.cpp" line="200"/>
         <source>쓰기 완료</source>
         <translation>쓰기 완료</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="38"/>
+        <location filename="../src/link/link_fault.cpp" line="203"/>
         <source>읽기 완료</source>
         <translation>읽기 완료</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="102"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="71"/>
         <source>Latch</source>
         <translation>유지(Latch)</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="103"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="72"/>
         <source>User Define</source>
         <translation>사용자 정의</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="104"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="73"/>
         <source>Clear</source>
         <translation>클리어</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="215"/>
+        <location filename="../src/remote/remote_exchange.cpp" line="179"/>
         <source>%1: the CPU link holds it open; disconnect first (Online / Disconnect)</source>
         <translation>%1: CPU 링크가 포트를 사용 중입니다. 먼저 접속을 해제하십시오 (온라인 / 접속 해제)</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_exchange.cpp" line="267"/>
+        <location filename="../src/link/link_fault.cpp" line="98"/>
         <source>Error Code 0x%1가 수신 되었습니다.</source>
         <translation>Error Code 0x%1가 수신 되었습니다.</translation>
     </message>
     <message>
-        <location filename="../src/remote/remote_setting_dialog.cpp" line="61"/>
+        <location filename="../src/remote/remote_setting_dialog.cpp" line="64"/>
         <source>code %1</source>
         <translation>코드 %1</translation>
     </message>
@@ -3124,57 +3109,57 @@
 <context>
     <name>Transfer</name>
     <message>
-        <location filename="../src/link/transfer.cpp" line="58"/>
+        <location filename="../src/link/link_fault.cpp" line="46"/>
         <source>The module holds no valid basic parameters: %1</source>
         <translation>모듈에 유효한 기본 파라미터가 없습니다: %1</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="59"/>
+        <location filename="../src/link/link_fault.cpp" line="47"/>
         <source>The module holds no valid frame configuration: %1</source>
         <translation>모듈에 유효한 프레임 구성이 없습니다: %1</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="107"/>
+        <location filename="../src/link/transfer.cpp" line="69"/>
         <source>Write cancelled after %1 of %2 blocks; the module&apos;s frame area may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기가 취소되었습니다. 모듈의 프레임 영역이 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="110"/>
+        <location filename="../src/link/transfer.cpp" line="72"/>
         <source>Write cancelled after %1 of %2 blocks; the module&apos;s basic parameters may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기가 취소되었습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="113"/>
+        <location filename="../src/link/transfer.cpp" line="75"/>
         <source>Write failed after %1 of %2 blocks; the module&apos;s frame area may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 프레임 영역이 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="116"/>
+        <location filename="../src/link/transfer.cpp" line="78"/>
         <source>Write failed after %1 of %2 blocks; the module&apos;s basic parameters may be incomplete.</source>
         <translation>블록 %2개 중 %1개를 쓴 뒤 쓰기에 실패했습니다. 모듈의 기본 파라미터가 불완전할 수 있습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="410"/>
+        <location filename="../src/link/link_fault.cpp" line="225"/>
         <source>Slot %1.</source>
         <translation>슬롯 %1.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="412"/>
+        <location filename="../src/link/link_fault.cpp" line="226"/>
         <source>Slot %1, alternate area.</source>
         <translation>슬롯 %1, 보조 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="413"/>
+        <location filename="../src/link/link_fault.cpp" line="227"/>
         <source>Slot %1, primary area.</source>
         <translation>슬롯 %1, 주 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="445"/>
+        <location filename="../src/link/transfer.cpp" line="402"/>
         <source>Write cancelled after the basic parameters; the frames were not written.</source>
         <translation>기본 파라미터를 쓴 뒤 쓰기가 취소되었습니다. 프레임은 쓰지 않았습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="462"/>
+        <location filename="../src/link/transfer.cpp" line="420"/>
         <source>Written in full; the verify was cancelled.</source>
         <translation>모두 썼습니다. 검증은 취소되었습니다.</translation>
     </message>

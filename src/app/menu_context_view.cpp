@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "editor/frame_editor_dialog.h"
+#include "online/line_messages.h"
 #include "online/online_dialogs.h"
 #include "online/transfer_dialog.h"
 #include "print/print_view.h"
@@ -30,7 +31,8 @@ WindowCommands DefaultWindowCommands() {
     RunCompareDialog(owner, w.line, w.Job(), w.compareTarget, p);
   };
   c.remoteSetting = [](QWidget* owner, Workspace& w, Prompter& p) {
-    RunRemoteSetting(owner, w.cpu, p, w.line);
+    PromptedLine events(p);
+    RunRemoteSetting(owner, w.cpu, p, events, w.line);
   };
   c.openPage = [](const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));

@@ -25,9 +25,7 @@ void StderrPrompter::Show(const Message& message) {
 }
 
 void StatusPrompter::Show(const Message& message) {
-  const bool note = std::find(notes_.begin(), notes_.end(), message.text) != notes_.end();
-  if (!note && !failure && message.icon != MessageIcon::Question) failure = message;
-  if (quiet_ && note) return;
+  if (!failure && message.icon != MessageIcon::Question) failure = message;
   StderrPrompter::Show(message);
 }
 

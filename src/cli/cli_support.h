@@ -53,19 +53,13 @@ class StderrPrompter : public Prompter {
   int shownCount = 0;
 };
 
-// As StderrPrompter, but the messages that tell of progress or success (the
-// texts given: "Connection is completed.", "Completed.") are status lines:
-// left out under --quiet.
+// As StderrPrompter, keeping the first message that was not a question: a
+// command that shows none of its successes under --json or --quiet has its
+// failure's account there.
 class StatusPrompter : public StderrPrompter {
  public:
-  StatusPrompter(std::vector<std::string> notes, bool quiet)
-      : notes_(std::move(notes)), quiet_(quiet) {}
   void Show(const Message& message) override;
-  std::optional<Message> failure;  // the first message that is not a note
-
- private:
-  std::vector<std::string> notes_;
-  bool quiet_;
+  std::optional<Message> failure;
 };
 
 // The trace of a command that talks on the line: --trace FILE ("-":

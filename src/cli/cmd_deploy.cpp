@@ -214,16 +214,6 @@ class Follower : public LineObserver {
   std::function<void()> changed_;
 };
 
-// The first message that is not a note of success: what the target failed with.
-std::string FailureOf(const RecordingPrompter& prompter) {
-  for (const Message& message : prompter.shown) {
-    if (message.icon == MessageIcon::Question) continue;
-    if (message.text == kConnectedText || message.text == kCompletedText) continue;
-    return message.title + ": " + message.text;
-  }
-  return "failed";
-}
-
 class Deployment {
  public:
   explicit Deployment(std::vector<Target> targets, bool json)
@@ -282,7 +272,9 @@ class Deployment {
       status.phase = Status::Phase::Running;
       Event(i, "started");
     }
+    // The target answers every question with its first button, as kora does.
     RecordingPrompter prompter;
+    PromptedLine events(prompter);
     CpuConnection cpu;
     SetUpCpu(cpu, target.device, target.cpu, nullptr);
     TransferSession line;
@@ -295,14 +287,20 @@ class Deployment {
     TransferTarget readTarget = target.transfer;
     TransferOutcome outcome = TransferOutcome::Failed;
     std::vector<Difference> differences;  // what a verify found
-    if (ConnectAtMode(cpu, prompter)) {
+    // What the target failed with: the first fault of its session.
+    LinkFault fault = ConnectAtMode(cpu, events);
+    if (!fault.Failed()) {
       const LineOutcome written = line.Write(
           {target.project, selection, images, cpu, target.area, imageTarget, chosen, readTarget},
-          target.transfer, prompter);
+          target.transfer, events);
       outcome = written.outcome;
       differences = written.differences;
-      if (!DisconnectCleanly(cpu, prompter) && outcome == TransferOutcome::Done)
+      if (!written.Done()) fault = line.LastFault();
+      const Disconnection disconnected = DisconnectCpu(cpu, events);
+      if (disconnected.fault.Failed() && outcome == TransferOutcome::Done) {
         outcome = TransferOutcome::Failed;
+        fault = disconnected.fault;
+      }
     }
     DropCpuPort(cpu);
     line.RemoveObserver(&follower);
@@ -327,7 +325,7 @@ class Deployment {
         break;
       default:
         status.phase = Status::Phase::Failed;
-        status.message = FailureOf(prompter);
+        status.message = FaultAccount(fault);
         break;
     }
     Event(i, status.message);

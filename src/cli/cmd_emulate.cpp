@@ -173,6 +173,18 @@ int RunEmulate(const EmulateOptions& o) {
     }
   }
 
+  // A memory file that cannot be written is said before the session, not
+  // after it: what the session stored would be lost. The trial is written
+  // beside the file and removed; the file itself is left as it is.
+  if (!o.saveMemory.empty()) {
+    StagedFile trial;
+    const std::string json = MemoryJson(emulator.memory());
+    if (FileOutcome written =
+            trial.Write(o.saveMemory, {reinterpret_cast<const uint8_t*>(json.data()), json.size()});
+        !written)
+      throw UsageError("--save-memory " + o.saveMemory + ": " + written.error);
+  }
+
   const auto sink = [&o](const EmulatorEvent& event) {
     if (event.kind == EmulatorEventKind::Listening) {
       std::fprintf(stderr, "kora emulate: listening on %s %s:%u\n", event.transport.c_str(),

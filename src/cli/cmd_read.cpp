@@ -27,7 +27,7 @@ int RunRead(const LinkCommandOptions& o) {
   }
   const TransferOutcome read =
       Interrupted() ? TransferOutcome::Cancelled
-                    : session.line.Read(session.Job(), target, session.prompter, other);
+                    : session.line.Read(session.Job(), target, session.events, other);
   const bool done = session.Ended(read, "read");
   const bool disconnected = session.Disconnect();
   if (!done) return session.Failed(kExitFailed);

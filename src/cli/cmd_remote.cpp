@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "cli/cli_support.h"
@@ -17,47 +18,63 @@ namespace kora::cli {
 namespace {
 
 // The command line speaks English; the editor keeps the Remote Setting's
-// Korean messages. Each message's start, and what it becomes.
-const std::pair<const char*, const char*> kEnglish[] = {
-    {"리모트 설정 쓰기를 완료하였습니다.", "The remote settings were written."},
-    {"리모트 설정 읽기를 완료하였습니다.", "The remote settings were read."},
-    {"통신 에러", "Communication Error"},
-    {"편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.",
-     "Editing Error : the self station takes 0 to 63."},
-    {"편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.",
-     "Editing Error : the mother station takes 0 to 63."},
-    {"편집오류 : 송신주기 설정이 유효하지 않습니다.",
-     "Editing Error : the Tx interval is not valid."},
-    {"편집오류", "Editing Error"},
-    {"통신 포트 열기 실패", "Can't open port"},
-    {"SET COMM STATE 실패", "SET COMM STATE failed"},
-    {"통신 버퍼 비우기 실패", "Can't empty the port's buffers"},
-    {"시간내 응답이 없습니다.", "No response in time."},
-    {"손상된 데이타입니다!", "The data is damaged!"},
-    {"쓰기 완료", "Write Completed"},
-    {"읽기 완료", "Read Completed"},
-};
-
-std::string English(std::string text) {
-  for (const auto& [korean, english] : kEnglish) {
-    if (text.starts_with(korean)) return english + text.substr(std::string(korean).size());
-  }
-  // "Error Code 0x%02X가 수신 되었습니다."
-  const std::string received = "가 수신 되었습니다.";
-  if (const size_t at = text.find(received); at != std::string::npos)
-    return text.substr(0, at) + " was received." + text.substr(at + received.size());
-  return text;
+// Korean messages. kora words each from what happened, never from those.
+Message English(const std::string& title, std::string text, const std::string& detail = {}) {
+  if (!detail.empty()) text += "\n" + detail;
+  return {MessageIcon::Information, title, std::move(text)};
 }
 
-class EnglishPrompter : public StatusPrompter {
- public:
-  using StatusPrompter::StatusPrompter;
-  void Show(const Message& message) override {
-    Message english = message;
-    english.title = English(message.title);
-    english.text = English(message.text);
-    StatusPrompter::Show(english);
+Message EnglishFault(const LinkFault& fault) {
+  const std::string comm = "Communication Error";
+  switch (fault.kind) {
+    case FaultKind::PortUnavailable:
+      return English(comm, "Can't open port", fault.detail);
+    case FaultKind::PortSettingsRefused:
+      return English(comm, "SET COMM STATE failed", fault.network ? fault.detail : "");
+    case FaultKind::PortSystemError:
+      return English(comm, "Can't empty the port's buffers");
+    case FaultKind::NoResponse:
+      return English("No Response", "No response in time.", fault.detail);
+    case FaultKind::UnknownAnswer:
+      return English(comm, "The data is damaged!");
+    case FaultKind::DamagedAnswer:
+      return English(comm, "BCC is incorrect. ");
+    case FaultKind::Nak: {
+      char code[8];
+      std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(fault.code & 0xFF));
+      return English("Response NAK", std::string("Error Code 0x") + code + " was received.");
+    }
+    default:
+      return LinkFaultMessage(fault).value_or(English(comm, "failed"));
   }
+}
+
+Message EnglishRefusal(RemoteField field) {
+  const char* text =
+      field == RemoteField::SelfStation     ? "Editing Error : the self station takes 0 to 63."
+      : field == RemoteField::MotherStation ? "Editing Error : the mother station takes 0 to 63."
+                                            : "Editing Error : the Tx interval is not valid.";
+  return {MessageIcon::Warning, "Editing Error", text};
+}
+
+// The exchange told in English on stderr; under --quiet and --json only its
+// failure.
+class EnglishLine : public LinkEvents {
+ public:
+  explicit EnglishLine(bool notices) : notices_(notices) {}
+  void Faulted(const LinkFault& fault) override { prompter.Show(EnglishFault(fault)); }
+  void Noticed(LinkNotice notice) override {
+    if (!notices_) return;
+    prompter.Show(notice == LinkNotice::RemoteWritten
+                      ? English("Write Completed", "The remote settings were written.")
+                      : English("Read Completed", "The remote settings were read."));
+  }
+  bool Confirm(const TransferQuestion&) override { return true; }
+  bool SwitchLayout(LinkType, LinkType) override { return true; }
+  StderrPrompter prompter;
+
+ private:
+  bool notices_;
 };
 
 std::string ListName(const std::vector<std::string>& names, uint16_t position) {
@@ -100,8 +117,8 @@ struct RemoteOptions {
 int RunRemote(const RemoteOptions& o, bool write) {
   const std::string device = ResolvePortDevice(o.line.port);
   RemoteSettings settings;
-  EnglishPrompter prompter{{English(kWriteDoneText), English(kReadDoneText)},
-                           o.line.quiet || o.line.json};
+  EnglishLine events(!(o.line.quiet || o.line.json));
+  StderrPrompter& prompter = events.prompter;
   if (write) {
     RemoteFields fields;
     fields.selfStation = o.self;
@@ -111,7 +128,7 @@ int RunRemote(const RemoteOptions& o, bool write) {
     fields.media = o.media[0] - '0';
     const RemoteFieldCheck check = CheckRemoteFields(fields);
     if (check.refused != RemoteField::None) {
-      prompter.Show(check.message);
+      prompter.Show(EnglishRefusal(check.refused));
       return kExitUsage;
     }
     settings = check.settings;
@@ -120,19 +137,20 @@ int RunRemote(const RemoteOptions& o, bool write) {
   CatchInterrupts();
   std::unique_ptr<Port> port = MakeLockingPort(WaitMode::Blocking);
   if (!port) {
-    ShowRemoteOpenFailure(prompter);
+    events.Faulted(RemoteOpenFailure());
     return kExitFailed;
   }
   SteadyClock clock;
   CpuConnection noCpuLink;
   noCpuLink.trace = trace.Get();
-  RemoteLink link{*port, clock, device, noCpuLink, prompter};
+  RemoteLink link{*port, clock, device, noCpuLink, events};
   // A read shows the values, then the note that it went through.
-  const bool done = write
-                        ? RemoteWrite(link, settings)
-                        : RemoteRead(link, [&o](const RemoteSettings& read) {
-                            WriteOutput("", o.line.json ? SettingsJson(read) : SettingsText(read));
-                          }).has_value();
+  const LinkFault fault =
+      write ? RemoteWrite(link, settings)
+            : RemoteRead(link, [&o](const RemoteSettings& read) {
+                WriteOutput("", o.line.json ? SettingsJson(read) : SettingsText(read));
+              }).fault;
+  const bool done = !fault.Failed();
   trace.Check();
   // The exchange is one request and its answer: a signal ends the command
   // once it is over, the port closed.
@@ -141,8 +159,8 @@ int RunRemote(const RemoteOptions& o, bool write) {
     return InterruptedExit();
   }
   if (!done && o.line.json) {
-    const std::string error =
-        prompter.failure ? prompter.failure->title + ": " + prompter.failure->text : "failed";
+    const Message told = EnglishFault(fault);
+    const std::string error = told.title + ": " + told.text;
     WriteOutput("", QJsonDocument(QJsonObject{{"version", 1},
                                               {"error", QString::fromStdString(error)},
                                               {"step", write ? "write" : "read"}})

@@ -20,7 +20,7 @@ int RunVerify(const LinkCommandOptions& o) {
   }
   const LineOutcome compared = Interrupted()
                                    ? LineOutcome{TransferOutcome::Cancelled, {}}
-                                   : session.line.Compare(session.Job(), target, session.prompter);
+                                   : session.line.Compare(session.Job(), target, session.events);
   const bool done = session.Ended(compared.outcome, "read");
   const bool disconnected = session.Disconnect();
   if (!done) return session.Failed(kExitTrouble);

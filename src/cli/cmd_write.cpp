@@ -25,7 +25,7 @@ int RunWrite(const LinkCommandOptions& o) {
   }
   const LineOutcome written = Interrupted()
                                   ? LineOutcome{TransferOutcome::Cancelled, {}}
-                                  : session.line.Write(session.Job(), target, session.prompter);
+                                  : session.line.Write(session.Job(), target, session.events);
   // What a write that ended part way left in the module.
   if (!written.leftBehind.empty()) std::fprintf(stderr, "%s\n", written.leftBehind.c_str());
   const bool done = session.Ended(written.outcome, "write");

@@ -45,37 +45,17 @@ void SetUpCpu(CpuConnection& cpu, const std::string& device, CpuMode mode, LinkT
   cpu.trace = trace;
 }
 
-bool ConnectAtMode(CpuConnection& cpu, Prompter& prompter) {
+LinkFault ConnectAtMode(CpuConnection& cpu, LinkEvents& events) {
   const CpuMode chosen = cpu.mode;
-  return ConnectCpu(cpu, prompter, [chosen](CpuMode& mode) {
+  return ConnectCpu(cpu, events, [chosen](CpuMode& mode) {
     mode = chosen;
     return true;
   });
 }
 
-bool DisconnectCleanly(CpuConnection& cpu, Prompter& prompter) {
-  // Counts what the disconnect shows, whoever shows it.
-  class Counting : public Prompter {
-   public:
-    explicit Counting(Prompter& inner) : inner_(inner) {}
-    void Show(const Message& message) override {
-      ++shown;
-      inner_.Show(message);
-    }
-    Answer Ask(const Message& message, MessageButtons buttons) override {
-      return inner_.Ask(message, buttons);
-    }
-    std::optional<std::string> ChooseFile(const FileChoice& choice) override {
-      return inner_.ChooseFile(choice);
-    }
-    int shown = 0;
-
-   private:
-    Prompter& inner_;
-  };
-  Counting counting(prompter);
-  DisconnectCpu(cpu, counting);
-  return counting.shown == 0;
+std::string FaultAccount(const LinkFault& fault, const std::string& otherwise) {
+  const std::optional<Message> message = LinkFaultMessage(fault);
+  return message ? message->title + ": " + message->text : otherwise;
 }
 
 void InterruptFollower::BetweenBlocks() {
@@ -83,9 +63,7 @@ void InterruptFollower::BetweenBlocks() {
 }
 
 Session::Session(const LinkCommandOptions& o)
-    : json(o.json),
-      prompter({kConnectedText, kCompletedText, kVerifiedText}, o.quiet || o.json),
-      trace(o.trace) {
+    : json(o.json), events(prompter, !(o.quiet || o.json)), trace(o.trace) {
   SetUpCpu(cpu, ResolvePortDevice(o.port), Cpu(o.cpu), trace.Get());
   line.AddObserver(&follower);
   CatchInterrupts();
@@ -97,14 +75,17 @@ Session::~Session() {
 
 bool Session::Connect() {
   step = "connect";
-  const bool connected = ConnectAtMode(cpu, prompter);
-  if (!connected && prompter.failure && prompter.failure->text.starts_with("Can't open port"))
-    step = "open";
-  return connected;
+  fault = ConnectAtMode(cpu, events);
+  // A device that did not open fails the step before the connect's exchanges.
+  if (fault.kind == FaultKind::PortUnavailable) step = "open";
+  return !fault.Failed();
 }
 
 bool Session::Disconnect() {
-  const bool disconnected = DisconnectCleanly(cpu, prompter);
+  // One that goes as it should tells nothing.
+  const Disconnection disconnection = DisconnectCpu(cpu, events);
+  const bool disconnected = !disconnection.fault.Failed();
+  if (!fault.Failed()) fault = disconnection.fault;
   DropCpuPort(cpu);
   trace.Check();
   if (!disconnected && failedStep.empty()) failedStep = "disconnect";
@@ -114,10 +95,8 @@ bool Session::Disconnect() {
 bool Session::Ended(TransferOutcome outcome, const char* name) {
   step = name;
   if (outcome == TransferOutcome::Done) return true;
-  // The program's own messages, not the line's: the module answered, but what
-  // it holds does not load (never written, a damaged block, the other layout).
-  const bool load = prompter.failure && prompter.failure->title == kProgramTitle;
-  if (failedStep.empty()) failedStep = load ? "load" : name;
+  if (!fault.Failed()) fault = line.LastFault();
+  if (failedStep.empty()) failedStep = line.LastFault().Unloadable() ? "load" : name;
   return false;
 }
 
@@ -128,10 +107,8 @@ int Session::Failed(int status) {
     status = InterruptedExit();
   }
   if (json) {
-    const std::string error = Interrupted() ? std::string("cancelled")
-                              : prompter.failure
-                                  ? prompter.failure->title + ": " + prompter.failure->text
-                                  : failedStep + " failed";
+    const std::string error =
+        Interrupted() ? std::string("cancelled") : FaultAccount(fault, failedStep + " failed");
     QJsonObject object{{"error", QString::fromStdString(error)},
                        {"step", QString::fromStdString(failedStep)}};
     if (writes) object["written"] = false;

@@ -11,6 +11,7 @@
 #include "link/connection.h"
 #include "link/transfer.h"
 #include "link/transfer_session.h"
+#include "online/line_messages.h"
 
 namespace kora::cli {
 
@@ -35,10 +36,11 @@ void AddProjectTarget(CLI::App& app, LinkCommandOptions& o);
 // beforehand, through the locking port every real open goes through.
 void SetUpCpu(CpuConnection& cpu, const std::string& device, CpuMode mode, LinkTrace* trace);
 // Connects at the mode set up, asking for none.
-bool ConnectAtMode(CpuConnection& cpu, Prompter& prompter);
-// Disconnects; false when the disconnect drew a message, as one that goes as
-// it should draws none.
-bool DisconnectCleanly(CpuConnection& cpu, Prompter& prompter);
+LinkFault ConnectAtMode(CpuConnection& cpu, LinkEvents& events);
+
+// "TITLE: TEXT" of a fault as the user reads it, or `otherwise` for one that
+// says nothing.
+std::string FaultAccount(const LinkFault& fault, const std::string& otherwise = "failed");
 
 // Follows the transfer for a signal: the abort request goes at the next block.
 class InterruptFollower : public LineObserver {
@@ -51,8 +53,8 @@ class InterruptFollower : public LineObserver {
 };
 
 // The session's line: port, CPU mode, trace; connects first and always
-// disconnects at the end. It knows the step it is at, for a failure's
-// account.
+// disconnects at the end. It knows the step it is at, and tells the step
+// that failed from the line's fault, for a failure's account.
 struct Session {
   explicit Session(const LinkCommandOptions& o);
   ~Session();
@@ -78,6 +80,7 @@ struct Session {
   bool writes = false;  // kora write: its failures say "written": false
   std::string step = "open";
   std::string failedStep;
+  LinkFault fault;  // the first of the session, for the failure's account
   Project project;
   Selection selection;
   HeldImages images;
@@ -86,6 +89,7 @@ struct Session {
   ImageTarget imageTarget = ImageTarget::File;
   TransferTarget target;
   StatusPrompter prompter;
+  PromptedLine events;
   TransferSession line;
   InterruptFollower follower{line};
   CommandTrace trace;

@@ -10,75 +10,61 @@
 
 namespace kora {
 
-const char kConnectedText[] = QT_TRANSLATE_NOOP("Link", "Connection is completed.");
-
-bool SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode) {
+LinkFault SelectCpuExchange(CpuConnection& cpu, CpuMode mode) {
   SendRequest(cpu, SelectCpuBody(mode == CpuMode::RedundancyB));
   // A late "y" or "z" answer is not the CPU's choice.
   const Response response = CollectResponse(cpu, 5, kExchangeLimitMs, false, [](const Response& r) {
     return r.At(0) != kAck ||
            (r.At(1) != 'y' && r.At(1) != 'Y' && r.At(1) != 'z' && r.At(1) != 'Z');
   });
-  if (response.timedOut) {
-    ShowTimeOut(prompter, response.note);
-    return false;
-  }
+  if (response.timedOut) return NoResponseFault(response, LinkStep::SelectCpu);
   // The CPU's choice is acknowledged by ACK "v"; nothing after it is examined.
-  if (response.At(0) == kAck && response.At(1) == 'v') return true;
-  ReportNegative(response, prompter);
-  return false;
+  if (response.At(0) == kAck && response.At(1) == 'v') return NoFault();
+  return NegativeFault(response, LinkStep::SelectCpu);
 }
 
-bool ConnectCpu(CpuConnection& cpu, Prompter& prompter, const SelectCpu& selectCpu) {
-  if (!OpenCpuPort(cpu, prompter)) {
+LinkFault ConnectCpu(CpuConnection& cpu, LinkEvents& events, const SelectCpu& selectCpu) {
+  const auto failed = [&](LinkFault fault) {
     DropCpuPort(cpu);
-    return false;
-  }
+    return Told(events, std::move(fault));
+  };
+  if (LinkFault fault = OpenCpuPort(cpu); fault.Failed()) return failed(std::move(fault));
   if (cpu.mode != CpuMode::Single) {
-    if (!selectCpu || !selectCpu(cpu.mode)) {
-      DropCpuPort(cpu);
-      return false;
-    }
-    if (!SelectCpuExchange(cpu, prompter, cpu.mode)) {
-      DropCpuPort(cpu);
-      return false;
-    }
+    if (!selectCpu || !selectCpu(cpu.mode))
+      return failed(Fault(FaultKind::Cancelled, LinkStep::SelectCpu));
+    if (LinkFault fault = SelectCpuExchange(cpu, cpu.mode); fault.Failed())
+      return failed(std::move(fault));
   }
-  if (!AckExchange(cpu, prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText)) {
-    DropCpuPort(cpu);
-    return false;
-  }
-  prompter.Show(
-      {MessageIcon::Information, Translate("Link", "Connect"), Translate("Link", kConnectedText)});
+  if (LinkFault fault = AckExchange(cpu, ConnectBody(), 'y', kExchangeLimitMs, LinkStep::Connect);
+      fault.Failed())
+    return failed(std::move(fault));
+  events.Noticed(LinkNotice::Connected);
   cpu.connectedMode = cpu.mode;
-  return true;
+  return NoFault();
 }
 
-bool DisconnectCpu(CpuConnection& cpu, Prompter& prompter) {
+Disconnection DisconnectCpu(CpuConnection& cpu, LinkEvents& events) {
   // A dead line takes no disconnect request. A device found gone during an
   // exchange was reported then; one found gone now is reported here.
   if (cpu.port && !cpu.port->IsOpen()) {
     DropCpuPort(cpu);
-    return true;
+    return {};
   }
   if (cpu.port && cpu.port->Gone()) {
-    ShowTimeOut(prompter, NoAnswerLine(*cpu.port, true));
+    Disconnection gone{Told(
+        events, Fault(FaultKind::NoResponse, LinkStep::Disconnect, NoAnswerLine(*cpu.port, true)))};
     DropCpuPort(cpu);
-    return true;
+    return gone;
   }
-  const bool acknowledged =
-      AckExchange(cpu, prompter, DisconnectBody(), 'y', kExchangeLimitMs, kTimeOutText,
-                  /*clearErrors=*/true);
-  if (CloseCpuPort(cpu)) return true;
-  if (acknowledged) {
-    prompter.Show({MessageIcon::Information, Translate("Link", "Disconnect"),
-                   Translate("Link", "Disconnection is completed.")});
-    return true;
-  }
-  // "Disconnct" is the title's own spelling: kept on purpose.
-  prompter.Show({MessageIcon::Warning, Translate("Link", "Disconnct"),
-                 Translate("Link", "Disconnection is not completed.")});
-  return false;
+  Disconnection result{Told(events, AckExchange(cpu, DisconnectBody(), 'y', kExchangeLimitMs,
+                                                LinkStep::Disconnect, /*clearErrors=*/true))};
+  if (CloseCpuPort(cpu)) return result;
+  LinkFault open = Fault(FaultKind::NotClosed, LinkStep::Disconnect);
+  open.acknowledged = !result.fault.Failed();
+  events.Faulted(open);
+  result.done = open.acknowledged;
+  if (!result.fault.Failed()) result.fault = std::move(open);
+  return result;
 }
 
 PortChoice PortChoiceOf(const CpuConnection& cpu) {

@@ -6,23 +6,28 @@
 #include <string>
 
 #include "link/cpu_connection.h"
-#include "model/prompter.h"
+#include "link/link_fault.h"
+#include "model/message.h"
 #include "port/port.h"
 
 namespace kora {
 
-extern const char kConnectedText[];  // "Connection is completed."
-
 // Runs the Select CPU dialog over the mode: true for OK (mode set), false for Cancel.
 using SelectCpu = std::function<bool(CpuMode& mode)>;
 
-// True when connected; a failed connect never leaves the port open.
-[[nodiscard]] bool ConnectCpu(CpuConnection& cpu, Prompter& prompter, const SelectCpu& selectCpu);
-// True when the CPU acknowledged the choice of CPU-A or CPU-B, else false after a message.
-[[nodiscard]] bool SelectCpuExchange(CpuConnection& cpu, Prompter& prompter, CpuMode mode);
-// False when the port stays open after an unanswered disconnect; the port is
-// closed whenever it lets itself be closed. Every failure has had its message.
-bool DisconnectCpu(CpuConnection& cpu, Prompter& prompter);
+// Connects: no fault when connected, else the failed step's fault, told. A
+// failed connect never leaves the port open.
+LinkFault ConnectCpu(CpuConnection& cpu, LinkEvents& events, const SelectCpu& selectCpu);
+// The CPU's acknowledgement of the choice of CPU-A or CPU-B.
+LinkFault SelectCpuExchange(CpuConnection& cpu, CpuMode mode);
+
+// How a disconnect ended. The port is closed whenever it lets itself be
+// closed; every fault was told on the way.
+struct [[nodiscard]] Disconnection {
+  LinkFault fault;   // the first fault told; none when it went as it should
+  bool done = true;  // false: the port stays open after an unanswered disconnect
+};
+Disconnection DisconnectCpu(CpuConnection& cpu, LinkEvents& events);
 
 // What the COM Port dialog shows and returns.
 struct PortChoice {

@@ -16,27 +16,10 @@ const char kCommunicationErrorTitle[] = QT_TRANSLATE_NOOP("Link", "Communication
 const char kDeviceGoneText[] =
     QT_TRANSLATE_NOOP("Link", "DEVICE: the device is no longer available");
 
-namespace {
-
-const char kAckTitle[] = QT_TRANSLATE_NOOP("Link", "Response ACK");
-const char kNakTitle[] = QT_TRANSLATE_NOOP("Link", "Response NAK");
-
-}  // namespace
-
-void ShowInfo(Prompter& prompter, const char* title, const char* text) {
-  prompter.Show({MessageIcon::Information, Translate("Link", title), Translate("Link", text)});
-}
-
 std::string NoAnswerLine(Port& port, bool gone) {
   std::string note = port.NoAnswerNote();
   if (note.empty() && gone) note = Translate("Link", kDeviceGoneText);
   return note;
-}
-
-void ShowTimeOut(Prompter& prompter, const std::string& note, const char* text) {
-  std::string shown = Translate("Link", text);
-  if (!note.empty()) shown += "\n" + note;
-  prompter.Show({MessageIcon::Information, Translate("Link", kNoResponseTitle), shown});
 }
 
 Clock& ClockOf(CpuConnection& cpu) {
@@ -44,8 +27,8 @@ Clock& ClockOf(CpuConnection& cpu) {
   return cpu.clock ? *cpu.clock : steady;
 }
 
-bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
-  if (cpu.IsOpen()) return true;
+LinkFault OpenCpuPort(CpuConnection& cpu) {
+  if (cpu.IsOpen()) return NoFault();
   // A port closed under the line by a device that went away is done with.
   DropCpuPort(cpu);
   cpu.port = cpu.makePort ? cpu.makePort() : MakeLockingPort(WaitMode::Blocking);
@@ -63,25 +46,17 @@ bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter) {
   if (!opened) {
     cpu.port.reset();
     if (error.kind == PortError::Kind::SettingsRefused) {
-      // A device server says why, naming host and port.
-      std::string text = Translate("Link", "SET COMM STATE Error");
-      if (IsNetworkDevice(cpu.Device()) && !reason.empty()) text += "\n" + reason;
-      prompter.Show({MessageIcon::Warning, Translate("Link", kCommunicationErrorTitle), text});
-      return false;
+      LinkFault fault = Fault(FaultKind::PortSettingsRefused, LinkStep::Open, reason);
+      fault.network = IsNetworkDevice(cpu.Device());
+      return fault;
     }
-    std::string text = Translate("Link", "Can't open port");
-    if (!reason.empty()) text += "\n" + reason;
-    prompter.Show({MessageIcon::Warning, Translate("Link", kCommunicationErrorTitle), text});
-    return false;
+    return Fault(FaultKind::PortUnavailable, LinkStep::Open, reason);
   }
-  if (!cpu.port->DiscardOutput() || !cpu.port->DiscardInput()) {
-    prompter.Show({MessageIcon::Warning, Translate("Link", kCommunicationErrorTitle),
-                   Translate("Link", "System Error")});
-    return false;
-  }
+  if (!cpu.port->DiscardOutput() || !cpu.port->DiscardInput())
+    return Fault(FaultKind::PortSystemError, LinkStep::Open);
   // A device server may still hold the answer to a dropped session's request.
   cpu.port->Purge();
-  return true;
+  return NoFault();
 }
 
 void PurgeCpuPort(CpuConnection& cpu) {
@@ -233,67 +208,45 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
   return response;
 }
 
-bool CheckAck(const Response& response, char letter, Prompter& prompter) {
+LinkFault CheckAck(const Response& response, char letter, LinkStep step) {
   const uint8_t upper = static_cast<uint8_t>(letter - 'a' + 'A');
   const uint8_t first = response.At(1);
   if (first != static_cast<uint8_t>(letter) && first != upper) {
-    ShowInfo(prompter, kAckTitle,
-             letter == 'y' ? QT_TRANSLATE_NOOP("Link", "'Y(y)': no response!!")
-                           : QT_TRANSLATE_NOOP("Link", "'Z(z)': no response!!"));
-    return false;
+    LinkFault fault = Fault(FaultKind::AckLetter, step);
+    fault.letter = letter;
+    return fault;
   }
-  if (DecodeHexPair(response.At(2), response.At(3)) != first) {
-    ShowInfo(prompter, kAckTitle, QT_TRANSLATE_NOOP("Link", "BCC isn't coincident!!"));
-    return false;
-  }
-  if (response.At(4) != kEot) {
-    ShowInfo(prompter, kAckTitle, QT_TRANSLATE_NOOP("Link", "EOT : No response!!"));
-    return false;
-  }
-  return true;
+  if (DecodeHexPair(response.At(2), response.At(3)) != first)
+    return Fault(FaultKind::AckCheck, step);
+  if (response.At(4) != kEot) return Fault(FaultKind::AckEot, step);
+  return NoFault();
 }
 
-// "occured" (and the blanks before the "!!" and at the end) are the texts' own
-// spelling, which users and scripts know: kept on purpose.
-void ReportNegative(const Response& response, Prompter& prompter) {
-  if (response.At(0) != kNak) {
-    ShowInfo(prompter, QT_TRANSLATE_NOOP("Link", "Response Error"),
-             QT_TRANSLATE_NOOP("Link", "Unknown Response !!"));
-    return;
+LinkFault NegativeFault(const Response& response, LinkStep step) {
+  if (response.At(0) != kNak) return Fault(FaultKind::UnknownResponse, step);
+  const int code = DecodeHexPair(response.At(1), response.At(2));
+  // A code the module does not name is told by whether its EOT came.
+  if (code < 1 || code > 3) {
+    if (response.At(5) != kEot) return Fault(FaultKind::NakEot, step);
   }
-  switch (DecodeHexPair(response.At(1), response.At(2))) {
-    case 1:
-      ShowInfo(prompter, kNakTitle, QT_TRANSLATE_NOOP("Link", "Error Message 0x01 occured "));
-      break;
-    case 2:
-      ShowInfo(prompter, kNakTitle, QT_TRANSLATE_NOOP("Link", "Error Message 0x02 occured "));
-      break;
-    case 3:
-      ShowInfo(prompter, kNakTitle, QT_TRANSLATE_NOOP("Link", "Error Message 0x03 occured "));
-      break;
-    default:
-      ShowInfo(prompter, kNakTitle,
-               response.At(5) == kEot ? QT_TRANSLATE_NOOP("Link", "NAK occured !!")
-                                      : QT_TRANSLATE_NOOP("Link", "EOT : No response !!"));
-      break;
-  }
+  LinkFault fault = Fault(FaultKind::Nak, step);
+  fault.code = code;
+  return fault;
 }
 
-bool AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body, char letter,
-                 uint32_t limitMs, const char* timeOutText, bool clearErrors) {
+LinkFault NoResponseFault(const Response& response, LinkStep step) {
+  return Fault(FaultKind::NoResponse, step, response.note);
+}
+
+LinkFault AckExchange(CpuConnection& cpu, std::string_view body, char letter, uint32_t limitMs,
+                      LinkStep step, bool clearErrors) {
   if (clearErrors && cpu.port) cpu.port->ClearError();
   SendRequest(cpu, body);
   const Response response = CollectResponse(
       cpu, 6, limitMs, clearErrors, [letter](const Response& r) { return AckBelongs(r, letter); });
-  if (response.timedOut) {
-    ShowTimeOut(prompter, response.note, timeOutText);
-    return false;
-  }
-  if (response.At(0) != kAck) {
-    ReportNegative(response, prompter);
-    return false;
-  }
-  return CheckAck(response, letter, prompter);
+  if (response.timedOut) return NoResponseFault(response, step);
+  if (response.At(0) != kAck) return NegativeFault(response, step);
+  return CheckAck(response, letter, step);
 }
 
 }  // namespace kora

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "link/cpu_connection.h"
-#include "model/prompter.h"
+#include "link/link_fault.h"
 
 namespace kora {
 
@@ -36,8 +36,8 @@ struct Response {
   uint8_t At(size_t index) const { return index < chars.size() ? chars[index] : 0; }
 };
 
-// True when the port is open (an open port is kept as it is), false after a message.
-[[nodiscard]] bool OpenCpuPort(CpuConnection& cpu, Prompter& prompter);
+// Opens the port (an open port is kept as it is); the fault of the step Open.
+LinkFault OpenCpuPort(CpuConnection& cpu);
 // True when closed; false when the port refused to close and stays open.
 [[nodiscard]] bool CloseCpuPort(CpuConnection& cpu);
 // Closes without further steps, whatever happens: a failed connect.
@@ -76,23 +76,20 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs,
                          bool clearErrors = false, const AnswerBelongs& belongs = {},
                          const AnswerLength& length = {});
 
-// A positive answer to a "y" or "z" request: true when valid, else false after a message.
-[[nodiscard]] bool CheckAck(const Response& response, char letter, Prompter& prompter);
-// The message for an answer that is not positive.
-void ReportNegative(const Response& response, Prompter& prompter);
-// The exchange of a "y" or "z" request: true when acknowledged, else false after a message.
-[[nodiscard]] bool AckExchange(CpuConnection& cpu, Prompter& prompter, std::string_view body,
-                               char letter, uint32_t limitMs, const char* timeOutText,
-                               bool clearErrors = false);
+// A positive answer to a "y" or "z" request: no fault when it is valid.
+LinkFault CheckAck(const Response& response, char letter, LinkStep step);
+// The fault of an answer that is not positive.
+LinkFault NegativeFault(const Response& response, LinkStep step);
+// The fault of an answer that was awaited in vain.
+LinkFault NoResponseFault(const Response& response, LinkStep step);
+// The exchange of a "y" or "z" request: no fault when acknowledged.
+LinkFault AckExchange(CpuConnection& cpu, std::string_view body, char letter, uint32_t limitMs,
+                      LinkStep step, bool clearErrors = false);
 
 Clock& ClockOf(CpuConnection& cpu);
 
-// The link's messages about the line and its answers are information messages.
-void ShowInfo(Prompter& prompter, const char* title, const char* text);
 // The second line of a time-out on the port: what the port knows, else the
 // device's going, else nothing.
 std::string NoAnswerLine(Port& port, bool gone);
-// "No Response" with the exchange's time-out text, and the second line when there is one.
-void ShowTimeOut(Prompter& prompter, const std::string& note, const char* text = kTimeOutText);
 
 }  // namespace kora

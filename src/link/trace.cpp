@@ -128,12 +128,11 @@ std::string TraceProblemText(const std::string& path, const std::string& reason)
   return "cannot write " + path + ": " + reason + "; tracing stopped";
 }
 
-void ReportEnvironmentTraceProblem(Prompter& prompter) {
+std::optional<Message> EnvironmentTraceProblem() {
   RunTrace& run = TheRunTrace();
-  if (!run.file || run.file->WriteError().empty() || run.problemTold) return;
+  if (!run.file || run.file->WriteError().empty() || run.problemTold) return std::nullopt;
   run.problemTold = true;
-  prompter.Show(
-      {MessageIcon::Warning, "Trace", TraceProblemText(run.path, run.file->WriteError())});
+  return Message{MessageIcon::Warning, "Trace", TraceProblemText(run.path, run.file->WriteError())};
 }
 
 }  // namespace kora

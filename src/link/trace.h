@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 
-#include "model/prompter.h"
+#include "model/message.h"
 #include "port/port.h"
 
 namespace kora {
@@ -65,6 +66,6 @@ LinkTrace* EnvironmentTrace();
 // Once a run, a warning that the KORA_TRACE file could not be opened or lost
 // a record ("cannot write PATH: REASON"): a trace cut short must not pass for
 // the whole story. Nothing when all went in, or when it was told before.
-void ReportEnvironmentTraceProblem(Prompter& prompter);
+std::optional<Message> EnvironmentTraceProblem();
 
 }  // namespace kora

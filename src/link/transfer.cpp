@@ -14,18 +14,13 @@
 
 namespace kora {
 
-const char kCompletedText[] = QT_TRANSLATE_NOOP("Link", "Completed.");
 const char kCloseDuringTransferText[] =
     QT_TRANSLATE_NOOP("Link", "A transfer is running. Cancel it and close?");
 const char kWaitingOnLineText[] = QT_TRANSLATE_NOOP("Link", "Waiting for the PLC\u2026");
-const char kVerifiedText[] = QT_TRANSLATE_NOOP("Link", "Completed. Verified.");
 const char kSameConfigurationText[] =
     QT_TRANSLATE_NOOP("Link", "The module holds the same configuration.");
 
 namespace {
-
-constexpr char kUnknownResponseText[] = QT_TRANSLATE_NOOP("Link", "Unknown Response");
-constexpr char kBccIncorrectText[] = QT_TRANSLATE_NOOP("Link", "BCC is incorrect. ");
 
 // The transfer's own end: the progress display goes with it.
 struct WatchScope {
@@ -36,38 +31,7 @@ struct WatchScope {
   TransferWatcher& watcher;
 };
 
-// Whether a block of the module's layout is taken, after the word that says so.
-bool TakeOtherLayout(Prompter& prompter, LinkType module, LinkType editor, OtherLayout other) {
-  if (other == OtherLayout::Adopt) return true;
-  const std::string text = OtherLayoutText(module, editor);
-  if (other == OtherLayout::Refuse) {
-    prompter.Show({MessageIcon::Warning, kProgramTitle, text});
-    return false;
-  }
-  const std::string question =
-      text + "\n\n" +
-      Fill(Translate("Link", "Switch the link type to %1?"), {LinkTypeName(module)});
-  return prompter.Ask({MessageIcon::Question, kProgramTitle, question}, MessageButtons::YesNo) ==
-         Answer::Yes;
-}
-
-// A module's block that does not load is the module's, not a file's: the
-// message says what is wrong with it.
-Message InvalidModuleBlock(bool basic, const std::string& problem) {
-  const char* text =
-      basic ? QT_TRANSLATE_NOOP("Transfer", "The module holds no valid basic parameters: %1")
-            : QT_TRANSLATE_NOOP("Transfer", "The module holds no valid frame configuration: %1");
-  return ProgramError(QCoreApplication::translate("Transfer", text)
-                          .arg(QString::fromStdString(problem))
-                          .toStdString());
-}
-
 }  // namespace
-
-std::string OtherLayoutText(LinkType module, LinkType editor) {
-  return Fill(Translate("Link", "The module holds a %1 configuration; the editor is set to %2."),
-              {LinkTypeName(module), LinkTypeName(editor)});
-}
 
 int RatePercent(uint32_t done, uint32_t total) {
   if (total == 0) return done == 0 ? 0 : 100;
@@ -91,11 +55,9 @@ DataKind FrameKindOf(FrameArea area) {
   return area == FrameArea::Alternate ? DataKind::AlternateFrameData : DataKind::FrameData;
 }
 
-bool StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target) {
+LinkFault StopModule(CpuConnection& cpu, const TransferTarget& target) {
   PurgeCpuPort(cpu);
-  // The stop exchange words its time-out without the full stop.
-  return AckExchange(cpu, prompter, StopBody(target.slot), 'z', kExchangeLimitMs,
-                     QT_TRANSLATE_NOOP("Link", "Time Out Error")) == 1;
+  return AckExchange(cpu, StopBody(target.slot), 'z', kExchangeLimitMs, LinkStep::Stop);
 }
 
 size_t WriteBlockCount(size_t length) {
@@ -119,8 +81,8 @@ std::string LeftBehindText(bool cancelled, bool frames, size_t acknowledged, siz
   return QCoreApplication::translate("Transfer", text).arg(acknowledged).arg(total).toStdString();
 }
 
-bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher, int slot,
-               DataKind kind, BlockView image, size_t* acknowledged) {
+LinkFault SendImage(CpuConnection& cpu, LinkEvents& events, TransferWatcher& watcher, int slot,
+                    DataKind kind, BlockView image, size_t* acknowledged) {
   WatchScope scope(watcher, false);
   if (acknowledged != nullptr) *acknowledged = 0;
   PurgeCpuPort(cpu);
@@ -136,22 +98,17 @@ bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
                                remaining > kBlockBytes, sequence, image.subspan(position, count)));
     sequence = NextSequence(sequence);
     position += count;
-    if (cancelled) return false;
+    if (cancelled) return Fault(FaultKind::Cancelled, LinkStep::Write);
     watcher.Progress(RatePercent(static_cast<uint32_t>(position), static_cast<uint32_t>(length)));
     const Response response = CollectResponse(cpu, 6, kWriteBlockLimitMs, false,
                                               [](const Response& r) { return AckBelongs(r, 'z'); });
-    if (response.timedOut) {
-      ShowTimeOut(prompter, response.note);
-      return false;
-    }
-    if (response.At(0) != kAck) {
-      ReportNegative(response, prompter);
-      return false;
-    }
-    if (!CheckAck(response, 'z', prompter)) return false;
+    const LinkFault fault = response.timedOut        ? NoResponseFault(response, LinkStep::Write)
+                            : response.At(0) != kAck ? NegativeFault(response, LinkStep::Write)
+                                                     : CheckAck(response, 'z', LinkStep::Write);
+    if (fault.Failed()) return Told(events, fault);
     if (acknowledged != nullptr) ++*acknowledged;
   }
-  return true;
+  return NoFault();
 }
 
 namespace {
@@ -192,10 +149,16 @@ constexpr size_t kFrameAreaHeaderOffset = 22;
 
 }  // namespace
 
-ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
+ReceiveResult ReceiveImage(CpuConnection& cpu, LinkEvents& events, TransferWatcher& watcher,
                            Project& project, Selection& selection, int slot, DataKind kind,
                            OtherLayout other, FirstAnswerCheck* check) {
   ReceiveResult result;
+  // A fault is told while the transfer is still shown.
+  const auto failed = [&](LinkFault fault) {
+    result.fault = Told(events, std::move(fault));
+    return result;
+  };
+  const auto damaged = [&](FaultKind what) { return failed(Fault(what, LinkStep::Read)); };
   const bool basic = kind == DataKind::BasicParameters;
   std::vector<uint8_t> image(kImageBufferSize, 0);
   uint32_t received = 0;  // may pass the buffer: the rate check below then ends the read
@@ -213,30 +176,19 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
       SendRequest(
           cpu, ReadBlockBody(cancelled ? AbortSubCommand(kind) : kSubRead, slot, kind, sequence));
       sequence = NextSequence(sequence);
-      if (cancelled) return result;
+      if (cancelled) return failed(Fault(FaultKind::Cancelled, LinkStep::Read));
 
       const Response r = CollectResponse(cpu, kReadResponseCapacity, kExchangeLimitMs, false,
                                          ReadBlockBelongs, ReadBlockLength);
-      if (r.timedOut) {
-        ShowTimeOut(prompter, r.note);
-        return result;
-      }
-      if (r.At(0) == kNak) {
-        ReportNegative(r, prompter);  // the same texts and title as every negative answer
-        return result;
-      }
-      if (r.At(0) != kAck) {
-        ShowInfo(prompter, kCommunicationErrorTitle, kUnknownResponseText);
-        return result;
-      }
+      if (r.timedOut) return failed(NoResponseFault(r, LinkStep::Read));
+      // The same texts and title as every negative answer.
+      if (r.At(0) == kNak) return failed(NegativeFault(r, LinkStep::Read));
+      if (r.At(0) != kAck) return damaged(FaultKind::UnknownAnswer);
       more = DecodeHexPair(r.At(2), r.At(3)) != 0;
       const size_t n = DecodeHexPairAnyCase(r.At(6), r.At(7));
       // Sixty bytes fill the answer buffer; a longer count cannot be checked.
       // "More follows" with no data would keep the read asking without end.
-      if (n > kBlockBytes || (more && n == 0)) {
-        ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
-        return result;
-      }
+      if (n > kBlockBytes || (more && n == 0)) return damaged(FaultKind::DamagedAnswer);
       received += static_cast<uint32_t>(n);
       for (size_t i = 0; i < n && stored < image.size(); ++i)
         image[stored++] = DecodeHexPair(r.At(8 + 2 * i), r.At(9 + 2 * i));
@@ -245,13 +197,23 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         result.layout =
             CheckBlockName(basic ? BlockKind::Para : BlockKind::Frame, BlockView(image.data(), 20));
         if (!result.layout) {
-          prompter.Show(InvalidModuleBlock(
-              basic, BlockProblem(basic ? BlockKind::Para : BlockKind::Frame,
-                                  BlockView(image.data(), stored), project.linkType)));
-          return result;
+          LinkFault fault = Fault(FaultKind::InvalidBlock, LinkStep::Read,
+                                  BlockProblem(basic ? BlockKind::Para : BlockKind::Frame,
+                                               BlockView(image.data(), stored), project.linkType));
+          fault.basic = basic;
+          return failed(std::move(fault));
         }
         if (*result.layout != project.linkType) {
-          if (!TakeOtherLayout(prompter, *result.layout, project.linkType, other)) return result;
+          // Whether a block of the module's layout is taken, after the word
+          // that says so.
+          if (other == OtherLayout::Refuse) {
+            LinkFault fault = Fault(FaultKind::OtherLayout, LinkStep::Read);
+            fault.module = *result.layout;
+            fault.editor = project.linkType;
+            return failed(std::move(fault));
+          }
+          if (other == OtherLayout::Ask && !events.SwitchLayout(*result.layout, project.linkType))
+            return failed(Fault(FaultKind::Cancelled, LinkStep::Read));
           layout = *result.layout;
         }
         if (!basic) expected = BlockLength(BlockView(image.data(), stored), layout);
@@ -261,20 +223,12 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
         first = false;
       }
       watcher.Progress(std::min(RatePercent(received, expected), 100));
-      if (received > expected) {
-        ShowInfo(prompter, kCommunicationErrorTitle, kUnknownResponseText);
-        return result;
-      }
+      if (received > expected) return damaged(FaultKind::UnknownAnswer);
       // A full image buffer ends the read, whatever the module still says.
-      if (more && received >= kImageBufferSize) {
-        ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
-        return result;
-      }
+      if (more && received >= kImageBufferSize) return damaged(FaultKind::DamagedAnswer);
       const uint8_t sum = ByteSum(std::span<const uint8_t>(r.chars).subspan(1, 7 + 2 * n));
-      if (sum != DecodeHexPair(r.At(8 + 2 * n), r.At(9 + 2 * n))) {
-        ShowInfo(prompter, kCommunicationErrorTitle, kBccIncorrectText);
-        return result;
-      }
+      if (sum != DecodeHexPair(r.At(8 + 2 * n), r.At(9 + 2 * n)))
+        return damaged(FaultKind::DamagedAnswer);
       if (check && !basic && more && received == n) {
         check->differences =
             FrameHeaderDifferences(check->expected, BlockView(image.data(), stored), layout);
@@ -297,23 +251,29 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatch
   const StepOutcome outcome =
       basic ? LoadParaBlock(project, block) : LoadFrameBlock(project, selection, block);
   if (!outcome.ok()) {
-    const std::string problem =
-        BlockProblem(basic ? BlockKind::Para : BlockKind::Frame, block, layout);
-    if (problem.empty()) {
-      (void)Report(prompter, outcome);
-    } else {
-      prompter.Show(InvalidModuleBlock(basic, problem));
-    }
     project.linkType = previous;
-    return result;
+    LinkFault fault =
+        Fault(FaultKind::InvalidBlock, LinkStep::Read,
+              BlockProblem(basic ? BlockKind::Para : BlockKind::Frame, block, layout));
+    fault.basic = basic;
+    if (fault.detail.empty()) {
+      fault.kind = FaultKind::NotLoaded;
+      fault.refusal = outcome.refusal;
+    }
+    return failed(std::move(fault));
   }
   result.ok = true;
   return result;
 }
 
 CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& chosen,
-                                Prompter& prompter, TransferWatcher& watcher, OtherLayout other) {
+                                LinkEvents& events, TransferWatcher& watcher, OtherLayout other) {
   CompareResult result;
+  const auto ended = [&](LinkFault fault) {
+    result.fault = std::move(fault);
+    return result;
+  };
+  const auto cancelled = [&] { return ended(Fault(FaultKind::Cancelled, LinkStep::Read)); };
   const bool basic = chosen.option != TransferOption::Frames;
   const bool frames = chosen.option != TransferOption::Basic;
   const std::string project = Translate("Differences", "the project");
@@ -332,12 +292,10 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
     if (BuildImages(copy, ImageTarget::Module, job.frameArea, built).ok() && built.frameImage)
       check = FirstAnswerCheck{BlockView(*built.frameImage), {}};
   }
-  // A module of the other layout, refused after its message, does not hold
+  // A module of the other layout, refused and told, does not hold
   // the project: that is a difference, not a compare that failed.
   const auto otherLayout = [&](const ReceiveResult& received) {
-    if (other != OtherLayout::Refuse || !received.layout ||
-        *received.layout == job.project.linkType)
-      return false;
+    if (received.fault.kind != FaultKind::OtherLayout) return false;
     module.linkType = *received.layout;
     result.differences =
         ProjectDifferences(job.project, module, "the project", "the module", {true, false, false});
@@ -345,17 +303,18 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
     result.ok = true;
     return true;
   };
-  if (watcher.StopRequested()) return result;
+  if (watcher.StopRequested()) return cancelled();
   if (basic) {
-    const ReceiveResult received = ReceiveImage(job.cpu, prompter, watcher, module, selection,
+    const ReceiveResult received = ReceiveImage(job.cpu, events, watcher, module, selection,
                                                 chosen.slot, DataKind::BasicParameters, other);
-    if (otherLayout(received) || !received.ok) return result;
+    if (otherLayout(received)) return result;
+    if (!received.ok) return ended(received.fault);
   }
   std::optional<uint16_t> moduleArea;
   if (frames) {
-    if (watcher.StopRequested()) return result;
+    if (watcher.StopRequested()) return cancelled();
     const ReceiveResult received =
-        ReceiveImage(job.cpu, prompter, watcher, module, selection, chosen.slot,
+        ReceiveImage(job.cpu, events, watcher, module, selection, chosen.slot,
                      FrameKindOf(job.frameArea), other, check ? &*check : nullptr);
     if (otherLayout(received)) return result;
     if (received.differs) {
@@ -367,7 +326,7 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
       result.ok = true;
       return result;
     }
-    if (!received.ok) return result;
+    if (!received.ok) return ended(received.fault);
     moduleArea = received.frameArea;
   }
   // Switching to the module's layout was the user's choice.
@@ -388,74 +347,73 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
 }
 
 CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen,
-                            Prompter& prompter, TransferWatcher& watcher) {
+                            LinkEvents& events, TransferWatcher& watcher) {
   CompareResult result;
+  const auto ended = [&](LinkFault fault) {
+    result.fault = std::move(fault);
+    return result;
+  };
+  const auto cancelled = [&] { return ended(Fault(FaultKind::Cancelled, LinkStep::Write)); };
   const bool verify = chosen.verify;
   job.imageTarget = ImageTarget::Module;
-  if (!Report(prompter, BuildImages(job.project, ImageTarget::Module, job.frameArea, job.images)))
-    return result;
+  if (const StepOutcome built =
+          BuildImages(job.project, ImageTarget::Module, job.frameArea, job.images);
+      !built.ok()) {
+    LinkFault fault = Fault(FaultKind::NotBuilt, LinkStep::Write);
+    fault.refusal = built.refusal;
+    return ended(Told(events, std::move(fault)));
+  }
   const std::string framesWritten = job.writeTarget.framesWritten;
   job.writeTarget = chosen;
   job.writeTarget.portType = kRs232PortType;
   job.writeTarget.framesWritten = framesWritten;
   const TransferOption option = chosen.option;
-  const char* question = option == TransferOption::Basic
-                             ? QT_TRANSLATE_NOOP("Link", "Write basic parameters?")
-                         : option == TransferOption::Frames
-                             ? QT_TRANSLATE_NOOP("Link", "Write frame data?")
-                             : QT_TRANSLATE_NOOP("Link", "Write basic parameters and frame data?");
   const bool basic = option != TransferOption::Frames;
   const bool frames = option != TransferOption::Basic;
-  // Where it goes, under the question: a slot holds two frame areas.
-  const char* where = !frames ? QT_TRANSLATE_NOOP("Transfer", "Slot %1.")
-                      : job.frameArea == FrameArea::Alternate
-                          ? QT_TRANSLATE_NOOP("Transfer", "Slot %1, alternate area.")
-                          : QT_TRANSLATE_NOOP("Transfer", "Slot %1, primary area.");
-  const std::string detail =
-      QCoreApplication::translate("Transfer", where).arg(chosen.slot).toStdString();
-  if (prompter.Ask({MessageIcon::Question, Translate("Link", "Write"), Translate("Link", question),
-                    false, detail},
-                   MessageButtons::OkCancel) != Answer::Ok)
-    return result;
+  if (!events.Confirm({true, option, chosen.slot, job.frameArea == FrameArea::Alternate}))
+    return cancelled();
   CpuConnection& cpu = job.cpu;
-  if (watcher.StopRequested() || !StopModule(cpu, prompter, chosen)) return result;
+  if (watcher.StopRequested()) return cancelled();
+  if (LinkFault stopped = StopModule(cpu, chosen); stopped.Failed())
+    return ended(Told(events, std::move(stopped)));
 
-  const char* const basicTitle = QT_TRANSLATE_NOOP("Link", "Transfer Basic Parameters");
-  const char* const framesTitle = QT_TRANSLATE_NOOP("Link", "Transfer Frame Data");
   // An image goes out as far as its header's length reaches, never past its end.
   // A verified write ends with the verdict in place of its last "Completed.".
-  const auto send = [&](const Block& image, DataKind kind, const char* doneTitle, bool last) {
+  const auto send = [&](const Block& image, DataKind kind, LinkNotice done, bool last) {
     const size_t length = std::min<size_t>(BlockLength(image, job.project.linkType), image.size());
     size_t acknowledged = 0;
-    if (!SendImage(cpu, prompter, watcher, chosen.slot, kind, BlockView(image.data(), length),
-                   &acknowledged)) {
+    result.fault = SendImage(cpu, events, watcher, chosen.slot, kind,
+                             BlockView(image.data(), length), &acknowledged);
+    if (result.fault.Failed()) {
       result.leftBehind = LeftBehindText(watcher.StopRequested(), kind != DataKind::BasicParameters,
                                          acknowledged, WriteBlockCount(length));
       return false;
     }
     // One "Completed." for the whole write, rather than a box between the
     // blocks that holds the frames back until it is answered.
-    if (!verify && last) ShowInfo(prompter, doneTitle, kCompletedText);
+    if (!verify && last) events.Noticed(done);
     return true;
   };
-  if (basic && !send(job.images.paraImage.value(), DataKind::BasicParameters, basicTitle, !frames))
+  if (basic && !send(job.images.paraImage.value(), DataKind::BasicParameters,
+                     LinkNotice::BasicWritten, !frames))
     return result;
   // A cancel while the last block of the basic parameters was acknowledged.
   if (frames && watcher.StopRequested()) {
     result.leftBehind = Translate(
         "Transfer", "Write cancelled after the basic parameters; the frames were not written.");
-    return result;
+    return cancelled();
   }
-  if (frames && !send(job.images.frameImage.value(), FrameKindOf(job.frameArea), framesTitle, true))
+  if (frames && !send(job.images.frameImage.value(), FrameKindOf(job.frameArea),
+                      LinkNotice::FramesWritten, true))
     return result;
   if (frames) job.writeTarget.framesWritten = FramesFingerprint(job.project);
   if (!verify) {
     result.ok = true;
     return result;
   }
-  result = CompareWithModule(job, chosen, prompter, watcher);
+  result = CompareWithModule(job, chosen, events, watcher);
   if (result.ok && result.differences.empty())
-    ShowInfo(prompter, frames ? framesTitle : basicTitle, kVerifiedText);
+    events.Noticed(frames ? LinkNotice::FramesVerified : LinkNotice::BasicVerified);
   // A cancel while the last block was acknowledged lands in the verify: the
   // module took every block, and that is said.
   if (!result.ok && watcher.StopRequested())
@@ -463,38 +421,30 @@ CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen
   return result;
 }
 
-bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
-                    TransferWatcher& watcher, OtherLayout other) {
+LinkFault ReadFromModule(const TransferJob& job, const TransferTarget& chosen, LinkEvents& events,
+                         TransferWatcher& watcher, OtherLayout other) {
   job.readTarget = chosen;
   job.readTarget.portType = kRs232PortType;
   const TransferOption option = chosen.option;
-  const char* question = option == TransferOption::Basic
-                             ? QT_TRANSLATE_NOOP("Link", "Read basic parameters?")
-                         : option == TransferOption::Frames
-                             ? QT_TRANSLATE_NOOP("Link", "Read frame data?")
-                             : QT_TRANSLATE_NOOP("Link", "Read basic parameters and frame data?");
-  if (prompter.Ask({MessageIcon::Question, Translate("Link", "Read"), Translate("Link", question)},
-                   MessageButtons::OkCancel) != Answer::Ok)
-    return false;
+  const LinkFault cancelled = Fault(FaultKind::Cancelled, LinkStep::Read);
+  if (!events.Confirm({false, option, chosen.slot, false})) return cancelled;
   CpuConnection& cpu = job.cpu;
-  if (watcher.StopRequested()) return false;
+  if (watcher.StopRequested()) return cancelled;
   if (option != TransferOption::Frames) {
-    if (!ReceiveImage(cpu, prompter, watcher, job.project, job.selection, chosen.slot,
-                      DataKind::BasicParameters, other)
-             .ok)
-      return false;
-    ShowInfo(prompter, QT_TRANSLATE_NOOP("Link", "Receive Basic Parameters"), kCompletedText);
+    const ReceiveResult received = ReceiveImage(cpu, events, watcher, job.project, job.selection,
+                                                chosen.slot, DataKind::BasicParameters, other);
+    if (!received.ok) return received.fault;
+    events.Noticed(LinkNotice::BasicRead);
   }
   if (option != TransferOption::Basic) {
-    if (watcher.StopRequested()) return false;
-    if (!ReceiveImage(cpu, prompter, watcher, job.project, job.selection, chosen.slot,
-                      FrameKindOf(job.frameArea), other)
-             .ok)
-      return false;
+    if (watcher.StopRequested()) return cancelled;
+    const ReceiveResult received = ReceiveImage(cpu, events, watcher, job.project, job.selection,
+                                                chosen.slot, FrameKindOf(job.frameArea), other);
+    if (!received.ok) return received.fault;
     job.project.modified = true;
-    ShowInfo(prompter, QT_TRANSLATE_NOOP("Link", "Receive Frame Data"), kCompletedText);
+    events.Noticed(LinkNotice::FramesRead);
   }
-  return true;
+  return NoFault();
 }
 
 }  // namespace kora

@@ -7,7 +7,7 @@
 #include "image/project_diff.h"
 #include "link/cpu_connection.h"
 #include "link/framing.h"
-#include "model/prompter.h"
+#include "link/link_fault.h"
 
 namespace kora {
 
@@ -27,8 +27,6 @@ class TransferWatcher {
   virtual void End() {}
 };
 
-// The text of each finished transfer step's message.
-extern const char kCompletedText[];  // "Completed."
 // Closing a window while a Write or Read runs asks this (title kProgramTitle).
 extern const char kCloseDuringTransferText[];
 // The status text while the program waits on the line.
@@ -42,14 +40,14 @@ constexpr size_t kReadResponseCapacity = 131;
 // The truncated percentage of done / total.
 int RatePercent(uint32_t done, uint32_t total);
 
-// True when the module's communication was stopped, else false after a message.
-[[nodiscard]] bool StopModule(CpuConnection& cpu, Prompter& prompter, const TransferTarget& target);
-// True when every write block was acknowledged; false after a message, or
-// silently after a cancel (one abort request sent, its answer not awaited).
-// `acknowledged`, when given, counts the write blocks that the module took.
-[[nodiscard]] bool SendImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
-                             int slot, DataKind kind, BlockView image,
-                             size_t* acknowledged = nullptr);
+// Stops the module's communication before a write.
+LinkFault StopModule(CpuConnection& cpu, const TransferTarget& target);
+// No fault when every write block was acknowledged; a fault told while the
+// transfer is shown, or Cancelled after a cancel (one abort request sent, its
+// answer not awaited). `acknowledged`, when given, counts the write blocks
+// that the module took.
+LinkFault SendImage(CpuConnection& cpu, LinkEvents& events, TransferWatcher& watcher, int slot,
+                    DataKind kind, BlockView image, size_t* acknowledged = nullptr);
 // The write blocks that an image of this many bytes takes.
 size_t WriteBlockCount(size_t length);
 // What a write that ended after `acknowledged` of `total` blocks of the basic
@@ -64,11 +62,9 @@ enum class OtherLayout {
   Adopt,   // loads the block in the layout its name gives
   Ask,     // says so and offers to switch the project's link type
 };
-// "The module holds a KORAX configuration; the editor is set to KORA."
-std::string OtherLayoutText(LinkType module, LinkType editor);
-
 struct [[nodiscard]] ReceiveResult {
   bool ok = false;
+  LinkFault fault;                 // why it is not ok, told on the way
   std::optional<LinkType> layout;  // what the block's name said; none: not seen
   // Stopped after the first answer, whose header told a block other than the
   // one expected; the abort request was sent and nothing was loaded.
@@ -94,7 +90,7 @@ std::vector<Difference> FrameHeaderDifferences(BlockView expected, BlockView mod
 // in the layout of project.linkType, or in the block's own as `other` says.
 // With a check, a FRAME block read stops after its first answer when that
 // tells a difference.
-ReceiveResult ReceiveImage(CpuConnection& cpu, Prompter& prompter, TransferWatcher& watcher,
+ReceiveResult ReceiveImage(CpuConnection& cpu, LinkEvents& events, TransferWatcher& watcher,
                            Project& project, Selection& selection, int slot, DataKind kind,
                            OtherLayout other = OtherLayout::Refuse,
                            FirstAnswerCheck* check = nullptr);
@@ -119,14 +115,13 @@ std::string FramesFingerprint(const Project& project);
 // The data kind of frame data for an area.
 DataKind FrameKindOf(FrameArea area);
 
-// The end of a verified write when the module holds what was written.
-extern const char kVerifiedText[];  // "Completed. Verified."
 // The end of a compare that found no difference.
 extern const char kSameConfigurationText[];
 
 // A compare: the blocks read as a Read reads them, into memory only.
 struct [[nodiscard]] CompareResult {
-  bool ok = false;  // false: the read failed or was cancelled, after its message
+  bool ok = false;  // false: the read failed or was cancelled, its fault told
+  LinkFault fault;  // why it is not ok
   // "WHERE: PROJECT -> MODULE" or "WHERE: only in the project|the module".
   std::vector<Difference> differences;
   // A write that ended part way: what the module may hold now.
@@ -141,7 +136,7 @@ struct [[nodiscard]] CompareResult {
 // the module's when the user switches to it (`other` Ask) or the module is of
 // the other layout.
 CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& chosen,
-                                Prompter& prompter, TransferWatcher& watcher,
+                                LinkEvents& events, TransferWatcher& watcher,
                                 OtherLayout other = OtherLayout::Refuse);
 
 // The Write button: builds the images for the module, asks, stops the module
@@ -150,10 +145,9 @@ CompareResult CompareWithModule(const TransferJob& job, const TransferTarget& ch
 // when the module holds the same. The caller keeps imageTarget Module until
 // the dialog closes.
 CompareResult WriteToModule(const TransferJob& job, const TransferTarget& chosen,
-                            Prompter& prompter, TransferWatcher& watcher);
+                            LinkEvents& events, TransferWatcher& watcher);
 // The Read button: asks, then reads what the option names into the project.
-[[nodiscard]] bool ReadFromModule(const TransferJob& job, const TransferTarget& chosen,
-                                  Prompter& prompter, TransferWatcher& watcher,
-                                  OtherLayout other = OtherLayout::Refuse);
+LinkFault ReadFromModule(const TransferJob& job, const TransferTarget& chosen, LinkEvents& events,
+                         TransferWatcher& watcher, OtherLayout other = OtherLayout::Refuse);
 
 }  // namespace kora

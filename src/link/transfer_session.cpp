@@ -52,13 +52,14 @@ TransferOutcome TransferSession::Ended(bool done) const {
 }
 
 LineOutcome TransferSession::Write(const TransferJob& job, const TransferTarget& chosen,
-                                   Prompter& prompter) {
+                                   LinkEvents& events) {
   LineOutcome outcome;
   {
     const Claim claim = Start(LineWork::Write);
     if (!claim) return {};
     Watcher watcher(*this);
-    CompareResult result = WriteToModule(job, chosen, prompter, watcher);
+    CompareResult result = WriteToModule(job, chosen, events, watcher);
+    lastFault_ = result.fault;
     outcome = {Ended(result.ok), std::move(result.differences), std::move(result.leftBehind)};
   }
   if (!outcome.leftBehind.empty()) {
@@ -68,19 +69,21 @@ LineOutcome TransferSession::Write(const TransferJob& job, const TransferTarget&
 }
 
 TransferOutcome TransferSession::Read(const TransferJob& job, const TransferTarget& chosen,
-                                      Prompter& prompter, OtherLayout other) {
+                                      LinkEvents& events, OtherLayout other) {
   const Claim claim = Start(LineWork::Read);
   if (!claim) return TransferOutcome::Refused;
   Watcher watcher(*this);
-  return Ended(ReadFromModule(job, chosen, prompter, watcher, other));
+  lastFault_ = ReadFromModule(job, chosen, events, watcher, other);
+  return Ended(!lastFault_.Failed());
 }
 
 LineOutcome TransferSession::Compare(const TransferJob& job, const TransferTarget& chosen,
-                                     Prompter& prompter, OtherLayout other) {
+                                     LinkEvents& events, OtherLayout other) {
   const Claim claim = Start(LineWork::Compare);
   if (!claim) return {};
   Watcher watcher(*this);
-  CompareResult result = CompareWithModule(job, chosen, prompter, watcher, other);
+  CompareResult result = CompareWithModule(job, chosen, events, watcher, other);
+  lastFault_ = result.fault;
   return {Ended(result.ok), std::move(result.differences)};
 }
 

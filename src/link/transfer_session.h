@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "link/link_fault.h"
 #include "link/transfer.h"
 
 namespace kora {
@@ -14,7 +15,7 @@ namespace kora {
 enum class LineState { Idle, Running, Cancelling };
 enum class LineWork { None, Connect, Disconnect, Write, Read, Compare, RemoteSetting };
 
-// How a Write or a Read ended; the messages were shown on the way.
+// How a Write or a Read ended; its faults were told on the way.
 enum class TransferOutcome { Done, Failed, Cancelled, Refused };
 
 // How a Write, a verified Write or a compare ended, and what the compare found.
@@ -85,12 +86,15 @@ class TransferSession {
   // The Write and Read buttons; Refused, with nothing sent, while another
   // operation runs.
   // A Write verifies when chosen.verify says so.
-  LineOutcome Write(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter);
+  LineOutcome Write(const TransferJob& job, const TransferTarget& chosen, LinkEvents& events);
   [[nodiscard]] TransferOutcome Read(const TransferJob& job, const TransferTarget& chosen,
-                                     Prompter& prompter, OtherLayout other = OtherLayout::Refuse);
+                                     LinkEvents& events, OtherLayout other = OtherLayout::Refuse);
   // Compare with the module: reads as Read does, into memory only.
-  LineOutcome Compare(const TransferJob& job, const TransferTarget& chosen, Prompter& prompter,
+  LineOutcome Compare(const TransferJob& job, const TransferTarget& chosen, LinkEvents& events,
                       OtherLayout other = OtherLayout::Refuse);
+  // Why the last Write, Read or Compare that ran did not go through; none
+  // when it did.
+  const LinkFault& LastFault() const { return lastFault_; }
 
   // The running Write or Read sends the abort request at the next block and
   // ends; nothing otherwise.
@@ -129,6 +133,7 @@ class TransferSession {
   LineState state_ = LineState::Idle;
   LineWork work_ = LineWork::None;
   bool closeRequested_ = false;
+  LinkFault lastFault_;
   std::vector<LineObserver*> observers_;
 };
 

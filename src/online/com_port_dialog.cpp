@@ -75,7 +75,9 @@ PortChoice ComPortDialog::Choice() const {
 }
 
 void ComPortDialog::Test() {
-  std::unique_ptr<Port> port = makePort_ ? makePort_() : MakeLockingPort(WaitMode::Blocking);
+  // Before the first Connect the link has no port maker yet; the window keeps
+  // painting while a device server is reached all the same.
+  std::unique_ptr<Port> port = makePort_ ? makePort_() : MakeLockingPort(WaitMode::EventLoop);
   prompter_.Show(TestPortOpens(*port, TypedDevice(), cpu_));
 }
 

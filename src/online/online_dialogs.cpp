@@ -5,6 +5,7 @@
 #include "model/i18n.h"
 #include "online/com_port_dialog.h"
 #include "online/differences_dialog.h"
+#include "online/line_messages.h"
 #include "online/select_cpu_dialog.h"
 #include "online/transfer_dialog.h"
 #include "online/transfer_progress_dialog.h"
@@ -43,14 +44,17 @@ void ShowFound(QWidget* owner, const LineOutcome& outcome, bool verifying, Promp
 
 bool RunConnect(QWidget* owner, CpuConnection& cpu, Prompter& prompter) {
   PrepareConnection(cpu);
-  const bool connected =
-      ConnectCpu(cpu, prompter, [owner](CpuMode& mode) { return RunSelectCpu(owner, mode); });
+  PromptedLine events(prompter);
+  const bool connected = !ConnectCpu(cpu, events, [owner](CpuMode& mode) {
+                            return RunSelectCpu(owner, mode);
+                          }).Failed();
   ReportEnvironmentTraceProblem(prompter);
   return connected;
 }
 
 void RunDisconnect(QWidget*, CpuConnection& cpu, Prompter& prompter) {
-  DisconnectCpu(cpu, prompter);
+  PromptedLine events(prompter);
+  (void)DisconnectCpu(cpu, events);
   ReportEnvironmentTraceProblem(prompter);
 }
 
@@ -68,11 +72,12 @@ void RunWriteDialog(QWidget* owner, TransferSession& session, const TransferJob&
     return !written.empty() && written != FramesFingerprint(job.project);
   });
   TransferProgressDialog progress(&dialog, session);
-  // The messages of the transfer were shown on the way.
+  // The faults of the transfer were told on the way.
   dialog.onAction = [&](const TransferTarget& target) {
     TransferJob areaJob = job;
     areaJob.frameArea = dialog.Area();
-    const LineOutcome outcome = session.Write(areaJob, target, prompter);
+    PromptedLine events(prompter);
+    const LineOutcome outcome = session.Write(areaJob, target, events);
     dialog.ShowLeftBehind(outcome.leftBehind);
     ShowFound(&dialog, outcome, true, prompter);
   };
@@ -96,7 +101,8 @@ TransferOutcome RunReadDialog(QWidget* owner, TransferSession& session, const Tr
     Selection selection;
     const TransferJob attemptJob{attempt,     selection,       job.images,      job.cpu,
                                  target.area, job.imageTarget, job.writeTarget, job.readTarget};
-    outcome = session.Read(attemptJob, target, prompter, OtherLayout::Ask);
+    PromptedLine events(prompter);
+    outcome = session.Read(attemptJob, target, events, OtherLayout::Ask);
     if (outcome != TransferOutcome::Done) return;
     job.project = std::move(attempt);
     job.selection = selection;
@@ -116,8 +122,8 @@ void RunCompareDialog(QWidget* owner, TransferSession& session, const TransferJo
     remembered = target;
     TransferJob areaJob = job;
     areaJob.frameArea = target.area;
-    ShowFound(&dialog, session.Compare(areaJob, target, prompter, OtherLayout::Ask), false,
-              prompter);
+    PromptedLine events(prompter);
+    ShowFound(&dialog, session.Compare(areaJob, target, events, OtherLayout::Ask), false, prompter);
   };
   dialog.exec();
   ReportEnvironmentTraceProblem(prompter);

@@ -1,7 +1,6 @@
 #include "remote/remote_exchange.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include <QtGlobal>
 
@@ -14,28 +13,15 @@
 
 namespace kora {
 
-const char kWriteDoneText[] = QT_TRANSLATE_NOOP("Remote", "리모트 설정 쓰기를 완료하였습니다.");
-const char kReadDoneText[] = QT_TRANSLATE_NOOP("Remote", "리모트 설정 읽기를 완료하였습니다.");
-
 namespace {
 
-const char kCommErrorTitle[] = QT_TRANSLATE_NOOP("Remote", "통신 에러");
 const char kEditErrorTitle[] = QT_TRANSLATE_NOOP("Remote", "편집오류");
-const char kOpenFailedText[] = QT_TRANSLATE_NOOP("Remote", "통신 포트 열기 실패");
-const char kSettingsFailedText[] = QT_TRANSLATE_NOOP("Remote", "SET COMM STATE 실패");
-const char kFlushFailedText[] = QT_TRANSLATE_NOOP("Remote", "통신 버퍼 비우기 실패");
 const char kSelfStationText[] =
     QT_TRANSLATE_NOOP("Remote", "편집오류 : 자국번은 0에서 63까지 설정할 수 있습니다.");
 const char kMotherStationText[] =
     QT_TRANSLATE_NOOP("Remote", "편집오류 : 모국번은 0에서 63까지 설정할 수 있습니다.");
 const char kTxIntervalText[] =
     QT_TRANSLATE_NOOP("Remote", "편집오류 : 송신주기 설정이 유효하지 않습니다.");
-const char kNoResponseText[] = QT_TRANSLATE_NOOP("Remote", "시간내 응답이 없습니다.");
-const char kDamagedText[] = QT_TRANSLATE_NOOP("Remote", "손상된 데이타입니다!");
-const char kBccText[] = QT_TRANSLATE_NOOP("Remote", "BCC is incorrect. ");
-const char kNakTitle[] = QT_TRANSLATE_NOOP("Remote", "Response NAK");
-const char kWriteDoneTitle[] = QT_TRANSLATE_NOOP("Remote", "쓰기 완료");
-const char kReadDoneTitle[] = QT_TRANSLATE_NOOP("Remote", "읽기 완료");
 
 std::optional<uint16_t> ParseInRange(const std::string& text, int64_t high) {
   const auto value = ParseWholeDecimal(text);
@@ -51,20 +37,12 @@ Message EditError(const char* text) {
   return {MessageIcon::Warning, Tr(kEditErrorTitle), Tr(text), false};
 }
 
-Message CommError(const char* text) {
-  return {MessageIcon::Warning, Tr(kCommErrorTitle), Tr(text), true};
-}
-
-// The title is one of this file's own; the text comes translated.
-Message Info(const char* title, std::string text) {
-  return {MessageIcon::Information, Tr(title), std::move(text), false};
-}
-
 // Sends the request and waits for the answer of n bytes; the port is closed
-// on return. Shows the failure and returns false when there is no good answer.
-bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint8_t* answer,
-              size_t n) {
-  if (!OpenRemotePort(link.port, link.device, link.cpu, link.prompter)) return false;
+// on return. The fault, told, when there is no good answer.
+LinkFault Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint8_t* answer,
+                   size_t n) {
+  if (LinkFault fault = OpenRemotePort(link.port, link.device, link.cpu); fault.Failed())
+    return Told(link.events, std::move(fault));
   LinkTrace* trace = link.cpu.trace;
   link.port.Write(request, requestSize);
   if (trace) trace->Record(true, {request, requestSize}, "");
@@ -82,18 +60,9 @@ bool Exchange(RemoteLink& link, const uint8_t* request, size_t requestSize, uint
                                ? ""
                                : NoAnswerLine(link.port, waited == RemoteWait::DeviceGone);
   link.port.Close();
-  if (waited != RemoteWait::Answered) {
-    std::string text = Tr(kNoResponseText);
-    if (!note.empty()) text += "\n" + note;
-    link.prompter.Show(
-        {MessageIcon::Information, Translate("Link", kNoResponseTitle), std::move(text), false});
-    return false;
-  }
-  if (auto refusal = CheckRemoteAnswer(answer, n)) {
-    link.prompter.Show(*refusal);
-    return false;
-  }
-  return true;
+  if (waited != RemoteWait::Answered)
+    return Told(link.events, Fault(FaultKind::NoResponse, LinkStep::Remote, note));
+  return Told(link.events, CheckRemoteAnswer(answer, n));
 }
 
 }  // namespace
@@ -180,15 +149,14 @@ std::string RemoteDevice(const CpuConnection& cpu) {
   return cpu.Device();
 }
 
-bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& cpu,
-                    Prompter& prompter) {
+LinkFault OpenRemotePort(Port& port, const std::string& device, const CpuConnection& cpu) {
   // The CPU link holding the same device makes this a second open of it.
   const bool heldByCpuLink =
       cpu.IsOpen() && CanonicalPortName(cpu.port->Device()) == CanonicalPortName(device);
   const LineSettings settings{kRemoteBaudRate};
   const PortError opening = !device.empty() && !heldByCpuLink
                                 ? port.Open(device, settings)
-                                : PortError{PortError::Kind::Unavailable};
+                                : PortError{PortError::Kind::Unavailable, {}};
   const bool opened = !opening.Failed();
   const std::string& error = opening.reason;
   if (cpu.trace && !device.empty()) {
@@ -199,41 +167,31 @@ bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& 
                                                    : error));
   }
   if (!opened) {
-    const bool settingsRefused = opening.kind == PortError::Kind::SettingsRefused;
     port.Close();
-    if (settingsRefused) {
-      // A device server says why it refused the line settings.
-      const std::string reason = IsNetworkDevice(device) && !error.empty() ? "\n" + error : "";
-      Message message = CommError(kSettingsFailedText);
-      message.text += reason;
-      prompter.Show(message);
-    } else if (device.empty()) {
-      ShowRemoteOpenFailure(prompter, Tr("no device is bound to this COM port"));
-    } else if (heldByCpuLink) {
-      ShowRemoteOpenFailure(
-          prompter,
+    if (opening.kind == PortError::Kind::SettingsRefused) {
+      LinkFault fault = Fault(FaultKind::PortSettingsRefused, LinkStep::Remote, error);
+      fault.network = IsNetworkDevice(device);
+      return fault;
+    }
+    if (device.empty()) return RemoteOpenFailure(Tr("no device is bound to this COM port"));
+    if (heldByCpuLink)
+      return RemoteOpenFailure(
           Fill(Translate("Remote",
                          "%1: the CPU link holds it open; disconnect first (Online / Disconnect)"),
                {device}));
-    } else {
-      ShowRemoteOpenFailure(prompter, error.empty() ? device : error);
-    }
-    return false;
+    return RemoteOpenFailure(error.empty() ? device : error);
   }
   // Stale bytes must not be taken for the answer to this request.
   if (!port.DiscardOutput() || !port.DiscardInput()) {
     if (cpu.trace) cpu.trace->Note(PortClosedNote(device));
     port.Close();
-    prompter.Show(CommError(kFlushFailedText));
-    return false;
+    return Fault(FaultKind::PortSystemError, LinkStep::Remote);
   }
-  return true;
+  return NoFault();
 }
 
-void ShowRemoteOpenFailure(Prompter& prompter, const std::string& reason) {
-  Message message = CommError(kOpenFailedText);
-  if (!reason.empty()) message.text += "\n" + reason;
-  prompter.Show(message);
+LinkFault RemoteOpenFailure(const std::string& reason) {
+  return Fault(FaultKind::PortUnavailable, LinkStep::Remote, reason);
 }
 
 RemoteWait ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, uint32_t timeoutMs,
@@ -256,38 +214,38 @@ RemoteWait ReadWithTimeout(Port& port, Clock& clock, uint8_t* buffer, size_t n, 
   }
 }
 
-std::optional<Message> CheckRemoteAnswer(const uint8_t* answer, size_t count) {
-  if (count < 5 || answer[0] != kRemoteAck) return Info(kCommErrorTitle, Tr(kDamagedText));
-  if (answer[count - 1] != ByteSum({answer, count - 1})) {
-    return Info(kCommErrorTitle, Tr(kBccText));
-  }
+LinkFault CheckRemoteAnswer(const uint8_t* answer, size_t count) {
+  if (count < 5 || answer[0] != kRemoteAck)
+    return Fault(FaultKind::UnknownAnswer, LinkStep::Remote);
+  if (answer[count - 1] != ByteSum({answer, count - 1}))
+    return Fault(FaultKind::DamagedAnswer, LinkStep::Remote);
   if (answer[4] != 0) {
-    char code[8];
-    std::snprintf(code, sizeof code, "%02X", answer[4]);
-    return Info(kNakTitle, Fill(Translate("Remote", "Error Code 0x%1가 수신 되었습니다."), {code}));
+    LinkFault fault = Fault(FaultKind::Nak, LinkStep::Remote);
+    fault.code = answer[4];
+    return fault;
   }
-  return std::nullopt;
+  return NoFault();
 }
 
-bool RemoteWrite(RemoteLink& link, const RemoteSettings& settings) {
+LinkFault RemoteWrite(RemoteLink& link, const RemoteSettings& settings) {
   const auto request = BuildRemoteWriteRequest(settings);
   std::array<uint8_t, kRemoteWriteAnswerSize> answer{};
-  if (!Exchange(link, request.data(), request.size(), answer.data(), answer.size())) return false;
-  link.prompter.Show(Info(kWriteDoneTitle, Tr(kWriteDoneText)));
-  return true;
+  LinkFault fault = Exchange(link, request.data(), request.size(), answer.data(), answer.size());
+  if (!fault.Failed()) link.events.Noticed(LinkNotice::RemoteWritten);
+  return fault;
 }
 
-std::optional<RemoteSettings> RemoteRead(RemoteLink& link,
-                                         const std::function<void(const RemoteSettings&)>& show) {
+RemoteReadResult RemoteRead(RemoteLink& link,
+                            const std::function<void(const RemoteSettings&)>& show) {
   const auto request = BuildRemoteReadRequest();
   std::array<uint8_t, kRemoteReadAnswerSize> answer{};
-  if (!Exchange(link, request.data(), request.size(), answer.data(), answer.size())) {
-    return std::nullopt;
-  }
-  const RemoteSettings settings = ParseRemoteReadAnswer(answer.data(), answer.size());
-  if (show) show(settings);
-  link.prompter.Show(Info(kReadDoneTitle, Tr(kReadDoneText)));
-  return settings;
+  RemoteReadResult result{
+      Exchange(link, request.data(), request.size(), answer.data(), answer.size()), {}};
+  if (result.fault.Failed()) return result;
+  result.settings = ParseRemoteReadAnswer(answer.data(), answer.size());
+  if (show) show(*result.settings);
+  link.events.Noticed(LinkNotice::RemoteRead);
+  return result;
 }
 
 }  // namespace kora

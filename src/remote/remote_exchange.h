@@ -14,7 +14,8 @@
 #include "image/byte_sum.h"
 #include "link/clock.h"
 #include "link/cpu_connection.h"
-#include "model/prompter.h"
+#include "link/link_fault.h"
+#include "model/message.h"
 #include "port/port.h"
 
 namespace kora {
@@ -75,15 +76,14 @@ RemoteFieldCheck CheckRemoteFields(const RemoteFields& fields);
 // The device of the CPU link's port entry, or "" when the entry is out of range.
 std::string RemoteDevice(const CpuConnection& cpu);
 
-// Opens the device at 56000 baud with both queues emptied. On failure it shows
-// its message without an owner and leaves the port closed. Refused at once when
-// the CPU link holds the same device open: the device is already in use.
-bool OpenRemotePort(Port& port, const std::string& device, const CpuConnection& cpu,
-                    Prompter& prompter);
+// Opens the device at 56000 baud with both queues emptied; a failure leaves
+// the port closed. Refused at once when the CPU link holds the same device
+// open: the device is already in use.
+LinkFault OpenRemotePort(Port& port, const std::string& device, const CpuConnection& cpu);
 
-// "통신 포트 열기 실패", with the device and the system's reason on a second
-// line when given.
-void ShowRemoteOpenFailure(Prompter& prompter, const std::string& reason = {});
+// The port did not open ("통신 포트 열기 실패"), with the device and the
+// system's reason on a second line when given.
+LinkFault RemoteOpenFailure(const std::string& reason = {});
 
 // How a wait for the answer ended: Answered once n bytes are in the buffer;
 // TimedOut when more than timeoutMs passed first; DeviceGone at once when the
@@ -94,27 +94,26 @@ enum class RemoteWait { Answered, TimedOut, DeviceGone };
                                          uint32_t timeoutMs, size_t* received = nullptr);
 
 // The answer checks in their order: the start byte, the block check, the error
-// code. Returns the message to show, or nothing when the answer is good.
-std::optional<Message> CheckRemoteAnswer(const uint8_t* answer, size_t count);
+// code. No fault when the answer is good.
+LinkFault CheckRemoteAnswer(const uint8_t* answer, size_t count);
 
 // One Write or Read: opens the port, sends the request, waits for the answer,
-// checks it, closes the port on every way out and shows the outcome.
+// checks it, closes the port on every way out and tells the outcome.
 struct RemoteLink {
   Port& port;
   Clock& clock;
   std::string device;
   const CpuConnection& cpu;
-  Prompter& prompter;
+  LinkEvents& events;
 };
 
-// The messages a Write and a Read end with when they went through.
-extern const char kWriteDoneText[];
-extern const char kReadDoneText[];
-
-bool RemoteWrite(RemoteLink& link, const RemoteSettings& settings);
-// The values read, or nothing after a failure (its message shown). show puts
-// the values in the fields before the completion message appears.
-std::optional<RemoteSettings> RemoteRead(
-    RemoteLink& link, const std::function<void(const RemoteSettings&)>& show = {});
+LinkFault RemoteWrite(RemoteLink& link, const RemoteSettings& settings);
+struct [[nodiscard]] RemoteReadResult {
+  LinkFault fault;
+  std::optional<RemoteSettings> settings;  // none after a fault
+};
+// show puts the values in the fields before the completion is told.
+RemoteReadResult RemoteRead(RemoteLink& link,
+                            const std::function<void(const RemoteSettings&)>& show = {});
 
 }  // namespace kora

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <optional>
 
+#include "link/trace.h"
 #include "link/transfer_session.h"
 #include "model/model.h"
 #include "port/locking_port.h"
@@ -15,12 +16,14 @@
 namespace kora {
 
 RemoteSettingDialog::RemoteSettingDialog(QWidget* owner, const CpuConnection& cpu,
-                                         Prompter& prompter, RemotePortFactory makePort,
-                                         Clock& clock, TransferSession* line)
+                                         Prompter& prompter, LinkEvents& events,
+                                         RemotePortFactory makePort, Clock& clock,
+                                         TransferSession* line)
     : QDialog(owner),
       ui_(std::make_unique<Ui::RemoteSettingDialog>()),
       cpu_(cpu),
       prompter_(prompter),
+      events_(events),
       makePort_(std::move(makePort)),
       clock_(clock),
       line_(line) {
@@ -93,11 +96,11 @@ void RemoteSettingDialog::Read() {
   if (Refused(claim)) return;
   std::unique_ptr<Port> port = makePort_ ? makePort_() : nullptr;
   if (!port) {
-    ShowRemoteOpenFailure(prompter_);
+    events_.Faulted(RemoteOpenFailure());
     return;
   }
-  RemoteLink link{*port, clock_, RemoteDevice(cpu_), cpu_, prompter_};
-  RemoteRead(link, [this](const RemoteSettings& settings) { ShowSettings(settings); });
+  RemoteLink link{*port, clock_, RemoteDevice(cpu_), cpu_, events_};
+  (void)RemoteRead(link, [this](const RemoteSettings& settings) { ShowSettings(settings); });
 }
 
 void RemoteSettingDialog::Write() {
@@ -121,22 +124,23 @@ void RemoteSettingDialog::Write() {
   if (Refused(claim)) return;
   std::unique_ptr<Port> port = makePort_ ? makePort_() : nullptr;
   if (!port) {
-    ShowRemoteOpenFailure(prompter_);
+    events_.Faulted(RemoteOpenFailure());
     return;
   }
-  RemoteLink link{*port, clock_, RemoteDevice(cpu_), cpu_, prompter_};
-  RemoteWrite(link, check.settings);
+  RemoteLink link{*port, clock_, RemoteDevice(cpu_), cpu_, events_};
+  (void)RemoteWrite(link, check.settings);
 }
 
-void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter,
+void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter, LinkEvents& events,
                       TransferSession& line) {
   // The exchanges go to the trace as the CPU link's do.
   if (!cpu.trace) cpu.trace = EnvironmentTrace();
   SteadyClock clock;
   RemoteSettingDialog dialog(
-      owner, cpu, prompter, [] { return MakeLockingPort(WaitMode::EventLoop); }, clock, &line);
+      owner, cpu, prompter, events, [] { return MakeLockingPort(WaitMode::EventLoop); }, clock,
+      &line);
   dialog.exec();
-  ReportEnvironmentTraceProblem(prompter);
+  if (const std::optional<Message> problem = EnvironmentTraceProblem()) prompter.Show(*problem);
 }
 
 }  // namespace kora

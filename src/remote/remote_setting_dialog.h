@@ -19,8 +19,9 @@ namespace kora {
 class Prompter;
 class TransferSession;
 
-// Command 421, the Remote Setting dialog; its exchanges hold the line.
-void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter,
+// Command 421, the Remote Setting dialog; its exchanges hold the line and
+// tell their outcome through events.
+void RunRemoteSetting(QWidget* owner, CpuConnection& cpu, Prompter& prompter, LinkEvents& events,
                       TransferSession& line);
 
 // A fresh, closed port for each Read or Write.
@@ -32,7 +33,8 @@ class RemoteSettingDialog : public QDialog {
  public:
   // With a line, a Read or Write is refused while another operation holds it.
   RemoteSettingDialog(QWidget* owner, const CpuConnection& cpu, Prompter& prompter,
-                      RemotePortFactory makePort, Clock& clock, TransferSession* line = nullptr);
+                      LinkEvents& events, RemotePortFactory makePort, Clock& clock,
+                      TransferSession* line = nullptr);
   ~RemoteSettingDialog() override;
 
   RemoteFields Fields() const;
@@ -44,6 +46,7 @@ class RemoteSettingDialog : public QDialog {
   std::unique_ptr<Ui::RemoteSettingDialog> ui_;
   const CpuConnection& cpu_;
   Prompter& prompter_;
+  LinkEvents& events_;
   RemotePortFactory makePort_;
   Clock& clock_;
   TransferSession* line_;

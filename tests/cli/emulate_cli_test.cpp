@@ -350,6 +350,8 @@ TEST_F(EmulateCli, RefusesWhatItCannotUse) {
       {{"--udp", "0", "--memory", list}, "not a JSON object"},
       {{"--udp", "0", "--group", "NONE"}, "the project has no group 'NONE'"},
       {{"--connect", "udp:127.0.0.1:1"}, "is not tcp:HOST:PORT"},
+      {{"--udp", "0", "--save-memory", "/nonexistent/saved.json"},
+       "--save-memory /nonexistent/saved.json: No such file or directory"},
   };
   for (const Row& row : rows) {
     std::vector<std::string> arguments = {"emulate", project_};

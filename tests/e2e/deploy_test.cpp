@@ -108,21 +108,29 @@ TEST(Deploy, ASimulatorThatEndsFailsOnlyItsTarget) {
 }
 
 // A module that refuses the disconnect after taking the write: that target
-// fails, as kora write does, and the one on the other line is written.
+// fails with the refusal, as kora write does, verified or not, and the one on
+// the other line is written.
 TEST(Deploy, ARefusedDisconnectFailsItsTarget) {
-  test::SimProcess refusing({"--fault", "disconnect:nak=01@1"});
-  test::SimProcess plain;
-  const std::string dir = refusing.Dir();
-  WriteProject(dir, test::ProjectBuilder().group("G").build(), "plant.kor");
-  const std::string plan =
-      WritePlan(dir, {Target(refusing.Device(), 0), Target(plain.Device(), 0)});
-  const auto result = test::RunKora({"deploy", plan});
-  EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_NE(result.err.find(plain.Device() + " slot 0: written\n"), std::string::npos)
-      << result.err;
-  EXPECT_NE(result.err.find(refusing.Device() + " slot 0: "), std::string::npos) << result.err;
-  EXPECT_EQ(result.err.find(refusing.Device() + " slot 0: written"), std::string::npos)
-      << result.err;
+  for (const bool verify : {false, true}) {
+    test::SimProcess refusing({"--fault", "disconnect:nak=01@1"});
+    test::SimProcess plain;
+    const std::string dir = refusing.Dir();
+    WriteProject(dir, test::ProjectBuilder().group("G").build(), "plant.kor");
+    const std::string plan =
+        WritePlan(dir, {Target(refusing.Device(), 0), Target(plain.Device(), 0)});
+    std::vector<std::string> args = {"deploy", plan};
+    if (verify) args.push_back("--verify");
+    const auto result = test::RunKora(args);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(
+        result.err.find(plain.Device() + (verify ? " slot 0: verified\n" : " slot 0: written\n")),
+        std::string::npos)
+        << result.err;
+    EXPECT_NE(
+        result.err.find(refusing.Device() + " slot 0: Response NAK: Error Message 0x01 occured \n"),
+        std::string::npos)
+        << result.err;
+  }
 }
 
 // With verify, what was written is read back and compared: a module that

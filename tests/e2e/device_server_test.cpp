@@ -22,6 +22,7 @@
 #include "link/connection.h"
 #include "link/transfer.h"
 #include "missing_tool.h"
+#include "online/line_messages.h"
 #include "port/locking_port.h"
 #include "project_builder.h"
 #include "project_files.h"
@@ -92,23 +93,24 @@ TEST_F(DeviceServer, EventLoopWaitsLetTimersRun) {
   cpu.devices[0] = server.Rfc2217();
   cpu.makePort = [] { return MakeLockingPort(WaitMode::EventLoop); };
   RecordingPrompter prompter;
+  PromptedLine events(prompter);
   int ticks = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
   timer.start(5);
-  ASSERT_TRUE(ConnectCpu(cpu, prompter, nullptr));
+  ASSERT_FALSE(ConnectCpu(cpu, events, nullptr).Failed());
   std::vector<uint8_t> image(600, 0xFF);
   TransferWatcher watcher;
-  EXPECT_TRUE(SendImage(cpu, prompter, watcher, 0, DataKind::BasicParameters, image));
-  EXPECT_TRUE(DisconnectCpu(cpu, prompter));
+  EXPECT_FALSE(SendImage(cpu, events, watcher, 0, DataKind::BasicParameters, image).Failed());
+  EXPECT_TRUE(DisconnectCpu(cpu, events).done);
   EXPECT_GT(ticks, 10);
 
   auto port = MakeLockingPort(WaitMode::EventLoop);
   SteadyClock clock;
-  RemoteLink link{*port, clock, server.Rfc2217(), cpu, prompter};
+  RemoteLink link{*port, clock, server.Rfc2217(), cpu, events};
   const RemoteSettings written{63, 0, 0xFFFF, 2, 6};
-  ASSERT_TRUE(RemoteWrite(link, written)) << prompter.shown.back().text;
-  EXPECT_EQ(RemoteRead(link), written) << prompter.shown.back().text;
+  ASSERT_TRUE(!RemoteWrite(link, written).Failed()) << prompter.shown.back().text;
+  EXPECT_EQ(RemoteRead(link).settings, written) << prompter.shown.back().text;
 }
 
 // The remote setting asks the server for 56000 baud, and the line runs at it;

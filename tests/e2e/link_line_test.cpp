@@ -7,6 +7,7 @@
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/transfer.h"
+#include "online/line_messages.h"
 #include "port/locking_port.h"
 #include "project_builder.h"
 #include "sim_process.h"
@@ -21,6 +22,7 @@ struct Line {
   }
   CpuConnection cpu;
   RecordingPrompter prompter;
+  PromptedLine events{prompter};
 };
 
 std::vector<std::string> Texts(const RecordingPrompter& prompter) {
@@ -37,9 +39,9 @@ QCoreApplication app(argc, argv);
 TEST(LinkLine, ConnectAndDisconnect) {
   test::SimProcess sim;
   Line line(sim);
-  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr))
+  ASSERT_TRUE(!ConnectCpu(line.cpu, line.events, nullptr).Failed())
       << ::testing::PrintToString(Texts(line.prompter));
-  EXPECT_TRUE(DisconnectCpu(line.cpu, line.prompter));
+  EXPECT_TRUE(DisconnectCpu(line.cpu, line.events).done);
   EXPECT_FALSE(line.cpu.IsOpen());
   EXPECT_EQ(Texts(line.prompter), std::vector<std::string>{"Connect: Connection is completed."});
   EXPECT_EQ(sim.Requests(), (std::vector<std::string>{"<STX>yCFF48<ETX>", "<STX>yDFF49<ETX>"}));
@@ -49,12 +51,12 @@ TEST(LinkLine, RedundantCpuIsSelectedFirst) {
   test::SimProcess sim;
   Line line(sim);
   line.cpu.mode = CpuMode::RedundancyA;
-  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, [](CpuMode& mode) {
-    mode = CpuMode::RedundancyB;
-    return true;
-  }));
+  ASSERT_TRUE(!ConnectCpu(line.cpu, line.events, [](CpuMode& mode) {
+                 mode = CpuMode::RedundancyB;
+                 return true;
+               }).Failed());
   EXPECT_EQ(line.cpu.connectedMode, CpuMode::RedundancyB);
-  DisconnectCpu(line.cpu, line.prompter);
+  (void)DisconnectCpu(line.cpu, line.events);
   EXPECT_EQ(sim.Requests(),
             (std::vector<std::string>{"<STX>v1A7<ETX>", "<STX>yCFF48<ETX>", "<STX>yDFF49<ETX>"}));
 }
@@ -70,14 +72,14 @@ struct CancelAt : TransferWatcher {
 TEST(LinkLine, CancelSendsTheAbortAndTheNextExchangeIsClean) {
   test::SimProcess sim;
   Line line(sim);
-  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr));
+  ASSERT_TRUE(!ConnectCpu(line.cpu, line.events, nullptr).Failed());
   std::vector<uint8_t> image(200, 0x11);
   CancelAt watcher(3);
-  EXPECT_EQ(SendImage(line.cpu, line.prompter, watcher, 4, DataKind::FrameData, image), 0);
+  EXPECT_EQ(!SendImage(line.cpu, line.events, watcher, 4, DataKind::FrameData, image).Failed(), 0);
   // As when the user disconnects a moment later: the abort's answer waits in
   // the receive queue and must not be taken for the answer to the disconnect.
   ASSERT_TRUE(line.cpu.port->WaitForBytes(3000));
-  EXPECT_TRUE(DisconnectCpu(line.cpu, line.prompter));
+  EXPECT_TRUE(DisconnectCpu(line.cpu, line.events).done);
   EXPECT_EQ(Texts(line.prompter), std::vector<std::string>{"Connect: Connection is completed."});
   const auto requests = sim.Requests();
   ASSERT_EQ(requests.size(), 5u);
@@ -91,21 +93,22 @@ TEST(LinkLine, EventLoopWaitsAnswerToo) {
   test::SimProcess sim({"--baud", "38400"});
   Line line(sim);
   line.cpu.makePort = [] { return MakeLockingPort(WaitMode::EventLoop); };
-  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr));
+  ASSERT_TRUE(!ConnectCpu(line.cpu, line.events, nullptr).Failed());
   std::vector<uint8_t> image(130, 0x22);
   TransferWatcher watcher;
-  EXPECT_EQ(SendImage(line.cpu, line.prompter, watcher, 0, DataKind::BasicParameters, image), 1);
-  EXPECT_TRUE(DisconnectCpu(line.cpu, line.prompter));
+  EXPECT_EQ(
+      !SendImage(line.cpu, line.events, watcher, 0, DataKind::BasicParameters, image).Failed(), 1);
+  EXPECT_TRUE(DisconnectCpu(line.cpu, line.events).done);
   EXPECT_EQ(Texts(line.prompter), std::vector<std::string>{"Connect: Connection is completed."});
 }
 
 TEST(LinkLine, ALineThatGoesAwayEndsTheExchange) {
   test::SimProcess sim;
   Line line(sim);
-  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr));
+  ASSERT_TRUE(!ConnectCpu(line.cpu, line.events, nullptr).Failed());
   sim.Stop();
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(DisconnectCpu(line.cpu, line.prompter));
+  EXPECT_TRUE(DisconnectCpu(line.cpu, line.events).done);
   // Ends at once rather than polling the dead line until the limit.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
   EXPECT_FALSE(line.cpu.IsOpen());
@@ -140,7 +143,7 @@ TEST_P(DeviceGone, DuringATransferTheLineIsDisconnected) {
   Line line(sim);
   const GoneCase c = GetParam();
   line.cpu.makePort = [c] { return MakeLockingPort(c.mode); };
-  ASSERT_TRUE(ConnectCpu(line.cpu, line.prompter, nullptr));
+  ASSERT_TRUE(!ConnectCpu(line.cpu, line.events, nullptr).Failed());
   test::ProjectBuilder builder;
   builder.group("G1");
   for (int f = 0; f < 8; ++f) builder.send("S" + std::to_string(f)).constHex("0102030405060708");
@@ -150,18 +153,19 @@ TEST_P(DeviceGone, DuringATransferTheLineIsDisconnected) {
   EndSimulatorAt watcher(sim, 4);
   const auto start = std::chrono::steady_clock::now();
   if (c.reading) {
-    ASSERT_TRUE(SendImage(line.cpu, line.prompter, plain, 1, DataKind::FrameData, image));
+    ASSERT_TRUE(!SendImage(line.cpu, line.events, plain, 1, DataKind::FrameData, image).Failed());
     Selection selection;
     EXPECT_FALSE(
-        ReceiveImage(line.cpu, line.prompter, watcher, project, selection, 1, DataKind::FrameData)
+        ReceiveImage(line.cpu, line.events, watcher, project, selection, 1, DataKind::FrameData)
             .ok);
   } else {
-    EXPECT_FALSE(SendImage(line.cpu, line.prompter, watcher, 1, DataKind::FrameData, image));
+    EXPECT_FALSE(
+        !SendImage(line.cpu, line.events, watcher, 1, DataKind::FrameData, image).Failed());
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_FALSE(line.cpu.IsOpen());
   EXPECT_EQ(CpuLabelText(line.cpu), "") << "the status shows no CPU";
-  EXPECT_TRUE(DisconnectCpu(line.cpu, line.prompter));
+  EXPECT_TRUE(DisconnectCpu(line.cpu, line.events).done);
   EXPECT_EQ(Texts(line.prompter),
             (std::vector<std::string>{
                 "Connect: Connection is completed.",
@@ -181,7 +185,8 @@ TEST(LinkLine, MissingDeviceIsReported) {
   CpuConnection cpu;
   cpu.devices[0] = "/dev/kora-no-such-device";
   RecordingPrompter prompter;
-  EXPECT_FALSE(ConnectCpu(cpu, prompter, nullptr));
+  PromptedLine events(prompter);
+  EXPECT_FALSE(!ConnectCpu(cpu, events, nullptr).Failed());
   EXPECT_EQ(Texts(prompter), std::vector<std::string>{"Communication Error: Can't open port\n"
                                                       "/dev/kora-no-such-device: no such device"});
 }

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <chrono>
+#include <optional>
 #include <thread>
 
+#include "online/line_messages.h"
 #include "port/locking_port.h"
 #include "remote/remote_exchange.h"
 #include "sim_process.h"
@@ -25,12 +29,13 @@ TEST(RemoteEndToEnd, WriteThenReadBack) {
   SteadyClock clock;
   CpuConnection cpu;
   RecordingPrompter prompter;
-  RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
-  EXPECT_EQ(RemoteRead(link), (RemoteSettings{9, 8, 700, 7, 265}));
+  PromptedLine events{prompter};
+  RemoteLink link{*port, clock, sim.Device(), cpu, events};
+  EXPECT_EQ(RemoteRead(link).settings, (RemoteSettings{9, 8, 700, 7, 265}));
   prompter.shown.clear();
   const RemoteSettings written{21, 5, 750, 0, 3};
-  ASSERT_TRUE(RemoteWrite(link, written));
-  const auto read = RemoteRead(link);
+  ASSERT_TRUE(!RemoteWrite(link, written).Failed());
+  const auto read = RemoteRead(link).settings;
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, written);
   ASSERT_EQ(prompter.shown.size(), 2u);
@@ -59,8 +64,9 @@ TEST(RemoteEndToEnd, EachFaultMeetsItsMessage) {
     SteadyClock clock;
     CpuConnection cpu;
     RecordingPrompter prompter;
-    RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
-    EXPECT_FALSE(RemoteRead(link)) << c.name;
+    PromptedLine events{prompter};
+    RemoteLink link{*port, clock, sim.Device(), cpu, events};
+    EXPECT_FALSE(RemoteRead(link).settings) << c.name;
     ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
     EXPECT_EQ(prompter.shown[0].title, c.title) << c.name;
     EXPECT_EQ(prompter.shown[0].text, c.text) << c.name;
@@ -82,14 +88,15 @@ TEST(RemoteEndToEnd, ADeviceGoneEndsTheWaitAtOnce) {
     SteadyClock clock;
     CpuConnection cpu;
     RecordingPrompter prompter;
-    RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
+    PromptedLine events{prompter};
+    RemoteLink link{*port, clock, sim.Device(), cpu, events};
     std::chrono::steady_clock::time_point ended;
     std::thread ender([&sim, &ended] {
       sim.WaitForRequests(1, 2000);
       sim.Stop();
       ended = std::chrono::steady_clock::now();
     });
-    EXPECT_FALSE(RemoteRead(link));
+    EXPECT_FALSE(RemoteRead(link).settings);
     const auto returned = std::chrono::steady_clock::now();
     ender.join();
     EXPECT_LT(returned - ended, std::chrono::milliseconds(500));
@@ -110,9 +117,10 @@ TEST(RemoteEndToEnd, RefusedWhileCpuLinkHoldsTheDevice) {
   auto port = MakeLockingPort(WaitMode::Blocking);
   SteadyClock clock;
   RecordingPrompter prompter;
-  RemoteLink link{*port, clock, sim.Device(), cpu, prompter};
+  PromptedLine events{prompter};
+  RemoteLink link{*port, clock, sim.Device(), cpu, events};
   const uint32_t start = clock.NowMs();
-  EXPECT_FALSE(RemoteWrite(link, RemoteSettings{}));
+  EXPECT_FALSE(!RemoteWrite(link, RemoteSettings{}).Failed());
   EXPECT_LT(clock.NowMs() - start, 1000u) << "refused at once";
   ASSERT_EQ(prompter.shown.size(), 1u);
   EXPECT_EQ(prompter.shown[0].text, "통신 포트 열기 실패\n" + sim.Device() +
@@ -151,12 +159,34 @@ TEST(RemoteEndToEnd, KoraRemoteCommand) {
   EXPECT_EQ(refused.err, "Editing Error: Editing Error : the self station takes 0 to 63.\n");
 }
 
+// kora words each failure in English, and --json gives the same words.
 TEST(RemoteEndToEnd, KoraRemoteFailureExitsWithOne) {
-  SimProcess sim({"--remote-fault", "error=0x11"});
-  const auto read = RunKora({"remote", "read", "--port", sim.Device()});
-  EXPECT_EQ(read.exitCode, 1);
-  EXPECT_EQ(read.err, "Response NAK: Error Code 0x11 was received.\n");
-  EXPECT_TRUE(read.out.empty());
+  struct Case {
+    const char* fault;  // none: no such device
+    std::string told;
+  } const cases[] = {
+      {"error=0x11", "Response NAK: Error Code 0x11 was received."},
+      {"bad-start", "Communication Error: The data is damaged!"},
+      {"bad-bcc", "Communication Error: BCC is incorrect. "},
+      {"silent", "No Response: No response in time."},
+      {nullptr, "Communication Error: Can't open port\n/dev/kora-no-such-device: no such device"},
+  };
+  for (const Case& c : cases) {
+    std::optional<SimProcess> sim;
+    if (c.fault) sim.emplace(std::vector<std::string>{"--remote-fault", c.fault});
+    const std::string device = sim ? sim->Device() : "/dev/kora-no-such-device";
+    const auto read = RunKora({"remote", "read", "--port", device});
+    EXPECT_EQ(read.exitCode, 1) << c.told;
+    EXPECT_EQ(read.err, c.told + "\n");
+    EXPECT_TRUE(read.out.empty()) << c.told;
+    if (c.fault && std::string(c.fault) == "silent") continue;
+    const auto json = RunKora({"remote", "read", "--json", "--port", device});
+    EXPECT_EQ(json.err, c.told + "\n");
+    const QJsonObject answer =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(answer["error"].toString().toStdString(), c.told) << json.out;
+    EXPECT_EQ(answer["step"].toString(), "read") << json.out;
+  }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "model/i18n.h"
 #include "online/com_port_dialog.h"
 #include "online/differences_dialog.h"
+#include "online/line_messages.h"
 #include "online/select_cpu_dialog.h"
 #include "online/transfer_dialog.h"
 #include "online/transfer_progress_dialog.h"
@@ -72,13 +73,14 @@ QStringList MenuTitles(const QMainWindow& window) {
 // The remote setting's own messages read the same in both languages.
 void ExpectRemoteMessagesAsTheModuleTool() {
   const uint8_t damaged[8] = {0x15};
-  const auto refusal = CheckRemoteAnswer(damaged, sizeof damaged);
+  const auto refusal = LinkFaultMessage(CheckRemoteAnswer(damaged, sizeof damaged));
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->title, "통신 에러");
   EXPECT_EQ(refusal->text, "손상된 데이타입니다!");
   uint8_t nak[8] = {0x06, 0, 0, 0, 0x03};
   nak[7] = 0x06 + 0x03;
-  EXPECT_EQ(CheckRemoteAnswer(nak, sizeof nak)->text, "Error Code 0x03가 수신 되었습니다.");
+  EXPECT_EQ(LinkFaultMessage(CheckRemoteAnswer(nak, sizeof nak))->text,
+            "Error Code 0x03가 수신 되었습니다.");
 }
 
 // Run once under LANG=C and once under LANG=ko_KR.UTF-8 (see app.cmake), with
@@ -309,6 +311,7 @@ struct Fixture {
                         .build();
   Selection selection;
   RecordingPrompter prompter;
+  PromptedLine events{prompter};
   CpuConnection cpu;
   TransferSession session;
   SteadyClock clock;
@@ -383,7 +386,7 @@ const DialogCase kDialogs[] = {
     {"RemoteSetting",
      [](Fixture& f) {
        return std::make_unique<RemoteSettingDialog>(
-           nullptr, f.cpu, f.prompter, [] { return std::unique_ptr<Port>(); }, f.clock);
+           nullptr, f.cpu, f.prompter, f.events, [] { return std::unique_ptr<Port>(); }, f.clock);
      }},
     {"EmulateModule",
      [](Fixture& f) {

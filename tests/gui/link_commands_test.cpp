@@ -23,6 +23,7 @@
 #include "image/project_file.h"
 #include "link/transfer_choices.h"
 #include "model/i18n.h"
+#include "online/line_messages.h"
 #include "online/online_dialogs.h"
 #include "online/transfer_dialog.h"
 #include "online/transfer_progress_dialog.h"
@@ -592,9 +593,9 @@ TEST(WriteCommand, EverythingPressedDuringATransferStartsNothing) {
         QTest::mouseClick(cancel, Qt::LeftButton);
         dialogStayed = dialog->isVisible();
         // A second start from elsewhere is refused as well.
+        PromptedLine events(editor.prompter);
         EXPECT_EQ(
-            editor.workspace.line.Write(editor.workspace.Job(), TransferTarget{}, editor.prompter)
-                .outcome,
+            editor.workspace.line.Write(editor.workspace.Job(), TransferTarget{}, events).outcome,
             TransferOutcome::Refused);
       });
     };

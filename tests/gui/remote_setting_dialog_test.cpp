@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "find_widget.h"
+#include "online/line_messages.h"
 #include "port/port_proxy.h"
 #include "port/scripted_port.h"
 #include "project_builder.h"
@@ -28,7 +29,7 @@ class RemoteSettingDialogTest : public ::testing::Test {
   }
   std::unique_ptr<RemoteSettingDialog> Open() {
     return std::make_unique<RemoteSettingDialog>(
-        nullptr, cpu, prompter,
+        nullptr, cpu, prompter, events,
         [this] {
           ++portsMade;
           return std::make_unique<PortProxy>(port);
@@ -44,6 +45,7 @@ class RemoteSettingDialogTest : public ::testing::Test {
   ScriptedPort port{clock, ScriptedPort::Framing::EachWrite};
   CpuConnection cpu;
   RecordingPrompter prompter;
+  PromptedLine events{prompter};
   int portsMade = 0;
 };
 

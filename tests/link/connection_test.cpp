@@ -14,7 +14,7 @@ TEST(Connect, SingleSendsTheConnectRequestFirst) {
   test::LinkFixture f;
   f.peer.Answer(kAckY);
   bool asked = false;
-  EXPECT_TRUE(ConnectCpu(f.cpu, f.prompter, [&](CpuMode&) { return asked = true; }));
+  EXPECT_TRUE(test::Ok(ConnectCpu(f.cpu, f.events, [&](CpuMode&) { return asked = true; })));
   EXPECT_FALSE(asked);
   EXPECT_EQ(f.peer.written, "\x02yCFF48\x03");
   EXPECT_EQ(f.peer.openedDevice, "/dev/ttyS0");
@@ -40,11 +40,11 @@ TEST(Connect, RedundantSelectsTheCpuFirst) {
     f.peer.Answer("\x06v76\x04");
     f.peer.Answer(kAckY);
     CpuMode offered = CpuMode::Single;
-    EXPECT_TRUE(ConnectCpu(f.cpu, f.prompter, [&](CpuMode& mode) {
+    EXPECT_TRUE(test::Ok(ConnectCpu(f.cpu, f.events, [&](CpuMode& mode) {
       offered = mode;
       mode = c.chosen;
       return true;
-    })) << c.name;
+    }))) << c.name;
     EXPECT_EQ(offered, CpuMode::RedundancyA) << c.name;
     EXPECT_EQ(f.peer.written, c.line) << c.name;
     EXPECT_EQ(f.cpu.connectedMode, c.chosen) << c.name;
@@ -86,7 +86,7 @@ TEST(Connect, FailuresLeaveThePortClosed) {
       f.peer.Silent();
     else
       f.peer.Answer(c.connectAnswer);
-    EXPECT_FALSE(ConnectCpu(f.cpu, f.prompter, [&](CpuMode&) { return !c.cancelSelect; }))
+    EXPECT_FALSE(test::Ok(ConnectCpu(f.cpu, f.events, [&](CpuMode&) { return !c.cancelSelect; })))
         << c.name;
     EXPECT_FALSE(f.cpu.IsOpen()) << c.name;
     EXPECT_FALSE(f.peer.IsOpen()) << c.name;
@@ -134,7 +134,7 @@ TEST(Disconnect, ClosesThePortWhateverTheAnswer) {
     else
       f.peer.Silent();
     f.peer.Inject("stale");
-    EXPECT_EQ(DisconnectCpu(f.cpu, f.prompter), c.disconnected) << c.name;
+    EXPECT_EQ(DisconnectCpu(f.cpu, f.events).done, c.disconnected) << c.name;
     EXPECT_EQ(f.peer.written, "\x02yDFF49\x03") << c.name;
     EXPECT_EQ(f.prompter.shown, c.shown) << c.name;
     EXPECT_EQ(f.cpu.IsOpen(), c.closeFails) << c.name;

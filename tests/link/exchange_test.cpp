@@ -61,10 +61,11 @@ TEST(Exchange, TimeLimitCountsFromTheRequest) {
     } else {
       f.peer.Answer(answer, c.eotAtMs);
     }
-    const bool ok =
-        c.stop
-            ? AckExchange(f.cpu, f.prompter, StopBody(0), 'z', kExchangeLimitMs, "Time Out Error")
-            : AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText);
+    const bool ok = c.stop
+                        ? test::Passed(f.events, AckExchange(f.cpu, StopBody(0), 'z',
+                                                             kExchangeLimitMs, LinkStep::Stop))
+                        : test::Passed(f.events, AckExchange(f.cpu, ConnectBody(), 'y',
+                                                             kExchangeLimitMs, LinkStep::Connect));
     EXPECT_EQ(ok, c.accepted) << c.name;
     if (c.accepted) {
       EXPECT_TRUE(f.prompter.shown.empty()) << c.name;
@@ -116,8 +117,8 @@ TEST(Exchange, ConnectAnswersJudged) {
     test::LinkFixture f;
     f.OpenPort();
     f.peer.Answer(c.answer);
-    const bool ok =
-        AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText);
+    const bool ok = test::Passed(
+        f.events, AckExchange(f.cpu, ConnectBody(), 'y', kExchangeLimitMs, LinkStep::Connect));
     EXPECT_EQ(ok, c.title == nullptr) << c.name;
     if (c.title) {
       ASSERT_EQ(f.prompter.shown.size(), 1u) << c.name;
@@ -135,10 +136,12 @@ TEST(Exchange, StaleInputIsDiscardedBeforeEachRequest) {
       "01xx\x04",
       3500);
   f.peer.Answer(kAckY, 10);
-  EXPECT_FALSE(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText));
+  EXPECT_FALSE(test::Passed(
+      f.events, AckExchange(f.cpu, ConnectBody(), 'y', kExchangeLimitMs, LinkStep::Connect)));
   f.clock.Advance(1000);
   // ...and is not taken for the answer to the second.
-  EXPECT_TRUE(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText));
+  EXPECT_TRUE(test::Passed(
+      f.events, AckExchange(f.cpu, ConnectBody(), 'y', kExchangeLimitMs, LinkStep::Connect)));
   EXPECT_EQ(f.prompter.shown.size(), 1u);
 }
 
@@ -174,10 +177,11 @@ TEST(Exchange, AnAnswerOfAnotherRequestIsWaitedPast) {
     test::LinkFixture f;
     f.OpenPort();
     f.peer.script.push_back(c.reply);
-    const bool ok =
-        c.stop
-            ? AckExchange(f.cpu, f.prompter, StopBody(0), 'z', kExchangeLimitMs, "Time Out Error")
-            : AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText);
+    const bool ok = c.stop
+                        ? test::Passed(f.events, AckExchange(f.cpu, StopBody(0), 'z',
+                                                             kExchangeLimitMs, LinkStep::Stop))
+                        : test::Passed(f.events, AckExchange(f.cpu, ConnectBody(), 'y',
+                                                             kExchangeLimitMs, LinkStep::Connect));
     EXPECT_EQ(ok, c.text == nullptr) << c.name;
     if (c.text) {
       ASSERT_EQ(f.prompter.shown.size(), 1u) << c.name;
@@ -208,10 +212,12 @@ TEST(Exchange, ALineThatGoesAwayEndsTheWait) {
     f.peer.GoAway();  // the adapter is unplugged
     return ScriptedPort::Reply{};
   };
-  EXPECT_FALSE(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText));
+  EXPECT_FALSE(test::Passed(
+      f.events, AckExchange(f.cpu, ConnectBody(), 'y', kExchangeLimitMs, LinkStep::Connect)));
   EXPECT_EQ(f.clock.now, 0u) << "no waiting on a closed port";
   // The next request on the dead line is neither sent nor traced, and says so.
-  EXPECT_FALSE(AckExchange(f.cpu, f.prompter, ConnectBody(), 'y', kExchangeLimitMs, kTimeOutText));
+  EXPECT_FALSE(test::Passed(
+      f.events, AckExchange(f.cpu, ConnectBody(), 'y', kExchangeLimitMs, LinkStep::Connect)));
   EXPECT_EQ(f.peer.requests.size(), 1u);
   const Message gone =
       Info("No Response", "Time Out Error.\nDEVICE: the device is no longer available");
@@ -227,7 +233,7 @@ TEST(Exchange, OpenFailureNamesTheDeviceAndReason) {
   f.peer.failOpen = true;
   f.cpu.devices[1] = "/dev/ttyUSB0";
   f.cpu.portIndex = 1;
-  EXPECT_FALSE(OpenCpuPort(f.cpu, f.prompter));
+  EXPECT_FALSE(test::Passed(f.events, OpenCpuPort(f.cpu)));
   EXPECT_EQ(f.peer.openedDevice, "/dev/ttyUSB0");
   ASSERT_EQ(f.prompter.shown.size(), 1u);
   EXPECT_EQ(f.prompter.shown[0], (Message{MessageIcon::Warning, "Communication Error",
@@ -238,7 +244,7 @@ TEST(Exchange, OpenFailureNamesTheDeviceAndReason) {
 TEST(Exchange, LineSettingsRefusedHaveTheirOwnMessage) {
   test::LinkFixture f;
   f.peer.failSettings = true;
-  EXPECT_FALSE(OpenCpuPort(f.cpu, f.prompter));
+  EXPECT_FALSE(test::Passed(f.events, OpenCpuPort(f.cpu)));
   EXPECT_EQ(f.prompter.shown, (std::vector<Message>{{MessageIcon::Warning, "Communication Error",
                                                      "SET COMM STATE Error"}}));
   EXPECT_FALSE(f.cpu.IsOpen());
@@ -252,7 +258,8 @@ TEST(Exchange, ADeviceThatIsNoSerialLineRefusesTheLineSettings) {
   cpu.devices[0] = test::NoSerialLine(dir);
   ASSERT_FALSE(cpu.devices[0].empty());
   RecordingPrompter prompter;
-  EXPECT_FALSE(OpenCpuPort(cpu, prompter));
+  PromptedLine events(prompter);
+  EXPECT_FALSE(test::Passed(events, OpenCpuPort(cpu)));
   EXPECT_EQ(prompter.shown, (std::vector<Message>{{MessageIcon::Warning, "Communication Error",
                                                    "SET COMM STATE Error"}}));
   EXPECT_FALSE(cpu.IsOpen());
@@ -260,8 +267,8 @@ TEST(Exchange, ADeviceThatIsNoSerialLineRefusesTheLineSettings) {
 
 TEST(Exchange, OpenPortIsKept) {
   test::LinkFixture f;
-  EXPECT_TRUE(OpenCpuPort(f.cpu, f.prompter));
-  EXPECT_TRUE(OpenCpuPort(f.cpu, f.prompter));
+  EXPECT_TRUE(test::Passed(f.events, OpenCpuPort(f.cpu)));
+  EXPECT_TRUE(test::Passed(f.events, OpenCpuPort(f.cpu)));
   EXPECT_EQ(f.portsMade, 1);
 }
 

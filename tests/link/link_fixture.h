@@ -6,6 +6,7 @@
 
 #include "link/cpu_connection.h"
 #include "model/prompter.h"
+#include "online/line_messages.h"
 #include "port/port_proxy.h"
 #include "port/scripted_port.h"
 
@@ -33,6 +34,16 @@ struct LinkFixture {
   int portsMade = 0;
   CpuConnection cpu;
   RecordingPrompter prompter;
+  PromptedLine events{prompter};
 };
+
+inline bool Ok(const LinkFault& fault) {
+  return !fault.Failed();
+}
+
+// Tells a fault as the windows do: true when there was none.
+inline bool Passed(LinkEvents& events, LinkFault fault) {
+  return !Told(events, std::move(fault)).Failed();
+}
 
 }  // namespace kora::test

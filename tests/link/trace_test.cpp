@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "online/line_messages.h"
+
 namespace kora {
 namespace {
 

@@ -61,7 +61,7 @@ struct SendFixture : test::LinkFixture {
 TEST(SendImage, ParaBlockGoesInTwoWriteBlocks) {
   SendFixture f;
   const auto para = Bytes(64);
-  ASSERT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 3, DataKind::BasicParameters, para), 1);
+  ASSERT_EQ(test::Ok(SendImage(f.cpu, f.events, f.watcher, 3, DataKind::BasicParameters, para)), 1);
   ASSERT_EQ(f.peer.requests.size(), 2u);
   EXPECT_EQ(f.peer.requests[0], Framed("z2031111003C" + HexOf(para, 0, 60)));
   EXPECT_EQ(f.peer.requests[1], Framed("z20311000104" + HexOf(para, 60, 4)));
@@ -85,7 +85,7 @@ TEST(SendImage, BlockBoundaries) {
   for (const auto& c : cases) {
     SendFixture f;
     const auto image = Bytes(c.length);
-    EXPECT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 0, c.kind, image), 1) << c.name;
+    EXPECT_EQ(test::Ok(SendImage(f.cpu, f.events, f.watcher, 0, c.kind, image)), 1) << c.name;
     ASSERT_EQ(f.peer.requests.size(), c.heads.size()) << c.name;
     for (size_t i = 0; i < c.heads.size(); ++i) {
       const size_t count = std::min<size_t>(60, c.length - 60 * i);
@@ -98,7 +98,7 @@ TEST(SendImage, BlockBoundaries) {
 TEST(SendImage, SequenceWrapsAfter99) {
   SendFixture f;
   const auto image = Bytes(60 * 102);
-  ASSERT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 0, DataKind::FrameData, image), 1);
+  ASSERT_EQ(test::Ok(SendImage(f.cpu, f.events, f.watcher, 0, DataKind::FrameData, image)), 1);
   ASSERT_EQ(f.peer.requests.size(), 102u);
   std::vector<std::string> sequences;
   for (size_t i = 98; i < 102; ++i) sequences.push_back(f.peer.requests[i].substr(9, 2));
@@ -111,7 +111,7 @@ TEST(SendImage, CancelSendsOneAbortRequest) {
     SendFixture f;
     f.watcher.cancelAt = 3;  // pressed while the second block's answer was awaited
     const auto image = Bytes(200);
-    EXPECT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 1, kind, image), 0);
+    EXPECT_EQ(test::Ok(SendImage(f.cpu, f.events, f.watcher, 1, kind, image)), 0);
     ASSERT_EQ(f.peer.requests.size(), 3u);
     const std::string abort = kind == DataKind::FrameData ? "z*0144" : "z)0111";
     EXPECT_EQ(f.peer.requests[2], Framed(abort + "11023C" + HexOf(image, 120, 60)));
@@ -142,7 +142,8 @@ TEST(SendImage, AFailedAcknowledgementEndsTheTransfer) {
       f.peer.Silent();
     else
       f.peer.Answer(c.answer);
-    EXPECT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 0, DataKind::FrameData, Bytes(130)), 0)
+    EXPECT_EQ(test::Ok(SendImage(f.cpu, f.events, f.watcher, 0, DataKind::FrameData, Bytes(130))),
+              0)
         << c.name;
     EXPECT_EQ(f.peer.requests.size(), 1u) << c.name << ": no block is sent twice";
     EXPECT_EQ(f.prompter.shown, std::vector<Message>{c.message}) << c.name;
@@ -154,7 +155,7 @@ TEST(SendImage, LowerCaseCheckOfZStillMatches) {
   // Under the upper-case rule "7a" gives 0x70 | 0x2A, which is the code of "z".
   SendFixture f;
   f.peer.Answer("\x06z7a\x04");
-  EXPECT_EQ(SendImage(f.cpu, f.prompter, f.watcher, 0, DataKind::FrameData, Bytes(3)), 1);
+  EXPECT_EQ(test::Ok(SendImage(f.cpu, f.events, f.watcher, 0, DataKind::FrameData, Bytes(3))), 1);
 }
 
 TEST(SendImage, WriteBlockAnswerMayTakeTenSeconds) {
@@ -163,7 +164,7 @@ TEST(SendImage, WriteBlockAnswerMayTakeTenSeconds) {
     f.OpenPort();
     f.peer.Answer(kAckZ, at);
     RecordingWatcher watcher;
-    EXPECT_EQ(SendImage(f.cpu, f.prompter, watcher, 0, DataKind::FrameData, Bytes(3)),
+    EXPECT_EQ(test::Ok(SendImage(f.cpu, f.events, watcher, 0, DataKind::FrameData, Bytes(3))),
               at == 10000 ? 1 : 0)
         << at;
   }
@@ -173,7 +174,7 @@ TEST(StopModule, PinsTheRequestAndItsTimeOutText) {
   test::LinkFixture f;
   f.OpenPort();
   f.peer.Silent();
-  EXPECT_EQ(StopModule(f.cpu, f.prompter, TransferTarget{7}), 0);
+  EXPECT_EQ(test::Passed(f.events, StopModule(f.cpu, TransferTarget{7})), 0);
   EXPECT_EQ(f.peer.written, "\x02z1070072\x03");
   EXPECT_EQ(f.prompter.shown,
             (std::vector<Message>{{MessageIcon::Information, "No Response", "Time Out Error"}}));
@@ -192,7 +193,7 @@ std::string ReadAnswer(bool more, const std::string& data, int countField = -1, 
 struct ReceiveFixture : test::LinkFixture {
   ReceiveFixture() { OpenPort(); }
   ReceiveResult Receive(DataKind kind) {
-    return ReceiveImage(cpu, prompter, watcher, project, selection, 2, kind);
+    return ReceiveImage(cpu, events, watcher, project, selection, 2, kind);
   }
   RecordingWatcher watcher;
   Project project;
@@ -372,13 +373,14 @@ TEST(Transfers, PurgeBeforeTheFirstRequestOnly) {
   const Block para = BuildParaBlock(Parameters());
   {
     SendFixture f;
-    ASSERT_TRUE(SendImage(f.cpu, f.prompter, f.watcher, 3, DataKind::FrameData, Bytes(130)));
+    ASSERT_TRUE(
+        test::Ok(SendImage(f.cpu, f.events, f.watcher, 3, DataKind::FrameData, Bytes(130))));
     EXPECT_EQ(f.peer.requests.size(), 3u);
     EXPECT_EQ(f.peer.purgedAt, std::vector<size_t>{0});
   }
   {
     SendFixture f;
-    ASSERT_TRUE(StopModule(f.cpu, f.prompter, TransferTarget{1}));
+    ASSERT_TRUE(test::Passed(f.events, StopModule(f.cpu, TransferTarget{1})));
     EXPECT_EQ(f.peer.purgedAt, std::vector<size_t>{0});
   }
   {
@@ -390,7 +392,7 @@ TEST(Transfers, PurgeBeforeTheFirstRequestOnly) {
   }
   {
     test::LinkFixture f;
-    ASSERT_TRUE(OpenCpuPort(f.cpu, f.prompter));
+    ASSERT_TRUE(test::Passed(f.events, OpenCpuPort(f.cpu)));
     EXPECT_EQ(f.peer.purgedAt, std::vector<size_t>{0}) << "at open";
   }
 }
@@ -484,7 +486,7 @@ TEST(CompareWithModule, FramesBuiltForTheOtherAreaDiffer) {
     target.option = TransferOption::Frames;
     const CompareResult result =
         CompareWithModule({project, selection, images, f.cpu, c.asked, imageTarget, target, target},
-                          target, f.prompter, f.watcher);
+                          target, f.events, f.watcher);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(DifferenceLines(result.differences), c.differences);
   }
@@ -545,8 +547,8 @@ TEST(ReceiveImage, AQuickCompareStopsAtAHeaderThatDiffers) {
       f.peer.Answer(ReadAnswer(at + count < frame->size(), HexOf(*frame, at, count)));
     }
     FirstAnswerCheck check{BlockView(*expected), {}};
-    const ReceiveResult result = ReceiveImage(f.cpu, f.prompter, f.watcher, f.project, f.selection,
-                                              2, DataKind::FrameData, OtherLayout::Refuse, &check);
+    const ReceiveResult result = ReceiveImage(f.cpu, f.events, f.watcher, f.project, f.selection, 2,
+                                              DataKind::FrameData, OtherLayout::Refuse, &check);
     EXPECT_EQ(DifferenceLines(check.differences), c.differences) << c.name;
     EXPECT_TRUE(f.prompter.shown.empty()) << c.name;
     if (c.differences.empty()) {
@@ -580,7 +582,8 @@ TEST(TransferChoices, KeptBesideTheProjectAndReadBackWithDefaults) {
   EXPECT_FALSE(ReadTransferChoices("").has_value());
 
   TransferChoices choices;
-  choices.write = {7, kRs232PortType, TransferOption::All, true, false, false, FrameArea::Primary, "ab12"};
+  choices.write = {7,     kRs232PortType, TransferOption::All, true,
+                   false, false,          FrameArea::Primary,  "ab12"};
   choices.read.area = FrameArea::Alternate;
   choices.compare.option = TransferOption::Frames;
   ASSERT_TRUE(WriteTransferChoices(project, choices));

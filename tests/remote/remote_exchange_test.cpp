@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "online/line_messages.h"
 #include "port/scripted_port.h"
 #include "project_builder.h"
 
@@ -111,7 +112,8 @@ TEST(RemoteAnswerTest, ChecksInOrder) {
       {"good", RemoteAnswer(8), std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CheckRemoteAnswer(c.answer.data(), c.answer.size()), c.message) << c.name;
+    EXPECT_EQ(LinkFaultMessage(CheckRemoteAnswer(c.answer.data(), c.answer.size())), c.message)
+        << c.name;
   }
 }
 
@@ -121,18 +123,19 @@ class RemoteExchangeTest : public ::testing::Test {
     cpu.devices[1] = kDevice;
     cpu.portIndex = 1;
   }
-  RemoteLink Link() { return RemoteLink{port, clock, RemoteDevice(cpu), cpu, prompter}; }
+  RemoteLink Link() { return RemoteLink{port, clock, RemoteDevice(cpu), cpu, events}; }
 
   FakeClock clock;
   ScriptedPort port{clock, ScriptedPort::Framing::EachWrite};
   CpuConnection cpu;
   RecordingPrompter prompter;
+  PromptedLine events{prompter};
 };
 
 TEST_F(RemoteExchangeTest, WriteSendsRequestAndReportsCompletion) {
   port.Answer(RemoteAnswer(8));
   auto link = Link();
-  EXPECT_TRUE(RemoteWrite(link, RemoteSettings{1, 0, 200, 2, 0}));
+  EXPECT_TRUE(!RemoteWrite(link, RemoteSettings{1, 0, 200, 2, 0}).Failed());
   EXPECT_EQ(port.openedDevice, kDevice);
   EXPECT_EQ(port.openedBaud, 56000);
   ASSERT_EQ(port.requests.size(), 1u);
@@ -149,9 +152,9 @@ TEST_F(RemoteExchangeTest, ReadShowsValuesThenCompletion) {
   std::vector<std::string> events;
   auto link = Link();
   const auto settings = RemoteRead(link, [&](const RemoteSettings&) {
-    events.push_back("fields");
-    EXPECT_TRUE(prompter.shown.empty());
-  });
+                          events.push_back("fields");
+                          EXPECT_TRUE(prompter.shown.empty());
+                        }).settings;
   ASSERT_TRUE(settings);
   EXPECT_EQ(*settings, (RemoteSettings{5, 63, 5000, 0, 4}));
   EXPECT_EQ(ToHex(port.Request(0)), "059100080000009E");
@@ -179,7 +182,8 @@ TEST_F(RemoteExchangeTest, FailedReadChangesNothing) {
     port.Answer(c.answer);
     auto link = Link();
     bool shownFields = false;
-    EXPECT_FALSE(RemoteRead(link, [&](const RemoteSettings&) { shownFields = true; })) << c.name;
+    EXPECT_FALSE(RemoteRead(link, [&](const RemoteSettings&) { shownFields = true; }).settings)
+        << c.name;
     EXPECT_FALSE(shownFields) << c.name;
     EXPECT_FALSE(port.IsOpen()) << c.name;
     ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
@@ -204,7 +208,7 @@ TEST_F(RemoteExchangeTest, TimeLimitIsThreeSecondsToTheMillisecond) {
     port.answerDelayMs = c.delayMs;
     port.waitCount = 0;
     auto link = Link();
-    EXPECT_EQ(RemoteWrite(link, RemoteSettings{}), c.answered) << c.name;
+    EXPECT_EQ(!RemoteWrite(link, RemoteSettings{}).Failed(), c.answered) << c.name;
     if (!c.answered) {
       EXPECT_EQ(clock.now - start, 3001u) << c.name;
     }
@@ -222,8 +226,8 @@ TEST_F(RemoteExchangeTest, TrickledAnswerIsCollected) {
     }
   } trickle(clock, ScriptedPort::Framing::EachWrite);
   trickle.Answer(RemoteAnswer(8));
-  RemoteLink link{trickle, clock, kDevice, cpu, prompter};
-  EXPECT_TRUE(RemoteWrite(link, RemoteSettings{}));
+  RemoteLink link{trickle, clock, kDevice, cpu, events};
+  EXPECT_TRUE(!RemoteWrite(link, RemoteSettings{}).Failed());
 }
 
 TEST_F(RemoteExchangeTest, PortFailuresAreOwnerless) {
@@ -262,8 +266,9 @@ TEST_F(RemoteExchangeTest, PortFailuresAreOwnerless) {
     remote.failDiscard = c.discardFails;
     remote.Answer(RemoteAnswer(64));
     RecordingPrompter shown;
-    RemoteLink link{remote, clock, c.device, held, shown};
-    EXPECT_FALSE(RemoteRead(link)) << c.name;
+    PromptedLine shownEvents(shown);
+    RemoteLink link{remote, clock, c.device, held, shownEvents};
+    EXPECT_FALSE(RemoteRead(link).settings) << c.name;
     EXPECT_TRUE(remote.written.empty()) << c.name << ": nothing may be sent";
     EXPECT_FALSE(remote.IsOpen()) << c.name;
     if (c.cpuHoldsDevice) {
@@ -281,7 +286,7 @@ TEST_F(RemoteExchangeTest, CpuLinkOnAnotherDeviceDoesNotBlock) {
   cpu.port = std::move(cpuPort);
   port.Answer(RemoteAnswer(8));
   auto link = Link();
-  EXPECT_TRUE(RemoteWrite(link, RemoteSettings{}));
+  EXPECT_TRUE(!RemoteWrite(link, RemoteSettings{}).Failed());
 }
 
 TEST(RemoteDeviceTest, PortIndexOutOfRangeHasNoDevice) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "online/line_messages.h"
 #include "port/scripted_port.h"
 #include "project_builder.h"
 
@@ -20,20 +21,21 @@ void AnswerWith(ScriptedPort& port, RemoteResponder& responder) {
 class RemoteResponderTest : public ::testing::Test {
  protected:
   RemoteResponderTest() { AnswerWith(port, responder); }
-  RemoteLink Link() { return RemoteLink{port, clock, "/dev/ttyS0", cpu, prompter}; }
+  RemoteLink Link() { return RemoteLink{port, clock, "/dev/ttyS0", cpu, events}; }
 
   FakeClock clock;
   RemoteResponder responder;
   ScriptedPort port{clock, ScriptedPort::Framing::EachWrite};
   CpuConnection cpu;
   RecordingPrompter prompter;
+  PromptedLine events{prompter};
 };
 
 TEST_F(RemoteResponderTest, KeepsWhatIsWrittenAndReadsItBack) {
   auto link = Link();
   const RemoteSettings written{12, 34, 1500, 1, 4};
-  ASSERT_TRUE(RemoteWrite(link, written));
-  const auto read = RemoteRead(link);
+  ASSERT_TRUE(!RemoteWrite(link, written).Failed());
+  const auto read = RemoteRead(link).settings;
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, written);
   EXPECT_EQ(responder.settings, written);
@@ -60,8 +62,8 @@ TEST_F(RemoteResponderTest, EachFaultMeetsItsMessage) {
     for (bool write : {true, false}) {
       prompter.shown.clear();
       auto link = Link();
-      const bool ok =
-          write ? RemoteWrite(link, RemoteSettings{9, 9, 9, 0, 1}) : RemoteRead(link).has_value();
+      const bool ok = write ? !RemoteWrite(link, RemoteSettings{9, 9, 9, 0, 1}).Failed()
+                            : RemoteRead(link).settings.has_value();
       EXPECT_FALSE(ok) << c.name;
       ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
       EXPECT_EQ(prompter.shown[0].title, c.title) << c.name;
