@@ -11,6 +11,7 @@
 #include "image/module_image.h"
 #include "link/connection.h"
 #include "link/exchange.h"
+#include "link/framing.h"
 #include "link/transfer.h"
 #include "port/port_proxy.h"
 #include "port/scripted_port.h"
@@ -103,6 +104,13 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
       const DataKind kind = entry == AnswerEntry::ReadPara    ? DataKind::BasicParameters
                             : entry == AnswerEntry::ReadFrame ? DataKind::FrameData
                                                               : DataKind::AlternateFrameData;
+      // The read-block decoder by itself, on each answer as it is scripted.
+      for (const fuzz::ScriptedAnswer& answer : answers) {
+        const ReadBlockAnswer decoded = DecodeReadBlockAnswer(
+            std::span(reinterpret_cast<const uint8_t*>(answer.bytes.data()), answer.bytes.size()));
+        if (decoded.fault == ReadBlockAnswer::Fault::None && decoded.data.size() != decoded.count)
+          Broken("a read-block answer decoded to other than its count of bytes");
+      }
       const LinkType before = workspace.project.linkType;
       const ReceiveResult result =
           ReceiveImage(cpu, prompter, watcher, workspace.project, workspace.selection, 3, kind,

@@ -1,11 +1,15 @@
-// The character protocol of the CPU link: hexadecimal pairs, the block check
-// and the bodies of every request the editor sends.
+// The character protocol of the CPU link, both ways: hexadecimal pairs, the
+// block check, the requests the editor sends and the CPU's answers to them.
+// The simulator parses the requests and builds the answers with the same code.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "image/byte_sum.h"
 
@@ -24,6 +28,8 @@ constexpr int kBlockBytes = 60;
 enum class DataKind { BasicParameters, FrameData, AlternateFrameData };
 // "11", "44", "22".
 std::string_view DataKindCode(DataKind kind);
+// The kind a code names; nothing for any other code.
+std::optional<DataKind> DataKindOf(std::string_view code);
 
 // Two upper-case characters, the high nibble first.
 std::string EncodeHexByte(uint8_t byte);
@@ -32,6 +38,11 @@ std::string EncodeHexByte(uint8_t byte);
 uint8_t DecodeHexPair(uint8_t high, uint8_t low);
 // Digits and letters of either case; anything else counts 0.
 uint8_t DecodeHexPairAnyCase(uint8_t high, uint8_t low);
+// The byte of the pair at a position when both are hexadecimal digits of
+// either case; nothing when either is not, or the text ends first.
+std::optional<uint8_t> HexPairAt(std::string_view text, size_t at);
+// The bytes of a run of such pairs; nothing when any pair is not one.
+std::optional<std::vector<uint8_t>> DecodeHexPairs(std::string_view pairs);
 // The block check is the ByteSum of the characters between STX and it.
 
 // STX, body, block check, ETX.
@@ -52,5 +63,89 @@ std::string WriteBlockBody(char subCommand, int slot, DataKind kind, bool more, 
 std::string ReadBlockBody(char subCommand, int slot, DataKind kind, int sequence);
 // The sequence number that follows: 0..99, then 0 again.
 int NextSequence(int sequence);
+
+// A request as the CPU takes it apart.
+struct FramedRequest {
+  std::string body;
+  // The two characters before ETX are exactly the upper-case pair of the
+  // body's check: a lower-case or otherwise wrong pair is refused.
+  bool checkMatches = false;
+};
+// Nothing when the request is shorter than STX, check and ETX or does not
+// start with STX and end with ETX.
+std::optional<FramedRequest> SplitRequest(std::string_view request);
+
+// z, sub-command, '0', slot digit, data kind code: how the stop and the block
+// requests start.
+struct BlockHead {
+  char subCommand = 0;
+  int slot = 0;                  // 0..9
+  std::optional<DataKind> kind;  // nothing when the next two characters name none
+};
+std::optional<BlockHead> ParseBlockHead(std::string_view body);
+
+// z, sub-command, '0', slot, kind, more flag, sequence, count, data pairs. The
+// three fields after the kind are hexadecimal pairs of either case; any flag
+// but 00 means more follows.
+struct WriteBlockRequest {
+  char subCommand = 0;
+  int slot = 0;
+  DataKind kind = DataKind::BasicParameters;
+  bool more = false;
+  int sequence = 0;
+  // The count bytes; nothing when a data pair is not a hexadecimal pair of
+  // either case, which the CPU refuses only after the fields before.
+  std::optional<std::vector<uint8_t>> data;
+};
+// Nothing when a field is not as above, the count passes kBlockBytes or the
+// body does not end after count pairs.
+std::optional<WriteBlockRequest> ParseWriteBlockBody(std::string_view body);
+
+// z, sub-command, '0', slot, kind, sequence, then two characters (the count
+// asked for) that the CPU does not look at.
+struct ReadBlockRequest {
+  char subCommand = 0;
+  int slot = 0;
+  DataKind kind = DataKind::BasicParameters;
+  int sequence = 0;
+};
+// Nothing unless the body has exactly ten characters, a kind and a
+// hexadecimal sequence pair of either case.
+std::optional<ReadBlockRequest> ParseReadBlockBody(std::string_view body);
+
+// The CPU's answers. A positive one is ACK, text, the text's block check as a
+// pair, EOT; its text starts with the letter of the request answered ('y',
+// 'v' or 'z').
+std::string PositiveAnswer(std::string_view text);
+// With the check given: a far side that sends a wrong one.
+std::string PositiveAnswer(std::string_view text, uint8_t check);
+// NAK, the code as a pair, "FF", EOT.
+std::string NegativeAnswer(uint8_t code);
+// The text of a read-block answer: 'z', more flag ("11" or "00"), sequence,
+// count, data pairs.
+std::string ReadBlockAnswerText(bool more, int sequence, std::span<const uint8_t> data);
+
+// A read-block answer as the editor takes it.
+struct ReadBlockAnswer {
+  enum class Fault {
+    None,
+    CountOverBlock,   // the count passes kBlockBytes: the check cannot be found
+    MoreWithoutData,  // more follows with a count of 0: the read would not end
+  };
+  Fault fault = Fault::None;
+  bool more = false;
+  size_t count = 0;  // as the answer gives it, also with a fault
+  // The count data bytes; none with a fault.
+  std::vector<uint8_t> data;
+  // The pair after the data matches the sum of the characters from the
+  // letter to the last data pair; false with a fault.
+  bool checkMatches = false;
+};
+// The stored characters of an answer that starts with ACK; positions past the
+// end count as 0. The more flag and the data are read by the upper-case rule
+// of DecodeHexPair, the count by either case, and the two characters after the
+// more flag and the letter are not examined (the letter is summed). No EOT is
+// required after the check.
+ReadBlockAnswer DecodeReadBlockAnswer(std::span<const uint8_t> chars);
 
 }  // namespace kora

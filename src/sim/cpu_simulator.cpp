@@ -1,5 +1,6 @@
 #include "sim/cpu_simulator.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "link/framing.h"
@@ -9,22 +10,14 @@ namespace {
 
 constexpr size_t kLongestRequest = 300;
 constexpr size_t kLongestRemoteRequest = 256;
+// The CPU's slots: 0 to 7.
+constexpr int kSlots = 8;
 
-bool IsHexPair(const std::string& s, size_t at) {
-  return at + 2 <= s.size() && std::isxdigit(static_cast<unsigned char>(s[at])) &&
-         std::isxdigit(static_cast<unsigned char>(s[at + 1]));
-}
-
-int HexAt(const std::string& s, size_t at) {
-  return DecodeHexPairAnyCase(static_cast<uint8_t>(s[at]), static_cast<uint8_t>(s[at + 1]));
-}
-
-bool IsSlotField(const std::string& body) {
-  return body.size() >= 4 && body[2] == '0' && body[3] >= '0' && body[3] <= '7';
-}
-
-bool IsDataKind(const std::string& kind) {
-  return kind == "11" || kind == "44" || kind == "22";
+// A stop or block request to a slot the CPU has.
+std::optional<BlockHead> SlotRequest(std::string_view body) {
+  const auto head = ParseBlockHead(body);
+  if (!head || head->slot >= kSlots) return std::nullopt;
+  return head;
 }
 
 }  // namespace
@@ -69,9 +62,9 @@ bool ParseFault(const std::string& text, Fault& fault, std::string& error) {
     fault.type = Fault::Type::LowerCase;
   } else if (what == "extra") {
     fault.type = Fault::Type::ExtraCharacter;
-  } else if (what.rfind("nak=", 0) == 0 && what.size() == 6 && IsHexPair(what, 4)) {
+  } else if (what.rfind("nak=", 0) == 0 && what.size() == 6 && HexPairAt(what, 4)) {
     fault.type = Fault::Type::Nak;
-    fault.nakCode = HexAt(what, 4);
+    fault.nakCode = *HexPairAt(what, 4);
   } else if (what == "nak") {
     fault.type = Fault::Type::Nak;
   } else {
@@ -92,30 +85,36 @@ const Fault* CpuSimulator::FaultFor(RequestKind kind) const {
 std::optional<std::string> CpuSimulator::Negative(RequestKind kind, int code) const {
   if (const Fault* fault = FaultFor(kind); fault && fault->type == Fault::Type::Silent)
     return std::nullopt;
-  return std::string(1, static_cast<char>(kNak)) + EncodeHexByte(static_cast<uint8_t>(code)) +
-         "FF" + static_cast<char>(kEot);
+  return NegativeAnswer(static_cast<uint8_t>(code));
 }
 
-// ACK, body, block check of the body, EOT; faults bend it on request.
-std::optional<std::string> CpuSimulator::Positive(RequestKind kind, const std::string& body) const {
+// The positive answer with the text; faults bend it on request.
+std::optional<std::string> CpuSimulator::Positive(RequestKind kind, const std::string& text) const {
   const Fault* fault = FaultFor(kind);
-  if (fault && fault->type == Fault::Type::Silent) return std::nullopt;
-  if (fault && fault->type == Fault::Type::Nak) return Negative(kind, fault->nakCode);
-  std::string text = body;
-  bool lower = fault && fault->type == Fault::Type::LowerCase;
-  if (lower) {
-    for (size_t i = 1; i < text.size(); ++i)
-      text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+  if (!fault) return PositiveAnswer(text);
+  switch (fault->type) {
+    case Fault::Type::Silent:
+      return std::nullopt;
+    case Fault::Type::Nak:
+      return Negative(kind, fault->nakCode);
+    case Fault::Type::WrongCheck:
+      return PositiveAnswer(text, static_cast<uint8_t>(ByteSum(text) + 1));
+    case Fault::Type::LowerCase: {
+      // Everything after the letter, the check too, which sums the lowered text.
+      const auto lower = [](std::string chars, size_t from) {
+        for (size_t i = from; i < chars.size(); ++i)
+          chars[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(chars[i])));
+        return chars;
+      };
+      return lower(PositiveAnswer(lower(text, 1)), 2);
+    }
+    case Fault::Type::ExtraCharacter: {
+      std::string answer = PositiveAnswer(text);
+      answer.insert(answer.size() - 1, 1, '!');
+      return answer;
+    }
   }
-  uint8_t check = ByteSum(text);
-  if (fault && fault->type == Fault::Type::WrongCheck) ++check;
-  std::string pair = EncodeHexByte(check);
-  if (lower) {
-    for (char& c : pair) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  std::string answer = std::string(1, static_cast<char>(kAck)) + text + pair;
-  if (fault && fault->type == Fault::Type::ExtraCharacter) answer += '!';
-  return answer + static_cast<char>(kEot);
+  return PositiveAnswer(text);
 }
 
 const std::vector<uint8_t>* CpuSimulator::Stored(int slot, const std::string& kind) const {
@@ -134,23 +133,13 @@ void CpuSimulator::ForgetTransfers(int slot) {
 }
 
 std::string CpuSimulator::WriteBlock(const std::string& body, RequestKind& kind, int& nak) {
-  // z 2 0 d KK MM SS CC data
-  const int slot = body[3] - '0';
-  const std::string dataKind = body.substr(4, 2);
-  const Key key{slot, dataKind};
-  if (body.size() < 12 || !IsDataKind(dataKind) || !IsHexPair(body, 6) || !IsHexPair(body, 8) ||
-      !IsHexPair(body, 10)) {
+  const auto request = ParseWriteBlockBody(body);
+  if (!request) {
     nak = kNakRequest;
     return {};
   }
-  const bool more = HexAt(body, 6) != 0;
-  const int sequence = HexAt(body, 8);
-  const size_t count = static_cast<size_t>(HexAt(body, 10));
-  if (count > static_cast<size_t>(kBlockBytes) || body.size() != 12 + 2 * count) {
-    nak = kNakRequest;
-    return {};
-  }
-  if (body[1] != kSubWrite) {
+  const Key key{request->slot, std::string(DataKindCode(request->kind))};
+  if (request->subCommand != kSubWrite) {
     kind = RequestKind::Abort;
     // The blocks taken before the abort stay written over the start of what
     // the area held: the area is left incomplete, as on the module.
@@ -169,21 +158,19 @@ std::string CpuSimulator::WriteBlock(const std::string& body, RequestKind& kind,
   // A block starts with the first write after a stop or after the previous
   // block ended; a sequence number back at 0 within a block is its wrap.
   Partial& partial = writing_[key];
-  if (sequence != partial.nextSequence) {
+  if (request->sequence != partial.nextSequence) {
     writing_.erase(key);
     nak = kNakSequence;
     return {};
   }
-  for (size_t i = 0; i < count; ++i) {
-    if (!IsHexPair(body, 12 + 2 * i)) {
-      writing_.erase(key);
-      nak = kNakRequest;
-      return {};
-    }
-    partial.bytes.push_back(static_cast<uint8_t>(HexAt(body, 12 + 2 * i)));
+  if (!request->data) {
+    writing_.erase(key);
+    nak = kNakRequest;
+    return {};
   }
-  partial.nextSequence = NextSequence(sequence);
-  if (!more) {
+  partial.bytes.insert(partial.bytes.end(), request->data->begin(), request->data->end());
+  partial.nextSequence = NextSequence(request->sequence);
+  if (!request->more) {
     stored_[key] = std::move(partial.bytes);
     writing_.erase(key);
   }
@@ -191,14 +178,10 @@ std::string CpuSimulator::WriteBlock(const std::string& body, RequestKind& kind,
 }
 
 std::optional<std::string> CpuSimulator::ReadBlock(const std::string& body) {
-  // z 4 0 d KK SS 3C
-  const int slot = body[3] - '0';
-  const std::string dataKind = body.substr(4, 2);
-  if (body.size() != 10 || !IsDataKind(dataKind) || !IsHexPair(body, 6)) {
-    return Negative(RequestKind::Read, kNakRequest);
-  }
-  const Key key{slot, dataKind};
-  const int sequence = HexAt(body, 6);
+  const auto request = ParseReadBlockBody(body);
+  if (!request) return Negative(RequestKind::Read, kNakRequest);
+  const Key key{request->slot, std::string(DataKindCode(request->kind))};
+  const int sequence = request->sequence;
   // A read goes on where the last one of the key stopped while the sequence
   // follows on (through its wrap to 0); a read that starts at 0 otherwise
   // starts the block again.
@@ -213,41 +196,37 @@ std::optional<std::string> CpuSimulator::ReadBlock(const std::string& body) {
   cursor.nextSequence = NextSequence(sequence);
   const bool more = cursor.position < block.size();
   if (!more) readCursor_.erase(key);
-  std::string text = "z";
-  text += more ? "11" : "00";
-  text += EncodeHexByte(static_cast<uint8_t>(sequence));
-  text += EncodeHexByte(static_cast<uint8_t>(count));
-  for (size_t i = 0; i < count; ++i) text += EncodeHexByte(block[start + i]);
-  return Positive(RequestKind::Read, text);
+  return Positive(RequestKind::Read,
+                  ReadBlockAnswerText(more, sequence, std::span(block).subspan(start, count)));
 }
 
 std::optional<std::string> CpuSimulator::Answer(const std::string& request) {
-  if (request.size() < 4 || static_cast<uint8_t>(request.front()) != kStx ||
-      static_cast<uint8_t>(request.back()) != kEtx) {
+  const auto framed = SplitRequest(request);
+  if (!framed) {
     ++counts_[static_cast<size_t>(RequestKind::Unknown)];
     return Negative(RequestKind::Unknown, kNakRequest);
   }
-  const std::string body = request.substr(1, request.size() - 4);
-  const std::string check = request.substr(request.size() - 3, 2);
+  const std::string& body = framed->body;
+  const auto head = SlotRequest(body);
   RequestKind kind = RequestKind::Unknown;
-  if (body == "yCFF") {
+  if (body == ConnectBody()) {
     kind = RequestKind::Connect;
-  } else if (body == "yDFF") {
+  } else if (body == DisconnectBody()) {
     kind = RequestKind::Disconnect;
-  } else if (body == "v0" || body == "v1") {
+  } else if (body == SelectCpuBody(false) || body == SelectCpuBody(true)) {
     kind = RequestKind::Select;
-  } else if (body.size() >= 4 && body[0] == 'z' && IsSlotField(body)) {
-    if (body[1] == '1' && body.size() == 6 && body.substr(4) == "00") kind = RequestKind::Stop;
-    if (body[1] == kSubWrite) kind = RequestKind::Write;
-    if (body[1] == kSubRead) kind = RequestKind::Read;
-    if (body[1] == ')' || body[1] == '*') {
+  } else if (head) {
+    if (body == StopBody(head->slot)) kind = RequestKind::Stop;
+    if (head->subCommand == kSubWrite) kind = RequestKind::Write;
+    if (head->subCommand == kSubRead) kind = RequestKind::Read;
+    if (head->subCommand == AbortSubCommand(DataKind::BasicParameters) ||
+        head->subCommand == AbortSubCommand(DataKind::FrameData)) {
+      // Ten characters are a read's abort; a write's carries its data.
       kind = body.size() == 10 ? RequestKind::Abort : RequestKind::Write;
     }
   }
   ++counts_[static_cast<size_t>(kind)];
-  if (!IsHexPair(check, 0) || HexAt(check, 0) != ByteSum(body) ||
-      check != EncodeHexByte(ByteSum(body)))
-    return Negative(kind, kNakBlockCheck);
+  if (!framed->checkMatches) return Negative(kind, kNakBlockCheck);
   switch (kind) {
     case RequestKind::Connect:
     case RequestKind::Disconnect:
@@ -256,7 +235,7 @@ std::optional<std::string> CpuSimulator::Answer(const std::string& request) {
     case RequestKind::Select:
       return Positive(kind, "v");
     case RequestKind::Stop:
-      ForgetTransfers(body[3] - '0');
+      ForgetTransfers(head->slot);
       return Positive(kind, "z");
     case RequestKind::Write: {
       int nak = 0;
@@ -273,7 +252,7 @@ std::optional<std::string> CpuSimulator::Answer(const std::string& request) {
     case RequestKind::Read:
       return ReadBlock(body);
     case RequestKind::Abort:
-      readCursor_.erase({body[3] - '0', body.substr(4, 2)});
+      if (head->kind) readCursor_.erase({head->slot, std::string(DataKindCode(*head->kind))});
       return Positive(kind, "z");
     case RequestKind::Unknown:
       break;

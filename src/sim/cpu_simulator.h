@@ -61,7 +61,7 @@ class CpuSimulator {
   // connect or a disconnect (slot -1) those of every slot.
   void ForgetTransfers(int slot);
   const Fault* FaultFor(RequestKind kind) const;
-  std::optional<std::string> Positive(RequestKind kind, const std::string& body) const;
+  std::optional<std::string> Positive(RequestKind kind, const std::string& text) const;
   std::optional<std::string> Negative(RequestKind kind, int code) const;
   std::string WriteBlock(const std::string& body, RequestKind& kind, int& nak);
   std::optional<std::string> ReadBlock(const std::string& body);
