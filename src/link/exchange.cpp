@@ -125,11 +125,7 @@ void SendRequest(CpuConnection& cpu, std::string_view body) {
 }
 
 size_t ReadBlockLength(const Response& response) {
-  // ACK, more flag (2), sequence (2), two characters, the count (2), then
-  // count data bytes as hexadecimal pairs, the check (2) and EOT.
-  if (response.At(0) != kAck || response.count < 8) return 0;
-  const size_t n = DecodeHexPairAnyCase(response.At(6), response.At(7));
-  return n <= static_cast<size_t>(kBlockBytes) ? 11 + 2 * n : 0;
+  return ReadBlockAnswerLength(response.chars, response.count);
 }
 
 Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, bool clearErrors,
@@ -209,28 +205,30 @@ Response CollectResponse(CpuConnection& cpu, size_t capacity, uint32_t limitMs, 
 }
 
 LinkFault CheckAck(const Response& response, char letter, LinkStep step) {
-  const uint8_t upper = static_cast<uint8_t>(letter - 'a' + 'A');
-  const uint8_t first = response.At(1);
-  if (first != static_cast<uint8_t>(letter) && first != upper) {
-    LinkFault fault = Fault(FaultKind::AckLetter, step);
-    fault.letter = letter;
-    return fault;
+  switch (JudgeAck(response.chars, letter)) {
+    case AckVerdict::Good:
+      return NoFault();
+    case AckVerdict::WrongLetter: {
+      LinkFault fault = Fault(FaultKind::AckLetter, step);
+      fault.letter = letter;
+      return fault;
+    }
+    case AckVerdict::WrongCheck:
+      return Fault(FaultKind::AckCheck, step);
+    case AckVerdict::NoEot:
+      break;
   }
-  if (DecodeHexPair(response.At(2), response.At(3)) != first)
-    return Fault(FaultKind::AckCheck, step);
-  if (response.At(4) != kEot) return Fault(FaultKind::AckEot, step);
-  return NoFault();
+  return Fault(FaultKind::AckEot, step);
 }
 
 LinkFault NegativeFault(const Response& response, LinkStep step) {
   if (response.At(0) != kNak) return Fault(FaultKind::UnknownResponse, step);
-  const int code = DecodeHexPair(response.At(1), response.At(2));
+  const NegativeAnswerRead negative = ReadNegativeAnswer(response.chars);
   // A code the module does not name is told by whether its EOT came.
-  if (code < 1 || code > 3) {
-    if (response.At(5) != kEot) return Fault(FaultKind::NakEot, step);
-  }
+  if ((negative.code < 1 || negative.code > 3) && !negative.eot)
+    return Fault(FaultKind::NakEot, step);
   LinkFault fault = Fault(FaultKind::Nak, step);
-  fault.code = code;
+  fault.code = negative.code;
   return fault;
 }
 

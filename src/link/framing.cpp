@@ -34,6 +34,11 @@ void AppendBlockFields(std::string& text, bool more, int sequence, std::span<con
   for (const uint8_t byte : data) text += EncodeHexByte(byte);
 }
 
+// A stored character; positions past the end count as 0.
+uint8_t CharAt(std::span<const uint8_t> chars, size_t index) {
+  return index < chars.size() ? chars[index] : 0;
+}
+
 }  // namespace
 
 std::string_view DataKindCode(DataKind kind) {
@@ -216,9 +221,7 @@ std::string ReadBlockAnswerText(bool more, int sequence, std::span<const uint8_t
 }
 
 ReadBlockAnswer DecodeReadBlockAnswer(std::span<const uint8_t> chars) {
-  const auto at = [chars](size_t index) -> uint8_t {
-    return index < chars.size() ? chars[index] : 0;
-  };
+  const auto at = [chars](size_t index) { return CharAt(chars, index); };
   ReadBlockAnswer answer;
   answer.more = DecodeHexPair(at(2), at(3)) != 0;
   const size_t n = DecodeHexPairAnyCase(at(6), at(7));
@@ -240,6 +243,25 @@ ReadBlockAnswer DecodeReadBlockAnswer(std::span<const uint8_t> chars) {
   const uint8_t sum = end > 1 ? ByteSum(chars.subspan(1, end - 1)) : 0;
   answer.checkMatches = sum == DecodeHexPair(at(8 + 2 * n), at(9 + 2 * n));
   return answer;
+}
+
+AckVerdict JudgeAck(std::span<const uint8_t> chars, char letter) {
+  const auto upper = static_cast<uint8_t>(letter - 'a' + 'A');
+  const uint8_t first = CharAt(chars, 1);
+  if (first != static_cast<uint8_t>(letter) && first != upper) return AckVerdict::WrongLetter;
+  if (DecodeHexPair(CharAt(chars, 2), CharAt(chars, 3)) != first) return AckVerdict::WrongCheck;
+  if (CharAt(chars, 4) != kEot) return AckVerdict::NoEot;
+  return AckVerdict::Good;
+}
+
+NegativeAnswerRead ReadNegativeAnswer(std::span<const uint8_t> chars) {
+  return {DecodeHexPair(CharAt(chars, 1), CharAt(chars, 2)), CharAt(chars, 5) == kEot};
+}
+
+size_t ReadBlockAnswerLength(std::span<const uint8_t> chars, size_t stored) {
+  if (CharAt(chars, 0) != kAck || stored < 8) return 0;
+  const size_t n = DecodeHexPairAnyCase(CharAt(chars, 6), CharAt(chars, 7));
+  return n <= static_cast<size_t>(kBlockBytes) ? 11 + 2 * n : 0;
 }
 
 }  // namespace kora

@@ -148,4 +148,22 @@ struct ReadBlockAnswer {
 // required after the check.
 ReadBlockAnswer DecodeReadBlockAnswer(std::span<const uint8_t> chars);
 
+// A positive answer to a "y" or "z" request as the editor judges it: ACK,
+// the letter in either case, its check pair, EOT.
+enum class AckVerdict { Good, WrongLetter, WrongCheck, NoEot };
+AckVerdict JudgeAck(std::span<const uint8_t> chars, char letter);
+
+// A negative answer: NAK, the module's code as a pair, then (for a code it
+// does not name) EOT at its sixth character.
+struct NegativeAnswerRead {
+  int code = 0;
+  bool eot = false;
+};
+NegativeAnswerRead ReadNegativeAnswer(std::span<const uint8_t> chars);
+
+// The whole length of a read-block answer, told by its count once its eighth
+// character is in: ACK, more flag, sequence, two characters, count, count
+// data pairs, check, EOT. 0 while the count is not in or passes a block.
+size_t ReadBlockAnswerLength(std::span<const uint8_t> chars, size_t stored);
+
 }  // namespace kora

@@ -184,14 +184,14 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, LinkEvents& events, TransferWatch
       // The same texts and title as every negative answer.
       if (r.At(0) == kNak) return failed(NegativeFault(r, LinkStep::Read));
       if (r.At(0) != kAck) return damaged(FaultKind::UnknownAnswer);
-      more = DecodeHexPair(r.At(2), r.At(3)) != 0;
-      const size_t n = DecodeHexPairAnyCase(r.At(6), r.At(7));
+      const ReadBlockAnswer answer = DecodeReadBlockAnswer(r.chars);
+      more = answer.more;
+      const size_t n = answer.count;
       // Sixty bytes fill the answer buffer; a longer count cannot be checked.
       // "More follows" with no data would keep the read asking without end.
-      if (n > kBlockBytes || (more && n == 0)) return damaged(FaultKind::DamagedAnswer);
+      if (answer.fault != ReadBlockAnswer::Fault::None) return damaged(FaultKind::DamagedAnswer);
       received += static_cast<uint32_t>(n);
-      for (size_t i = 0; i < n && stored < image.size(); ++i)
-        image[stored++] = DecodeHexPair(r.At(8 + 2 * i), r.At(9 + 2 * i));
+      for (size_t i = 0; i < n && stored < image.size(); ++i) image[stored++] = answer.data[i];
 
       if (first) {
         result.layout =
@@ -226,9 +226,7 @@ ReceiveResult ReceiveImage(CpuConnection& cpu, LinkEvents& events, TransferWatch
       if (received > expected) return damaged(FaultKind::UnknownAnswer);
       // A full image buffer ends the read, whatever the module still says.
       if (more && received >= kImageBufferSize) return damaged(FaultKind::DamagedAnswer);
-      const uint8_t sum = ByteSum(std::span<const uint8_t>(r.chars).subspan(1, 7 + 2 * n));
-      if (sum != DecodeHexPair(r.At(8 + 2 * n), r.At(9 + 2 * n)))
-        return damaged(FaultKind::DamagedAnswer);
+      if (!answer.checkMatches) return damaged(FaultKind::DamagedAnswer);
       if (check && !basic && more && received == n) {
         check->differences =
             FrameHeaderDifferences(check->expected, BlockView(image.data(), stored), layout);
