@@ -13,6 +13,7 @@
 #include "link/exchange.h"
 #include "link/framing.h"
 #include "link/transfer.h"
+#include "online/line_messages.h"
 #include "port/port_proxy.h"
 #include "port/scripted_port.h"
 #include "remote/remote_exchange.h"
@@ -70,31 +71,33 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
   CpuConnection& cpu = workspace.cpu;
   cpu.clock = &clock;
   cpu.makePort = [&peer] { return std::make_unique<PortProxy>(peer); };
+  // The faults are worded as the windows word them.
   RecordingPrompter prompter;
+  PromptedLine events(prompter);
   NoWatcher watcher;
   const bool adopt = (selector & fuzz::kAdoptLayoutFlag) != 0;
   if (entry != AnswerEntry::Connect && entry != AnswerEntry::ConnectRedundant &&
-      !OpenCpuPort(cpu, prompter)) {
+      OpenCpuPort(cpu).Failed()) {
     Broken("the scripted port does not open");
   }
   switch (entry) {
     case AnswerEntry::Connect:
-      static_cast<void>(ConnectCpu(cpu, prompter, {}));
+      static_cast<void>(ConnectCpu(cpu, events, {}));
       break;
     case AnswerEntry::ConnectRedundant:
       cpu.mode = adopt ? CpuMode::RedundancyB : CpuMode::RedundancyA;
-      static_cast<void>(ConnectCpu(cpu, prompter, [](CpuMode&) { return true; }));
+      static_cast<void>(ConnectCpu(cpu, events, [](CpuMode&) { return true; }));
       break;
     case AnswerEntry::Disconnect:
-      DisconnectCpu(cpu, prompter);
+      static_cast<void>(DisconnectCpu(cpu, events));
       break;
     case AnswerEntry::Stop:
-      static_cast<void>(StopModule(cpu, prompter, TransferTarget{}));
+      static_cast<void>(Told(events, StopModule(cpu, TransferTarget{})));
       break;
     case AnswerEntry::Write: {
       const Block image = SampleFrameImage(workspace.project.linkType);
       static_cast<void>(
-          SendImage(cpu, prompter, watcher, 1, DataKind::FrameData,
+          SendImage(cpu, events, watcher, 1, DataKind::FrameData,
                     BlockView(image.data(), BlockLength(image, workspace.project.linkType))));
       break;
     }
@@ -113,7 +116,7 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
       }
       const LinkType before = workspace.project.linkType;
       const ReceiveResult result =
-          ReceiveImage(cpu, prompter, watcher, workspace.project, workspace.selection, 3, kind,
+          ReceiveImage(cpu, events, watcher, workspace.project, workspace.selection, 3, kind,
                        adopt ? OtherLayout::Adopt : OtherLayout::Refuse);
       if (!result.ok && workspace.project.linkType != before) {
         Broken("a refused read changed the layout");
@@ -132,7 +135,7 @@ void RunCpuLink(AnswerEntry entry, uint8_t selector,
     }
     case AnswerEntry::ReadAll:
       static_cast<void>(ReadFromModule(workspace.Job(), TransferTarget{0, 232, TransferOption::All},
-                                       prompter, watcher,
+                                       events, watcher,
                                        adopt ? OtherLayout::Adopt : OtherLayout::Refuse));
       break;
     default:
@@ -148,18 +151,19 @@ void RunRemote(AnswerEntry entry, const std::vector<fuzz::ScriptedAnswer>& answe
   Script(port, answers);
   CpuConnection cpu;
   RecordingPrompter prompter;
-  RemoteLink link{port, clock, RemoteDevice(cpu), cpu, prompter};
+  PromptedLine events(prompter);
+  RemoteLink link{port, clock, RemoteDevice(cpu), cpu, events};
   if (entry == AnswerEntry::RemoteRead) {
-    RemoteRead(link, [](const RemoteSettings&) {});
+    static_cast<void>(RemoteRead(link, [](const RemoteSettings&) {}));
   } else {
-    RemoteWrite(link, RemoteSettings{1, 2, 200, 2, 0});
+    static_cast<void>(RemoteWrite(link, RemoteSettings{1, 2, 200, 2, 0}));
   }
   if (port.IsOpen()) Broken("the remote port stays open");
   // The checks by themselves, on whatever length the answer has.
   if (!answers.empty()) {
     const std::string& bytes = answers.front().bytes;
     const auto* raw = reinterpret_cast<const uint8_t*>(bytes.data());
-    CheckRemoteAnswer(raw, bytes.size());
+    static_cast<void>(LinkFaultMessage(CheckRemoteAnswer(raw, bytes.size())));
     ParseRemoteReadAnswer(raw, bytes.size());
   }
 }
@@ -169,8 +173,9 @@ void CheckSimulatorAnswer(const std::string& request, const std::string& answer)
   const auto* bytes = reinterpret_cast<const uint8_t*>(answer.data());
   const size_t n = answer.size();
   if (static_cast<uint8_t>(request.front()) == kRemoteEnq) {
-    const auto refusal = CheckRemoteAnswer(bytes, n);
-    if (refusal && refusal->title != "Response NAK") Broken("a remote answer the editor refuses");
+    const LinkFault refusal = CheckRemoteAnswer(bytes, n);
+    if (refusal.Failed() && refusal.kind != FaultKind::Nak)
+      Broken("a remote answer the editor refuses");
     return;
   }
   if (bytes[0] == kNak) {
