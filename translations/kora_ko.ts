@@ -470,7 +470,7 @@
     </message>
     <message>
         <location filename="../src/link/transfer.cpp" line="139"/>
-        <location filename="../src/link/transfer.cpp" line="341"/>
+        <location filename="../src/link/transfer.cpp" line="339"/>
         <source>frameArea</source>
         <translation>프레임 영역</translation>
     </message>
@@ -485,12 +485,12 @@
         <translation>프레임 데이터 체크섬</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="279"/>
+        <location filename="../src/link/transfer.cpp" line="277"/>
         <source>the project</source>
         <translation>프로젝트</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="280"/>
+        <location filename="../src/link/transfer.cpp" line="278"/>
         <source>the module</source>
         <translation>모듈</translation>
     </message>
@@ -2264,114 +2264,124 @@
         <translation>%1: 서버가 회선을 %3 대신 %2 baud로 설정했습니다</translation>
     </message>
     <message>
-        <location filename="../src/port/serial_port.cpp" line="40"/>
+        <location filename="../src/port/serial_port.cpp" line="56"/>
+        <source> (process %1 of the user &apos;%2&apos; holds the device, by the lock file %3)</source>
+        <translation> (사용자 &apos;%2&apos;의 프로세스 %1이(가) 잠금 파일 %3(으)로 장치를 잡고 있습니다)</translation>
+    </message>
+    <message>
+        <location filename="../src/port/serial_port.cpp" line="60"/>
+        <source> (the lock file %1, left by process %2 of the user &apos;%3&apos;, which has ended, holds the device; that user or root must remove it)</source>
+        <translation> (사용자 &apos;%3&apos;의 끝난 프로세스 %2이(가) 남긴 잠금 파일 %1이(가) 장치를 잡고 있습니다. 그 사용자나 root가 지워야 합니다)</translation>
+    </message>
+    <message>
+        <location filename="../src/port/serial_port.cpp" line="72"/>
         <source>no such device</source>
         <translation>장치가 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/port/serial_port.cpp" line="43"/>
+        <location filename="../src/port/serial_port.cpp" line="75"/>
         <source>permission denied</source>
         <translation>권한이 없습니다</translation>
     </message>
     <message>
-        <location filename="../src/port/serial_port.cpp" line="49"/>
+        <location filename="../src/port/serial_port.cpp" line="83"/>
         <source> (the user must belong to the group &apos;%1&apos; that owns the device, usually dialout; log in again after joining it)</source>
         <translation> (사용자는 장치를 소유한 그룹 &apos;%1&apos;(보통 dialout)에 속해야 합니다. 그룹에 가입한 뒤 다시 로그인하십시오)</translation>
     </message>
     <message>
-        <location filename="../src/port/serial_port.cpp" line="54"/>
+        <location filename="../src/port/serial_port.cpp" line="88"/>
         <source> (the device may be in use by another program)</source>
         <translation> (다른 프로그램이 장치를 사용 중일 수 있습니다)</translation>
     </message>
     <message>
-        <location filename="../src/port/serial_port.cpp" line="94"/>
+        <location filename="../src/port/serial_port.cpp" line="128"/>
         <source>%1: the line speed %2 cannot be set (%3)</source>
         <translation>%1: 통신 속도 %2을(를) 설정할 수 없습니다 (%3)</translation>
     </message>
     <message>
         <location filename="../src/link/connection.cpp" line="94"/>
-        <location filename="../src/port/port_lock.cpp" line="319"/>
+        <location filename="../src/port/port_lock.cpp" line="333"/>
         <source>%1: the line is in use by %2</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="161"/>
+        <location filename="../src/port/port_lock.cpp" line="175"/>
         <source>a folder</source>
         <translation>폴더</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="162"/>
+        <location filename="../src/port/port_lock.cpp" line="176"/>
         <source>a symbolic link</source>
         <translation>심볼릭 링크</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="163"/>
+        <location filename="../src/port/port_lock.cpp" line="177"/>
         <source>a FIFO</source>
         <translation>FIFO</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="164"/>
+        <location filename="../src/port/port_lock.cpp" line="178"/>
         <source>a socket</source>
         <translation>소켓</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="165"/>
+        <location filename="../src/port/port_lock.cpp" line="179"/>
         <source>a device</source>
         <translation>장치</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="175"/>
+        <location filename="../src/port/port_lock.cpp" line="189"/>
         <source>%1: the line&apos;s lock file %2 is not a regular file but %3 of the user %4; it must be removed before the line can be used</source>
         <translation>%1: 회선의 잠금 파일 %2은(는) 일반 파일이 아니라 사용자 %4의 %3입니다. 회선을 사용하려면 먼저 지워야 합니다</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="180"/>
+        <location filename="../src/port/port_lock.cpp" line="194"/>
         <source>%1: the line&apos;s lock file %2 cannot be opened (%3)</source>
         <translation>%1: 회선의 잠금 파일 %2을(를) 열 수 없습니다 (%3)</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="205"/>
-        <location filename="../src/port/port_lock.cpp" line="209"/>
+        <location filename="../src/port/port_lock.cpp" line="219"/>
+        <location filename="../src/port/port_lock.cpp" line="223"/>
         <source>another program</source>
         <translation>다른 프로그램</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="214"/>
+        <location filename="../src/port/port_lock.cpp" line="228"/>
         <source>process %1</source>
         <translation>프로세스 %1</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="215"/>
+        <location filename="../src/port/port_lock.cpp" line="229"/>
         <source>process %1 (%2)</source>
         <translation>프로세스 %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="370"/>
+        <location filename="../src/port/port_lock.cpp" line="384"/>
         <source>it is not a folder</source>
         <translation>폴더가 아닙니다</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="372"/>
+        <location filename="../src/port/port_lock.cpp" line="386"/>
         <source>this user cannot make files in it (%1)</source>
         <translation>이 사용자는 그 안에 파일을 만들 수 없습니다 (%1)</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="374"/>
+        <location filename="../src/port/port_lock.cpp" line="388"/>
         <source>the lock folder %1 (KORA_LOCK_DIR) cannot be used: %2</source>
         <translation>잠금 폴더 %1 (KORA_LOCK_DIR)을(를) 사용할 수 없습니다: %2</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="416"/>
+        <location filename="../src/port/port_lock.cpp" line="430"/>
         <source>%1: the line cannot be locked (%2)</source>
         <translation>%1: 회선을 잠글 수 없습니다 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="423"/>
+        <location filename="../src/port/port_lock.cpp" line="437"/>
         <source>%1: the line is in use by %2; waiting for it was cancelled</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. 기다리기가 취소되었습니다</translation>
     </message>
     <message>
-        <location filename="../src/port/port_lock.cpp" line="426"/>
+        <location filename="../src/port/port_lock.cpp" line="440"/>
         <source>%1: the line is in use by %2; gave up after waiting %3 for it</source>
         <translation>%1: %2이(가) 회선을 사용 중입니다. %3 동안 기다린 뒤 포기했습니다</translation>
     </message>
@@ -3154,12 +3164,12 @@
         <translation>슬롯 %1, 주 영역.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="402"/>
+        <location filename="../src/link/transfer.cpp" line="400"/>
         <source>Write cancelled after the basic parameters; the frames were not written.</source>
         <translation>기본 파라미터를 쓴 뒤 쓰기가 취소되었습니다. 프레임은 쓰지 않았습니다.</translation>
     </message>
     <message>
-        <location filename="../src/link/transfer.cpp" line="420"/>
+        <location filename="../src/link/transfer.cpp" line="418"/>
         <source>Written in full; the verify was cancelled.</source>
         <translation>모두 썼습니다. 검증은 취소되었습니다.</translation>
     </message>

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -52,6 +53,23 @@ const char* ChosenDirectory() {
 
 // Makes the folders of path that are missing, each shared as /run/lock is:
 // every user may add a lock, none may remove another's. Why not, or empty.
+// Makes a folder open to every user from its first moment: one made under
+// the umask and opened up after refuses another user who makes the next
+// folder inside it between the two. It is made under a name of its own
+// beside the wanted one, opened up, and moved in place unless another user
+// moved theirs there first.
+std::string MakeSharedFolder(const std::filesystem::path& wanted) {
+  std::string staged = (wanted.parent_path() / ".kora-folder-XXXXXX").string();
+  if (::mkdtemp(staged.data()) == nullptr) return Errno(errno);
+  int code = ::chmod(staged.c_str(), 01777) == 0 ? 0 : errno;  // whatever the umask
+  if (code == 0 &&
+      ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, wanted.c_str(), RENAME_NOREPLACE) == 0)
+    return {};
+  if (code == 0) code = errno;
+  ::rmdir(staged.c_str());
+  return code == EEXIST ? std::string() : Errno(code);
+}
+
 std::string MakeSharedFolders(const std::string& path) {
   std::filesystem::path made;
   for (const auto& part : std::filesystem::path(path)) {
@@ -59,11 +77,7 @@ std::string MakeSharedFolders(const std::string& path) {
     struct stat info {};
     if (::lstat(made.c_str(), &info) == 0) continue;
     if (errno != ENOENT) return Errno(errno);
-    if (::mkdir(made.c_str(), 0777) != 0) {
-      if (errno == EEXIST) continue;
-      return Errno(errno);
-    }
-    ::chmod(made.c_str(), 01777);  // whatever the umask
+    if (std::string problem = MakeSharedFolder(made); !problem.empty()) return problem;
   }
   return {};
 }

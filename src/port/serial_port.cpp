@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 
 #ifndef _WIN32
 #include <grp.h>
 #include <poll.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -32,6 +35,35 @@ timespec AsTimespec(std::chrono::steady_clock::time_point at) {
 }
 #endif
 
+#ifndef _WIN32
+// The serial port library also takes the line with a lock file of the old
+// kind, /var/lock/LCK..NAME, as other terminal programs do. One that a
+// program still running holds, or that one which ended left in the shared
+// folder under another user, refuses the open as "permission denied": said
+// here for what it is.
+std::string LockFileNote(const std::string& device) {
+  std::string name = device.rfind("/dev/", 0) == 0 ? device.substr(5) : device;
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::string path = "/var/lock/LCK.." + name;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  long pid = 0;
+  std::ifstream(path) >> pid;
+  const passwd* owner = ::getpwuid(info.st_uid);
+  const std::string user = owner ? owner->pw_name : std::to_string(info.st_uid);
+  const bool running = pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+  if (running)
+    return Fill(Translate("Port",
+                          " (process %1 of the user '%2' holds the device, by the lock "
+                          "file %3)"),
+                {std::to_string(pid), user, path});
+  return Fill(Translate("Port",
+                        " (the lock file %1, left by process %2 of the user '%3', which "
+                        "has ended, holds the device; that user or root must remove it)"),
+              {path, std::to_string(pid), user});
+}
+#endif
+
 // Why a device could not be opened, in words that say how to fix it.
 std::string DescribeOpenError(const QSerialPort& port, const std::string& device) {
   std::string reason = port.errorString().toStdString();
@@ -43,7 +75,9 @@ std::string DescribeOpenError(const QSerialPort& port, const std::string& device
       reason = Translate("Port", "permission denied");
 #ifndef _WIN32
       struct stat info {};
-      if (::stat(device.c_str(), &info) == 0) {
+      if (const std::string held = LockFileNote(device); !held.empty()) {
+        reason += held;
+      } else if (::stat(device.c_str(), &info) == 0) {
         const group* owner = ::getgrgid(info.st_gid);
         const std::string name = owner ? owner->gr_name : std::to_string(info.st_gid);
         reason += Fill(Translate("Port",

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -59,10 +60,20 @@ Project Frames() {
   return builder.build();
 }
 
+// The old-style lock file that the serial port library keeps for a device.
+std::string OldStyleLockFile(const std::string& device) {
+  std::string name = device.substr(std::string("/dev/").size());
+  std::replace(name.begin(), name.end(), '/', '_');
+  return "/var/lock/LCK.." + name;
+}
+
 // A simulator whose line and project every user may use.
 struct SharedLine {
   SharedLine() {
     EXPECT_FALSE(sim.Device().empty());
+    // A root program killed on a line of this name in another test may have
+    // left its lock file, which no other user may remove.
+    ::unlink(OldStyleLockFile(sim.Device()).c_str());
     EXPECT_EQ(::chmod(sim.Device().c_str(), 0666), 0);
     EXPECT_EQ(::chmod(sim.Dir().c_str(), 0755), 0);
     // Where users may make folders, as in /tmp.
@@ -147,6 +158,32 @@ TEST(PortLockUsers, AnotherUsersHoldIsSeenAndTheFileItLeavesIsTaken) {
   EXPECT_EQ(written.exitCode, 0) << written.err;
   EXPECT_FALSE(line.sim.Requests().empty());
   ::setenv("KORA_LOCK_DIR", before.c_str(), 1);
+}
+
+// The lock file of the old kind that a program of another user left when it
+// ended refuses the open; the message says whose it is, not that the user
+// lacks a group.
+TEST(PortLockUsers, AnOldStyleLockFileLeftByAnotherUserIsNamed) {
+  SharedLine line;
+  const std::string left = OldStyleLockFile(line.sim.Device());
+  long ended = 0;  // no process has the number pid_max
+  std::ifstream("/proc/sys/kernel/pid_max") >> ended;
+  ASSERT_GT(ended, 0);
+  std::ofstream(left) << "     " << ended << "\nkora\n";
+  ASSERT_EQ(::chown(left.c_str(), 40001, 40001), 0);
+  const test::RunResult refused =
+      test::Run(KoraAs(kUserB, line.shared + "/locks",
+                       {"write", "--port", line.sim.Device(), "--slot", "1", "--what", "all",
+                        "--lock-timeout", "0", line.project}));
+  ::unlink(left.c_str());
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find(line.sim.Device() + ": permission denied (the lock file " + left +
+                             ", left by process " + std::to_string(ended) +
+                             " of the user '40001', which has ended, holds the device; that user "
+                             "or root must remove it)"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(line.sim.Requests().empty());
 }
 
 // A folder that was asked for and cannot be used is refused; the line is
