@@ -13,6 +13,7 @@
 #include "devices.h"
 #include "image/project_file.h"
 #include "image/project_json.h"
+#include "link/exchange.h"
 #include "project_builder.h"
 #include "project_files.h"
 #include "sim_process.h"
@@ -346,7 +347,9 @@ TEST(LinkCliLine, SimulatorEndedDuringAWriteEndsKoraAtOnce) {
   RecordProperty("cpu_ms", static_cast<int>(cpu * 1000));
 
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-  EXPECT_LT(wall.count(), 0.5);
+  // Well before the 3 s that a disconnect exchange on the dead line would
+  // wait, however loaded the machine (it takes some 50 ms).
+  EXPECT_LT(wall.count(), 0.5 * kExchangeLimitMs / 1000.0);
   // The sanitizers make every instruction some times slower; a wait that
   // spins still burns the whole of its wall time.
 #ifdef KORA_SANITIZED
