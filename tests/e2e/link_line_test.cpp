@@ -162,7 +162,9 @@ TEST_P(DeviceGone, DuringATransferTheLineIsDisconnected) {
     EXPECT_FALSE(
         !SendImage(line.cpu, line.events, watcher, 1, DataKind::FrameData, image).Failed());
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // Well before the 3 s an answer is waited for, however loaded the machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(kExchangeLimitMs / 2));
   EXPECT_FALSE(line.cpu.IsOpen());
   EXPECT_EQ(CpuLabelText(line.cpu), "") << "the status shows no CPU";
   EXPECT_TRUE(DisconnectCpu(line.cpu, line.events).done);

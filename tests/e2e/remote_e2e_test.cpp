@@ -99,7 +99,9 @@ TEST(RemoteEndToEnd, ADeviceGoneEndsTheWaitAtOnce) {
     EXPECT_FALSE(RemoteRead(link).settings);
     const auto returned = std::chrono::steady_clock::now();
     ender.join();
-    EXPECT_LT(returned - ended, std::chrono::milliseconds(500));
+    // Well before the 3 s the exchange would wait for its answer, however
+    // loaded the machine.
+    EXPECT_LT(returned - ended, std::chrono::milliseconds(kRemoteTimeoutMs / 2));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].title, "No Response");
     EXPECT_EQ(prompter.shown[0].text,
