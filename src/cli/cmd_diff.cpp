@@ -29,8 +29,6 @@ int RunDiff(const FileOptions& o) {
   return lines.empty() ? kExitOk : kExitFailed;
 }
 
-// Declares the command's options and runs it with them.
-
 const CommandRegistration kDiff{
     {"diff", "Prints how project B differs from project A, one difference a line.",
      ExitStyle::Compare,

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <climits>
+#include <cstdlib>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
@@ -45,13 +47,21 @@ std::string LockFileNote(const std::string& device) {
   std::string name = device.rfind("/dev/", 0) == 0 ? device.substr(5) : device;
   std::replace(name.begin(), name.end(), '/', '_');
   const std::string path = "/var/lock/LCK.." + name;
+  // Anyone may plant something there: a FIFO must not hold the message up.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-  long pid = 0;
-  std::ifstream(path) >> pid;
+  char text[32] = {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const ssize_t got = regular ? ::read(fd, text, sizeof text - 1) : -1;
+  ::close(fd);
+  // The process number in text, as these programs write it; a file that
+  // gives none says nothing certain.
+  const long pid = got > 0 ? std::strtol(text, nullptr, 10) : 0;
+  if (pid <= 0 || pid > INT_MAX) return {};
   const passwd* owner = ::getpwuid(info.st_uid);
   const std::string user = owner ? owner->pw_name : std::to_string(info.st_uid);
-  const bool running = pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+  const bool running = ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
   if (running)
     return Fill(Translate("Port",
                           " (process %1 of the user '%2' holds the device, by the lock "
